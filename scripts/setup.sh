@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running Talvenor need,
+# only those that are missing.
+set -euo pipefail
+packages=(build-essential cmake pkg-config qt6-base-dev libgl1-mesa-dev libsqlite3-dev
+          libglpk-dev libxlsxwriter-dev libgtest-dev libgmock-dev libbenchmark-dev
+          fonts-noto-cjk fonts-dejavu-core)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi
