@@ -1,0 +1,344 @@
+#include "platform/ui_controls.h"
+
+#include "platform/twips.h"
+#include "platform/vkeys.h"
+
+#include <QFont>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace talvenor {
+
+void placeTwips(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(twipsRect(left, top, width, height));
+}
+
+void setBackColor(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Button, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void setForeColor(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, c);
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::ButtonText, c);
+    w->setPalette(p);
+}
+
+QColor backColor(const QWidget* w)
+{
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+        qobject_cast<const QListWidget*>(w))
+        return w->palette().color(QPalette::Base);
+    return w->palette().color(QPalette::Window);
+}
+
+QFont designFont(const QString& family, double points, bool bold)
+{
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+void registerFontSubstitutions()
+{
+    // 宋体's digits are fixed-width and a Chinese character is two digits wide, so numbers
+    // right-aligned with blanks line up; the CJK monospace face keeps that.
+    QFont::insertSubstitution("宋体", "Noto Sans Mono CJK SC");
+    QFont::insertSubstitution("SimSun", "Noto Sans Mono CJK SC");
+    QFont::insertSubstitution("Tahoma", "DejaVu Sans");
+}
+
+namespace {
+
+int buttonCode(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+// Cuts what an edit inserted into `before` so that the result fits; deletions and edits
+// that do not grow the text are kept as they are.
+QString cutInsertion(const QString& before, const QString& after, const std::function<bool(const QString&)>& fits)
+{
+    if (fits(after) || after.size() <= before.size()) return after;
+    int p = 0;
+    while (p < before.size() && p < after.size() && before[p] == after[p]) ++p;
+    int s = 0;
+    while (s < before.size() - p && s < after.size() - p &&
+           before[before.size() - 1 - s] == after[after.size() - 1 - s])
+        ++s;
+    if (p > 0 && after[p - 1].isHighSurrogate()) --p;  // never split a character
+    const QString head = after.left(p);
+    const QString tail = after.right(s);
+    const QString inserted = after.mid(p, after.size() - p - s);
+    QString kept;
+    for (int i = 0; i < inserted.size();) {
+        int n = (inserted[i].isHighSurrogate() && i + 1 < inserted.size()) ? 2 : 1;
+        QString next = kept + inserted.mid(i, n);
+        if (!fits(head + next + tail)) break;
+        kept = next;
+        i += n;
+    }
+    return head + kept + tail;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TextBox
+
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
+{
+    QLineEdit::setMaxLength(32767);
+    setFrame(true);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
+        before_ = current_;
+        current_ = t;
+        emit change();
+    });
+    connect(this, &QLineEdit::textEdited, this, &TextBox::onEdited);
+}
+
+void TextBox::setByteBudget(int bytes, std::function<int(const QString&)> measure)
+{
+    byteBudget_ = bytes;
+    measure_ = std::move(measure);
+}
+
+bool TextBox::fits(const QString& t) const
+{
+    if (charLimit_ > 0 && t.size() > charLimit_) return false;
+    if (byteBudget_ > 0 && measure_ && measure_(t) > byteBudget_) return false;
+    return true;
+}
+
+void TextBox::onEdited(const QString& t)
+{
+    const QString cut = cutInsertion(before_, t, [this](const QString& s) { return fits(s); });
+    if (cut != t) {
+        const int caret = cut.size() - (t.size() - cursorPosition());
+        setText(cut);
+        setCursorPosition(std::max(0, std::min<int>(caret, cut.size())));
+    }
+}
+
+void TextBox::keyPressEvent(QKeyEvent* e)
+{
+    int code = virtualKeyFromQt(e->key(), e->modifiers() & Qt::KeypadModifier);
+    if (code != 0) emit keyDown(code, shiftStateFromQt(e->modifiers()));
+    if (code == 0 && !e->text().isEmpty()) {
+        // Keys without a code of their own still count as a key for the rules.
+        int other = 0xFF;
+        emit keyDown(other, shiftStateFromQt(e->modifiers()));
+    }
+    // A typed character that would pass the limit is refused, as typing stops there.
+    if (!e->text().isEmpty() && e->text()[0].isPrint() && !(e->modifiers() & Qt::ControlModifier)) {
+        QString t = text();
+        int pos = cursorPosition();
+        if (hasSelectedText()) {
+            pos = selectionStart();
+            t.remove(pos, selectedText().size());
+        }
+        t.insert(pos, e->text());
+        if (!fits(t) && t.size() > text().size()) return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* e)
+{
+    int code = kVkProcessKey;
+    emit keyDown(code, 0);
+    QLineEdit::inputMethodEvent(e);
+}
+
+void TextBox::mousePressEvent(QMouseEvent* e)
+{
+    pressed_ = true;
+    QLineEdit::mousePressEvent(e);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* e)
+{
+    QLineEdit::mouseReleaseEvent(e);
+    emit mouseUp(buttonCode(e->button()), shiftStateFromQt(e->modifiers()), pxToTwips(int(e->position().x())),
+                 pxToTwips(int(e->position().y())));
+    if (pressed_ && e->button() == Qt::LeftButton) emit click();
+    pressed_ = false;
+}
+
+void TextBox::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QLineEdit::mouseDoubleClickEvent(e);
+    emit dblClick();
+}
+
+// ---------------------------------------------------------------- MemoBox
+
+MemoBox::MemoBox(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(this, &QPlainTextEdit::textChanged, this, &MemoBox::onChanged);
+}
+
+void MemoBox::setText(const QString& s)
+{
+    programWrite_ = true;
+    setPlainText(s);
+    programWrite_ = false;
+    lastText_ = toPlainText();
+}
+
+void MemoBox::setByteBudget(int bytes, std::function<int(const QString&)> measure)
+{
+    byteBudget_ = bytes;
+    measure_ = std::move(measure);
+}
+
+bool MemoBox::fits(const QString& t) const
+{
+    if (charLimit_ > 0 && t.size() > charLimit_) return false;
+    if (byteBudget_ > 0 && measure_ && measure_(t) > byteBudget_) return false;
+    return true;
+}
+
+void MemoBox::onChanged()
+{
+    const QString now = toPlainText();
+    if (!programWrite_) {
+        const QString cut = cutInsertion(lastText_, now, [this](const QString& s) { return fits(s); });
+        if (cut != now) {
+            const int caret = textCursor().position() - (now.size() - cut.size());
+            programWrite_ = true;
+            setPlainText(cut);
+            programWrite_ = false;
+            QTextCursor c = textCursor();
+            c.setPosition(std::max(0, std::min<int>(caret, cut.size())));
+            setTextCursor(c);
+            lastText_ = cut;
+            emit change();
+            return;
+        }
+    }
+    lastText_ = now;
+    emit change();
+}
+
+void MemoBox::keyPressEvent(QKeyEvent* e)
+{
+    int code = virtualKeyFromQt(e->key(), e->modifiers() & Qt::KeypadModifier);
+    if (code == 0 && !e->text().isEmpty()) code = 0xFF;
+    if (code != 0) emit keyDown(code, shiftStateFromQt(e->modifiers()));
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void MemoBox::inputMethodEvent(QInputMethodEvent* e)
+{
+    int code = kVkProcessKey;
+    emit keyDown(code, 0);
+    QPlainTextEdit::inputMethodEvent(e);
+}
+
+// ---------------------------------------------------------------- VbLabel
+
+VbLabel::VbLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+
+void VbLabel::mousePressEvent(QMouseEvent* e)
+{
+    pressed_ = true;
+    QLabel::mousePressEvent(e);
+}
+
+void VbLabel::mouseReleaseEvent(QMouseEvent* e)
+{
+    QLabel::mouseReleaseEvent(e);
+    emit mouseUp(buttonCode(e->button()), shiftStateFromQt(e->modifiers()), pxToTwips(int(e->position().x())),
+                 pxToTwips(int(e->position().y())));
+    if (pressed_ && (e->button() == Qt::LeftButton || e->button() == Qt::RightButton)) emit click();
+    pressed_ = false;
+}
+
+void VbLabel::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QLabel::mouseDoubleClickEvent(e);
+    emit dblClick();
+}
+
+void VbLabel::mouseMoveEvent(QMouseEvent* e)
+{
+    QLabel::mouseMoveEvent(e);
+    emit mouseMove(buttonCode(e->button()), shiftStateFromQt(e->modifiers()), pxToTwips(int(e->position().x())),
+                   pxToTwips(int(e->position().y())));
+}
+
+// ---------------------------------------------------------------- others
+
+VbCheck::VbCheck(const QString& text, QWidget* parent) : QCheckBox(text, parent)
+{
+    connect(this, &QCheckBox::toggled, this, [this](bool) { emit click(); });
+}
+
+VbList::VbList(QWidget* parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { emit click(); });
+}
+
+VbCombo::VbCombo(bool editable, QWidget* parent) : QComboBox(parent)
+{
+    setEditable(editable);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(this, &QComboBox::currentTextChanged, this, [this](const QString&) { emit change(); });
+    connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int) { emit click(); });
+}
+
+void VbCombo::setText(const QString& s)
+{
+    int i = findText(s);
+    if (i >= 0) setCurrentIndex(i);
+    if (isEditable()) setEditText(s);
+    else if (i < 0) setCurrentIndex(-1);
+}
+
+VbFrame::VbFrame(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
+
+void VbFrame::mousePressEvent(QMouseEvent* e)
+{
+    pressed_ = true;
+    QGroupBox::mousePressEvent(e);
+}
+
+void VbFrame::mouseReleaseEvent(QMouseEvent* e)
+{
+    QGroupBox::mouseReleaseEvent(e);
+    emit mouseUp(buttonCode(e->button()), shiftStateFromQt(e->modifiers()), pxToTwips(int(e->position().x())),
+                 pxToTwips(int(e->position().y())));
+    if (pressed_ && (e->button() == Qt::LeftButton || e->button() == Qt::RightButton)) emit click();
+    pressed_ = false;
+}
+
+void VbFrame::mouseMoveEvent(QMouseEvent* e)
+{
+    QGroupBox::mouseMoveEvent(e);
+    emit mouseMove(buttonCode(e->buttons() & Qt::LeftButton ? Qt::LeftButton : Qt::NoButton),
+                   shiftStateFromQt(e->modifiers()), pxToTwips(int(e->position().x())),
+                   pxToTwips(int(e->position().y())));
+}
+
+VbButton::VbButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
+
+}  // namespace talvenor

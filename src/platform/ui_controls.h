@@ -1,0 +1,181 @@
+#pragma once
+// The small set of controls the windows are built from, with the events and properties
+// the program's handlers are written against (key-down with virtual-key codes before the
+// key acts, Change on every text change, click/double-click/mouse-up, a character limit
+// that holds only typing).
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <functional>
+
+namespace talvenor {
+
+// Places a widget at a rectangle given in twips of its parent.
+void placeTwips(QWidget* w, int left, int top, int width, int height);
+void setBackColor(QWidget* w, const QColor& c);
+void setForeColor(QWidget* w, const QColor& c);
+QColor backColor(const QWidget* w);
+// Font by the name the forms were designed with (宋体, Tahoma ...) and a size in points.
+QFont designFont(const QString& family, double points, bool bold = false);
+// Registers the substitutions of the design fonts with fonts this machine has.
+void registerFontSubstitutions();
+
+// A one-line text box.
+// - setText() is a write by the program: it is never cut, so no value changes by being shown.
+// - typing, pasting and input-method commits are held to the character limit and, when a
+//   byte budget is set, to that budget measured by `measure`; an entry that would pass
+//   either is cut at a character boundary.
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent = nullptr);
+
+    int charLimit() const { return charLimit_; }
+    void setCharLimit(int n) { charLimit_ = n < 0 ? 0 : n; }   // 0: no limit
+    int byteBudget() const { return byteBudget_; }
+    void setByteBudget(int bytes, std::function<int(const QString&)> measure);
+
+    // Mouse events report the button as 1 left, 2 right, 4 middle.
+signals:
+    void keyDown(int& keyCode, int shift);
+    void change();
+    void click();
+    void dblClick();
+    void mouseUp(int button, int shift, int x, int y);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    void onEdited(const QString& text);
+    bool fits(const QString& text) const;
+
+    int charLimit_ = 0;
+    int byteBudget_ = 0;
+    std::function<int(const QString&)> measure_;
+    QString before_;    // the text before the latest change
+    QString current_;   // the text after it
+    bool pressed_ = false;
+};
+
+// A several-line text box (the remarks).
+class MemoBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit MemoBox(QWidget* parent = nullptr);
+    QString text() const { return toPlainText(); }
+    void setText(const QString& s);
+    int charLimit() const { return charLimit_; }
+    void setCharLimit(int n) { charLimit_ = n < 0 ? 0 : n; }
+    void setByteBudget(int bytes, std::function<int(const QString&)> measure);
+signals:
+    void keyDown(int& keyCode, int shift);
+    void change();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+
+private:
+    void onChanged();
+    bool fits(const QString& text) const;
+    int charLimit_ = 0;
+    int byteBudget_ = 0;
+    std::function<int(const QString&)> measure_;
+    QString lastText_;
+    bool programWrite_ = false;
+};
+
+// A label with the mouse events of the original (mouse-up, then click, then double-click).
+class VbLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit VbLabel(const QString& text = QString(), QWidget* parent = nullptr);
+signals:
+    void click();
+    void dblClick();
+    void mouseUp(int button, int shift, int x, int y);
+    void mouseMove(int button, int shift, int x, int y);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// A check box whose Click runs on every change of its value, by the user or by code.
+class VbCheck : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit VbCheck(const QString& text = QString(), QWidget* parent = nullptr);
+    int value() const { return isChecked() ? 1 : 0; }
+    void setValue(int v) { setChecked(v != 0); }
+signals:
+    void click();
+};
+
+// A single-selection list box.
+class VbList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit VbList(QWidget* parent = nullptr);
+    void addItem(const QString& s) { QListWidget::addItem(s); }
+    int listIndex() const { return currentRow(); }
+    QString itemText(int i) const { return i >= 0 && i < count() ? item(i)->text() : QString(); }
+signals:
+    void click();
+};
+
+// A combo box whose text can be typed (or a drop-down list when not editable).
+class VbCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit VbCombo(bool editable = true, QWidget* parent = nullptr);
+    QString text() const { return currentText(); }
+    void setText(const QString& s);
+signals:
+    void change();
+    void click();
+};
+
+// A frame (container) with an optional caption and a click on its background.
+class VbFrame : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit VbFrame(const QString& caption = QString(), QWidget* parent = nullptr);
+signals:
+    void click();
+    void mouseUp(int button, int shift, int x, int y);
+    void mouseMove(int button, int shift, int x, int y);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    bool pressed_ = false;
+};
+
+class VbButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit VbButton(const QString& caption = QString(), QWidget* parent = nullptr);
+};
+
+}  // namespace talvenor

@@ -1,0 +1,41 @@
+#pragma once
+// The boxes of the formula sheet: where each lies inside the sheet frame (twips), its
+// character width and its part in the record. One table serves the window that builds
+// the boxes, the overlay labels laid over them, the field bindings and the state switch.
+#include <QString>
+
+#include <vector>
+
+namespace talvenor {
+
+enum class BoxKind {
+    Input,    // filled by the user in edit state
+    Hidden,   // stored, never shown as a box: written by the calculation or the refresh
+    Derived,  // not stored: written by the refresh
+};
+
+struct SheetBox {
+    QString field;     // sheet field name, e.g. "shuliang"
+    int index;         // row index for control arrays, -1 for a single box
+    int left, top, width, height;   // twips, relative to the sheet frame
+    int chars;         // the box's character limit (its number width), 0 for none
+    BoxKind kind;
+    const char* column;  // column of table 配方, nullptr when not stored
+    bool overlay;      // has an overlay label Lab_<field>
+};
+
+// Every text box of the sheet (not Combo3, beizhu_Text or shenghai, which are built apart),
+// in the walk order: header, rows 0..10 column by column, lab results, contents block,
+// the single fields.
+const std::vector<SheetBox>& sheetBoxes();
+const SheetBox* findSheetBox(const QString& field, int index = -1);
+
+// The row arrays in the order a row's thirteen stored boxes are walked.
+inline constexpr const char* kRowArrays[13] = {"mingcheng", "chandi", "shuliang", "n", "p2o5", "k2o",
+                                                "youjizhi", "h2o", "jiage", "huayandanhao", "cunfangweizhi",
+                                                "lvlizi", "qitayangfen"};
+
+// Name of a box as the program writes it: "shuliang(3)" or "biaon".
+QString boxName(const QString& field, int index);
+
+}  // namespace talvenor
