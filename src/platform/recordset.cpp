@@ -1,0 +1,670 @@
+#include "platform/recordset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace talvenor {
+
+namespace {
+
+// The column that carries each row's rowid through the source's own statement.
+constexpr const char* kRowidColumn = "talvenor_rowid";
+
+QString fromUtf8(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+
+// Statement handle that finalizes itself.
+class Statement {
+public:
+    Statement(const Database& db, const QString& sql)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &stmt_, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+            db.fail(rc, sql);
+        }
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+void bindValue(const Database& db, sqlite3_stmt* stmt, int index, const FieldValue& v)
+{
+    int rc;
+    if (!v) {
+        rc = sqlite3_bind_null(stmt, index);
+    } else {
+        const QByteArray utf8 = v->toUtf8();
+        rc = sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK)
+        db.fail(rc, QStringLiteral("bind"));
+}
+
+void bindAll(const Database& db, sqlite3_stmt* stmt, const std::vector<FieldValue>& params)
+{
+    for (std::size_t i = 0; i < params.size(); ++i)
+        bindValue(db, stmt, int(i + 1), params[i]);
+}
+
+FieldValue columnValue(sqlite3_stmt* stmt, int col)
+{
+    if (sqlite3_column_type(stmt, col) == SQLITE_NULL)
+        return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+    const int bytes = sqlite3_column_bytes(stmt, col);
+    return QString::fromUtf8(text, bytes);
+}
+
+// Top-level words of an SQL text: position and upper-cased word, skipping literals,
+// quoted identifiers, comments and everything inside parentheses.
+struct Word {
+    qsizetype pos;
+    qsizetype end;
+    QString upper;
+};
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c.unicode() > 127; }
+
+std::vector<Word> topLevelWords(const QString& sql)
+{
+    std::vector<Word> words;
+    int depth = 0;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto skipQuoted = [&](QChar close) {
+        ++i;
+        while (i < n) {
+            if (sql[i] == close) {
+                if (close != u']' && i + 1 < n && sql[i + 1] == close) {
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                return;
+            }
+            ++i;
+        }
+    };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            skipQuoted(c);
+        } else if (c == u'[') {
+            skipQuoted(u']');
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype e = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = e < 0 ? n : e + 2;
+        } else if (c == u'(') {
+            ++depth;
+            ++i;
+        } else if (c == u')') {
+            --depth;
+            ++i;
+        } else if (isWordChar(c)) {
+            const qsizetype start = i;
+            while (i < n && isWordChar(sql[i]))
+                ++i;
+            if (depth == 0)
+                words.push_back({start, i, sql.mid(start, i - start).toUpper()});
+        } else {
+            ++i;
+        }
+    }
+    return words;
+}
+
+QString stripTrailingSemicolons(QString s)
+{
+    s = s.trimmed();
+    while (s.endsWith(u';'))
+        s = s.left(s.size() - 1).trimmed();
+    return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+DbError::DbError(int number, const QString& message)
+    : std::runtime_error(message.toStdString()), number_(number), message_(message)
+{
+}
+
+QString joinPath(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return name;
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+bool codeUnitLess(const QString& a, const QString& b)
+{
+    return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size());
+}
+
+QStringList listDatabaseFiles(const QString& folder)
+{
+    QStringList names;
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return names;
+    const QStringList entries = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QString& name : entries) {
+        if (name.contains(u'.'))
+            continue;
+        if (name.endsWith(QLatin1String("-journal")) || name.endsWith(QLatin1String("-wal")) ||
+            name.endsWith(QLatin1String("-shm")))
+            continue;
+        names << name;
+    }
+    std::sort(names.begin(), names.end(), codeUnitLess);
+    return names;
+}
+
+QString quoteIdentifier(const QString& name)
+{
+    QString q = name;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+QString sqlConcat(const QStringList& columns)
+{
+    QStringList parts;
+    for (const QString& c : columns)
+        parts << QStringLiteral("ifnull(%1,'')").arg(quoteIdentifier(c));
+    return parts.join(QStringLiteral("||"));
+}
+
+QString recordSourceQuery(const QString& source)
+{
+    const QString rowidColumn = QStringLiteral("rowid AS ") + quoteIdentifier(QString::fromLatin1(kRowidColumn));
+    const QString sql = stripTrailingSemicolons(source);
+    const std::vector<Word> words = topLevelWords(sql);
+    if (words.empty() || words.front().pos != 0 || words.front().upper != QLatin1String("SELECT")) {
+        // A table name, quoted or not.
+        const QString table = (sql.startsWith(u'"') || sql.startsWith(u'[') || sql.startsWith(u'`'))
+                                  ? sql
+                                  : quoteIdentifier(sql);
+        return QStringLiteral("SELECT %1, * FROM %2 ORDER BY rowid").arg(rowidColumn, table);
+    }
+    // The rowid goes first in the column list, after DISTINCT or ALL.
+    qsizetype insertAt = words[0].end;
+    if (words.size() > 1 && (words[1].upper == QLatin1String("DISTINCT") || words[1].upper == QLatin1String("ALL")))
+        insertAt = words[1].end;
+    // The rowid is the last key of the order, before any LIMIT.
+    qsizetype orderAt = -1;
+    for (std::size_t k = 0; k + 1 < words.size(); ++k)
+        if (words[k].upper == QLatin1String("ORDER") && words[k + 1].upper == QLatin1String("BY"))
+            orderAt = words[k].pos;
+    qsizetype limitAt = -1;
+    for (const Word& w : words)
+        if (w.upper == QLatin1String("LIMIT") && w.pos > orderAt)
+            limitAt = w.pos;
+    const QString tail = orderAt >= 0 ? QStringLiteral(", rowid") : QStringLiteral(" ORDER BY rowid");
+    QString out = sql;
+    if (limitAt >= 0)
+        out.insert(limitAt, tail.trimmed() + u' ');
+    else
+        out.append(tail);
+    out.insert(insertAt, u' ' + rowidColumn + u',');
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+
+Database::Database(sqlite3* db, const QString& path) : db_(db), path_(path) {}
+
+Database::~Database() { sqlite3_close_v2(db_); }
+
+std::shared_ptr<Database> Database::open(const QString& path, Mode mode)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        throw DbError(dberr::kFileNotFound, QStringLiteral("找不到文件 '%1'").arg(path));
+    if (!info.isFile())
+        throw DbError(dberr::kCannotOpen, QStringLiteral("'%1' 不是数据库文件").arg(path));
+    sqlite3* handle = nullptr;
+    const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+        sqlite3_close_v2(handle);
+        throw DbError(dberr::kCannotOpen, QStringLiteral("不能打开数据库 '%1': %2").arg(path, msg));
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, 3000);
+    std::shared_ptr<Database> db(new Database(handle, path));
+    // SQLite reads the file lazily; read its schema now so that a file that is no
+    // database fails here and not at the first record.
+    char* err = nullptr;
+    const int check = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (check != SQLITE_OK)
+        db->fail(check, QStringLiteral("不能打开数据库 '%1'").arg(path));
+    return db;
+}
+
+void Database::fail(int rc, const QString& what) const
+{
+    const QString engine = fromUtf8(sqlite3_errmsg(db_));
+    int number = dberr::kEngine;
+    switch (rc & 0xFF) {
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+    case SQLITE_CORRUPT:
+        number = dberr::kCannotOpen;
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        number = dberr::kLocked;
+        break;
+    case SQLITE_READONLY:
+        number = dberr::kReadOnly;
+        break;
+    case SQLITE_ERROR:
+        if (engine.startsWith(QLatin1String("no such table")))
+            number = dberr::kTableNotFound;
+        else if (engine.startsWith(QLatin1String("no such column")))
+            number = dberr::kFieldNotFound;
+        else if (engine.contains(QLatin1String("syntax error")) || engine.startsWith(QLatin1String("near ")))
+            number = dberr::kSyntax;
+        break;
+    default:
+        break;
+    }
+    throw DbError(number, what + QStringLiteral(": ") + engine);
+}
+
+void Database::execute(const QString& sql, const std::vector<FieldValue>& params)
+{
+    Statement st(*this, sql);
+    bindAll(*this, st.get(), params);
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc, sql);
+}
+
+bool Database::hasTable(const QString& table) const
+{
+    Statement st(*this, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"));
+    bindValue(*this, st.get(), 1, table);
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        fail(rc, QStringLiteral("sqlite_master"));
+    return rc == SQLITE_ROW;
+}
+
+QStringList Database::tableColumns(const QString& table) const
+{
+    QStringList names;
+    Statement st(*this, QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"));
+    bindValue(*this, st.get(), 1, table);
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+        names << columnValue(st.get(), 0).value_or(QString());
+    if (rc != SQLITE_DONE)
+        fail(rc, QStringLiteral("table_info"));
+    return names;
+}
+
+Database::Transaction::Transaction(Database& db) : db_(db)
+{
+    name_ = QStringLiteral("talvenor_sp%1").arg(++db_.savepoints_);
+    try {
+        db_.execute(QStringLiteral("SAVEPOINT ") + name_);
+    } catch (...) {
+        --db_.savepoints_;
+        throw;
+    }
+}
+
+Database::Transaction::~Transaction()
+{
+    if (open_) {
+        char* err = nullptr;
+        const QByteArray sql = QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(name_).toUtf8();
+        sqlite3_exec(db_.handle(), sql.constData(), nullptr, nullptr, &err);
+        sqlite3_free(err);
+        --db_.savepoints_;
+    }
+}
+
+void Database::Transaction::commit()
+{
+    db_.execute(QStringLiteral("RELEASE ") + name_);
+    open_ = false;
+    --db_.savepoints_;
+}
+
+// ---------------------------------------------------------------------------------------
+
+Recordset::Recordset(std::shared_ptr<Database> db, const QString& source, std::vector<FieldValue> params)
+    : db_(std::move(db)), source_(source), params_(std::move(params))
+{
+    if (!db_)
+        throw DbError(dberr::kCannotOpen, QStringLiteral("没有打开的数据库"));
+    open();
+}
+
+Recordset::~Recordset() = default;
+
+void Recordset::open()
+{
+    query_ = recordSourceQuery(source_);
+    Statement st(*db_, query_);
+    sqlite3_stmt* s = st.get();
+    const int count = sqlite3_column_count(s);
+    columns_.clear();
+    writeColumns_.clear();
+    // Writes go to the table the rowid comes from, and only to its own columns.
+    table_ = fromUtf8(sqlite3_column_table_name(s, 0));
+    for (int c = 1; c < count; ++c) {
+        columns_ << fromUtf8(sqlite3_column_name(s, c));
+        const QString table = fromUtf8(sqlite3_column_table_name(s, c));
+        const QString origin = fromUtf8(sqlite3_column_origin_name(s, c));
+        writeColumns_ << ((!table_.isEmpty() && table == table_) ? origin : QString());
+    }
+    const int paramCount = sqlite3_bind_parameter_count(s);
+    fetchSql_ = QStringLiteral("SELECT * FROM (%1) WHERE %2 = ?%3")
+                    .arg(query_, quoteIdentifier(QString::fromLatin1(kRowidColumn)))
+                    .arg(paramCount + 1);
+    load();
+}
+
+void Recordset::load()
+{
+    Statement st(*db_, query_);
+    bindAll(*db_, st.get(), params_);
+    std::vector<std::int64_t> keys;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+        keys.push_back(sqlite3_column_int64(st.get(), 0));
+    if (rc != SQLITE_DONE)
+        db_->fail(rc, source_);
+    keys_ = std::move(keys);
+    mode_ = EditMode::None;
+    pending_.clear();
+    dirty_.clear();
+    deleted_ = false;
+    pos_ = keys_.empty() ? -1 : 0;
+    loadCurrent();
+}
+
+void Recordset::loadCurrent()
+{
+    row_.clear();
+    if (pos_ < 0 || pos_ >= recordCount() || deleted_)
+        return;
+    Statement st(*db_, fetchSql_);
+    bindAll(*db_, st.get(), params_);
+    sqlite3_bind_int64(st.get(), sqlite3_bind_parameter_count(st.get()), keys_[pos_]);
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW) {
+        const int count = sqlite3_column_count(st.get());
+        row_.reserve(std::size_t(count - 1));
+        for (int c = 1; c < count; ++c)
+            row_.push_back(columnValue(st.get(), c));
+    } else if (rc != SQLITE_DONE) {
+        db_->fail(rc, source_);
+    }
+    // SQLITE_DONE: the record no longer matches (deleted from elsewhere): row_ stays empty.
+}
+
+bool Recordset::bof() const { return keys_.empty() || (pos_ < 0 && !deleted_); }
+bool Recordset::eof() const { return keys_.empty() || (pos_ >= recordCount() && !deleted_); }
+
+bool Recordset::hasCurrent() const
+{
+    return !deleted_ && pos_ >= 0 && pos_ < recordCount() && !row_.empty();
+}
+
+int Recordset::absolutePosition() const
+{
+    return (!deleted_ && pos_ >= 0 && pos_ < recordCount()) ? pos_ : -1;
+}
+
+std::int64_t Recordset::currentRowid() const
+{
+    requireCurrent();
+    return keys_[pos_];
+}
+
+void Recordset::discardPending()
+{
+    mode_ = EditMode::None;
+    pending_.clear();
+    dirty_.clear();
+}
+
+void Recordset::moveFirst()
+{
+    discardPending();
+    if (keys_.empty())
+        throw DbError(dberr::kNoCurrentRecord, QStringLiteral("无当前记录"));
+    deleted_ = false;
+    pos_ = 0;
+    loadCurrent();
+}
+
+void Recordset::moveLast()
+{
+    discardPending();
+    if (keys_.empty())
+        throw DbError(dberr::kNoCurrentRecord, QStringLiteral("无当前记录"));
+    deleted_ = false;
+    pos_ = recordCount() - 1;
+    loadCurrent();
+}
+
+void Recordset::moveNext()
+{
+    discardPending();
+    if (deleted_) {
+        deleted_ = false;  // pos_ already names the record that followed the deleted one
+    } else {
+        if (eof())
+            throw DbError(dberr::kNoCurrentRecord, QStringLiteral("无当前记录"));
+        ++pos_;
+    }
+    pos_ = std::min(pos_, recordCount());
+    loadCurrent();
+}
+
+void Recordset::movePrevious()
+{
+    discardPending();
+    if (!deleted_ && bof())
+        throw DbError(dberr::kNoCurrentRecord, QStringLiteral("无当前记录"));
+    deleted_ = false;
+    pos_ = std::max(pos_ - 1, -1);
+    loadCurrent();
+}
+
+void Recordset::move(int n)
+{
+    discardPending();
+    if (deleted_) {
+        if (n == 0)
+            throw DbError(dberr::kRecordDeleted, QStringLiteral("记录已被删除"));
+        deleted_ = false;
+        pos_ = n > 0 ? pos_ + n - 1 : pos_ + n;
+    } else {
+        if (absolutePosition() < 0)
+            throw DbError(dberr::kNoCurrentRecord, QStringLiteral("无当前记录"));
+        pos_ += n;
+    }
+    pos_ = std::clamp(pos_, -1, recordCount());
+    loadCurrent();
+}
+
+void Recordset::requireCurrent() const
+{
+    if (deleted_)
+        throw DbError(dberr::kRecordDeleted, QStringLiteral("记录已被删除"));
+    if (pos_ < 0 || pos_ >= recordCount())
+        throw DbError(dberr::kNoCurrentRecord, QStringLiteral("无当前记录"));
+    if (row_.empty())
+        throw DbError(dberr::kRecordDeleted, QStringLiteral("记录已被删除"));
+}
+
+int Recordset::columnIndex(const QString& column) const
+{
+    // Column names compare as the engine compares them: ASCII letters without case.
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].compare(column, Qt::CaseSensitive) == 0)
+            return i;
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    throw DbError(dberr::kFieldNotFound, QStringLiteral("没有字段 '%1'").arg(column));
+}
+
+FieldValue Recordset::value(const QString& column) const
+{
+    const int i = columnIndex(column);
+    if (mode_ != EditMode::None)
+        return pending_[std::size_t(i)];
+    requireCurrent();
+    return row_[std::size_t(i)];
+}
+
+void Recordset::addNew()
+{
+    if (table_.isEmpty())
+        throw DbError(dberr::kReadOnly, QStringLiteral("记录源不能更新"));
+    discardPending();
+    mode_ = EditMode::Add;
+    pending_.assign(std::size_t(columns_.size()), std::nullopt);
+    dirty_.assign(std::size_t(columns_.size()), false);
+}
+
+void Recordset::edit()
+{
+    if (table_.isEmpty())
+        throw DbError(dberr::kReadOnly, QStringLiteral("记录源不能更新"));
+    if (mode_ == EditMode::Add)
+        discardPending();
+    requireCurrent();
+    if (mode_ == EditMode::Edit)
+        return;
+    mode_ = EditMode::Edit;
+    pending_ = row_;
+    dirty_.assign(std::size_t(columns_.size()), false);
+}
+
+void Recordset::setValue(const QString& column, const FieldValue& v)
+{
+    const int i = columnIndex(column);
+    if (mode_ == EditMode::None)
+        throw DbError(dberr::kUpdateWithoutEdit, QStringLiteral("没有 AddNew 或 Edit 的更新"));
+    if (writeColumns_[i].isEmpty())
+        throw DbError(dberr::kFieldNotUpdatable, QStringLiteral("字段 '%1' 不能更新").arg(column));
+    pending_[std::size_t(i)] = v;
+    dirty_[std::size_t(i)] = true;
+}
+
+void Recordset::update()
+{
+    if (mode_ == EditMode::None)
+        throw DbError(dberr::kUpdateWithoutEdit, QStringLiteral("没有 AddNew 或 Edit 的更新"));
+    QStringList names;
+    std::vector<FieldValue> values;
+    for (int i = 0; i < columns_.size(); ++i) {
+        if (!dirty_[std::size_t(i)])
+            continue;
+        names << quoteIdentifier(writeColumns_[i]);
+        values.push_back(pending_[std::size_t(i)]);
+    }
+    if (mode_ == EditMode::Edit) {
+        requireCurrent();
+        if (!names.isEmpty()) {
+            QStringList sets;
+            for (int k = 0; k < names.size(); ++k)
+                sets << QStringLiteral("%1=?%2").arg(names[k]).arg(k + 1);
+            Database::Transaction tx(*db_);
+            db_->execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=%3")
+                             .arg(quoteIdentifier(table_), sets.join(u','))
+                             .arg(keys_[pos_]),
+                         values);
+            if (sqlite3_changes(db_->handle()) != 1)
+                throw DbError(dberr::kRecordDeleted, QStringLiteral("记录已被删除"));
+            tx.commit();
+        }
+        discardPending();
+        loadCurrent();
+        return;
+    }
+    // AddNew
+    QString sql;
+    if (names.isEmpty()) {
+        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(table_));
+    } else {
+        QStringList marks;
+        for (int k = 0; k < names.size(); ++k)
+            marks << QStringLiteral("?%1").arg(k + 1);
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quoteIdentifier(table_), names.join(u','), marks.join(u','));
+    }
+    std::int64_t rowid;
+    {
+        Database::Transaction tx(*db_);
+        db_->execute(sql, values);
+        rowid = sqlite3_last_insert_rowid(db_->handle());
+        tx.commit();
+    }
+    const bool atEnd = pos_ >= recordCount();
+    keys_.push_back(rowid);
+    if (atEnd && !deleted_)
+        pos_ = recordCount();
+    discardPending();
+    loadCurrent();
+}
+
+void Recordset::cancelUpdate()
+{
+    if (mode_ == EditMode::None)
+        throw DbError(dberr::kUpdateWithoutEdit, QStringLiteral("没有 AddNew 或 Edit 的更新"));
+    discardPending();
+}
+
+void Recordset::remove()
+{
+    if (table_.isEmpty())
+        throw DbError(dberr::kReadOnly, QStringLiteral("记录源不能更新"));
+    discardPending();
+    requireCurrent();
+    {
+        Database::Transaction tx(*db_);
+        db_->execute(QStringLiteral("DELETE FROM %1 WHERE rowid=%2").arg(quoteIdentifier(table_)).arg(keys_[pos_]));
+        tx.commit();
+    }
+    keys_.erase(keys_.begin() + pos_);
+    deleted_ = true;
+    row_.clear();
+}
+
+void Recordset::requery()
+{
+    discardPending();
+    load();
+}
+
+}  // namespace talvenor

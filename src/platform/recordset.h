@@ -1,0 +1,215 @@
+#pragma once
+// The record store: database files opened through SQLite, and recordsets that present
+// the rows of a record source (a table or an SELECT text) one at a time with a current
+// record, moves, a count and a position, and whole-record writes.
+//
+// Plain C++ over the sqlite3 C API; the data control widget builds on it.
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace talvenor {
+
+// A field value: no value (NULL) is told apart from the empty text.
+using FieldValue = std::optional<QString>;
+
+// Every failure of the record store. The numbers are those the messages show.
+class DbError : public std::runtime_error {
+public:
+    DbError(int number, const QString& message);
+    int number() const { return number_; }
+    QString message() const { return message_; }
+
+private:
+    int number_;
+    QString message_;
+};
+
+namespace dberr {
+inline constexpr int kUpdateWithoutEdit = 3020;   // Update/CancelUpdate with no AddNew or Edit
+inline constexpr int kNoCurrentRecord = 3021;     // BOF or EOF, or the record is gone
+inline constexpr int kFileNotFound = 3024;        // the database file does not exist
+inline constexpr int kReadOnly = 3027;            // the file or the record source cannot be written
+inline constexpr int kCannotOpen = 3049;          // not a database, or unreadable
+inline constexpr int kTableNotFound = 3078;       // no such table
+inline constexpr int kSyntax = 3075;              // the record source is not a valid statement
+inline constexpr int kFieldNotUpdatable = 3164;   // the field is not a column of the table
+inline constexpr int kRecordDeleted = 3167;       // the current record was deleted
+inline constexpr int kLocked = 3218;              // another user holds the file
+inline constexpr int kFieldNotFound = 3265;       // no field of that name
+inline constexpr int kEngine = 3146;              // any other failure of the engine
+}  // namespace dberr
+
+// folder + "/" + name, with no "/" added when the folder already ends in one
+// (an empty folder gives the name alone).
+QString joinPath(const QString& folder, const QString& name);
+
+// The formula database files of a folder: plain, visible files whose name holds no "."
+// and is not one of SQLite's side files (…-journal, …-wal, …-shm), in ascending order of
+// their UTF-16 code units. A folder that cannot be read lists nothing.
+QStringList listDatabaseFiles(const QString& folder);
+
+// Ascending order of UTF-16 code units, a prefix first (case matters).
+bool codeUnitLess(const QString& a, const QString& b);
+
+// Jet's "a & b & …" on SQLite: the texts joined end to end, a NULL counting as empty.
+QString sqlConcat(const QStringList& columns);
+
+// An identifier quoted for SQL ("配方" → "\"配方\"").
+QString quoteIdentifier(const QString& name);
+
+// An open database file. Shared by the recordsets made on it; closed with the last.
+class Database {
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+    // Opens an existing file; never creates one. A missing file throws kFileNotFound,
+    // a file that is no database throws kCannotOpen.
+    static std::shared_ptr<Database> open(const QString& path, Mode mode = Mode::ReadWrite);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QString path() const { return path_; }
+    sqlite3* handle() const { return db_; }
+
+    bool hasTable(const QString& table) const;
+    // Column names of a table, in the table's order (empty when there is no such table).
+    QStringList tableColumns(const QString& table) const;
+    // Runs one statement with its parameters bound (?1, ?2, …); throws on failure.
+    void execute(const QString& sql, const std::vector<FieldValue>& params = {});
+
+    // Everything done between begin and commit is written whole or not at all.
+    // Nested use is allowed (savepoints). The destructor rolls back what was not committed.
+    class Transaction {
+    public:
+        explicit Transaction(Database& db);
+        ~Transaction();
+        void commit();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        Database& db_;
+        QString name_;
+        bool open_ = true;
+    };
+
+    // The engine's failure as our error, with the engine's text in the message.
+    [[noreturn]] void fail(int rc, const QString& what) const;
+
+private:
+    Database(sqlite3* db, const QString& path);
+    sqlite3* db_;
+    QString path_;
+    int savepoints_ = 0;
+};
+
+// The rows of a record source, one current at a time.
+//
+// The source is a table name (rows in the table's own order) or an SELECT text; its
+// parameters are bound to ?1, ?2, … so that text the user typed never becomes SQL.
+// The rows are always ordered: after the source's own ORDER BY, the rowid decides every
+// tie, and a source without ORDER BY gets the table's own order (the rowid).
+//
+// The set of records is fixed when the recordset is opened (or requeried); the values of
+// the current record are read from the file whenever it becomes current. A record
+// appended through the recordset joins the set at its end.
+//
+// Writing follows the pattern AddNew/Edit → setValue … → Update (or CancelUpdate). Each
+// Update is one transaction. Moving while a change is pending discards the change.
+class Recordset {
+public:
+    enum class EditMode { None, Edit, Add };
+
+    Recordset(std::shared_ptr<Database> db, const QString& source,
+              std::vector<FieldValue> params = {});
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    const std::shared_ptr<Database>& database() const { return db_; }
+    QString source() const { return source_; }
+    // The statement actually run (with the rowid and its order).
+    QString query() const { return query_; }
+    // The table that writes go to; empty when the source cannot be written.
+    QString table() const { return table_; }
+    QStringList columnNames() const { return columns_; }
+
+    // Moves. MoveFirst/MoveLast on an empty set and a move from BOF back or EOF on
+    // throw kNoCurrentRecord, as the original engine did.
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    // n records forward (negative: back) from the current one; beyond the ends lands
+    // on BOF or EOF.
+    void move(int n);
+
+    bool bof() const;
+    bool eof() const;
+    // True when there is a record to read (not BOF/EOF, not deleted).
+    bool hasCurrent() const;
+    int recordCount() const { return static_cast<int>(keys_.size()); }
+    // 0-based position of the current record, -1 when there is none.
+    int absolutePosition() const;
+    std::int64_t currentRowid() const;
+
+    // Field values of the current record (or of the pending change). Unknown names
+    // throw kFieldNotFound; no current record throws kNoCurrentRecord.
+    FieldValue value(const QString& column) const;
+    QString text(const QString& column) const { return value(column).value_or(QString()); }
+    bool isNull(const QString& column) const { return !value(column).has_value(); }
+
+    EditMode editMode() const { return mode_; }
+    void addNew();
+    void edit();
+    void setValue(const QString& column, const FieldValue& v);
+    // Writes the pending change in one transaction. After an AddNew the new record joins
+    // the set at its end and the record current before it is current again.
+    void update();
+    void cancelUpdate();
+    // Deletes the current record in one transaction; it stays current but unreadable
+    // until the next move, which goes on from its place.
+    void remove();
+
+    // Runs the source again; the first record becomes current.
+    void requery();
+
+private:
+    void open();
+    void load();
+    void loadCurrent();
+    void discardPending();
+    void requireCurrent() const;
+    int columnIndex(const QString& column) const;
+
+    std::shared_ptr<Database> db_;
+    QString source_;
+    std::vector<FieldValue> params_;
+    QString query_;
+    QString fetchSql_;
+    QString table_;
+    QStringList columns_;              // names as the source gives them
+    QStringList writeColumns_;         // the table column each one writes to ("" = none)
+    std::vector<std::int64_t> keys_;   // rowids in order
+    int pos_ = -1;                     // -1 BOF, keys_.size() EOF
+    bool deleted_ = false;             // the record at pos_ was deleted; pos_ is its successor
+    std::vector<FieldValue> row_;      // values of the current record
+    EditMode mode_ = EditMode::None;
+    std::vector<FieldValue> pending_;
+    std::vector<bool> dirty_;
+};
+
+// The statement a record source runs as: "rowid" first, then the source's own columns,
+// ordered by the source's order and then the rowid. Exposed for its tests.
+QString recordSourceQuery(const QString& source);
+
+}  // namespace talvenor

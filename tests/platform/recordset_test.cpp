@@ -1,0 +1,304 @@
+#include "platform/recordset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace talvenor;
+
+namespace {
+
+// A scratch database file with table t (k, a, b), made with the engine directly.
+class RecordsetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("测试库"));
+        raw(R"(CREATE TABLE t (k TEXT, a TEXT, b TEXT CHECK (b IS NULL OR b <> 'bad'));
+               CREATE INDEX t_k ON t (k);
+               INSERT INTO t VALUES ('x', '1', NULL);
+               INSERT INTO t VALUES ('y', '2', '');
+               INSERT INTO t VALUES ('x', '3', 'c');
+               INSERT INTO t VALUES ('x', '4', 'd');)");
+    }
+
+    void raw(const char* sql)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        char* err = nullptr;
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+        EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
+        sqlite3_free(err);
+        sqlite3_close(db);
+    }
+
+    QStringList column(Recordset& rs, const QString& name)
+    {
+        QStringList out;
+        if (rs.recordCount() == 0)
+            return out;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << rs.text(name);
+        return out;
+    }
+
+    std::shared_ptr<Database> db() { return Database::open(path); }
+
+    QTemporaryDir dir;
+    QString path;
+};
+
+int errorNumber(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const DbError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST(RecordSource, QueryCarriesRowidAndItsOrder)
+{
+    struct Case {
+        const char* source;
+        const char* query;
+    } cases[] = {
+        {"配方", R"(SELECT rowid AS "talvenor_rowid", * FROM "配方" ORDER BY rowid)"},
+        {"select  * from 配方", R"(select rowid AS "talvenor_rowid",  * from 配方 ORDER BY rowid)"},
+        {"select  * from 配方 order by 年 & 月;",
+         R"(select rowid AS "talvenor_rowid",  * from 配方 order by 年 & 月, rowid)"},
+        {"SELECT DISTINCT a FROM t WHERE a = 'order by' LIMIT 3",
+         R"(SELECT DISTINCT rowid AS "talvenor_rowid", a FROM t WHERE a = 'order by' ORDER BY rowid LIMIT 3)"},
+        {"select * from t where a in (select a from u order by a) order by b desc limit 2",
+         R"(select rowid AS "talvenor_rowid", * from t where a in (select a from u order by a) order by b desc , rowid limit 2)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(recordSourceQuery(QString::fromUtf8(c.source)), QString::fromUtf8(c.query)) << c.source;
+}
+
+TEST(DatabaseFiles, JoinAddsOneSeparator)
+{
+    EXPECT_EQ(joinPath("/opt/app", "数据库/"), "/opt/app/数据库/");
+    EXPECT_EQ(joinPath("/opt/app/", "数据库/"), "/opt/app/数据库/");
+    EXPECT_EQ(joinPath("", "x"), "x");
+}
+
+TEST(DatabaseFiles, ListingSkipsSideFilesDotsAndFoldersInCodeUnitOrder)
+{
+    QTemporaryDir dir;
+    const QStringList files = {"11-b", "100-a", "10-a", "09-z", "a", "B", "说明.txt", "02-配方表(2022年06月16日)",
+                               "02-配方表(2022年06月16日)-journal", "x-wal", "x-shm", ".hidden"};
+    for (const QString& f : files) {
+        QFile file(dir.filePath(f));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QDir(dir.path()).mkdir("初始化和模板数据库及配方表各项名称");
+    EXPECT_EQ(listDatabaseFiles(dir.path()),
+              QStringList({"02-配方表(2022年06月16日)", "09-z", "10-a", "100-a", "11-b", "B", "a"}));
+    EXPECT_TRUE(listDatabaseFiles(dir.filePath("missing")).isEmpty());
+}
+
+TEST(DatabaseFiles, ConcatTreatsNullAsEmpty)
+{
+    EXPECT_EQ(sqlConcat({"年", "月"}), R"(ifnull("年",'')||ifnull("月",''))");
+}
+
+TEST_F(RecordsetTest, OpeningNeverCreatesAFile)
+{
+    const QString missing = dir.filePath("无此库");
+    EXPECT_EQ(errorNumber([&] { Database::open(missing); }), dberr::kFileNotFound);
+    EXPECT_FALSE(QFile::exists(missing));
+
+    const QString text = dir.filePath("notes");
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is not a database file, only some text that is long enough to be read as a header");
+    f.close();
+    EXPECT_EQ(errorNumber([&] { Database::open(text); }), dberr::kCannotOpen);
+    EXPECT_EQ(errorNumber([&] { Recordset(db(), "no_table"); }), dberr::kTableNotFound);
+}
+
+TEST_F(RecordsetTest, MovesCountAndPosition)
+{
+    Recordset rs(db(), "t");
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_EQ(rs.absolutePosition(), 0);
+    EXPECT_FALSE(rs.bof());
+    rs.movePrevious();
+    EXPECT_TRUE(rs.bof());
+    EXPECT_EQ(rs.absolutePosition(), -1);
+    EXPECT_EQ(errorNumber([&] { rs.movePrevious(); }), dberr::kNoCurrentRecord);
+    EXPECT_EQ(errorNumber([&] { rs.text("a"); }), dberr::kNoCurrentRecord);
+    rs.moveNext();
+    EXPECT_EQ(rs.text("a"), "1");
+    rs.moveLast();
+    EXPECT_EQ(rs.text("a"), "4");
+    EXPECT_EQ(rs.absolutePosition(), 3);
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(errorNumber([&] { rs.moveNext(); }), dberr::kNoCurrentRecord);
+    rs.moveFirst();
+    rs.move(2);
+    EXPECT_EQ(rs.text("a"), "3");
+    rs.move(5);
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(errorNumber([&] { rs.text("zz"); }), dberr::kFieldNotFound);
+}
+
+TEST_F(RecordsetTest, EmptySetHasNoCurrentRecord)
+{
+    Recordset rs(db(), "select * from t where k = ?1", {QString("none")});
+    EXPECT_EQ(rs.recordCount(), 0);
+    EXPECT_TRUE(rs.bof());
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(rs.absolutePosition(), -1);
+    EXPECT_EQ(errorNumber([&] { rs.moveLast(); }), dberr::kNoCurrentRecord);
+}
+
+TEST_F(RecordsetTest, NullReadsApartFromEmptyText)
+{
+    Recordset rs(db(), "t");
+    EXPECT_TRUE(rs.isNull("b"));
+    EXPECT_EQ(rs.text("b"), "");
+    rs.moveNext();
+    EXPECT_FALSE(rs.isNull("b"));
+    EXPECT_EQ(rs.value("b"), FieldValue(QString("")));
+}
+
+TEST_F(RecordsetTest, RowidBreaksEveryTie)
+{
+    // The index hands back equal keys in descending rowid order for DESC; the rowid must win.
+    Recordset rs(db(), "select * from t order by k desc");
+    EXPECT_EQ(column(rs, "a"), QStringList({"2", "1", "3", "4"}));
+    Recordset by(db(), "select * from t order by k");
+    EXPECT_EQ(column(by, "a"), QStringList({"1", "3", "4", "2"}));
+}
+
+TEST_F(RecordsetTest, UserTextIsABoundParameter)
+{
+    Recordset rs(db(), "select * from t where k = ?1", {QString("x' OR '1'='1")});
+    EXPECT_EQ(rs.recordCount(), 0);
+    Recordset ok(db(), "select * from t where k = ?1", {QString("x")});
+    EXPECT_EQ(ok.recordCount(), 3);
+}
+
+TEST_F(RecordsetTest, AddNewJoinsAtTheEndAndKeepsTheCurrentRecord)
+{
+    Recordset rs(db(), "select * from t order by a desc");
+    rs.moveNext();  // a = 3
+    rs.addNew();
+    EXPECT_TRUE(rs.isNull("a"));
+    rs.setValue("k", QString("z"));
+    rs.setValue("a", QString("0"));
+    rs.update();
+    EXPECT_EQ(rs.recordCount(), 5);
+    EXPECT_EQ(rs.text("a"), "3");
+    rs.moveLast();
+    EXPECT_EQ(rs.text("k"), "z");
+    EXPECT_TRUE(rs.isNull("b"));
+
+    Recordset again(db(), "t");
+    EXPECT_EQ(column(again, "k"), QStringList({"x", "y", "x", "x", "z"}));
+}
+
+TEST_F(RecordsetTest, EditWritesOnlyTheChangedFields)
+{
+    Recordset rs(db(), "t");
+    rs.edit();
+    rs.setValue("a", QString("9"));
+    rs.update();
+    EXPECT_EQ(rs.text("a"), "9");
+    EXPECT_TRUE(rs.isNull("b"));  // not written back as ""
+
+    rs.edit();
+    rs.setValue("a", QString("8"));
+    rs.cancelUpdate();
+    EXPECT_EQ(rs.text("a"), "9");
+
+    rs.edit();
+    rs.setValue("a", QString("7"));
+    rs.moveNext();  // a move drops the pending change
+    rs.movePrevious();
+    EXPECT_EQ(rs.text("a"), "9");
+    EXPECT_EQ(errorNumber([&] { rs.setValue("a", QString("1")); }), dberr::kUpdateWithoutEdit);
+    EXPECT_EQ(errorNumber([&] { rs.update(); }), dberr::kUpdateWithoutEdit);
+}
+
+TEST_F(RecordsetTest, AFailedUpdateWritesNothingAndKeepsTheChange)
+{
+    Recordset rs(db(), "t");
+    rs.edit();
+    rs.setValue("a", QString("changed"));
+    rs.setValue("b", QString("bad"));  // refused by the table
+    EXPECT_NE(errorNumber([&] { rs.update(); }), 0);
+    EXPECT_EQ(rs.editMode(), Recordset::EditMode::Edit);
+    EXPECT_EQ(rs.text("a"), "changed");
+    rs.cancelUpdate();
+    EXPECT_EQ(rs.text("a"), "1");
+    Recordset fresh(db(), "t");
+    EXPECT_EQ(fresh.text("a"), "1");
+
+    // The engine keeps no transaction open after the failure.
+    rs.edit();
+    rs.setValue("b", QString("good"));
+    rs.update();
+    fresh.requery();
+    EXPECT_EQ(fresh.text("b"), "good");
+}
+
+TEST_F(RecordsetTest, DeleteLeavesThePlaceForTheNextMove)
+{
+    Recordset rs(db(), "t");
+    rs.moveNext();
+    rs.remove();
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(errorNumber([&] { rs.text("a"); }), dberr::kRecordDeleted);
+    rs.moveNext();
+    EXPECT_EQ(rs.text("a"), "3");
+    rs.moveLast();
+    rs.remove();
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    rs.moveLast();
+    EXPECT_EQ(rs.text("a"), "3");
+    rs.requery();
+    EXPECT_EQ(column(rs, "a"), QStringList({"1", "3"}));
+}
+
+TEST_F(RecordsetTest, RequeryShowsOtherWritesAndStartsAtTheFirstRecord)
+{
+    Recordset rs(db(), "t");
+    rs.moveLast();
+    raw("INSERT INTO t VALUES ('w', '5', NULL)");
+    EXPECT_EQ(rs.recordCount(), 4);
+    rs.requery();
+    EXPECT_EQ(rs.recordCount(), 5);
+    EXPECT_EQ(rs.absolutePosition(), 0);
+}
+
+TEST_F(RecordsetTest, ComputedSourceReadsButDoesNotWrite)
+{
+    Recordset rs(db(), "select k || a AS ka, a from t");
+    EXPECT_EQ(rs.text("ka"), "x1");
+    rs.edit();
+    EXPECT_EQ(errorNumber([&] { rs.setValue("ka", QString("q")); }), dberr::kFieldNotUpdatable);
+    rs.setValue("a", QString("6"));
+    rs.update();
+    EXPECT_EQ(rs.text("ka"), "x6");
+}
+
+TEST_F(RecordsetTest, ReadOnlyFileRefusesWrites)
+{
+    Recordset rs(Database::open(path, Database::Mode::ReadOnly), "t");
+    rs.edit();
+    rs.setValue("a", QString("z"));
+    EXPECT_EQ(errorNumber([&] { rs.update(); }), dberr::kReadOnly);
+}
