@@ -1,0 +1,152 @@
+#include "display/derived_values.h"
+
+#include "platform/vbnum.h"
+
+#include <cmath>
+
+namespace talvenor {
+
+namespace {
+
+const QString kOneDecimal = QStringLiteral("###0.0");
+const QString kContent = QStringLiteral("#0.0");
+
+double V(const QString& text) { return vb::Val(text); }
+
+// Runs one computation; nullopt when a number is beyond range or the result overflows,
+// so that no field ever shows a value made of an overflow.
+template <class F>
+std::optional<double> compute(F f)
+{
+    try {
+        const double v = f();
+        if (std::isfinite(v))
+            return v;
+    } catch (const vb::Error&) {
+    }
+    return std::nullopt;
+}
+
+// v in the pattern, right-aligned to the width; the empty form when v could not be computed.
+QString aligned(std::optional<double> v, const QString& pattern, int width)
+{
+    return vb::youduiqi(vb::Format(v.value_or(0.0), pattern), width);
+}
+
+// The default text of a number for the grade label, with a 0 before the point of a
+// value below 1 (0.5, not .5).
+QString gradeNumber(double v)
+{
+    QString s = vb::Str(v);
+    if (s.startsWith(QLatin1Char('.')))
+        s.prepend(QLatin1Char('0'));
+    else if (s.startsWith(QLatin1String("-.")))
+        s.insert(1, QLatin1Char('0'));
+    return s;
+}
+
+QString gradeLabel(const DerivedInputs& in)
+{
+    try {
+        const double n = V(in.biaon), p = V(in.biaop2o5), k = V(in.biaok2o), o = V(in.biaoyoujizhi);
+        const double total = n + p + k;
+        if (std::isfinite(total)) {
+            QString t = gradeNumber(n) + QLatin1Char('-') + gradeNumber(p) + QLatin1Char('-') + gradeNumber(k);
+            if (o != 0)
+                t += QStringLiteral("-(") + gradeNumber(o) + QLatin1Char(')');
+            return t + QStringLiteral(" NPK:") + gradeNumber(total) + QLatin1Char('%');
+        }
+    } catch (const vb::Error&) {
+    }
+    return QStringLiteral("0-0-0 NPK:0%");
+}
+
+}  // namespace
+
+DerivedValues deriveSheetValues(const DerivedInputs& in)
+{
+    DerivedValues out;
+
+    // Lab total: empty when it shows as zero.
+    {
+        const auto sum = compute([&] { return V(in.huayan0) + V(in.huayan1) + V(in.huayan2); });
+        const QString s = vb::Format(sum.value_or(0.0), kOneDecimal);
+        out.huayan4 = V(s) == 0 ? QString() : vb::youduiqi(s, 4);
+    }
+
+    out.biaozong = aligned(compute([&] { return V(in.biaon) + V(in.biaop2o5) + V(in.biaok2o); }), kOneDecimal, 6);
+    out.shejizong = aligned(compute([&] { return V(in.shejin) + V(in.shejip2o5) + V(in.shejik2o); }), kOneDecimal, 6);
+
+    // With a total amount the contents come from the nutrient masses of the totals row,
+    // without one from the actual input contents.
+    const auto amount = compute([&] { return V(in.shuliang10); });
+    const bool byMass = amount.has_value() && *amount != 0;
+    const auto factor = [](const QString& rate) { return V(rate) / 100 + 1; };
+
+    out.shizong = aligned(compute([&] {
+                              if (byMass) {
+                                  const double q = *amount;
+                                  return V(in.n10) / q * 100 + V(in.p2o510) / q * 100 + V(in.k2o10) / q * 100;
+                              }
+                              return V(in.shin) + V(in.ship2o5) + V(in.shik2o);
+                          }),
+                          kOneDecimal, 6);
+
+    const auto product = [&](const QString& mass, const QString& rate, const QString& actual) {
+        return compute([&] {
+            if (byMass)
+                return V(mass) / *amount * 100 * factor(rate);
+            return factor(rate) * V(actual);
+        });
+    };
+    out.chengpinn = aligned(product(in.n10, in.shejishengsunlvn, in.shin), kContent, 4);
+    out.chengpinp2o5 = aligned(product(in.p2o510, in.shejishengsunlvp2o5, in.ship2o5), kContent, 4);
+    out.chengpinzong = aligned(compute([&] {
+                                   if (byMass) {
+                                       const double q = *amount;
+                                       return V(in.n10) / q * 100 * factor(in.shejishengsunlvn)
+                                              + V(in.p2o510) / q * 100 * factor(in.shejishengsunlvp2o5)
+                                              + V(in.k2o10) / q * 100 * factor(in.shejishengsunlvk2o);
+                                   }
+                                   return factor(in.shejishengsunlvn) * V(in.shin)
+                                          + factor(in.shejishengsunlvp2o5) * V(in.ship2o5)
+                                          + factor(in.shejishengsunlvk2o) * V(in.shik2o);
+                               }),
+                               kOneDecimal, 6);
+    // K2O is the remainder of the texts as shown, so the three contents add up to the total.
+    out.chengpink2o =
+        aligned(compute([&] { return V(out.chengpinzong) - V(out.chengpinn) - V(out.chengpinp2o5); }), kContent, 4);
+    out.chengpinyoujizhi = aligned(product(in.youjizhi10, in.shejishengsunlvyoujizhi, in.shiyoujizhi), kContent, 4);
+
+    const auto rate = compute([&] {
+        const double input = V(out.shizong);
+        if (factor(in.shejishengsunlvn) == 0 || factor(in.shejishengsunlvp2o5) == 0
+            || factor(in.shejishengsunlvk2o) == 0 || input == 0)
+            return std::nan("");
+        return (V(out.chengpinzong) / input - 1) * 100;
+    });
+    if (rate)
+        out.shejishengsunlvpinjun = aligned(rate, kOneDecimal, 6);
+
+    out.gradeLabel = gradeLabel(in);
+    return out;
+}
+
+QString priceAfterLoss(const QString& shijiage, const QString& combo3)
+{
+    const auto price = compute([&] {
+        const double d = 1 - V(combo3) / 100;
+        if (d == 0)
+            return 0.0;
+        const double quotient = V(shijiage) / d;
+        if (!std::isfinite(quotient))
+            return quotient;
+        return vb::Round(quotient, 1);
+    });
+    QString s = vb::Format(price.value_or(0.0), kContent);
+    if (V(s) == 0)
+        s.clear();
+    return s.size() <= 6 ? vb::youduiqi(s, 6) : s;
+}
+
+}  // namespace talvenor

@@ -1,0 +1,47 @@
+#pragma once
+// The sheet values nobody types: lab total, standard/design/input totals, theoretical
+// product contents, the design average loss rate and the grade label, and the raw-material
+// cost after loss. Each is computed from the sheet's texts as they stand and returned as
+// the text its field is to show.
+#include <QString>
+
+#include <optional>
+
+namespace talvenor {
+
+// The texts of the sheet the derived values are computed from, by field name.
+struct DerivedInputs {
+    QString biaon, biaop2o5, biaok2o, biaoyoujizhi;  // standard contents
+    QString shejin, shejip2o5, shejik2o;              // design contents
+    // design loss rates in percent, positive a rise, negative a loss
+    QString shejishengsunlvn, shejishengsunlvp2o5, shejishengsunlvk2o, shejishengsunlvyoujizhi;
+    QString shin, ship2o5, shik2o, shiyoujizhi;  // actual input contents
+    // the totals row: total amount and the mass of each nutrient in the whole mix
+    QString shuliang10, n10, p2o510, k2o10, youjizhi10;
+    QString huayan0, huayan1, huayan2;  // lab results N, P2O5, K2O
+};
+
+// The texts the derived fields are to hold after one pass.
+struct DerivedValues {
+    QString huayan4;  // lab total, empty when it shows as zero
+    QString biaozong, shejizong, shizong;
+    QString chengpinn, chengpinp2o5, chengpinzong, chengpink2o, chengpinyoujizhi;
+    // Design average loss rate; nullopt when it cannot be computed (a loss factor or the
+    // input total is zero) and the field keeps its text.
+    std::optional<QString> shejishengsunlvpinjun;
+    QString gradeLabel;  // `Label7`, e.g. "15-15-15-(20) NPK:45%"
+};
+
+// A value that cannot be computed (a number beyond range, an overflow) never reaches a
+// field: the field gets its empty form (an empty lab total, a zero total or content, an
+// unchanged average loss rate, the grade of zero contents) and the other values are
+// computed as usual.
+DerivedValues deriveSheetValues(const DerivedInputs& in);
+
+// The raw-material cost per ton after loss: shijiage / (1 - ratio / 100) rounded to one
+// decimal (halves to even), "#0.0", right-aligned to 6; six blanks when it is zero or
+// cannot be computed (a ratio of 100, an overflow). A text longer than six characters is
+// returned as it is.
+QString priceAfterLoss(const QString& shijiage, const QString& combo3);
+
+}  // namespace talvenor

@@ -1,0 +1,53 @@
+#include "undo/undo_history.h"
+
+#include <algorithm>
+
+namespace talvenor {
+
+UndoHistory::UndoHistory()
+    : snapshots_(1)
+{
+}
+
+bool UndoHistory::record(const SheetSnapshot& sheet)
+{
+    if (sheet == snapshots_[std::size_t(chexiaoweizhi_)])
+        return false;
+    ++chexiaoweizhi_;
+    chexiaozuida_ = chexiaoweizhi_;
+    snapshots_.resize(std::size_t(chexiaoweizhi_));
+    snapshots_.push_back(sheet);
+    return true;
+}
+
+const SheetSnapshot* UndoHistory::undo()
+{
+    if (!canUndo())
+        return nullptr;
+    --chexiaoweizhi_;
+    return &snapshots_[std::size_t(chexiaoweizhi_)];
+}
+
+const SheetSnapshot* UndoHistory::redo()
+{
+    if (!canRedo())
+        return nullptr;
+    ++chexiaoweizhi_;
+    return &snapshots_[std::size_t(chexiaoweizhi_)];
+}
+
+void UndoHistory::clear()
+{
+    snapshots_.resize(1);
+    chexiaoweizhi_ = 0;
+    chexiaozuida_ = 0;
+}
+
+QString UndoHistory::counterText() const
+{
+    // Snapshot 1 is the sheet as the edit found it, so steps are counted from there; an
+    // edit that has stored nothing yet shows the start, not negative numbers.
+    return QStringLiteral("操作: %1/%2").arg(std::max(chexiaoweizhi_ - 1, 0)).arg(std::max(chexiaozuida_ - 1, 0));
+}
+
+}  // namespace talvenor
