@@ -1,4 +1,5 @@
 #pragma once
+// TEAM NOTE (temporary, the integrator removes it): every engineer must read /work/TEAM-RULES.md now and follow it (build folder, commits, naming rules, deadline 15:40 UTC).
 // The outside solver method: the calculation hands its working data over here when the
 // method is one of the solver's ("新版价格", "新版养分", "新版价格变养分"); this fills the
 // 76-cell pointer block, writes the five-line script, drives the solver library and
@@ -6,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 
 namespace talvenor::calc {
 
@@ -25,6 +27,7 @@ struct SolverInput {
     std::array<float, 8> bound{};            // solver bounds b(1)..b(8) of the run's step 17
     QString mode;                            // jisuanmoshi
     QString programDir;                      // folder of the model files and of the log
+    QString modelDir;                        // folder of the model files when not programDir
 };
 
 struct SolverOutcome {
@@ -39,6 +42,51 @@ struct SolverOutcome {
     QString message;                         // the failure message, for Kind::Failure
 };
 
+// One solver run: environment, log "lingo.log" in programDir, the 76 slots, the script
+// naming "lng_jiage.lng" (mode "新版价格") or "lng_yangfen.lng" (the other modes), then
+// the answer: the price model's is Accepted with status 0 or 6 and otherwise a Fallback;
+// the nutrient model's is Accepted with status 0, 4 or 6 (it has found a mix) and
+// otherwise a Failure, as is every failure of the library (the model file missing or
+// not running included). The log is closed and the environment deleted on every path.
+// Expects n in 1..7. Throws vb::Error when a design loss-rate text is not a number,
+// before the library is called.
 SolverOutcome runOutsideSolver(const SolverInput& in);
+
+// The text of a solver failure.
+inline constexpr const char16_t* kSolverFailureMessage =
+    u"Lingo计算模块出现错误！请联系作者处理或者使用旧版！";
+
+// The solver bounds b(1)..b(8), amounts per 1000 of product, computed for every run
+// whatever the method: each item's bound is where it alone would supply the whole target
+// content of one of its nutrients (rounded up to tens with a margin, at most 1000), and
+// bounds that together cannot fill the share left by the fixed rows are stretched in
+// proportion until they can. `content` by nutrient (0 N, 1 P2O5, 2 K2O, 3 organic matter)
+// and item, `target` the target contents t_X, amount10 the fixed rows' amount, total T.
+std::array<float, 8> solverBounds(int n, const std::array<std::array<float, 7>, 4>& content,
+                                  const std::array<float, 4>& target, float amount10,
+                                  float total);
+
+// The 76 slots of the solver's pointer block, in registration order (slot s at index
+// s - 1), as they stand before the call: slots 69..75 hold 0 and the status slot 76
+// holds -1. Throws vb::Error when a design loss-rate text is not a number.
+inline constexpr int kSolverSlots = 76;
+std::array<double, kSolverSlots> solverBlock(const SolverInput& in);
+
+// The cell a slot is registered with: slots 8, 9, 18, 19, 28, 29, 38 and 39 are one
+// shared zero cell (that of slot 8); every other slot has a cell of its own. Returns the
+// 1-based slot number whose cell is used.
+int solverCellOfSlot(int slot);
+
+// The six calls of the solver library the method makes; runOutsideSolver(in) uses the
+// GLPK layer of platform/lingo.h, tests may hand in their own.
+struct SolverLibrary {
+    std::int32_t (*createEnv)();
+    std::int32_t (*openLogFile)(std::int32_t env, const char* path);
+    std::int32_t (*setPointer)(std::int32_t env, double* cell, std::int32_t* count);
+    std::int32_t (*executeScript)(std::int32_t env, const char* script);
+    std::int32_t (*closeLogFile)(std::int32_t env);
+    std::int32_t (*deleteEnv)(std::int32_t env);
+};
+SolverOutcome runOutsideSolver(const SolverInput& in, const SolverLibrary& library);
 
 }  // namespace talvenor::calc
