@@ -462,6 +462,7 @@ void Recordset::moveFirst()
     deleted_ = false;
     pos_ = 0;
     loadCurrent();
+    notify();
 }
 
 void Recordset::moveLast()
@@ -472,6 +473,7 @@ void Recordset::moveLast()
     deleted_ = false;
     pos_ = recordCount() - 1;
     loadCurrent();
+    notify();
 }
 
 void Recordset::moveNext()
@@ -486,6 +488,7 @@ void Recordset::moveNext()
     }
     pos_ = std::min(pos_, recordCount());
     loadCurrent();
+    notify();
 }
 
 void Recordset::movePrevious()
@@ -496,6 +499,7 @@ void Recordset::movePrevious()
     deleted_ = false;
     pos_ = std::max(pos_ - 1, -1);
     loadCurrent();
+    notify();
 }
 
 void Recordset::move(int n)
@@ -513,6 +517,7 @@ void Recordset::move(int n)
     }
     pos_ = std::clamp(pos_, -1, recordCount());
     loadCurrent();
+    notify();
 }
 
 void Recordset::requireCurrent() const
@@ -554,6 +559,7 @@ void Recordset::addNew()
     mode_ = EditMode::Add;
     pending_.assign(std::size_t(columns_.size()), std::nullopt);
     dirty_.assign(std::size_t(columns_.size()), false);
+    notify();
 }
 
 void Recordset::edit()
@@ -636,6 +642,7 @@ void Recordset::update()
         pos_ = recordCount();
     discardPending();
     loadCurrent();
+    notify();
 }
 
 void Recordset::cancelUpdate()
@@ -643,6 +650,7 @@ void Recordset::cancelUpdate()
     if (mode_ == EditMode::None)
         throw DbError(dberr::kUpdateWithoutEdit, QStringLiteral("没有 AddNew 或 Edit 的更新"));
     discardPending();
+    notify();
 }
 
 void Recordset::remove()
@@ -665,6 +673,7 @@ void Recordset::requery()
 {
     discardPending();
     load();
+    notify();
 }
 
 }  // namespace talvenor

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -183,9 +184,19 @@ public:
     // Runs the source again; the first record becomes current.
     void requery();
 
+    // Called whenever another record (or a new one) becomes what the fields show: after
+    // every move, requery, AddNew, CancelUpdate and the Update of an AddNew. The data
+    // control fills its bound fields from here.
+    void setRepositionHandler(std::function<void()> handler) { onReposition_ = std::move(handler); }
+
 private:
     void open();
     void load();
+    void notify() const
+    {
+        if (onReposition_)
+            onReposition_();
+    }
     void loadCurrent();
     void discardPending();
     void requireCurrent() const;
@@ -206,6 +217,7 @@ private:
     EditMode mode_ = EditMode::None;
     std::vector<FieldValue> pending_;
     std::vector<bool> dirty_;
+    std::function<void()> onReposition_;
 };
 
 // The statement a record source runs as: "rowid" first, then the source's own columns,

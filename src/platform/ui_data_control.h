@@ -1,0 +1,113 @@
+#pragma once
+// The data control: a strip with the navigation buttons |< < > >| around a caption, bound
+// to a record source of a database file, and the fields bound to its columns. Moving the
+// record fills every bound field; UpdateRecord writes the changed fields back in one
+// transaction.
+#include "platform/recordset.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+
+namespace talvenor {
+
+class DataControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit DataControl(QWidget* parent = nullptr);
+    ~DataControl() override;
+
+    QString databaseName() const { return databaseName_; }
+    void setDatabaseName(const QString& path) { databaseName_ = path; }
+    QString recordSource() const { return recordSource_; }
+    // A table name or an SELECT text; text the user typed goes in `params` (?1, ?2, …).
+    void setRecordSource(const QString& source, std::vector<FieldValue> params = {});
+
+    // Opens the database file and the record source afresh; the first record becomes
+    // current and the bound fields show it. Throws DbError; on failure the control keeps
+    // the recordset it had.
+    void refresh();
+
+    // The open recordset, or nullptr before the first successful refresh. Moves and
+    // changes made through it refill the bound fields. Valid until the next refresh.
+    Recordset* recordset() const { return recordset_.get(); }
+
+    QString caption() const;
+    void setCaption(const QString& text);
+    void setBackColor(const QColor& c);
+    void setForeColor(const QColor& c);
+    // Enabled (QWidget::setEnabled) false makes the navigation buttons inert; the caption
+    // stays readable.
+
+    // Bound fields. The field shows its column's value of the current record (no value
+    // shows as empty text) and UpdateRecord writes it back when its text has changed.
+    void bind(QLineEdit* box, const QString& column);
+    void bind(QComboBox* box, const QString& column);
+    void bind(QPlainTextEdit* box, const QString& column);
+    // Any other widget through its text getter and setter; `owner` ends the binding when
+    // it is destroyed.
+    void bind(const QString& column, std::function<QString()> get, std::function<void(const QString&)> set,
+              QObject* owner);
+    void unbindAll() { bindings_.clear(); }
+
+    // Shows the current record (or the pending new or edited one) in the bound fields.
+    void updateControls();
+    // Writes every bound field whose text differs from what it was given into the current
+    // record (starting an Edit when none is pending, or completing a pending AddNew), as
+    // one transaction. Throws DbError; a refused write leaves the change pending.
+    void updateRecord();
+
+    // The buttons' moves, also for code: |< first, < previous (staying on the first), >
+    // next (staying on the last), >| last. Nothing happens on an empty set.
+    void navigateFirst();
+    void navigatePrevious();
+    void navigateNext();
+    void navigateLast();
+
+signals:
+    // Another record became current (or a new record is pending).
+    void repositioned();
+    // A move of the buttons failed.
+    void error(int number, const QString& message);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    struct Binding {
+        QString column;
+        std::function<QString()> get;
+        std::function<void(const QString&)> set;
+        QPointer<QObject> owner;
+        QString shown;  // the text the field was last given
+    };
+    void onReposition();
+    void navigate(void (DataControl::*step)());
+    void stepFirst();
+    void stepPrevious();
+    void stepNext();
+    void stepLast();
+
+    QString databaseName_;
+    QString recordSource_;
+    std::vector<FieldValue> params_;
+    std::unique_ptr<Recordset> recordset_;
+    std::vector<Binding> bindings_;
+    QToolButton* first_;
+    QToolButton* previous_;
+    QToolButton* next_;
+    QToolButton* last_;
+    QLabel* caption_;
+};
+
+}  // namespace talvenor

@@ -1,0 +1,179 @@
+#include "platform/ui_data_control.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace talvenor;
+
+namespace {
+
+// A data control on table 配方 of a scratch file with three records, and four bound fields.
+class DataControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("01-配方表(2026年12月01日)");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        const char* sql = R"(CREATE TABLE "配方" ("配方编号" TEXT, "复合肥名称" TEXT, "备注" TEXT, "审核" TEXT);
+            INSERT INTO "配方" VALUES ('1', '15-15-15', 'a', NULL);
+            INSERT INTO "配方" VALUES ('2', NULL, NULL, NULL);
+            INSERT INTO "配方" VALUES ('3', '20-10-10', 'c', 'keep');)";
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        data.setDatabaseName(path);
+        data.setRecordSource("配方");
+        data.bind(&number, "配方编号");
+        data.bind(&name, "复合肥名称");
+        data.bind(&remarks, "备注");
+        data.bind("审核", [this] { return check; }, [this](const QString& s) { check = s; }, &data);
+        data.refresh();
+    }
+
+    QToolButton* button(const char* text)
+    {
+        for (QToolButton* b : data.findChildren<QToolButton*>())
+            if (b->text() == QLatin1String(text))
+                return b;
+        return nullptr;
+    }
+
+    Recordset& rs() { return *data.recordset(); }
+
+    QTemporaryDir dir;
+    QString path;
+    DataControl data;
+    QLineEdit number;
+    QComboBox name;
+    QPlainTextEdit remarks;
+    QString check;
+};
+
+}  // namespace
+
+TEST_F(DataControlTest, MovingFillsEveryBoundField)
+{
+    name.setEditable(true);
+    data.refresh();
+    EXPECT_EQ(number.text(), "1");
+    EXPECT_EQ(name.currentText(), "15-15-15");
+    EXPECT_EQ(remarks.toPlainText(), "a");
+    EXPECT_EQ(check, "");
+
+    QSignalSpy moved(&data, &DataControl::repositioned);
+    button(">")->click();
+    EXPECT_EQ(number.text(), "2");
+    EXPECT_EQ(name.currentText(), "");  // no value shows as empty
+    EXPECT_EQ(remarks.toPlainText(), "");
+    rs().moveLast();  // a move of code refills too
+    EXPECT_EQ(number.text(), "3");
+    EXPECT_EQ(check, "keep");
+    EXPECT_EQ(moved.count(), 2);
+}
+
+TEST_F(DataControlTest, ButtonsStopAtTheEnds)
+{
+    button(">|")->click();
+    button(">")->click();
+    EXPECT_EQ(number.text(), "3");
+    EXPECT_EQ(rs().absolutePosition(), 2);
+    button("|<")->click();
+    button("<")->click();
+    EXPECT_EQ(number.text(), "1");
+    EXPECT_EQ(rs().absolutePosition(), 0);
+}
+
+TEST_F(DataControlTest, DisabledNavigationIsInert)
+{
+    data.setEnabled(false);
+    button(">")->click();
+    button(">|")->click();
+    EXPECT_EQ(number.text(), "1");
+    data.setEnabled(true);
+    button(">")->click();
+    EXPECT_EQ(number.text(), "2");
+}
+
+TEST_F(DataControlTest, UpdateRecordWritesTheChangedFieldsOnly)
+{
+    button(">")->click();
+    name.setEditable(true);
+    name.setCurrentText("18-18-18");
+    data.updateRecord();
+
+    Recordset fresh(Database::open(path), "配方");
+    fresh.moveNext();
+    EXPECT_EQ(fresh.text("复合肥名称"), "18-18-18");
+    EXPECT_TRUE(fresh.isNull("备注"));  // unchanged empty field is not turned into ""
+    EXPECT_TRUE(fresh.isNull("审核"));
+    EXPECT_EQ(rs().editMode(), Recordset::EditMode::None);
+}
+
+TEST_F(DataControlTest, OneFieldWrittenThroughTheRecordsetKeepsTheBoundFields)
+{
+    // The settings protocol: Edit, set one field, update the record through the control.
+    // `name` is a drop-down list without items here: it cannot show its value, and that
+    // must not count as a change to write back.
+    rs().edit();
+    rs().setValue("审核", QString("set"));
+    data.updateRecord();
+    Recordset fresh(Database::open(path), "配方");
+    EXPECT_EQ(fresh.text("审核"), "set");
+    EXPECT_EQ(fresh.text("复合肥名称"), "15-15-15");
+    EXPECT_EQ(fresh.text("备注"), "a");
+}
+
+TEST_F(DataControlTest, AddNewShowsAnEmptyRecordAndCancelBringsTheStoredOneBack)
+{
+    rs().addNew();
+    EXPECT_EQ(number.text(), "");
+    EXPECT_EQ(remarks.toPlainText(), "");
+    number.setText("4");
+    rs().cancelUpdate();
+    EXPECT_EQ(number.text(), "1");
+    EXPECT_EQ(rs().recordCount(), 3);
+
+    rs().addNew();
+    number.setText("4");
+    data.updateRecord();
+    EXPECT_EQ(rs().recordCount(), 4);
+    rs().moveLast();
+    EXPECT_EQ(number.text(), "4");
+    EXPECT_TRUE(rs().isNull("复合肥名称"));
+}
+
+TEST_F(DataControlTest, FailedRefreshKeepsTheOpenRecordset)
+{
+    button(">")->click();
+    data.setDatabaseName(dir.filePath("无此库"));
+    try {
+        data.refresh();
+        FAIL() << "refresh of a missing file succeeded";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), dberr::kFileNotFound);
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("无此库")));
+    ASSERT_NE(data.recordset(), nullptr);
+    EXPECT_EQ(number.text(), "2");
+}
+
+TEST_F(DataControlTest, RefreshReadsTheNewSourceFromItsFirstRecord)
+{
+    button(">|")->click();
+    data.setRecordSource("select * from 配方 where 复合肥名称 = ?1", {QString("20-10-10")});
+    data.refresh();
+    EXPECT_EQ(rs().recordCount(), 1);
+    EXPECT_EQ(number.text(), "3");
+    data.setCaption("    记录: 0/1");
+    EXPECT_EQ(data.caption(), "    记录: 0/1");
+}
