@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, testing and running Talvenor need,
 # only those that are missing.
 set -euo pipefail
-packages=(build-essential cmake pkg-config qt6-base-dev libgl1-mesa-dev libsqlite3-dev
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl1-mesa-dev libsqlite3-dev
           libglpk-dev libxlsxwriter-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-noto-cjk fonts-dejavu-core)
 missing=()

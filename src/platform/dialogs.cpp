@@ -16,6 +16,20 @@ Dialogs& dialogs() { return *slot(); }
 void setDialogs(std::shared_ptr<Dialogs> d) { slot() = std::move(d); }
 std::shared_ptr<Dialogs> currentDialogs() { return slot(); }
 
+namespace {
+// The next scripted answer; nothing (a cancel) when the script has run out.
+std::optional<QString> takeFront(std::deque<std::optional<QString>>& queue)
+{
+    if (queue.empty() || !queue.front().has_value()) {
+        if (!queue.empty()) queue.pop_front();
+        return std::nullopt;
+    }
+    QString value = *queue.front();
+    queue.pop_front();
+    return std::optional<QString>(std::in_place, value);
+}
+}  // namespace
+
 MsgResult ScriptedDialogs::message(const QString& text, MsgButtons buttons, MsgIcon, const QString& title)
 {
     asked.push_back({Asked::Message, text, title, buttons});
@@ -36,28 +50,19 @@ MsgResult ScriptedDialogs::message(const QString& text, MsgButtons buttons, MsgI
 std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& title, const QString&)
 {
     asked.push_back({Asked::Input, prompt, title, MsgButtons::OkCancel});
-    if (inputs.empty()) return std::nullopt;
-    auto r = inputs.front();
-    inputs.pop_front();
-    return r;
+    return takeFront(inputs);
 }
 
 std::optional<QString> ScriptedDialogs::openFile(const QString& title, const QString&, const QString&)
 {
     asked.push_back({Asked::OpenFile, title, title, MsgButtons::OkCancel});
-    if (files.empty()) return std::nullopt;
-    auto r = files.front();
-    files.pop_front();
-    return r;
+    return takeFront(files);
 }
 
 std::optional<QString> ScriptedDialogs::saveFile(const QString& title, const QString&, const QString&)
 {
     asked.push_back({Asked::SaveFile, title, title, MsgButtons::OkCancel});
-    if (files.empty()) return std::nullopt;
-    auto r = files.front();
-    files.pop_front();
-    return r;
+    return takeFront(files);
 }
 
 QStringList ScriptedDialogs::messages() const

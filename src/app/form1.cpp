@@ -1,0 +1,512 @@
+#include "app/form1.h"
+
+#include "platform/twips.h"
+#include "record/sheet_layout.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMenuBar>
+
+namespace talvenor {
+
+namespace {
+
+const QString kSongti = QStringLiteral("宋体");
+
+struct Caption { int index; const char* text; int left, top, width; };
+// The sheet's fixed texts and where they stand (twips, inside the sheet frame).
+const Caption kCaptions[] = {
+    {1, "复混肥名称:", 360, 990, 1400},     {2, "编号:", 12480, 990, 600},
+    {3, " 原料名称", 360, 1380, 1035},      {4, "产  地", 1500, 1380, 855},
+    {12, "数  量", 2460, 1380, 735},        {5, "  N%", 3360, 1380, 735},
+    {11, "P2O5%", 4260, 1380, 735},         {10, " K2O%", 5160, 1380, 735},
+    {63, "有机质%", 6060, 1380, 975},       {8, "H2O%", 7200, 1380, 735},
+    {61, "单价(元/吨)", 8220, 1380, 1200},  {23, " 化验单号", 9480, 1380, 1095},
+    {9, "存放位置", 10920, 1380, 1035},     {76, "氯离子%", 12300, 1380, 1000},
+    {77, "其他养分%", 13440, 1380, 1100},   {7, "化验结果", 14580, 1380, 1000},
+    {59, "N%", 14640, 1800, 555},           {48, "P2O5%", 14640, 2520, 700},
+    {55, "K2O%", 14640, 3240, 555},         {50, "有机质%", 14640, 3960, 900},
+    {49, "H2O%", 14640, 4680, 700},         {6, "     合      计", 360, 5280, 2000},
+    {18, "1.标准养分含量比(%):", 360, 5880, 2350}, {30, "2.设计养分含量比(%):", 360, 6240, 2350},
+    {16, "3.设计养分升损率(%):", 360, 6600, 2350}, {15, "4.实际投入含量比(%):", 360, 6960, 2350},
+    {29, "5.实际水分(%):", 360, 7320, 2350},       {51, "6.成品理论含量比(%):", 360, 7680, 2350},
+    {62, "7.原料投入成本(元/吨):", 360, 8040, 3000},
+    {74, "原料按", 4920, 8040, 700},        {75, "% 损耗后成本(元/吨):", 6600, 8040, 2400},
+    {33, "标准总养分(%):", 4920, 5880, 1600}, {14, "设计总养分(%):", 4920, 6240, 1600},
+    {57, "平均升损率(%):", 4920, 6600, 1600}, {19, "投入总养分(%):", 4920, 6960, 1600},
+    {28, "成品总养分(%):", 4920, 7680, 1600}, {64, "标准有机质(%):", 7560, 5880, 1650},
+    {65, "设计有机质(%):", 7560, 6240, 1650}, {68, "有机质升损(%):", 7560, 6600, 1650},
+    {66, "投入有机质(%):", 7560, 6960, 1650}, {67, "成品有机质(%):", 7560, 7680, 1650},
+    {78, "氯离子(%):", 5400, 7320, 1300},   {79, "其他养分(%):", 7560, 7320, 1650},
+    {13, " 审   核:", 900, 8790, 1200},    {17, " 制   表:", 9360, 8790, 1200},
+    {22, "年", 9780, 9210, 240},            {20, "月", 10620, 9210, 240},
+    {21, "日", 11580, 9210, 240},
+};
+// ": " between the N, P2O5 and K2O boxes of the five content rows.
+const int kSeparatorIndex[5][2] = {{24, 25}, {26, 27}, {31, 32}, {52, 53}, {54, 56}};
+const int kSeparatorTop[5] = {5880, 6240, 6600, 6960, 7680};
+
+QColor green() { return bgr(0xC0FFC0); }
+
+}  // namespace
+
+Form1::Form1(QWidget* parent) : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Talvenor"));
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    client->setMinimumSize(twipsToPx(15900) + 8, twipsToPx(10140) + 8);
+
+    waikuang = new VbFrame(QString(), client);
+    waikuang->setFlat(true);
+    waikuang->setStyleSheet(QStringLiteral("QGroupBox { border: none; }"));
+    placeTwips(waikuang, 60, 60, 15705, 10080);
+
+    buildSheet();
+    buildPanels();
+    buildDataControl();
+    buildMenus();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(100);
+    Timer4 = new QTimer(this);
+    Timer4->setInterval(100);
+
+    connectHandlers();
+}
+
+Form1::~Form1() = default;
+
+QString Form1::programDir() const
+{
+    return programDir_.isEmpty() ? QCoreApplication::applicationDirPath() : programDir_;
+}
+
+TextBox* Form1::box(const QString& field, int index) const
+{
+    auto it = boxes_.find(boxName(field, index));
+    return it == boxes_.end() ? nullptr : it->second;
+}
+
+VbLabel* Form1::overlay(const QString& field, int index) const
+{
+    auto it = overlays_.find(boxName(field, index));
+    return it == overlays_.end() ? nullptr : it->second;
+}
+
+std::array<VbList*, 10> Form1::pickLists() const
+{
+    return {listdiyiweishu, listqitaweishu, listfuhefeimingcheng, listmingcheng, listchandi,
+            listcunfangweizhi, listzhibiao, listnian, listyue, listri};
+}
+
+void Form1::buildSheet()
+{
+    const QFont boxFont = designFont(kSongti, 10.5);
+    // Overlay labels first, so the boxes lie above them when shown.
+    for (const SheetBox& b : sheetBoxes()) {
+        auto* lab = new VbLabel(QString(), waikuang);
+        lab->setObjectName("Lab_" + boxName(b.field, b.index));
+        lab->setFont(boxFont);
+        placeTwips(lab, b.left, b.top, b.width, b.height);
+        overlays_[boxName(b.field, b.index)] = lab;
+    }
+    for (const SheetBox& b : sheetBoxes()) {
+        auto* t = new TextBox(waikuang);
+        t->setObjectName(boxName(b.field, b.index));
+        t->setFont(boxFont);
+        t->setCharLimit(b.chars);
+        t->setTextMargins(0, 0, 0, 0);
+        t->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; border: 1px solid #808080; }"));
+        placeTwips(t, b.left, b.top, b.width, b.height);
+        t->setVisible(false);
+        t->setEnabled(false);
+        boxes_[boxName(b.field, b.index)] = t;
+    }
+#define TALVENOR_BIND_SINGLE(name) name = box(#name); Lab_##name = overlay(#name);
+    TALVENOR_SINGLE_BOXES(TALVENOR_BIND_SINGLE)
+#undef TALVENOR_BIND_SINGLE
+#define TALVENOR_BIND_ROW10(name) \
+    for (int i = 0; i < 10; ++i) { name[i] = box(#name, i); Lab_##name[i] = overlay(#name, i); }
+    TALVENOR_ROW_ARRAYS_10(TALVENOR_BIND_ROW10)
+#undef TALVENOR_BIND_ROW10
+#define TALVENOR_BIND_ROW11(name) \
+    for (int i = 0; i < 11; ++i) { name[i] = box(#name, i); Lab_##name[i] = overlay(#name, i); }
+    TALVENOR_ROW_ARRAYS_11(TALVENOR_BIND_ROW11)
+#undef TALVENOR_BIND_ROW11
+    for (int i = 0; i < 6; ++i) {
+        huayan[i] = box("huayan", i);
+        Lab_huayan[i] = overlay("huayan", i);
+    }
+
+    for (int i = 0; i < 10; ++i) {
+        Check1[i] = new VbCheck(QString(), waikuang);
+        Check1[i]->setObjectName(QStringLiteral("Check1(%1)").arg(i));
+        if (i == 0) placeTwips(Check1[i], 60, 1620, 195, 315);
+        else placeTwips(Check1[i], 60, 1680 + 360 * i, 195, 255);
+        Check1[i]->setVisible(false);
+    }
+
+    for (const Caption& c : kCaptions) {
+        auto* l = new VbLabel(QString::fromUtf8(c.text), waikuang);
+        l->setFont(designFont(kSongti, 10.5));
+        placeTwips(l, c.left, c.top, c.width, 255);
+        Label1[c.index] = l;
+    }
+    for (int r = 0; r < 5; ++r)
+        for (int s = 0; s < 2; ++s) {
+            auto* l = new VbLabel(QStringLiteral(": "), waikuang);
+            l->setFont(designFont(kSongti, 10.5));
+            placeTwips(l, s == 0 ? 3300 : 4080, kSeparatorTop[r], 240, 195);
+            Label1[kSeparatorIndex[r][s]] = l;
+        }
+    Label1[0] = new VbLabel(QString(), waikuang);
+    Label1[0]->setFont(designFont(kSongti, 18, true));
+    Label1[0]->setAlignment(Qt::AlignCenter);
+    placeTwips(Label1[0], 3000, 120, 9600, 480);
+    Label1[30]->setCursor(Qt::PointingHandCursor);
+    for (int i : {14, 19, 28, 33}) Label1[i]->setToolTip(QStringLiteral("N+P2O5+K2O"));
+    Label1[57]->setToolTip(QStringLiteral("N、P2O5、K2O平均升损率"));
+    Label1[16]->setToolTip(QStringLiteral("正数表示养分会增加，负数表示养分会减少"));
+
+    const QString lossTip = QStringLiteral(
+        "实际原料成本=投入原料成本×(当日投入原料总重量/当日产品总重量)  损耗率=1-当日产品总重量/当日投入原料总重量");
+    Combo3 = new VbCombo(true, waikuang);
+    Combo3->setObjectName(QStringLiteral("Combo3"));
+    for (int i = 1; i <= 18; ++i) Combo3->addItem(QString::number(i * 0.5, 'f', 1));
+    Combo3->setText(QStringLiteral("4.0"));
+    Combo3->setFont(designFont(kSongti, 9));
+    Combo3->setToolTip(lossTip);
+    Combo3->setEnabled(false);
+    placeTwips(Combo3, 5700, 8000, 855, 300);
+    Label1[74]->setToolTip(lossTip);
+    Label1[75]->setToolTip(lossTip);
+    if (Lab_shijiage2) Lab_shijiage2->setToolTip(lossTip);
+
+    shenghai = new TextBox(waikuang);
+    shenghai->setObjectName(QStringLiteral("shenghai"));
+    shenghai->setFont(boxFont);
+    shenghai->setEnabled(false);
+    placeTwips(shenghai, 2100, 8760, 855, 255);
+
+    // The ten pick lists: light green, red text, above everything, hidden.
+    auto makeList = [this](const char* name) {
+        auto* l = new VbList(waikuang);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(designFont(kSongti, 10.5));
+        setBackColor(l, green());
+        setForeColor(l, bgr(0xFF));
+        l->setVisible(false);
+        return l;
+    };
+    listdiyiweishu = makeList("listdiyiweishu");
+    listqitaweishu = makeList("listqitaweishu");
+    listfuhefeimingcheng = makeList("listfuhefeimingcheng");
+    listmingcheng = makeList("listmingcheng");
+    listchandi = makeList("listchandi");
+    listcunfangweizhi = makeList("listcunfangweizhi");
+    listzhibiao = makeList("listzhibiao");
+    listnian = makeList("listnian");
+    listyue = makeList("listyue");
+    listri = makeList("listri");
+    for (const char* s : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "-"}) listdiyiweishu->addItem(s);
+    for (const char* s : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "."}) listqitaweishu->addItem(s);
+    for (int y = 2018; y <= 2032; ++y) listnian->addItem(QString::number(y));
+    for (int m = 1; m <= 12; ++m) listyue->addItem(QString::number(m).rightJustified(2, ' '));
+    for (int d = 1; d <= 31; ++d) listri->addItem(QString::number(d).rightJustified(2, ' '));
+    for (VbList* l : pickLists()) placeTwips(l, 0, 0, 1200, 2000);
+}
+
+void Form1::buildPanels()
+{
+    const QFont boxFont = designFont(kSongti, 10.5);
+    auto caption = [](QWidget* parent, const QString& text, int l, int t, int w) {
+        auto* lab = new VbLabel(text, parent);
+        lab->setFont(designFont(kSongti, 10.5));
+        placeTwips(lab, l, t, w, 255);
+        return lab;
+    };
+    auto panelBox = [&boxFont, this](QWidget* parent, const char* name, int l, int t, int w, int chars) {
+        auto* b = new TextBox(parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFont(boxFont);
+        b->setCharLimit(chars);
+        b->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; border: 1px solid #808080; }"));
+        placeTwips(b, l, t, w, 255);
+        boxes_[QString::fromLatin1(name)] = b;
+        return b;
+    };
+
+    // Remarks panel (laid over the lab-correction panel at start-up).
+    Frame2 = new VbFrame(QStringLiteral("备注内容"), waikuang);
+    placeTwips(Frame2, 8940, 2100, 4635, 2535);
+    beizhu_Text = new MemoBox(Frame2);
+    beizhu_Text->setObjectName(QStringLiteral("beizhu_Text"));
+    beizhu_Text->setFont(boxFont);
+    placeTwips(beizhu_Text, 60, 180, 4500, 2295);
+    beizhu_Text->setEnabled(false);
+
+    // Lab-result correction panel.
+    Frame1 = new VbFrame(QStringLiteral("配方化验校正"), waikuang);
+    placeTwips(Frame1, 10500, 5820, 4635, 2535);
+    Frame1->setVisible(false);
+    const int colLeft[4] = {1680, 2400, 3120, 3840};
+    const char* rowCaption[6] = {"1.标准含量(%):", "2.增加含量(%):", "3.实际投入(%):",
+                                 "4.化验结果(%):", "5.设计养分(%):", "6.设计升损(%):"};
+    const int rowCaptionIndex[6] = {34, 35, 36, 37, 38, 39};
+    for (int r = 0; r < 6; ++r) Label1[rowCaptionIndex[r]] = caption(Frame1, QString::fromUtf8(rowCaption[r]), 60, 480 + 300 * r, 1600);
+    const char* headers[4] = {"N", "P2O5", "K2O", "有机质"};
+    const int headerIndex[4] = {40, 41, 42, 43};
+    for (int c = 0; c < 4; ++c) Label1[headerIndex[c]] = caption(Frame1, QString::fromUtf8(headers[c]), colLeft[c], 220, 700);
+    Frame1_biaon = panelBox(Frame1, "Frame1_biaon", colLeft[0], 480, 555, 4);
+    Frame1_biaop2o5 = panelBox(Frame1, "Frame1_biaop2o5", colLeft[1], 480, 555, 4);
+    Frame1_biaok2o = panelBox(Frame1, "Frame1_biaok2o", colLeft[2], 480, 555, 4);
+    Frame1_biaoyoujizhi = panelBox(Frame1, "Frame1_biaoyoujizhi", colLeft[3], 480, 555, 4);
+    for (TextBox* b : {Frame1_biaon, Frame1_biaop2o5, Frame1_biaok2o, Frame1_biaoyoujizhi}) b->setEnabled(false);
+    Frame1_baoxianzhi = panelBox(Frame1, "Frame1_baoxianzhi", colLeft[0], 780, 735, 6);
+    Frame1_baoxianzhi->setText(QStringLiteral("   0.2"));
+    Frame1_baoxianzhi_youjizhi = panelBox(Frame1, "Frame1_baoxianzhi_youjizhi", colLeft[3], 780, 555, 6);
+    Frame1_baoxianzhi_youjizhi->setText(QStringLiteral(" 0.1"));
+    Frame1_shin = panelBox(Frame1, "Frame1_shin", colLeft[0], 1080, 555, 4);
+    Frame1_ship2o5 = panelBox(Frame1, "Frame1_ship2o5", colLeft[1], 1080, 555, 4);
+    Frame1_shik2o = panelBox(Frame1, "Frame1_shik2o", colLeft[2], 1080, 555, 4);
+    Frame1_shiyoujizhi = panelBox(Frame1, "Frame1_shiyoujizhi", colLeft[3], 1080, 555, 4);
+    Frame1_huayann = panelBox(Frame1, "Frame1_huayann", colLeft[0], 1380, 555, 4);
+    Frame1_huayanp2o5 = panelBox(Frame1, "Frame1_huayanp2o5", colLeft[1], 1380, 555, 4);
+    Frame1_huayank2o = panelBox(Frame1, "Frame1_huayank2o", colLeft[2], 1380, 555, 4);
+    Frame1_huayanyoujizhi = panelBox(Frame1, "Frame1_huayanyoujizhi", colLeft[3], 1380, 555, 4);
+    Frame1_shejin = panelBox(Frame1, "Frame1_shejin", colLeft[0], 1680, 555, 4);
+    Frame1_shejip2o5 = panelBox(Frame1, "Frame1_shejip2o5", colLeft[1], 1680, 555, 4);
+    Frame1_shejik2o = panelBox(Frame1, "Frame1_shejik2o", colLeft[2], 1680, 555, 4);
+    Frame1_shejiyoujizhi = panelBox(Frame1, "Frame1_shejiyoujizhi", colLeft[3], 1680, 555, 4);
+    Frame1_shejishengsunlvn = panelBox(Frame1, "Frame1_shejishengsunlvn", colLeft[0], 1980, 555, 4);
+    Frame1_shejishengsunlvp2o5 = panelBox(Frame1, "Frame1_shejishengsunlvp2o5", colLeft[1], 1980, 555, 4);
+    Frame1_shejishengsunlvk2o = panelBox(Frame1, "Frame1_shejishengsunlvk2o", colLeft[2], 1980, 555, 4);
+    Frame1_shejishengsunlvyoujizhi = panelBox(Frame1, "Frame1_shejishengsunlvyoujizhi", colLeft[3], 1980, 555, 4);
+    for (TextBox* b : {Frame1_shejin, Frame1_shejip2o5, Frame1_shejik2o, Frame1_shejiyoujizhi, Frame1_shejishengsunlvn,
+                       Frame1_shejishengsunlvp2o5, Frame1_shejishengsunlvk2o, Frame1_shejishengsunlvyoujizhi})
+        b->setEnabled(false);
+    const char* buttons[4] = {"计算", "使用含量", "使用升损", "关闭"};
+    for (int i = 0; i < 4; ++i) {
+        Frame1_Command1[i] = caption(Frame1, QString::fromUtf8(buttons[i]), 600 + 960 * i, 2260, 900);
+        Frame1_Command1[i]->setAlignment(Qt::AlignCenter);
+        Frame1_Command1[i]->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        Frame1_Command1[i]->setCursor(Qt::PointingHandCursor);
+    }
+    Frame1_Command1[1]->setEnabled(false);
+    Frame1_Command1[2]->setEnabled(false);
+
+    // Undo panel.
+    Frame3 = new VbFrame(QString(), waikuang);
+    placeTwips(Frame3, 14460, 540, 1200, 1100);
+    Command1[0] = new VbButton(QStringLiteral("↶"), Frame3);
+    Command1[1] = new VbButton(QStringLiteral("↷"), Frame3);
+    Command1[0]->setToolTip(QStringLiteral("撤消"));
+    Command1[1]->setToolTip(QStringLiteral("恢复"));
+    placeTwips(Command1[0], 60, 60, 375, 375);
+    placeTwips(Command1[1], 480, 60, 375, 375);
+    Command1[0]->setEnabled(false);
+    Command1[1]->setEnabled(false);
+    Label4 = new VbLabel(QStringLiteral("操作: 0/0"), Frame3);
+    setForeColor(Label4, bgr(0xFF));
+    placeTwips(Label4, 60, 540, 1100, 255);
+    Frame3->setVisible(false);
+
+    // Calculation strip.
+    Frame4 = new VbFrame(QString(), waikuang);
+    placeTwips(Frame4, 3480, 660, 8900, 300);
+    Frame4->setFlat(true);
+    Check2 = new VbCheck(QStringLiteral("精确方式"), Frame4);
+    Check3 = new VbCheck(QStringLiteral("固定总量"), Frame4);
+    Check4 = new VbCheck(QStringLiteral("价格优先"), Frame4);
+    Check5 = new VbCheck(QStringLiteral("用新版"), Frame4);
+    placeTwips(Check2, 0, 0, 1100, 285);
+    placeTwips(Check3, 1100, 0, 1100, 285);
+    placeTwips(Check4, 2200, 0, 1100, 285);
+    placeTwips(Check5, 3300, 0, 1000, 285);
+    Label5[0] = new VbLabel(QStringLiteral("总量:"), Frame4);
+    placeTwips(Label5[0], 4350, 30, 560, 255);
+    Combo1 = new VbCombo(true, Frame4);
+    for (int v = 500; v <= 2000; v += 100) Combo1->addItem(QString::number(v));
+    for (int v = 3000; v <= 8000; v += 1000) Combo1->addItem(QString::number(v));
+    Combo1->setText(QStringLiteral("1000"));
+    placeTwips(Combo1, 4900, 0, 1000, 285);
+    Command4 = new VbButton(QStringLiteral("…"), Frame4);
+    placeTwips(Command4, 5920, 0, 255, 285);
+    Label5[1] = new VbLabel(QStringLiteral("精度:"), Frame4);
+    placeTwips(Label5[1], 6250, 30, 560, 255);
+    Combo2 = new VbCombo(true, Frame4);
+    for (const char* s : {"1", "2", "3", "4", "5"}) Combo2->addItem(s);
+    Combo2->setCurrentIndex(1);
+    placeTwips(Combo2, 6800, 0, 600, 285);
+    Command2 = new VbButton(QStringLiteral("计算配方(&C)"), Frame4);
+    placeTwips(Command2, 7500, 0, 1400, 285);
+    Frame4->setVisible(false);
+
+    // Result labels and lines.
+    int left = 3480;
+    for (int i = 0; i < 8; ++i) {
+        Label6[i] = new VbLabel(i == 0 ? QStringLiteral("结果") : QString(), waikuang);
+        Label6[i]->setFont(designFont(kSongti, 9));
+        setForeColor(Label6[i], i == 0 ? QColor(0, 100, 0) : bgr(0x8000));
+        placeTwips(Label6[i], left, 8400, 900, 180);
+        left += 1000;
+        Label6[i]->setVisible(false);
+    }
+    for (int i = 0; i < 3; ++i) {
+        wucha[i] = new VbLabel(QStringLiteral("误差:"), waikuang);
+        wucha[i]->setFont(designFont(kSongti, 9));
+        wucha[i]->setWordWrap(true);
+        wucha[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setForeColor(wucha[i], i == 2 ? bgr(0xC0) : bgr(0xFF0000));
+        placeTwips(wucha[i], 240 + 4500 * i, 9525, 4290, 495);
+    }
+
+    // Progress panel of a calculation.
+    Command3 = new VbButton(QString(), waikuang);
+    placeTwips(Command3, 4800, 3600, 6000, 1500);
+    Command3->setVisible(false);
+    Picture1_jisuan = new QFrame(Command3);
+    setBackColor(Picture1_jisuan, bgr(0xFFFFC0));
+    placeTwips(Picture1_jisuan, 60, 60, 5880, 1380);
+    Label1_jisuan[0] = new VbLabel(QString(), Picture1_jisuan);
+    Label1_jisuan[1] = new VbLabel(QString(), Picture1_jisuan);
+    placeTwips(Label1_jisuan[0], 120, 120, 5600, 300);
+    placeTwips(Label1_jisuan[1], 120, 480, 5600, 300);
+    Command1_jisuan = new VbButton(QStringLiteral("停止计算"), Picture1_jisuan);
+    placeTwips(Command1_jisuan, 2200, 900, 1400, 375);
+
+    // Name query entry.
+    Text1 = new TextBox(waikuang);
+    placeTwips(Text1, 9000, 300, 1800, 285);
+    Text1->setVisible(false);
+    Label3 = new VbLabel(QString(), waikuang);
+    placeTwips(Label3, 7600, 330, 1400, 255);
+    Label3->setVisible(false);
+    Label2[1] = new VbLabel(QString(), waikuang);
+    placeTwips(Label2[1], 10900, 330, 1400, 255);
+    Label2[1]->setVisible(false);
+}
+
+void Form1::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    auto item = [](QMenu* m, const char* text) { return m->addAction(QString::fromUtf8(text)); };
+
+    wenjian = bar->addMenu(QStringLiteral("文件(&F)"));
+    wek_tianjia = item(wenjian, "添加配方(&T)");
+    wek_fuzhi = item(wenjian, "复制配方(&F)");
+    wenjian->addSeparator();
+    baocun = item(wenjian, "保存记录(&V)");
+    quxiao = item(wenjian, "取消记录(&N)");
+    wenjian->addSeparator();
+    dayin = item(wenjian, "打印(&P)");
+    hanbeizhudayin = item(wenjian, "含价格打印(&D)");
+    wenjian->addSeparator();
+    tuichu = item(wenjian, "退出(&X)");
+
+    bianjijilu = bar->addMenu(QStringLiteral("编辑(&E)"));
+    bianji[0] = item(bianjijilu, "添加(&A)");
+    bianji[1] = item(bianjijilu, "复制(&C)");
+    fuzhidao = bianjijilu->addMenu(QStringLiteral("复制到(&D)"));
+    bianji[2] = fuzhidao->menuAction();
+    bianji[3] = item(bianjijilu, "修改(&E)");
+    bianji[4] = bianjijilu->addSeparator();
+    bianji[5] = item(bianjijilu, "删除(&D)");
+    for (int i = 6; i < 9; ++i) {
+        bianji[i] = bianjijilu->addAction(QString());
+        bianji[i]->setVisible(false);
+    }
+
+    chakan = bar->addMenu(QStringLiteral("查询(&U)"));
+    chakanmingcheng = chakan->addMenu(QStringLiteral("按复混肥名称查询(&M)"));
+    chamingcheng = chakanmingcheng->menuAction();
+    chakanbianhao = item(chakan, "按配方编号查询(&B)");
+    chakan->addSeparator();
+    paixu_menu = chakan->addMenu(QStringLiteral("数据库排序(&P)"));
+    jingxingpaixu = paixu_menu->menuAction();
+    const char* sorts[5] = {"按复合肥名称(&F)", "按配方编号(&B)", "按配方日期(&R)", nullptr, "恢复(&H)"};
+    for (int i = 0; i < 5; ++i) {
+        paixu[i] = sorts[i] ? item(paixu_menu, sorts[i]) : paixu_menu->addSeparator();
+        paixu[i]->setCheckable(sorts[i] != nullptr);
+    }
+    paixu[2]->setChecked(true);
+    chakan->addSeparator();
+    fuhunfeipeiheshi_menu = chakan->addMenu(QStringLiteral("复混肥配合式(&S)"));
+    fuhunfeipeiheshi = fuhunfeipeiheshi_menu->menuAction();
+    for (int i = 0; i < 15; ++i) {
+        fuhunfeipeiheshi1[i] = fuhunfeipeiheshi_menu->addAction(QString());
+        fuhunfeipeiheshi1[i]->setVisible(false);
+    }
+    fuhunfeipeiheshi1[15] = fuhunfeipeiheshi_menu->addSeparator();
+    fuhunfeipeiheshi1[16] = item(fuhunfeipeiheshi_menu, "修改配合式(&X)");
+
+    jisuan = bar->addMenu(QStringLiteral("计算(&C)"));
+    jisuanpeifang = item(jisuan, "计算配方(&C)");
+    geshihuashuzi = item(jisuan, "格式化数字(&G)");
+    jisuan->addSeparator();
+    const char* keys = "AYESIWLH";
+    quzheng[0] = jisuan->addAction(QStringLiteral("全部(1)取整计算(&A)"));
+    for (int i = 1; i <= 7; ++i)
+        quzheng[i] = jisuan->addAction(QStringLiteral("第%1项(1)取整计算(&%2)").arg(i).arg(QChar(keys[i])));
+    for (int i = 8; i <= 10; ++i) {
+        quzheng[i] = jisuan->addAction(QString());
+        quzheng[i]->setVisible(false);
+    }
+    jisuan->addSeparator();
+    chongzhi_menu = jisuan->addMenu(QStringLiteral("重置(&C)"));
+    chongzhi = chongzhi_menu->menuAction();
+    const char* orders[4] = {"按原料名称(&Y)", "按产地(&D)", "按数量(&S)", "按N-P2O5-K2O含量(&N)"};
+    for (int i = 0; i < 4; ++i) chongzhi1[i] = item(chongzhi_menu, orders[i]);
+
+    gongju = bar->addMenu(QStringLiteral("工具(&G)"));
+    shejihanliang = item(gongju, "进入配方化验校正(&J)");
+    beizhu = item(gongju, "关闭备注(&B)");
+    gongju->addSeparator();
+    gongju1[0] = item(gongju, "修改密码(&M)");
+    gongju1[1] = item(gongju, "修改企业名称(&Q)");
+    gongju1[2] = item(gongju, "修改快捷名称(&K)");
+    gongju->addSeparator();
+    shujuku_menu = gongju->addMenu(QStringLiteral("选择数据库(&X)"));
+    shujuku = shujuku_menu->menuAction();
+    zonghechaxun = item(gongju, "打开综合查询(&Z)");
+
+    bangzhu = bar->addMenu(QStringLiteral("帮助(&H)"));
+    struct Help { int index; const char* text; };
+    const Help help[] = {{0, "Talvenor演示(&Y))"}, {1, "功能介绍和购买办法(&G)"}, {4, nullptr},
+                         {5, "软件主页(&R)"},        {6, nullptr},                 {7, "联系方式(&L)"},
+                         {8, "关于...(&C)"},         {9, nullptr},                 {10, "打开计算器(&J)"}};
+    for (const Help& h : help) bangzhu1[h.index] = h.text ? item(bangzhu, h.text) : bangzhu->addSeparator();
+}
+
+void Form1::connectHandlers()
+{
+    for (int i = 0; i < 10; ++i) connect(Check1[i], &VbCheck::click, this, [this, i] { Check1_Click(i); });
+    connect(beizhu, &QAction::triggered, this, [this] { beizhu_Click(); });
+    connect(beizhu_Text, &MemoBox::keyDown, this, [this](int& k, int s) { beizhu_Text_KeyDown(k, s); });
+    connect(waikuang, &VbFrame::click, this, [this] { waikuang_Click(); });
+    connect(Frame1, &VbFrame::click, this, [this] { Frame1_Click(); });
+    connect(geshihuashuzi, &QAction::triggered, this, [this] { geshihuashuzi_Click(); });
+    for (VbCheck* c : {Check2, Check3}) connect(c, &VbCheck::click, this, [this] { waikuang_Click(); });
+    connect(Combo1, &VbCombo::click, this, [this] { waikuang_Click(); });
+    connect(Combo2, &VbCombo::change, this, [this] { waikuang_Click(); });
+    connect(Frame4, &VbFrame::click, this, [this] { waikuang_Click(); });
+    connect(tuichu, &QAction::triggered, this, [this] {
+        Form_Click();
+        if (askYesNo(QStringLiteral("确实要_退出_吗?"))) close();
+    });
+}
+
+void Form1::closeEvent(QCloseEvent* e)
+{
+    // In edit state the window's close command is taken away.
+    if (!closeAllowed_) {
+        e->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(e);
+}
+
+}  // namespace talvenor

@@ -1,0 +1,264 @@
+#pragma once
+// The main window: the formula sheet with its boxes, overlay labels, pick lists, panels,
+// menus, timers and the variables the subsystems share. Its member functions live in the
+// folder of the subsystem they belong to (form1_*.cpp); this header is the one place that
+// names the controls, so every part of the program reaches the sheet by the same names.
+#include "platform/ui_controls.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QTimer>
+
+#include <array>
+#include <map>
+
+namespace talvenor {
+
+class DataControl;
+
+// Single boxes of the sheet; each has an overlay label Lab_<name>.
+#define TALVENOR_SINGLE_BOXES(X)                                                                       \
+    X(fuhefeimingcheng) X(peifangbianhao) X(biaon) X(biaop2o5) X(biaok2o) X(biaoyoujizhi) X(biaozong)  \
+    X(shejin) X(shejip2o5) X(shejik2o) X(shejiyoujizhi) X(shejizong) X(shejishengsunlvn)              \
+    X(shejishengsunlvp2o5) X(shejishengsunlvk2o) X(shejishengsunlvyoujizhi) X(shejishengsunlvpinjun)  \
+    X(shin) X(ship2o5) X(shik2o) X(shiyoujizhi) X(shizong) X(chengpinn) X(chengpinp2o5) X(chengpink2o) \
+    X(chengpinyoujizhi) X(chengpinzong) X(shih2o) X(shilvlizi) X(shiqitayangfen) X(shijiage)         \
+    X(shijiage2) X(zhibiao) X(nian) X(yue) X(ri)
+
+// Row arrays: rows 0..9 only, and rows 0..9 with the totals row 10.
+#define TALVENOR_ROW_ARRAYS_10(X) X(mingcheng) X(chandi) X(huayandanhao) X(cunfangweizhi)
+#define TALVENOR_ROW_ARRAYS_11(X) \
+    X(shuliang) X(n) X(p2o5) X(k2o) X(youjizhi) X(h2o) X(jiage) X(lvlizi) X(qitayangfen)
+
+// Boxes of the lab-result correction panel (no overlay labels, not stored).
+#define TALVENOR_PANEL_BOXES(X)                                                                      \
+    X(Frame1_biaon) X(Frame1_biaop2o5) X(Frame1_biaok2o) X(Frame1_biaoyoujizhi) X(Frame1_baoxianzhi) \
+    X(Frame1_baoxianzhi_youjizhi) X(Frame1_shin) X(Frame1_ship2o5) X(Frame1_shik2o)                 \
+    X(Frame1_shiyoujizhi) X(Frame1_huayann) X(Frame1_huayanp2o5) X(Frame1_huayank2o)                \
+    X(Frame1_huayanyoujizhi) X(Frame1_shejin) X(Frame1_shejip2o5) X(Frame1_shejik2o)                \
+    X(Frame1_shejiyoujizhi) X(Frame1_shejishengsunlvn) X(Frame1_shejishengsunlvp2o5)                \
+    X(Frame1_shejishengsunlvk2o) X(Frame1_shejishengsunlvyoujizhi)
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // ------------------------------------------------------------------ controls
+    VbFrame* waikuang = nullptr;   // the sheet frame holding every field
+
+#define TALVENOR_DECLARE_SINGLE(name) TextBox* name = nullptr; VbLabel* Lab_##name = nullptr;
+    TALVENOR_SINGLE_BOXES(TALVENOR_DECLARE_SINGLE)
+#undef TALVENOR_DECLARE_SINGLE
+#define TALVENOR_DECLARE_ROW10(name) std::array<TextBox*, 10> name{}; std::array<VbLabel*, 10> Lab_##name{};
+    TALVENOR_ROW_ARRAYS_10(TALVENOR_DECLARE_ROW10)
+#undef TALVENOR_DECLARE_ROW10
+#define TALVENOR_DECLARE_ROW11(name) std::array<TextBox*, 11> name{}; std::array<VbLabel*, 11> Lab_##name{};
+    TALVENOR_ROW_ARRAYS_11(TALVENOR_DECLARE_ROW11)
+#undef TALVENOR_DECLARE_ROW11
+    std::array<TextBox*, 6> huayan{};        // lab results; (4) is the derived lab total
+    std::array<VbLabel*, 6> Lab_huayan{};
+    std::array<VbCheck*, 10> Check1{};       // rows ticked for the calculation
+
+    TextBox* shenghai = nullptr;             // reviewer: never bound, never enabled
+    VbCombo* Combo3 = nullptr;               // loss ratio for the cost after loss
+    std::array<VbLabel*, 80> Label1{};       // the sheet's captions (unused indices stay null)
+
+    // Remarks panel and lab-result correction panel, sharing one place.
+    VbFrame* Frame2 = nullptr;
+    MemoBox* beizhu_Text = nullptr;
+    VbFrame* Frame1 = nullptr;
+#define TALVENOR_DECLARE_PANEL(name) TextBox* name = nullptr;
+    TALVENOR_PANEL_BOXES(TALVENOR_DECLARE_PANEL)
+#undef TALVENOR_DECLARE_PANEL
+    std::array<VbLabel*, 4> Frame1_Command1{};   // "计算", "使用含量", "使用升损", "关闭"
+
+    // Undo panel.
+    VbFrame* Frame3 = nullptr;
+    std::array<VbButton*, 2> Command1{};     // 0 undo, 1 redo
+    VbLabel* Label4 = nullptr;               // operation counter
+
+    // Calculation strip.
+    VbFrame* Frame4 = nullptr;
+    VbCheck* Check2 = nullptr;               // 精确方式
+    VbCheck* Check3 = nullptr;               // 固定总量
+    VbCheck* Check4 = nullptr;               // 价格优先
+    VbCheck* Check5 = nullptr;               // 用新版
+    VbCombo* Combo1 = nullptr;               // batch total
+    VbCombo* Combo2 = nullptr;               // precision
+    VbButton* Command2 = nullptr;            // 计算配方(&C)
+    VbButton* Command4 = nullptr;            // keypad for Combo1
+    std::array<VbLabel*, 2> Label5{};        // 总量: 精度:
+
+    // Results of the last calculation.
+    std::array<VbLabel*, 8> Label6{};
+    std::array<VbLabel*, 3> wucha{};
+
+    // Progress panel of a calculation.
+    VbButton* Command3 = nullptr;            // bare button framing the panel
+    QFrame* Picture1_jisuan = nullptr;
+    std::array<VbLabel*, 2> Label1_jisuan{};
+    VbButton* Command1_jisuan = nullptr;     // 停止计算
+
+    // Name query entry.
+    TextBox* Text1 = nullptr;
+    VbLabel* Label3 = nullptr;
+    std::array<VbLabel*, 2> Label2{};
+
+    // The ten pick lists, in the order the hide-all closes them.
+    VbList* listdiyiweishu = nullptr;
+    VbList* listqitaweishu = nullptr;
+    VbList* listfuhefeimingcheng = nullptr;
+    VbList* listmingcheng = nullptr;
+    VbList* listchandi = nullptr;
+    VbList* listcunfangweizhi = nullptr;
+    VbList* listzhibiao = nullptr;
+    VbList* listnian = nullptr;
+    VbList* listyue = nullptr;
+    VbList* listri = nullptr;
+
+    DataControl* Data1 = nullptr;
+
+    QTimer* Timer1 = nullptr;   // refresh heartbeat, 100 ms
+    QTimer* Timer2 = nullptr;   // re-places the sheet frame when the client size changes
+    QTimer* Timer4 = nullptr;   // overlay-label mirror and cost after loss
+
+    // ------------------------------------------------------------------ menus
+    QMenu* wenjian = nullptr;          // 文件(&F)
+    QAction* wek_tianjia = nullptr;
+    QAction* wek_fuzhi = nullptr;
+    QAction* baocun = nullptr;
+    QAction* quxiao = nullptr;
+    QAction* dayin = nullptr;
+    QAction* hanbeizhudayin = nullptr;
+    QAction* tuichu = nullptr;
+
+    QMenu* bianjijilu = nullptr;       // 编辑(&E)
+    std::array<QAction*, 9> bianji{};  // 2 opens the submenu fuzhidao; 4 is a separator; 6..8 never visible
+    QMenu* fuzhidao = nullptr;         // 复制到(&D): one item per other database
+
+    QMenu* chakan = nullptr;           // 查询(&U)
+    QAction* chamingcheng = nullptr;
+    QMenu* chakanmingcheng = nullptr;
+    QAction* chakanbianhao = nullptr;
+    QAction* jingxingpaixu = nullptr;
+    QMenu* paixu_menu = nullptr;
+    std::array<QAction*, 5> paixu{};   // 3 is a separator
+    QAction* fuhunfeipeiheshi = nullptr;
+    QMenu* fuhunfeipeiheshi_menu = nullptr;
+    std::array<QAction*, 17> fuhunfeipeiheshi1{};  // 0..14 presets, 15 separator, 16 修改配合式(&X)
+
+    QMenu* jisuan = nullptr;           // 计算(&C)
+    QAction* jisuanpeifang = nullptr;
+    QAction* geshihuashuzi = nullptr;
+    std::array<QAction*, 11> quzheng{};   // rounding items; 8..10 never visible
+    QAction* chongzhi = nullptr;
+    QMenu* chongzhi_menu = nullptr;
+    std::array<QAction*, 4> chongzhi1{};
+
+    QMenu* gongju = nullptr;           // 工具(&G)
+    QAction* shejihanliang = nullptr;
+    QAction* beizhu = nullptr;
+    std::array<QAction*, 3> gongju1{};
+    QAction* shujuku = nullptr;
+    QMenu* shujuku_menu = nullptr;     // 选择数据库(&X): the database items shujuku1
+    std::vector<QAction*> shujuku1;
+    QAction* zonghechaxun = nullptr;
+
+    QMenu* bangzhu = nullptr;          // 帮助(&H)
+    std::array<QAction*, 11> bangzhu1{};   // 2 and 3 unused; 4, 6, 9 separators
+
+    // ------------------------------------------------------------------ shared variables
+    QString qidongbiaozhi;             // start flag: "开始" until the start-up step ran
+    QString tingzhibiaozhi;            // "停止" asks a running calculation to stop
+    std::array<int, 7> quzhengshu{1, 1, 1, 1, 1, 1, 1};   // rounding units
+    int ziduandaima = 0;               // keypad target field code
+    int chexiaoweizhi = 0;             // undo position
+    int chexiaozuida = 0;              // last undo position
+    QString dayinfangshi;              // print mode
+    int zhizheng = 0;                  // saved record position
+    QString shujukumingcheng;          // database named while the password dialog asks
+    QString shuaxinbiaozhi;            // requery flag
+
+    // ------------------------------------------------------------------ access by name
+    // The box of a sheet field ("shuliang", 3) or a panel box ("Frame1_shin"); nullptr if none.
+    TextBox* box(const QString& field, int index = -1) const;
+    VbLabel* overlay(const QString& field, int index = -1) const;
+    // The ten pick lists in the hide-all order.
+    std::array<VbList*, 10> pickLists() const;
+    // The program's folder (where the executable lies); tests may point it elsewhere.
+    QString programDir() const;
+    void setProgramDir(const QString& dir) { programDir_ = dir; }
+
+    // ------------------------------------------------------------------ record (sheet input)
+    void wek_tianjia_shujvku_ziduan(const QString& path);
+    void nengfoubianji(bool k);
+    void Check1_Click(int index);
+    void beizhu_Click();
+    void beizhu_Text_KeyDown(int& keyCode, int shift);
+    void Form_Click();
+    void waikuang_Click();
+    void Frame1_Click();
+    int zifuchangdu(const QString& ming) const;
+    void zifuchangdukongzhi(int anjianma);
+    void hanzixiangzuidachangdu();
+    void installByteBudgets();   // holds every entry into the free-text boxes to its budget
+
+    // ------------------------------------------------------------------ display
+    // Formats every number of the sheet; false when a number could not be formatted
+    // (the message has been shown and nothing was changed): the caller then stops.
+    bool geshihuashuzi_Click();
+
+    // ------------------------------------------------------------------ start-up
+    // Start-up: opens the initial database (after bringing its columns up to date) and
+    // shows its first record in browse state.
+    void startUp();
+    // Points Data1 at a formula database file and binds the sheet's fields to table 配方;
+    // false (after a message) when the file cannot be opened.
+    bool openDatabase(const QString& path);
+    // The initial database beside the program.
+    QString initialDatabasePath() const;
+
+    // Window code of the other subsystems declares its members below, each in its own section.
+
+    // ------------------------------------------------------------------ refresh and undo (live sheet)
+    // The refresh pass: start trigger, title, record counter, presets and calculation menus,
+    // rounding captions, derived values, keypad lists, base limits and the undo recording.
+    void Timer1_Timer();
+    // The display labels follow their boxes; the cost after loss is recomputed.
+    void Timer4_Timer();
+    // Last step of the load: every display label takes its box's text and rectangle.
+    void placeOverlayLabels();
+    // The undo engine: "记录" records the sheet, "撤消" undoes, "恢复" redoes.
+    void chexiao_huifu_shuju(const QString& xiang);
+    void Command1_Click(int index);
+    // Connects Timer1, Timer4 and the undo buttons to their handlers (once; later calls
+    // do nothing). Called by the constructor.
+    void installLiveSheet();
+    struct LiveSheet;                  // the refresh's cached control lists and the undo history
+    std::shared_ptr<LiveSheet> live_;
+
+    // ------------------------------------------------------------------ calculation
+
+    // ------------------------------------------------------------------ settings, keys, pick lists, keypad
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildSheet();
+    void buildMenus();
+    void buildPanels();
+    void buildDataControl();
+    void connectHandlers();
+    void hideAllPickLists(const char* failureText);
+
+    std::map<QString, TextBox*> boxes_;
+    std::map<QString, VbLabel*> overlays_;
+    QString programDir_;
+    bool closeAllowed_ = true;
+};
+
+}  // namespace talvenor

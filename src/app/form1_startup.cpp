@@ -1,0 +1,80 @@
+// Start-up of the main window: the data control over the formula table and the
+// initial database.
+#include "app/form1.h"
+
+#include "platform/dialogs.h"
+#include "platform/recordset.h"
+#include "platform/twips.h"
+#include "platform/ui_data_control.h"
+#include "record/columns.h"
+
+namespace talvenor {
+
+namespace {
+const char* kDatabaseFolder = "数据库";
+const char* kSetupFolder = "初始化和模板数据库及配方表各项名称";
+const char* kInitialDatabase = "配方表初始化数据库";
+}  // namespace
+
+QString Form1::initialDatabasePath() const
+{
+    return joinPath(joinPath(joinPath(programDir(), QString::fromUtf8(kDatabaseFolder)), QString::fromUtf8(kSetupFolder)),
+                    QString::fromUtf8(kInitialDatabase));
+}
+
+void Form1::buildDataControl()
+{
+    Data1 = new DataControl(waikuang);
+    Data1->setObjectName(QStringLiteral("Data1"));
+    placeTwips(Data1, 3480, 8700, 3975, 555);
+    Data1->setBackColor(bgr(0xC0FFC0));
+    Data1->setForeColor(bgr(0xFF00FF));
+    Data1->setFont(designFont(QStringLiteral("宋体"), 12));
+    Data1->setCaption(QStringLiteral("正在读取数据,请稍侯..."));
+
+    // Every stored field of the sheet is bound to its column; "审核" has a box without
+    // a working binding, and six columns have no field at all.
+    for (const FormulaColumn& c : kFormulaColumns) {
+        const QString field = QString::fromUtf8(c.field);
+        const QString column = QString::fromUtf8(c.name);
+        if (field.isEmpty() || field == QLatin1String("shenghai")) continue;
+        if (field == QLatin1String("Combo3")) {
+            Data1->bind(Combo3, column);
+        } else if (field == QLatin1String("beizhu_Text")) {
+            // A loaded remark is written as the program's own text, never cut.
+            Data1->bind(
+                column, [this] { return beizhu_Text->text(); }, [this](const QString& s) { beizhu_Text->setText(s); },
+                beizhu_Text);
+        } else if (TextBox* t = box(field, c.index)) {
+            Data1->bind(t, column);
+        }
+    }
+}
+
+bool Form1::openDatabase(const QString& path)
+{
+    try {
+        Data1->setDatabaseName(path);
+        Data1->setRecordSource(QString::fromUtf8(kFormulaTable));
+        Data1->refresh();
+        return true;
+    } catch (const DbError& e) {
+        msgBox(QStringLiteral("数据库打开失败:") + path + "\n" + e.message());
+        return false;
+    }
+}
+
+void Form1::startUp()
+{
+    const QString path = initialDatabasePath();
+    wek_tianjia_shujvku_ziduan(path);
+    openDatabase(path);
+    nengfoubianji(false);
+    Frame2->move(Frame1->pos());
+    installByteBudgets();
+    Timer1->start();
+    Timer2->start();
+    Timer4->start();
+}
+
+}  // namespace talvenor

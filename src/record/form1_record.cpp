@@ -1,0 +1,195 @@
+// The sheet as an input surface: browse and edit states, the row ticks, the remarks
+// panel, the hide-all of the pick lists and the byte limits of the free-text boxes.
+#include "app/form1.h"
+
+#include "platform/dialogs.h"
+#include "platform/twips.h"
+#include "platform/ui_data_control.h"
+#include "platform/vbnum.h"
+#include "record/byte_limits.h"
+#include "record/schema_upgrade.h"
+#include "record/sheet_layout.h"
+
+#include <QWindow>
+
+namespace talvenor {
+
+namespace {
+
+QColor editColour() { return rgb(240, 230, 234); }
+QColor browseColour() { return rgb(255, 255, 255); }
+QColor tickedColour() { return rgb(214, 223, 247); }
+
+// Runs one handler body; an error ends it with the handler's own message.
+template <typename F>
+void guarded(const QString& signature, F&& body)
+{
+    try {
+        body();
+    } catch (const vb::Error& e) {
+        msgBox(signature + QString::number(e.number));
+    } catch (const std::exception&) {
+        msgBox(signature + QString::number(5));
+    }
+}
+
+}  // namespace
+
+void Form1::wek_tianjia_shujvku_ziduan(const QString& path)
+{
+    // Never reports: the caller's own opening of the file meets any failure.
+    upgradeFormulaDatabase(path);
+}
+
+void Form1::nengfoubianji(bool k)
+{
+    guarded(QStringLiteral("Sub nengfoubianji(k As Boolean)错误,错误号:"), [&] {
+        // 1. The close command is taken away while a record is edited.
+        closeAllowed_ = !k;
+        if (windowHandle() || isVisible()) {
+            const bool shown = isVisible();
+            setWindowFlag(Qt::WindowCloseButtonHint, !k);
+            if (shown) show();
+        } else {
+            setWindowFlag(Qt::WindowCloseButtonHint, !k);
+        }
+
+        // 2..4. Background, Enabled and Visible of the 153 input boxes (and the ticks).
+        const QColor colour = k ? editColour() : browseColour();
+        for (const SheetBox& b : sheetBoxes()) {
+            if (b.kind != BoxKind::Input) continue;
+            TextBox* t = box(b.field, b.index);
+            setBackColor(t, colour);
+            t->setEnabled(k);
+            t->setVisible(k);
+        }
+        setBackColor(beizhu_Text, colour);
+        for (VbCheck* c : Check1) c->setVisible(k);
+
+        // 5. Menus.
+        for (QAction* a : {baocun, quxiao, jisuanpeifang, geshihuashuzi, chongzhi}) a->setEnabled(k);
+        for (QAction* a : quzheng) a->setEnabled(k);
+        for (QAction* a : {tuichu, wek_tianjia, wek_fuzhi, bianji[0], bianji[1], bianji[2], bianji[3], bianji[5],
+                           chamingcheng, chakanbianhao, jingxingpaixu, shujuku})
+            a->setEnabled(!k);
+
+        // 6..7. Remarks box and the data control (its Enabled is the state flag).
+        beizhu_Text->setEnabled(k);
+        Data1->setEnabled(!k);
+
+        // 8. The name-query entry closes in both states.
+        Text1->setVisible(false);
+        Label2[1]->setVisible(false);
+        Label3->setVisible(false);
+
+        // 9..12.
+        Frame1_Command1[1]->setEnabled(k);
+        Frame1_Command1[2]->setEnabled(k);
+        Frame3->setVisible(k);
+        Frame4->setVisible(k);
+        for (VbLabel* l : Label6) l->setVisible(k);
+        Label1[30]->setToolTip(k ? QStringLiteral("双击自动根据标准养分输入“设计养分含量”") : QString());
+        Combo3->setEnabled(k);
+    });
+}
+
+void Form1::Check1_Click(int index)
+{
+    guarded(QStringLiteral("Check1_Click(Index As Integer)错误,错误号:"), [&] {
+        const bool editing = !Data1->isEnabled();
+        if (Check1[index]->value() == 0 && editing) {
+            shuliang[index]->setEnabled(true);
+            setBackColor(shuliang[index], editColour());
+        } else {
+            shuliang[index]->setEnabled(false);
+            if (editing) setBackColor(shuliang[index], tickedColour());
+        }
+        for (VbList* l : pickLists()) l->setVisible(false);
+    });
+}
+
+void Form1::beizhu_Click()
+{
+    guarded(QStringLiteral("beizhu_Click()错误,错误号:"), [&] {
+        const QString caption = beizhu->text();
+        if (caption == QStringLiteral("打开备注(&B)")) {
+            beizhu->setText(QStringLiteral("关闭备注(&B)"));
+            Frame2->setVisible(true);
+            Frame1->setVisible(false);
+            shejihanliang->setText(QStringLiteral("进入配方化验校正(&J)"));
+        } else if (caption == QStringLiteral("关闭备注(&B)")) {
+            beizhu->setText(QStringLiteral("打开备注(&B)"));
+            Frame2->setVisible(false);
+        }
+    });
+}
+
+void Form1::beizhu_Text_KeyDown(int& keyCode, int)
+{
+    guarded(QStringLiteral("beizhu_Text_KeyDown错误,错误号:"), [&] { zifuchangdukongzhi(keyCode); });
+}
+
+void Form1::hideAllPickLists(const char* failureText)
+{
+    guarded(QString::fromUtf8(failureText), [&] {
+        for (VbList* l : pickLists()) l->setVisible(false);
+    });
+}
+
+void Form1::Form_Click() { hideAllPickLists("Form_Click()错误,错误号:"); }
+void Form1::waikuang_Click() { hideAllPickLists("Form_Click()错误,错误号:"); }
+void Form1::Frame1_Click() { hideAllPickLists("Frame1_Click()错误,错误号:"); }
+
+int Form1::zifuchangdu(const QString& ming) const { return talvenor::zifuchangdu(ming); }
+
+namespace {
+// The box of an entry of the byte-budget table: a text box, or the remarks.
+void applyLimit(Form1& f, const ByteBudgetBox& b, int limit)
+{
+    if (QString::fromLatin1(b.field) == QLatin1String("beizhu_Text")) {
+        f.beizhu_Text->setCharLimit(qtMaxLength(limit, f.beizhu_Text->text()));
+        return;
+    }
+    TextBox* t = f.box(QString::fromLatin1(b.field), b.index);
+    t->setCharLimit(qtMaxLength(limit, t->text()));
+}
+}  // namespace
+
+void Form1::zifuchangdukongzhi(int anjianma)
+{
+    guarded(QStringLiteral("Sub zifuchangdukongzhi(anjianma)错误,错误号:"), [&] {
+        const auto limits = talvenor::zifuchangdukongzhi(
+            [this](const char* field, int index) {
+                const QString f = QString::fromLatin1(field);
+                if (f == QLatin1String("beizhu_Text")) return beizhu_Text->text();
+                return box(f, index)->text();
+            },
+            anjianma);
+        for (std::size_t i = 0; i < kByteBudgetBoxCount; ++i) applyLimit(*this, kByteBudgetBoxes[i], limits[i]);
+    });
+}
+
+void Form1::hanzixiangzuidachangdu()
+{
+    Timer1->stop();
+    guarded(QStringLiteral("Sub hanzixiangzuidachangdu()错误,错误号:"), [&] {
+        for (std::size_t i = 0; i < kBaseLimitBoxCount; ++i)
+            applyLimit(*this, kByteBudgetBoxes[i], kByteBudgetBoxes[i].baseLimit);
+    });
+    Timer1->start();
+}
+
+// Holds every way text enters the 33 free-text boxes (typing, paste, an input-method
+// commit) to the box's byte budget; the character limits then only shape typing.
+void Form1::installByteBudgets()
+{
+    Form1& f = *this;
+    for (const ByteBudgetBox& b : kByteBudgetBoxes) {
+        if (QString::fromLatin1(b.field) == QLatin1String("beizhu_Text"))
+            f.beizhu_Text->setByteBudget(b.budget, &talvenor::zifuchangdu);
+        else
+            f.box(QString::fromLatin1(b.field), b.index)->setByteBudget(b.budget, &talvenor::zifuchangdu);
+    }
+}
+
+}  // namespace talvenor

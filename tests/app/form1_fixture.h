@@ -1,0 +1,51 @@
+#pragma once
+// A main window over a private copy of the built databases, with scripted dialogs.
+#include "app/form1.h"
+#include "platform/dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace talvenor::testing {
+
+// Copies the database folder that the build lays beside the executable into a temporary
+// program folder, so a test can change records without touching the build's files.
+inline bool copyTree(const QString& from, const QString& to)
+{
+    QDir src(from);
+    if (!src.exists()) return false;
+    QDir().mkpath(to);
+    for (const QFileInfo& fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + "/" + fi.fileName();
+        if (fi.isDir()) {
+            if (!copyTree(fi.absoluteFilePath(), target)) return false;
+        } else if (!QFile::copy(fi.absoluteFilePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class Form1Fixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(copyTree(QStringLiteral(TALVENOR_BIN_DIR) + "/数据库", dir.path() + "/数据库"));
+        form = std::make_unique<Form1>();
+        form->setProgramDir(dir.path());
+        form->startUp();
+    }
+    void TearDown() override { form.reset(); }
+
+    QTemporaryDir dir;
+    ScopedScriptedDialogs dialogs;
+    std::unique_ptr<Form1> form;
+};
+
+}  // namespace talvenor::testing
