@@ -1,0 +1,209 @@
+// The GLPK solver layer: scripts, cells in and out, statuses, and every failure ending in
+// a result code with the cells untouched.
+#include "platform/lingo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace {
+
+using namespace lingo;
+
+// Multiplies cell 1 by cell 2 through an LP and writes the product into cell 3 and the
+// status into cell 4.
+constexpr const char* kProductModel = R"(
+param cell{1..4};
+var z >= 0, <= cell[1] * cell[2];
+maximize o: z;
+solve;
+printf "@cell 3 = %.17g\n", z;
+printf "@cell 4 = @status\n";
+end;
+)";
+
+class LingoTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString writeModel(const QString& name, const std::string& text)
+    {
+        const QString path = dir.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.c_str());
+        return path;
+    }
+
+    // One whole run: environment, log, the four cells, the script, close, delete.
+    std::int32_t run(const std::string& script)
+    {
+        const std::int32_t env = LScreateEnvLng();
+        EXPECT_NE(env, 0);
+        EXPECT_EQ(LSopenLogFileLng(env, QFile::encodeName(logPath()).constData()), 0);
+        std::int32_t count = 0;
+        for (double& c : cells)
+            EXPECT_EQ(LSsetPointerLng(env, &c, &count), 0);
+        EXPECT_EQ(count, 4);
+        const std::int32_t rc = LSexecuteScriptLng(env, script.c_str());
+        EXPECT_EQ(LScloseLogFileLng(env), 0);
+        EXPECT_EQ(LSdeleteEnvLng(env), 0);
+        return rc;
+    }
+
+    static std::string scriptFor(const QString& model)
+    {
+        return "SET ECHOIN 1\nTAKE " + QFile::encodeName(model).toStdString()
+               + "\nLOOK ALL\nGO\nQUIT\n";
+    }
+
+    QString logPath() const { return dir.filePath("lingo.log"); }
+    QString log() const
+    {
+        QFile f(logPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QTemporaryDir dir;
+    std::array<double, 4> cells{6, 7, 0, -1};
+};
+
+TEST_F(LingoTest, RunsTheModelOnTheCellsAndWritesBackThroughAPathWithBlanks)
+{
+    const QString model = writeModel("folder with blanks/模型 one.lng", kProductModel);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(run(scriptFor(model)), 0);
+    const std::string terminal = testing::internal::GetCapturedStdout();
+
+    EXPECT_DOUBLE_EQ(cells[2], 42);
+    EXPECT_EQ(cells[3], kStatusOptimal);
+    EXPECT_EQ(cells[0], 6);  // input cells keep their values
+    // The log holds the echoed commands, the listing and the solver's output; nothing
+    // goes to the program's own output.
+    const QString text = log();
+    EXPECT_TRUE(text.contains(": TAKE " + model)) << text.toStdString();
+    EXPECT_TRUE(text.contains("    3] var z >= 0")) << text.toStdString();
+    EXPECT_TRUE(text.contains("OPTIMAL")) << text.toStdString();
+    EXPECT_EQ(terminal, "");
+}
+
+TEST_F(LingoTest, OneCellRegisteredUnderSeveralNumbersIsReadAndWrittenThroughAll)
+{
+    const QString model = writeModel("shared.lng", R"(
+param cell{1..3};
+solve;
+printf "@cell 3 = %g\n", cell[1] + cell[2];
+end;
+)");
+    double shared = 5;
+    double out = 0;
+    const std::int32_t env = LScreateEnvLng();
+    std::int32_t count = 0;
+    ASSERT_EQ(LSsetPointerLng(env, &shared, &count), 0);
+    ASSERT_EQ(LSsetPointerLng(env, &shared, &count), 0);
+    ASSERT_EQ(LSsetPointerLng(env, &out, &count), 0);
+    EXPECT_EQ(count, 3);
+    // No log opened: the run goes on all the same.
+    EXPECT_EQ(LSexecuteScriptLng(env, scriptFor(model).c_str()), 0);
+    EXPECT_EQ(LSdeleteEnvLng(env), 0);
+    EXPECT_EQ(out, 10);
+}
+
+TEST_F(LingoTest, StatusTellsHowTheSolveEnded)
+{
+    struct Case {
+        const char* name;
+        const char* body;  // between the declarations and the output
+        int status;
+    } cases[] = {
+        {"optimal", "var v >= 0, <= 3; maximize o: v;", kStatusOptimal},
+        {"infeasible", "var v >= 0; s.t. a: v >= 5; s.t. b: v <= 2; maximize o: v;",
+         kStatusInfeasible},
+        {"unbounded", "var v >= 0; var u >= 0; s.t. a: v - u <= 1; maximize o: v + u;",
+         kStatusUnbounded},
+        {"integer", "var v integer >= 0; s.t. a: 2 * v <= 7; maximize o: v;", kStatusOptimal},
+        {"integer infeasible",
+         "var v integer >= 0; s.t. a: 2 * v = 3;  minimize o: v;", kStatusInfeasible},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cells = {6, 7, 0, -1};
+        const QString model = writeModel(
+            "status.lng", std::string("param cell{1..4};\n") + c.body
+                              + "\nsolve;\nprintf \"@cell 3 = %g\\n\", v;\n"
+                                "printf \"@cell 4 = @status\\n\";\nend;\n");
+        ASSERT_EQ(run(scriptFor(model)), 0);
+        EXPECT_EQ(cells[3], c.status);
+        if (std::string(c.name) == "integer") {
+            EXPECT_EQ(cells[2], 3);
+        }
+    }
+}
+
+TEST_F(LingoTest, FailuresReturnTheirCodeAndLeaveTheCellsAlone)
+{
+    const QString good = writeModel("good.lng", kProductModel);
+    struct Case {
+        const char* name;
+        std::string script;
+        std::int32_t rc;
+    } cases[] = {
+        {"missing model", scriptFor(dir.filePath("none.lng")), kErrModelFile},
+        {"model does not translate",
+         scriptFor(writeModel("bad.lng", "param cell{1..4};\nvar z >= ;\nend;\n")), kErrModel},
+        {"model expects other cells",
+         scriptFor(writeModel("five.lng", "param cell{1..5};\nsolve;\nprintf \"%g\", cell[5];\nend;\n")),
+         kErrModel},
+        {"model fails after the solve",
+         scriptFor(writeModel("div.lng", "param cell{1..4};\nvar v >= 0, <= 1;\nmaximize o: v;\nsolve;\n"
+                                         "printf \"@cell 3 = %g\\n\", 1 / (v - 1);\nend;\n")),
+         kErrModel},
+        {"result for a cell not registered",
+         scriptFor(writeModel("far.lng", "param cell{1..4};\nsolve;\nprintf \"@cell 3 = 1\\n\";\n"
+                                         "printf \"@cell 5 = 1\\n\";\nend;\n")),
+         kErrWriteBack},
+        {"result that is no number",
+         scriptFor(writeModel("nan.lng", "param cell{1..4};\nsolve;\nprintf \"@cell 3 = x1\\n\";\nend;\n")),
+         kErrWriteBack},
+        {"unknown command", "SET ECHOIN 1\nSOLVE\n", kErrScript},
+        {"go before take", "GO\n", kErrScript},
+        {"take without a path", "TAKE \n", kErrScript},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cells = {6, 7, 0, -1};
+        EXPECT_EQ(run(c.script), c.rc);
+        EXPECT_EQ(cells, (std::array<double, 4>{6, 7, 0, -1}));
+        EXPECT_TRUE(log().contains("error: ")) << log().toStdString();
+    }
+    // Lines after QUIT are not read; a carriage return before a line feed is ignored.
+    EXPECT_EQ(run("TAKE " + QFile::encodeName(good).toStdString() + "\r\nGO\r\nQUIT\r\nBOGUS\r\n"), 0);
+    EXPECT_DOUBLE_EQ(cells[2], 42);
+}
+
+TEST_F(LingoTest, CallsOnUnknownEnvironmentsOrWithoutArgumentsFail)
+{
+    double cell = 0;
+    std::int32_t count = 0;
+    EXPECT_EQ(LSsetPointerLng(0, &cell, &count), kErrNoEnvironment);
+    EXPECT_EQ(LSexecuteScriptLng(12345678, "QUIT\n"), kErrNoEnvironment);
+    EXPECT_EQ(LSdeleteEnvLng(12345678), kErrNoEnvironment);
+
+    const std::int32_t env = LScreateEnvLng();
+    EXPECT_EQ(LSsetPointerLng(env, nullptr, &count), kErrArgument);
+    EXPECT_EQ(LSopenLogFileLng(env, QFile::encodeName(dir.filePath("no/such/folder/x.log")).constData()),
+              kErrLogFile);
+    EXPECT_EQ(LScloseLogFileLng(env), kErrLogFile);  // nothing open
+    ASSERT_EQ(LSopenLogFileLng(env, QFile::encodeName(logPath()).constData()), 0);
+    EXPECT_EQ(LSopenLogFileLng(env, QFile::encodeName(logPath()).constData()), kErrLogFile);
+    // Deleting closes a log left open.
+    EXPECT_EQ(LSdeleteEnvLng(env), 0);
+    EXPECT_EQ(LScloseLogFileLng(env), kErrNoEnvironment);
+}
+
+}  // namespace
