@@ -364,7 +364,7 @@ Recordset::Recordset(std::shared_ptr<Database> db, const QString& source, std::v
     open();
 }
 
-Recordset::~Recordset() = default;
+Recordset::~Recordset() { sqlite3_finalize(fetch_); }
 
 void Recordset::open()
 {
@@ -382,10 +382,19 @@ void Recordset::open()
         const QString origin = fromUtf8(sqlite3_column_origin_name(s, c));
         writeColumns_ << ((!table_.isEmpty() && table == table_) ? origin : QString());
     }
+    index_.clear();
+    for (int i = columns_.size() - 1; i >= 0; --i)
+        index_.insert(columns_[i], i);
     const int paramCount = sqlite3_bind_parameter_count(s);
     fetchSql_ = QStringLiteral("SELECT * FROM (%1) WHERE %2 = ?%3")
                     .arg(query_, quoteIdentifier(QString::fromLatin1(kRowidColumn)))
                     .arg(paramCount + 1);
+    sqlite3_finalize(fetch_);
+    fetch_ = nullptr;
+    const QByteArray utf8 = fetchSql_.toUtf8();
+    const int rc = sqlite3_prepare_v2(db_->handle(), utf8.constData(), int(utf8.size()), &fetch_, nullptr);
+    if (rc != SQLITE_OK)
+        db_->fail(rc, source_);
     load();
 }
 
@@ -413,18 +422,22 @@ void Recordset::loadCurrent()
     row_.clear();
     if (pos_ < 0 || pos_ >= recordCount() || deleted_)
         return;
-    Statement st(*db_, fetchSql_);
-    bindAll(*db_, st.get(), params_);
-    sqlite3_bind_int64(st.get(), sqlite3_bind_parameter_count(st.get()), keys_[pos_]);
-    const int rc = sqlite3_step(st.get());
+    sqlite3_stmt* st = fetch_;
+    sqlite3_reset(st);
+    bindAll(*db_, st, params_);
+    sqlite3_bind_int64(st, sqlite3_bind_parameter_count(st), keys_[pos_]);
+    const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
-        const int count = sqlite3_column_count(st.get());
+        const int count = sqlite3_column_count(st);
         row_.reserve(std::size_t(count - 1));
         for (int c = 1; c < count; ++c)
-            row_.push_back(columnValue(st.get(), c));
+            row_.push_back(columnValue(st, c));
     } else if (rc != SQLITE_DONE) {
+        sqlite3_reset(st);
         db_->fail(rc, source_);
     }
+    // Done with the row: release the statement's read of the file.
+    sqlite3_reset(st);
     // SQLITE_DONE: the record no longer matches (deleted from elsewhere): row_ stays empty.
 }
 
@@ -533,9 +546,9 @@ void Recordset::requireCurrent() const
 int Recordset::columnIndex(const QString& column) const
 {
     // Column names compare as the engine compares them: ASCII letters without case.
-    for (int i = 0; i < columns_.size(); ++i)
-        if (columns_[i].compare(column, Qt::CaseSensitive) == 0)
-            return i;
+    const auto it = index_.constFind(column);
+    if (it != index_.constEnd())
+        return it.value();
     for (int i = 0; i < columns_.size(); ++i)
         if (columns_[i].compare(column, Qt::CaseInsensitive) == 0)
             return i;

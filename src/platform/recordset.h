@@ -4,6 +4,7 @@
 // record, moves, a count and a position, and whole-record writes.
 //
 // Plain C++ over the sqlite3 C API; the data control widget builds on it.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -207,6 +208,8 @@ private:
     std::vector<FieldValue> params_;
     QString query_;
     QString fetchSql_;
+    sqlite3_stmt* fetch_ = nullptr;    // prepared fetchSql_, kept for the life of the set
+    QHash<QString, int> index_;        // column name → position
     QString table_;
     QStringList columns_;              // names as the source gives them
     QStringList writeColumns_;         // the table column each one writes to ("" = none)

@@ -90,10 +90,18 @@ void DataControl::bind(const QString& column, std::function<QString()> get, std:
 {
     bindings_.push_back({column, std::move(get), std::move(set), QPointer<QObject>(owner), QString()});
     if (recordset_)
-        updateControls();
+        fillFields();
 }
 
 void DataControl::updateControls()
+{
+    if (recordset_ && recordset_->editMode() != Recordset::EditMode::None)
+        recordset_->cancelUpdate();  // refills through the reposition handler
+    else
+        fillFields();
+}
+
+void DataControl::fillFields()
 {
     const Recordset* rs = recordset_.get();
     const bool readable = rs && (rs->editMode() != Recordset::EditMode::None || rs->hasCurrent());
@@ -138,7 +146,7 @@ void DataControl::updateRecord()
 
 void DataControl::onReposition()
 {
-    updateControls();
+    fillFields();
     emit repositioned();
 }
 

@@ -60,7 +60,8 @@ public:
               QObject* owner);
     void unbindAll() { bindings_.clear(); }
 
-    // Shows the current record (or the pending new or edited one) in the bound fields.
+    // Drops a pending AddNew or Edit and shows the current record's stored values in the
+    // bound fields again.
     void updateControls();
     // Writes every bound field whose text differs from what it was given into the current
     // record (starting an Edit when none is pending, or completing a pending AddNew), as
@@ -92,6 +93,7 @@ private:
         QString shown;  // the text the field was last given
     };
     void onReposition();
+    void fillFields();
     void navigate(void (DataControl::*step)());
     void stepFirst();
     void stepPrevious();

@@ -139,9 +139,15 @@ TEST_F(DataControlTest, AddNewShowsAnEmptyRecordAndCancelBringsTheStoredOneBack)
     EXPECT_EQ(number.text(), "");
     EXPECT_EQ(remarks.toPlainText(), "");
     number.setText("4");
-    rs().cancelUpdate();
+    data.updateControls();
+    EXPECT_EQ(rs().editMode(), Recordset::EditMode::None);
     EXPECT_EQ(number.text(), "1");
     EXPECT_EQ(rs().recordCount(), 3);
+
+    rs().edit();
+    remarks.setPlainText("changed");
+    data.updateControls();
+    EXPECT_EQ(remarks.toPlainText(), "a");
 
     rs().addNew();
     number.setText("4");
