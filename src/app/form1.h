@@ -237,6 +237,7 @@ public:
     // Connects Timer1, Timer4 and the undo buttons to their handlers (once; later calls
     // do nothing). Called by the constructor.
     void installLiveSheet();
+    VbLabel* Label7 = nullptr;         // grade label above the sheet, e.g. "15-15-15 NPK:45%"
     struct LiveSheet;                  // the refresh's cached control lists and the undo history
     std::shared_ptr<LiveSheet> live_;
 

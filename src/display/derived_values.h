@@ -19,6 +19,8 @@ struct DerivedInputs {
     // the totals row: total amount and the mass of each nutrient in the whole mix
     QString shuliang10, n10, p2o510, k2o10, youjizhi10;
     QString huayan0, huayan1, huayan2;  // lab results N, P2O5, K2O
+
+    bool operator==(const DerivedInputs&) const = default;
 };
 
 // The texts the derived fields are to hold after one pass.

@@ -1,5 +1,6 @@
 #include "display/refresh_rules.h"
 
+#include "display/number_format.h"
 #include "platform/codepage.h"
 
 namespace talvenor {
@@ -12,20 +13,11 @@ QString withSignPosition(int v)
     return v >= 0 ? QLatin1Char(' ') + QString::number(v) : QString::number(v);
 }
 
-// Trim that removes ordinary blanks only, as the preset texts were always trimmed.
-bool onlyBlanks(const QString& s)
-{
-    for (QChar c : s)
-        if (c != QLatin1Char(' '))
-            return false;
-    return true;
-}
-
 }  // namespace
 
-QString windowTitle(int major, int minor, int revision)
+QString titleWithVersion(const ProgramVersion& version)
 {
-    return QStringLiteral("Talvenor%1.%2%3").arg(major).arg(minor).arg(revision);
+    return QStringLiteral("Talvenor%1.%2%3").arg(version.major).arg(version.minor).arg(version.revision);
 }
 
 QString recordCounterText(int absolutePosition, int recordCount)
@@ -48,14 +40,13 @@ CalculationCommand calculationCommand(bool editState, int tickedRows)
 {
     const QString plain = QStringLiteral("计算配方(&C)");
     if (!editState)
-        return {false, plain, plain, true};
+        return {false, plain, plain};
     if (tickedRows >= 8)
-        return {false, plain, plain, false};
+        return {false, plain, plain};
     if (tickedRows <= 0)
-        return {true, plain, plain, true};
+        return {true, plain, plain};
     const QString n = QString::number(tickedRows);
-    return {true, QStringLiteral("计算配方(共%1项)(&C)").arg(n), QStringLiteral("计算(共%1项)(&C)").arg(n),
-            false};
+    return {true, QStringLiteral("计算配方(共%1项)(&C)").arg(n), QStringLiteral("计算(共%1项)(&C)").arg(n)};
 }
 
 std::array<QString, 8> roundingCaptions(const RoundingUnits& units, bool calculationEnabled)
@@ -85,7 +76,7 @@ QString presetCaption(const QString& name, const QString& formula)
 
 bool presetVisible(const QString& formula)
 {
-    return !onlyBlanks(formula);
+    return !trimSpaces(formula).isEmpty();
 }
 
 }  // namespace talvenor

@@ -9,9 +9,15 @@
 
 namespace talvenor {
 
+// The program's version as the title shows it.
+struct ProgramVersion {
+    int major, minor, revision;
+};
+inline constexpr ProgramVersion kProgramVersion{2, 5, 0};
+
 // "Talvenor" followed by the major version, ".", the minor version and the revision
 // side by side: version 2.5 revision 0 gives "Talvenor2.50".
-QString windowTitle(int major, int minor, int revision);
+QString titleWithVersion(const ProgramVersion& version);
 
 // The record counter "记录: " + position + "/" + count, each number with the sign
 // position (a blank for 0 and above), centred in 20 GBK bytes by leading blanks.
@@ -26,8 +32,6 @@ struct CalculationCommand {
     bool enabled = false;
     QString menuCaption;
     QString buttonCaption;
-    // True when the captions are written on every pass, false when only on a change.
-    bool writeEveryPass = true;
 };
 CalculationCommand calculationCommand(bool editState, int tickedRows);
 

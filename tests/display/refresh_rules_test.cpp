@@ -7,8 +7,8 @@ namespace {
 
 TEST(WindowTitle, VersionDigitsSideBySide)
 {
-    EXPECT_EQ(windowTitle(2, 5, 0), QStringLiteral("Talvenor2.50"));
-    EXPECT_EQ(windowTitle(2, 5, 12), QStringLiteral("Talvenor2.512"));
+    EXPECT_EQ(titleWithVersion({2, 5, 0}), QStringLiteral("Talvenor2.50"));
+    EXPECT_EQ(titleWithVersion({2, 5, 12}), QStringLiteral("Talvenor2.512"));
 }
 
 struct CounterCase {
@@ -40,26 +40,24 @@ struct CommandCase {
     bool enabled;
     const char* menu;
     const char* button;
-    bool everyPass;
 };
 
 TEST(CalculationCommand, ByStateAndTickedRows)
 {
     const CommandCase cases[] = {
-        {true, 7, true, "计算配方(共7项)(&C)", "计算(共7项)(&C)", false},
-        {true, 1, true, "计算配方(共1项)(&C)", "计算(共1项)(&C)", false},
-        {true, 8, false, "计算配方(&C)", "计算配方(&C)", false},
-        {true, 10, false, "计算配方(&C)", "计算配方(&C)", false},
-        {true, 0, true, "计算配方(&C)", "计算配方(&C)", true},
-        {false, 3, false, "计算配方(&C)", "计算配方(&C)", true},
-        {false, 0, false, "计算配方(&C)", "计算配方(&C)", true},
+        {true, 7, true, "计算配方(共7项)(&C)", "计算(共7项)(&C)"},
+        {true, 1, true, "计算配方(共1项)(&C)", "计算(共1项)(&C)"},
+        {true, 8, false, "计算配方(&C)", "计算配方(&C)"},
+        {true, 10, false, "计算配方(&C)", "计算配方(&C)"},
+        {true, 0, true, "计算配方(&C)", "计算配方(&C)"},
+        {false, 3, false, "计算配方(&C)", "计算配方(&C)"},
+        {false, 0, false, "计算配方(&C)", "计算配方(&C)"},
     };
     for (const auto& c : cases) {
         const CalculationCommand got = calculationCommand(c.edit, c.ticked);
         EXPECT_EQ(got.enabled, c.enabled) << c.edit << " " << c.ticked;
         EXPECT_EQ(got.menuCaption, QString::fromUtf8(c.menu)) << c.edit << " " << c.ticked;
         EXPECT_EQ(got.buttonCaption, QString::fromUtf8(c.button)) << c.edit << " " << c.ticked;
-        EXPECT_EQ(got.writeEveryPass, c.everyPass) << c.edit << " " << c.ticked;
     }
 }
 
