@@ -1,11 +1,12 @@
 #include "platform/recordset.h"
 
+#include "scratch_database.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace talvenor;
 
@@ -26,16 +27,7 @@ protected:
                INSERT INTO t VALUES ('x', '4', 'd');)");
     }
 
-    void raw(const char* sql)
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-        char* err = nullptr;
-        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-        EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
-        sqlite3_free(err);
-        sqlite3_close(db);
-    }
+    void raw(const char* sql) { runOnScratchDatabase(path, QString::fromUtf8(sql)); }
 
     QStringList column(Recordset& rs, const QString& name)
     {

@@ -1,5 +1,7 @@
 #include "platform/ui_data_control.h"
 
+#include "scratch_database.h"
+
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -9,7 +11,6 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace talvenor;
 
@@ -22,14 +23,10 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath("01-配方表(2026年12月01日)");
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-        const char* sql = R"(CREATE TABLE "配方" ("配方编号" TEXT, "复合肥名称" TEXT, "备注" TEXT, "审核" TEXT);
+        runOnScratchDatabase(path, R"(CREATE TABLE "配方" ("配方编号" TEXT, "复合肥名称" TEXT, "备注" TEXT, "审核" TEXT);
             INSERT INTO "配方" VALUES ('1', '15-15-15', 'a', NULL);
             INSERT INTO "配方" VALUES ('2', NULL, NULL, NULL);
-            INSERT INTO "配方" VALUES ('3', '20-10-10', 'c', 'keep');)";
-        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
+            INSERT INTO "配方" VALUES ('3', '20-10-10', 'c', 'keep');)");
 
         data.setDatabaseName(path);
         data.setRecordSource("配方");

@@ -2,6 +2,7 @@
 
 #include "platform/recordset.h"
 #include "record/columns.h"
+#include "scratch_database.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace talvenor;
 
@@ -23,16 +23,7 @@ QStringList canonical()
     return names;
 }
 
-void exec(const QString& path, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
-    EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
-}
+void exec(const QString& path, const QString& sql) { runOnScratchDatabase(path, sql); }
 
 void makeTable(const QString& path, const QStringList& columns)
 {
