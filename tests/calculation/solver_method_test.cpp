@@ -1,0 +1,680 @@
+// The outside solver method: the solver bounds, the 76-slot block, the calls it makes
+// and how it judges the answer, and the two models against a brute-force grid.
+#include "calculation/solver_method.h"
+#include "platform/vbnum.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace talvenor::calc;
+using Kind = SolverOutcome::Kind;
+
+const QString kPrice = QStringLiteral("新版价格");
+const QString kNutrient = QStringLiteral("新版养分");
+const QString kNutrientAfterPrice = QStringLiteral("新版价格变养分");
+const QString kSourceModels = QStringLiteral(TALVENOR_SOURCE_DIR "/models");
+
+// A sheet as the calculation reads it: rows with contents (N, P2O5, K2O, organic
+// matter, percent) and price per ton; fixed rows have an amount.
+struct Row {
+    std::array<float, 4> content;
+    float price;
+    bool ticked = true;
+    float amount = 0;
+};
+
+struct Sheet {
+    std::vector<Row> rows;
+    std::array<float, 4> design{};
+    std::array<QString, 4> loss{"0.0", "0.0", "0.0", "0.0"};
+    float total = 1000;
+    bool fixedTotal = false;
+    QString mode = QStringLiteral("新版养分");
+};
+
+SolverInput inputOf(const Sheet& s, const QString& programDir = QString())
+{
+    SolverInput in;
+    std::array<std::array<float, 7>, 4> content{};
+    float amount10 = 0;
+    std::array<float, 4> fixed{};
+    float price10 = 0;
+    for (std::size_t i = 0; i < s.rows.size(); ++i) {
+        const Row& row = s.rows[i];
+        if (row.ticked) {
+            const auto k = static_cast<std::size_t>(in.n++);
+            in.item[k] = static_cast<int>(i);
+            for (std::size_t x = 0; x < 4; ++x) {
+                in.content[x][k] = row.content[x];
+                content[x][k] = row.content[x];
+            }
+            in.price[k] = row.price;
+        } else {
+            amount10 += row.amount;
+            for (std::size_t x = 0; x < 4; ++x)
+                fixed[x] += row.amount * row.content[x];
+            price10 += row.amount * row.price;
+        }
+    }
+    in.amount10 = amount10;
+    for (std::size_t x = 0; x < 4; ++x)
+        in.fixedContent[x] = fixed[x];
+    in.price10 = price10;
+    in.total = s.total;
+    std::array<float, 4> target{};
+    for (std::size_t x = 0; x < 4; ++x) {
+        in.design[x] = s.design[x];
+        in.designLossText[x] = s.loss[x];
+        target[x] = s.design[x] / static_cast<float>(s.loss[x].toDouble() / 100 + 1);
+    }
+    in.fixedTotal = s.fixedTotal;
+    in.bound = solverBounds(in.n, content, target, amount10, s.total);
+    in.mode = s.mode;
+    in.programDir = programDir;
+    in.modelDir = kSourceModels;
+    return in;
+}
+
+double slot(const std::array<double, kSolverSlots>& block, int s)
+{
+    return block[static_cast<std::size_t>(s - 1)];
+}
+
+// ---------------------------------------------------------------------------------------
+// Solver bounds
+
+TEST(SolverBounds, BoundEachItemAndStretchThemToFillTheFreeShare)
+{
+    struct Case {
+        const char* name;
+        int n;
+        std::array<std::array<float, 7>, 4> content;  // by nutrient, by item
+        std::array<float, 4> target;
+        float amount10;
+        float total;
+        std::array<float, 8> expected;
+    } cases[] = {
+        {"one item at 260, no fixed rows: stretched to fill 1000",
+         1, {{{50}, {}, {}, {}}}, {10.5f, 0, 0, 0}, 0, 1000,
+         {1001, 1000, 1000, 1000, 1000, 1000, 1000, 1000}},
+        {"fixed rows reach the total: no stretching",
+         1, {{{50}, {}, {}, {}}}, {10.5f, 0, 0, 0}, 1000, 1000,
+         {260, 1000, 1000, 1000, 1000, 1000, 1000, 1000}},
+        {"an item without the nutrients keeps 1000",
+         1, {{{0}, {0}, {0}, {0}}}, {15, 15, 15, 20}, 0, 1000,
+         {1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000}},
+        {"rounding up past 1000 is cut to 1000",
+         1, {{{20}, {}, {}, {}}}, {19.6f, 0, 0, 0}, 0, 1000,
+         {1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000}},
+        {"smallest over the nutrients, stretched in proportion",
+         2, {{{46, 11}, {0, 44}, {}, {}}}, {15, 15, 15, 0}, 0, 1000,
+         {487, 514, 1000, 1000, 1000, 1000, 1000, 1000}},
+        {"together above the free share: kept",
+         3, {{{46, 11, 0}, {0, 44, 0}, {0, 0, 60}, {}}}, {15, 15, 15, 0}, 300, 2000,
+         {370, 390, 300, 1000, 1000, 1000, 1000, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(solverBounds(c.n, c.content, c.target, c.amount10, c.total), c.expected);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The block
+
+Sheet threeItems()
+{
+    Sheet s;
+    s.rows = {{{46, 0, 0, 0}, 2200},
+              {{11, 44, 0, 0}, 3300},
+              {{0, 0, 60, 0}, 2600},
+              {{10, 0, 0, 30}, 500, false, 123.5f}};
+    s.design = {15, 15, 15, 20};
+    s.loss = {"2.0", "0.0", "0.0", "0.0"};
+    return s;
+}
+
+TEST(SolverBlock, ThreeItemsFillTheirSlotsAndLeaveTheOthersAtTheNotDesignedValue)
+{
+    const SolverInput in = inputOf(threeItems());
+    const auto block = solverBlock(in);
+
+    EXPECT_DOUBLE_EQ(slot(block, 1), 1.02 * 46 - 15);
+    EXPECT_DOUBLE_EQ(slot(block, 2), 1.02 * 11 - 15);
+    EXPECT_DOUBLE_EQ(slot(block, 12), 44 - 15);
+    EXPECT_DOUBLE_EQ(slot(block, 23), 60 - 15);
+    EXPECT_DOUBLE_EQ(slot(block, 31), -20);
+    for (int k = 4; k <= 7; ++k) {
+        EXPECT_EQ(slot(block, k), -15) << k;
+        EXPECT_EQ(slot(block, 10 + k), -15) << k;
+        EXPECT_EQ(slot(block, 20 + k), -15) << k;
+        EXPECT_EQ(slot(block, 30 + k), -20) << k;
+        EXPECT_EQ(slot(block, 44 + k), 0) << k;
+        EXPECT_EQ(slot(block, 58 + k), 0) << k;
+    }
+    // Constants: loss factor x scaled fixed content - design x fixed amount x r.
+    EXPECT_NEAR(slot(block, 10), 1.02 * 1235 - 15 * 123.5, 1e-3);
+    EXPECT_NEAR(slot(block, 20), 0 - 15 * 123.5, 1e-3);
+    EXPECT_NEAR(slot(block, 40), 123.5 * 30 - 20 * 123.5, 1e-3);
+    for (int s : {8, 9, 18, 19, 28, 29, 38, 39, 66, 67})
+        EXPECT_EQ(slot(block, s), 0) << s;
+    EXPECT_EQ(slot(block, 41), 124);  // 123.5 rounds up
+    EXPECT_EQ(slot(block, 42), 1000);
+    EXPECT_EQ(slot(block, 43), 900);
+    EXPECT_EQ(slot(block, 44), 1100);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(slot(block, 45 + k), vb::Int(in.bound[static_cast<std::size_t>(k)] / 1000.0f * 1100.0f));
+    for (int s = 52; s <= 58; ++s)
+        EXPECT_EQ(slot(block, s), 1) << s;
+    EXPECT_EQ(slot(block, 59), 2200);
+    EXPECT_EQ(slot(block, 61), 2600);
+    EXPECT_DOUBLE_EQ(slot(block, 68), static_cast<double>(123.5f * 500));
+    for (int s = 69; s <= 75; ++s)
+        EXPECT_EQ(slot(block, s), 0) << s;
+    EXPECT_EQ(slot(block, 76), -1);
+}
+
+TEST(SolverBlock, EdgeCasesOfTheSlots)
+{
+    {
+        SCOPED_TRACE("fixed amount per 1000 of 123.4 rounds down");
+        Sheet s = threeItems();
+        s.rows[3].amount = 123.4f;
+        EXPECT_EQ(slot(solverBlock(inputOf(s)), 41), 123);
+    }
+    {
+        SCOPED_TRACE("design N of 0: its group is all 0, the others are unaffected");
+        Sheet s = threeItems();
+        s.design[0] = 0;
+        const auto block = solverBlock(inputOf(s));
+        for (int k = 1; k <= 10; ++k)
+            EXPECT_EQ(slot(block, k), 0) << k;
+        EXPECT_EQ(slot(block, 12), 29);
+    }
+    {
+        SCOPED_TRACE("a negative design content is not designed: -D everywhere, constant 0");
+        Sheet s = threeItems();
+        s.design[3] = -2;
+        const auto block = solverBlock(inputOf(s));
+        for (int k = 31; k <= 37; ++k)
+            EXPECT_EQ(slot(block, k), 2) << k;
+        EXPECT_EQ(slot(block, 40), 0);
+    }
+    {
+        SCOPED_TRACE("one item bounded to 260, no fixed rows");
+        Sheet s;
+        s.rows = {{{50, 0, 0, 0}, 1000}};
+        s.design = {10.5f, 0, 0, 0};
+        const SolverInput in = inputOf(s);
+        EXPECT_EQ(in.bound[0], 1001);
+        EXPECT_EQ(slot(solverBlock(in), 45), 1101);
+    }
+    {
+        SCOPED_TRACE("an item without nutrients, with and without the fixed total");
+        Sheet s;
+        s.rows = {{{0, 0, 0, 0}, 300}};
+        s.design = {15, 15, 15, 0};
+        EXPECT_EQ(slot(solverBlock(inputOf(s)), 45), 1100);
+        s.fixedTotal = true;
+        const auto block = solverBlock(inputOf(s));
+        EXPECT_EQ(slot(block, 43), 1000);
+        EXPECT_EQ(slot(block, 44), 1000);
+        EXPECT_EQ(slot(block, 45), 1000);
+    }
+    {
+        SCOPED_TRACE("a loss-rate text that is no number is the run's error");
+        Sheet s = threeItems();
+        s.loss[1] = "abc";
+        EXPECT_THROW(solverBlock(inputOf(s)), vb::Error);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The calls, with a library that records them
+
+struct FakeLibrary {
+    static inline std::vector<std::string> calls;
+    static inline std::vector<double*> pointers;
+    static inline std::vector<double> registeredValues;
+    static inline std::string script;
+    static inline std::string logPath;
+    static inline std::int32_t createResult = 7;
+    static inline std::int32_t openResult = 0;
+    static inline int failPointerAt = 0;  // slot whose registration fails, 0 none
+    static inline std::int32_t executeResult = 0;
+    static inline std::function<void(const std::vector<double*>&)> onExecute;
+
+    static void reset()
+    {
+        calls.clear();
+        pointers.clear();
+        registeredValues.clear();
+        script.clear();
+        logPath.clear();
+        createResult = 7;
+        openResult = 0;
+        failPointerAt = 0;
+        executeResult = 0;
+        onExecute = nullptr;
+    }
+
+    static SolverLibrary library()
+    {
+        return {
+            [] { calls.push_back("create"); return createResult; },
+            [](std::int32_t, const char* path) {
+                calls.push_back("open");
+                logPath = path;
+                return openResult;
+            },
+            [](std::int32_t, double* cell, std::int32_t* count) -> std::int32_t {
+                if (static_cast<int>(pointers.size()) + 1 == failPointerAt) {
+                    calls.push_back("pointer failed");
+                    return 1;
+                }
+                pointers.push_back(cell);
+                registeredValues.push_back(*cell);
+                *count = static_cast<std::int32_t>(pointers.size());
+                return 0;
+            },
+            [](std::int32_t, const char* text) {
+                calls.push_back("execute");
+                script = text;
+                if (onExecute)
+                    onExecute(pointers);
+                return executeResult;
+            },
+            [](std::int32_t) { calls.push_back("close"); return std::int32_t{0}; },
+            [](std::int32_t) { calls.push_back("delete"); return std::int32_t{0}; },
+        };
+    }
+};
+
+class SolverCalls : public ::testing::Test {
+protected:
+    void SetUp() override { FakeLibrary::reset(); }
+    void TearDown() override { FakeLibrary::reset(); }
+
+    SolverOutcome run(const QString& mode)
+    {
+        Sheet s = threeItems();
+        s.mode = mode;
+        SolverInput in = inputOf(s, QStringLiteral("/opt/my programs/talvenor"));
+        in.modelDir.clear();
+        return runOutsideSolver(in, FakeLibrary::library());
+    }
+
+    static void answer(double status, std::array<double, 7> x = {100, 200, 300, 0, 0, 0, 0})
+    {
+        FakeLibrary::onExecute = [status, x](const std::vector<double*>& cells) {
+            for (int k = 0; k < 7; ++k)
+                *cells[static_cast<std::size_t>(68 + k)] = x[static_cast<std::size_t>(k)];
+            *cells[75] = status;
+        };
+    }
+};
+
+TEST_F(SolverCalls, RegistersTheBlockInSlotOrderWithOneSharedZeroCell)
+{
+    answer(0);
+    const SolverOutcome out = run(kNutrient);
+    ASSERT_EQ(out.kind, Kind::Accepted);
+    EXPECT_EQ(out.x, (std::array<double, 7>{100, 200, 300, 0, 0, 0, 0}));
+    EXPECT_EQ(FakeLibrary::calls,
+              (std::vector<std::string>{"create", "open", "execute", "close", "delete"}));
+    EXPECT_EQ(FakeLibrary::logPath, "/opt/my programs/talvenor/lingo.log");
+    EXPECT_EQ(FakeLibrary::script,
+              "SET ECHOIN 1\nTAKE /opt/my programs/talvenor/lng_yangfen.lng\nLOOK ALL\nGO\nQUIT\n");
+
+    // The values as the block gives them, each in place when it was registered.
+    const auto block = solverBlock(inputOf(threeItems()));
+    ASSERT_EQ(FakeLibrary::pointers.size(), 76u);
+    EXPECT_EQ(FakeLibrary::registeredValues, std::vector<double>(block.begin(), block.end()));
+
+    const std::set<int> shared{8, 9, 18, 19, 28, 29, 38, 39};
+    std::set<double*> distinct;
+    for (int s = 1; s <= 76; ++s) {
+        double* p = FakeLibrary::pointers[static_cast<std::size_t>(s - 1)];
+        if (shared.count(s)) {
+            EXPECT_EQ(p, FakeLibrary::pointers[7]) << s;
+        } else {
+            EXPECT_TRUE(distinct.insert(p).second) << s;
+        }
+    }
+    EXPECT_EQ(distinct.size(), 68u);
+    EXPECT_EQ(distinct.count(FakeLibrary::pointers[7]), 0u);
+}
+
+TEST_F(SolverCalls, PriceModelFileForThePriceMethodAndAFolderEndingInASeparator)
+{
+    answer(0);
+    Sheet s = threeItems();
+    s.mode = kPrice;
+    SolverInput in = inputOf(s, QStringLiteral("/"));
+    in.modelDir.clear();
+    EXPECT_EQ(runOutsideSolver(in, FakeLibrary::library()).kind, Kind::Accepted);
+    EXPECT_EQ(FakeLibrary::logPath, "/lingo.log");
+    EXPECT_NE(FakeLibrary::script.find("\nTAKE /lng_jiage.lng\n"), std::string::npos);
+}
+
+TEST_F(SolverCalls, TheAnswerIsJudgedByModelAndStatus)
+{
+    constexpr double kUntouched = -99;  // the model writes nothing
+    struct Case {
+        QString mode;
+        double status;
+        Kind kind;
+    } cases[] = {
+        {kPrice, 0, Kind::Accepted},
+        {kPrice, 6, Kind::Accepted},
+        {kPrice, 4, Kind::Fallback},
+        {kPrice, 1, Kind::Fallback},
+        {kPrice, kUntouched, Kind::Fallback},
+        {kNutrient, 0, Kind::Accepted},
+        {kNutrient, 4, Kind::Accepted},
+        {kNutrient, 6, Kind::Accepted},
+        {kNutrient, 1, Kind::Failure},
+        {kNutrient, kUntouched, Kind::Failure},
+        {kNutrientAfterPrice, 0, Kind::Accepted},
+        {kNutrientAfterPrice, kUntouched, Kind::Failure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.mode + " " + QString::number(c.status)).toStdString());
+        FakeLibrary::reset();
+        if (c.status != kUntouched)
+            answer(c.status);
+        const SolverOutcome out = run(c.mode);
+        EXPECT_EQ(out.kind, c.kind);
+        EXPECT_EQ(out.status, c.status == kUntouched ? -1 : c.status);
+        if (c.kind == Kind::Failure) {
+            EXPECT_EQ(out.message, QString::fromUtf16(kSolverFailureMessage));
+        }
+    }
+}
+
+TEST_F(SolverCalls, EveryLibraryFailureIsASolverFailureAndClosesWhatWasOpened)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"no environment", [] { FakeLibrary::createResult = 0; }, {"create"}},
+        {"log not opened", [] { FakeLibrary::openResult = 3; }, {"create", "open", "delete"}},
+        {"a cell not registered", [] { FakeLibrary::failPointerAt = 30; },
+         {"create", "open", "pointer failed", "close", "delete"}},
+        {"script failed", [] { FakeLibrary::executeResult = 5; answer(0); },
+         {"create", "open", "execute", "close", "delete"}},
+    };
+    for (const Case& c : cases) {
+        for (const QString& mode : {kPrice, kNutrient}) {
+            SCOPED_TRACE(std::string(c.name) + " " + mode.toStdString());
+            FakeLibrary::reset();
+            c.arrange();
+            const SolverOutcome out = run(mode);
+            EXPECT_EQ(out.kind, Kind::Failure);
+            EXPECT_EQ(out.message, QString::fromUtf16(kSolverFailureMessage));
+            EXPECT_EQ(FakeLibrary::calls, c.calls);
+            if (FakeLibrary::failPointerAt != 0) {
+                EXPECT_EQ(FakeLibrary::pointers.size(), 29u);  // registration stops there
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// With GLPK and the models
+
+bool logStillOpen(const QString& folder)
+{
+    const QString log = QFileInfo(QDir(folder).filePath("lingo.log")).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        if (!log.isEmpty() && fd.symLinkTarget() == log)
+            return true;
+    return false;
+}
+
+class SolverRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        programDir = dir.filePath(QStringLiteral("program folder"));
+        ASSERT_TRUE(QDir().mkpath(programDir));
+    }
+
+    // A model file of our own in a folder of its own.
+    QString modelFolderWith(const QString& name, const char* text)
+    {
+        const QString folder = dir.filePath(QStringLiteral("models"));
+        QDir().mkpath(folder);
+        QFile f(QDir(folder).filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        return folder;
+    }
+
+    SolverOutcome run(Sheet s, const QString& mode, const QString& modelDir = kSourceModels)
+    {
+        s.mode = mode;
+        SolverInput in = inputOf(s, programDir);
+        in.modelDir = modelDir;
+        const SolverOutcome out = runOutsideSolver(in);
+        EXPECT_FALSE(logStillOpen(programDir));
+        EXPECT_TRUE(QFileInfo::exists(QDir(programDir).filePath("lingo.log")));
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString programDir;
+};
+
+TEST_F(SolverRun, AModelFileMissingOrNotTranslatingIsASolverFailure)
+{
+    const QString empty = dir.filePath(QStringLiteral("nothing here"));
+    QDir().mkpath(empty);
+    const QString broken = modelFolderWith("lng_yangfen.lng", "param cell{1..76};\nvar x >= ;\n");
+    modelFolderWith("lng_jiage.lng", "this is no model\n");
+    for (const QString& mode : {kPrice, kNutrient}) {
+        for (const QString& folder : {empty, broken}) {
+            SCOPED_TRACE((mode + " " + folder).toStdString());
+            const SolverOutcome out = run(threeItems(), mode, folder);
+            EXPECT_EQ(out.kind, Kind::Failure);
+            EXPECT_EQ(out.message, QString::fromUtf16(kSolverFailureMessage));
+        }
+    }
+}
+
+TEST_F(SolverRun, AModelThatWritesNothingFallsBackOrFails)
+{
+    const char* silent = "param cell{1..76};\nvar x >= 0, <= 1;\nmaximize o: x;\nsolve;\nend;\n";
+    modelFolderWith("lng_jiage.lng", silent);
+    const QString folder = modelFolderWith("lng_yangfen.lng", silent);
+
+    const SolverOutcome price = run(threeItems(), kPrice, folder);
+    EXPECT_EQ(price.kind, Kind::Fallback);
+    EXPECT_EQ(price.status, -1);
+    const SolverOutcome nutrient = run(threeItems(), kNutrientAfterPrice, folder);
+    EXPECT_EQ(nutrient.kind, Kind::Failure);
+    EXPECT_EQ(nutrient.status, -1);
+}
+
+TEST_F(SolverRun, NoMixWithinTheTotalRange)
+{
+    // The fixed rows alone exceed the fixed total: neither model has a mix.
+    Sheet s = threeItems();
+    s.rows[3].amount = 1200;
+    s.fixedTotal = true;
+    const SolverOutcome nutrient = run(s, kNutrient);
+    EXPECT_EQ(nutrient.kind, Kind::Failure);
+    EXPECT_EQ(nutrient.status, 1);
+    EXPECT_EQ(run(s, kPrice).kind, Kind::Fallback);
+}
+
+TEST_F(SolverRun, PriceModelWithoutAMixWithinTheTolerancesFallsBack)
+{
+    // Straight fertilizers without filler overshoot 15-15-15 by far.
+    Sheet s = threeItems();
+    s.rows.pop_back();
+    s.design = {15, 15, 15, 0};
+    const SolverOutcome out = run(s, kPrice);
+    EXPECT_EQ(out.kind, Kind::Fallback);
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(run(s, kNutrient).kind, Kind::Accepted);
+}
+
+// A sheet with a filler among the fixed rows, so that 15-15-15 can be met.
+Sheet gridSheet()
+{
+    Sheet s;
+    s.rows = {{{46, 0, 0, 0}, 2200},
+              {{11, 44, 0, 0}, 3300},
+              {{0, 0, 60, 0}, 2600},
+              {{1, 0, 0, 0}, 400, false, 300}};
+    s.design = {15, 15, 15, 0};
+    s.loss = {"-2.0", "0.0", "0.0", "0.0"};
+    s.total = 2000;
+    return s;
+}
+
+// Deviations of a mix (per 1000) as the block's linear forms give them.
+struct Mix {
+    double total;
+    std::array<double, 4> d;
+    double npk;
+    double price;
+};
+
+Mix evaluate(const std::array<double, kSolverSlots>& block, const std::array<double, 7>& x,
+             const std::array<float, 4>& design)
+{
+    Mix m{slot(block, 41), {}, 0, slot(block, 68)};
+    for (int k = 0; k < 7; ++k) {
+        m.total += x[static_cast<std::size_t>(k)];
+        m.price += slot(block, 59 + k) * x[static_cast<std::size_t>(k)];
+    }
+    m.price /= m.total;
+    for (int g = 0; g < 4; ++g) {
+        if (design[static_cast<std::size_t>(g)] <= 0)
+            continue;
+        double dev = slot(block, 10 * g + 10);
+        for (int k = 0; k < 7; ++k)
+            dev += slot(block, 10 * g + k + 1) * x[static_cast<std::size_t>(k)];
+        m.d[static_cast<std::size_t>(g)] = dev / m.total;
+        if (g < 3)
+            m.npk += dev / m.total;
+    }
+    return m;
+}
+
+double nutrientObjective(const Mix& m, int n)
+{
+    return std::abs(m.d[0]) + std::abs(m.d[1]) + std::abs(m.d[2]) + std::abs(m.d[3])
+           + (n == 1 ? 6 : 3) * std::abs(m.npk);
+}
+
+bool meetsTolerances(const Mix& m, double slack = 0)
+{
+    for (double d : m.d)
+        if (std::abs(d) > 0.25 + slack)
+            return false;
+    return m.npk >= -0.1 - slack && m.npk <= 0.25 + slack;
+}
+
+TEST_F(SolverRun, ModelsDoAtLeastAsWellAsABruteForceGrid)
+{
+    const Sheet sheet = gridSheet();
+    const SolverInput in = inputOf(sheet);
+    const auto block = solverBlock(in);
+    const double low = slot(block, 43), high = slot(block, 44), fixed = slot(block, 41);
+
+    double bestDeviation = 1e300;
+    double cheapest = 1e300;
+    long meeting = 0;
+    const double step = 2;
+    for (double a = 0; a <= slot(block, 45); a += step) {
+        for (double b = 0; b <= slot(block, 46); b += step) {
+            for (double c = 0; c <= slot(block, 47); c += step) {
+                const double total = a + b + c + fixed;
+                if (total < low || total > high)
+                    continue;
+                const Mix m = evaluate(block, {a, b, c, 0, 0, 0, 0}, sheet.design);
+                bestDeviation = std::min(bestDeviation, nutrientObjective(m, 3));
+                if (meetsTolerances(m)) {
+                    ++meeting;
+                    cheapest = std::min(cheapest, m.price);
+                }
+            }
+        }
+    }
+    ASSERT_GT(meeting, 0);
+
+    auto withinBounds = [&](const std::array<double, 7>& x) {
+        double total = fixed;
+        for (int k = 0; k < 7; ++k) {
+            EXPECT_GE(x[static_cast<std::size_t>(k)], -1e-9);
+            EXPECT_LE(x[static_cast<std::size_t>(k)], slot(block, 45 + k) + 1e-6);
+            total += x[static_cast<std::size_t>(k)];
+        }
+        EXPECT_GE(total, low - 1e-6);
+        EXPECT_LE(total, high + 1e-6);
+    };
+
+    const SolverOutcome nutrient = run(sheet, kNutrient);
+    ASSERT_EQ(nutrient.kind, Kind::Accepted);
+    EXPECT_EQ(nutrient.status, 0);
+    withinBounds(nutrient.x);
+    EXPECT_LE(nutrientObjective(evaluate(block, nutrient.x, sheet.design), 3), bestDeviation + 1e-4);
+
+    const SolverOutcome price = run(sheet, kPrice);
+    ASSERT_EQ(price.kind, Kind::Accepted);
+    withinBounds(price.x);
+    const Mix mix = evaluate(block, price.x, sheet.design);
+    EXPECT_TRUE(meetsTolerances(mix, 1e-6));
+    EXPECT_LE(mix.price, cheapest * 1.005);
+}
+
+Sheet sevenItems()
+{
+    Sheet s;
+    s.rows = {{{46, 0, 0, 0}, 2200},    {{11, 44, 0, 0}, 3300}, {{0, 0, 60, 0}, 2600},
+              {{0, 16, 0, 0}, 800},     {{25, 0, 0, 0}, 900},   {{0, 0, 50, 0}, 3800},
+              {{2, 1, 1, 40}, 1200},    {{0, 0, 0, 0}, 300, false, 50}};
+    s.design = {15, 10, 12, 5};
+    s.loss = {"-1.5", "0.0", "0.5", "0.0"};
+    return s;
+}
+
+TEST_F(SolverRun, SevenItemsGiveAnOptimalMixForBothModels)
+{
+    for (const QString& mode : {kNutrient, kPrice}) {
+        SCOPED_TRACE(mode.toStdString());
+        const SolverOutcome out = run(sevenItems(), mode);
+        ASSERT_EQ(out.kind, Kind::Accepted);
+        EXPECT_EQ(out.status, 0);
+        double total = 0;
+        for (double x : out.x)
+            total += x;
+        EXPECT_GT(total, 800);  // with the 50 of the fixed row, within 900 .. 1100
+    }
+    // The log records the run.
+    QFile log(QDir(programDir).filePath("lingo.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("lng_jiage.lng")) << text.constData();
+    EXPECT_TRUE(text.contains("OPTIMAL")) << text.constData();
+}
+
+}  // namespace
