@@ -1,6 +1,6 @@
 #pragma once
 // The record store: database files opened through SQLite, and recordsets that present
-// the rows of a record source (a table or an SELECT text) one at a time with a current
+// the rows of a record source (a table or a SELECT text) one at a time with a current
 // record, moves, a count and a position, and whole-record writes.
 //
 // Plain C++ over the sqlite3 C API; the data control widget builds on it.
@@ -116,7 +116,7 @@ private:
 
 // The rows of a record source, one current at a time.
 //
-// The source is a table name (rows in the table's own order) or an SELECT text; its
+// The source is a table name (rows in the table's own order) or a SELECT text; its
 // parameters are bound to ?1, ?2, … so that text the user typed never becomes SQL.
 // The rows are always ordered: after the source's own ORDER BY, the rowid decides every
 // tie, and a source without ORDER BY gets the table's own order (the rowid).

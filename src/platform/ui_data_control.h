@@ -30,7 +30,7 @@ public:
     QString databaseName() const { return databaseName_; }
     void setDatabaseName(const QString& path) { databaseName_ = path; }
     QString recordSource() const { return recordSource_; }
-    // A table name or an SELECT text; text the user typed goes in `params` (?1, ?2, …).
+    // A table name or a SELECT text; text the user typed goes in `params` (?1, ?2, …).
     void setRecordSource(const QString& source, std::vector<FieldValue> params = {});
 
     // Opens the database file and the record source afresh; the first record becomes
