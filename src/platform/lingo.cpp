@@ -375,12 +375,14 @@ std::int32_t LSexecuteScriptLng(std::int32_t handle, const char* script)
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (trimmed(line).empty())
+        const auto start = line.find_first_not_of(" \t");
+        if (start == std::string::npos)
             continue;
+        line.erase(0, start);
         if (env->echo)
             writeLog(*env, ": " + line + "\n");
 
-        const std::string word = upper(trimmed(line.substr(0, line.find(' '))));
+        const std::string word = upper(line.substr(0, line.find(' ')));
         std::int32_t rc = 0;
         if (word == "TAKE") {
             rc = take(*env, line.size() > 5 ? line.substr(5) : std::string());

@@ -538,11 +538,8 @@ TEST_F(SolverRun, PriceModelWithoutAMixWithinTheTolerancesFallsBack)
 // A sheet with a filler among the fixed rows, so that 15-15-15 can be met.
 Sheet gridSheet()
 {
-    Sheet s;
-    s.rows = {{{46, 0, 0, 0}, 2200},
-              {{11, 44, 0, 0}, 3300},
-              {{0, 0, 60, 0}, 2600},
-              {{1, 0, 0, 0}, 400, false, 300}};
+    Sheet s = threeItems();
+    s.rows[3] = {{1, 0, 0, 0}, 400, false, 300};
     s.design = {15, 15, 15, 0};
     s.loss = {"-2.0", "0.0", "0.0", "0.0"};
     s.total = 2000;
