@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include <clocale>
+#include <locale.h>
 #include <unistd.h>
 
 namespace lingo {
@@ -249,8 +251,39 @@ bool parseWriteBack(const std::string& output, std::size_t cellCount, int status
     return true;
 }
 
+// Numbers cross between the cells, the data section, the model's printf and the
+// write-back as text: they are written and read with the "C" decimal point on this
+// thread, whatever numeric locale the program runs with.
+class CNumericScope {
+public:
+    CNumericScope()
+    {
+        const locale_t current = ::uselocale(static_cast<locale_t>(nullptr));
+        const locale_t base = ::duplocale(current);
+        m_c = base ? ::newlocale(LC_NUMERIC_MASK, "C", base) : static_cast<locale_t>(nullptr);
+        if (m_c)
+            m_previous = ::uselocale(m_c);
+        else if (base)
+            ::freelocale(base);
+    }
+    ~CNumericScope()
+    {
+        if (m_c) {
+            ::uselocale(m_previous);
+            ::freelocale(m_c);
+        }
+    }
+    CNumericScope(const CNumericScope&) = delete;
+    CNumericScope& operator=(const CNumericScope&) = delete;
+
+private:
+    locale_t m_c = nullptr;
+    locale_t m_previous = nullptr;
+};
+
 std::int32_t runModel(Environment& env)
 {
+    CNumericScope cNumbers;
     DataFile data;
     if (const std::string why = data.write(env.cells); !why.empty())
         return fail(env, kErrDataFile, why);
@@ -330,9 +363,8 @@ std::string upper(std::string s)
 std::int32_t LScreateEnvLng()
 {
     std::lock_guard lock(g_mutex);
-    if (g_nextHandle <= 0)  // after 2^31 environments
-        g_nextHandle = 1;
-    const std::int32_t handle = g_nextHandle++;
+    const std::int32_t handle = g_nextHandle;
+    g_nextHandle = handle == INT32_MAX ? 1 : handle + 1;
     g_environments[handle] = std::make_unique<Environment>();
     return handle;
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <clocale>
 #include <string>
 
 namespace {
@@ -184,6 +185,24 @@ TEST_F(LingoTest, FailuresReturnTheirCodeAndLeaveTheCellsAlone)
     // Lines after QUIT are not read; a carriage return before a line feed is ignored.
     EXPECT_EQ(run("TAKE " + QFile::encodeName(good).toStdString() + "\r\nGO\r\nQUIT\r\nBOGUS\r\n"), 0);
     EXPECT_DOUBLE_EQ(cells[2], 42);
+}
+
+TEST_F(LingoTest, NumbersCrossAsTextWhateverTheProgramsDecimalComma)
+{
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    bool comma = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name)) {
+            comma = true;
+            break;
+        }
+    if (!comma)
+        GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    cells = {2.5, 0.5, 0, -1};
+    const std::int32_t rc = run(scriptFor(writeModel("comma.lng", kProductModel)));
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_EQ(rc, 0);
+    EXPECT_DOUBLE_EQ(cells[2], 1.25);
 }
 
 TEST_F(LingoTest, CallsOnUnknownEnvironmentsOrWithoutArgumentsFail)
