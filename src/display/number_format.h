@@ -1,0 +1,61 @@
+#pragma once
+// The rules of the number formatting pass (Form1.geshihuashuzi_Click):
+// the readings that turn a field's text into its canonical text, and the table of the
+// fields the pass rewrites, in order. No widget here: the window walks the table,
+// computes every new text first with formatPassTexts and writes them only when all
+// succeeded (a failure leaves every field as it was).
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace talvenor {
+
+enum class FormatReading {
+    Header,       // ordinary spaces removed at both ends (product name, formula number)
+    BlankAtZero,  // leading number; 0 gives the empty text, else the number in the format
+    Number,       // leading number in the format (no number reads as 0)
+    Text,         // the number in the format when the text is wholly one number, else as is
+    Date,         // spaces removed at both ends, then leading spaces up to the width
+};
+
+struct FormatPassField {
+    const char* field;      // sheet field name (e.g. "shuliang", "Frame1_shin")
+    int index;              // row index of a control array, -1 for a single box
+    FormatReading reading;
+    const char* format;     // "#####0", "#######0", "###0.0", "#0.0"; "" for Header and Date
+    int width;              // width in characters; 0 for Header
+};
+
+inline constexpr std::size_t kFormatPassFieldCount = 156;
+// The fields in the order in which the pass rewrites them.
+extern const std::array<FormatPassField, kFormatPassFieldCount> kFormatPass;
+
+// The message the pass shows when a rule fails, followed by the error number.
+inline constexpr const char* kFormatPassErrorMessage = "格式化数字_出现错误!错误号:";
+
+// Ordinary spaces (U+0020 only) removed at both ends; tabs and U+3000 stay.
+QString trimSpaces(const QString& text);
+
+// The readings; each returns the field's new text. A number beyond the double range in
+// the text throws vb::Error(6). A result longer than the width is never cut.
+QString formatBlankAtZero(const QString& text, const QString& format, int width);
+QString formatNumber(const QString& text, const QString& format, int width);
+QString formatText(const QString& text, const QString& format, int width);
+QString formatDate(const QString& text, int width);
+QString formatHeader(const QString& text);
+
+// The rule of one entry of the table applied to the field's current text.
+QString formatField(const FormatPassField& field, const QString& text);
+
+// The current text of a field (name and index as in the table).
+using FieldTextLookup = std::function<QString(const char* field, int index)>;
+
+// The whole pass without writing: the new text of every entry of kFormatPass, in its
+// order. Throws vb::Error (6 for an overflow) at the first field that fails, so that a
+// caller that writes only after it returned never stores a half-formatted sheet.
+std::vector<QString> formatPassTexts(const FieldTextLookup& current);
+
+}  // namespace talvenor

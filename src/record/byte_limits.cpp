@@ -1,0 +1,78 @@
+#include "record/byte_limits.h"
+
+#include "platform/codepage.h"
+
+#include <algorithm>
+
+namespace talvenor {
+
+namespace {
+constexpr std::array<ByteBudgetBox, kByteBudgetBoxCount> buildBoxes()
+{
+    std::array<ByteBudgetBox, kByteBudgetBoxCount> t{};
+    std::size_t k = 0;
+    t[k++] = {"fuhefeimingcheng", -1, 10, 10};
+    for (int row = 0; row < 10; ++row) {
+        t[k++] = {"mingcheng", row, 8, 8};
+        t[k++] = {"chandi", row, 6, 6};
+        t[k++] = {"cunfangweizhi", row, 8, 8};
+    }
+    t[k++] = {"zhibiao", -1, 10, 10};
+    t[k++] = {"beizhu_Text", -1, 160, 160};
+    return t;
+}
+}  // namespace
+
+const std::array<ByteBudgetBox, kByteBudgetBoxCount> kByteBudgetBoxes = buildBoxes();
+
+int zifuchangdu(const QString& text) { return gbkByteLength(text); }
+
+int doubleByteCharacters(const QString& text) { return gbkDoubleByteCount(text); }
+
+int characterLimit(const ByteBudgetBox& box, const QString& text, int keyCode)
+{
+    if (keyCode == 0)
+        return box.baseLimit;
+    return box.budget - doubleByteCharacters(text) - (keyCode == kImeProcessKey ? 1 : 0);
+}
+
+std::array<int, kByteBudgetBoxCount> zifuchangdukongzhi(const BoxTextLookup& current, int keyCode)
+{
+    std::array<int, kByteBudgetBoxCount> limits{};
+    for (std::size_t i = 0; i < kByteBudgetBoxCount; ++i) {
+        const ByteBudgetBox& box = kByteBudgetBoxes[i];
+        limits[i] = keyCode == 0 ? box.baseLimit : characterLimit(box, current(box.field, box.index), keyCode);
+    }
+    return limits;
+}
+
+int qtMaxLength(int computedLimit, const QString& currentText)
+{
+    return std::max(computedLimit, int(currentText.size()));
+}
+
+QString cutToByteBudget(const QString& text, int budget)
+{
+    if (budget <= 0)
+        return QString();
+    int bytes = 0;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        char16_t u = text[i].unicode();
+        qsizetype units = 1;
+        char32_t c = u;
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            c = QChar::surrogateToUcs4(u, text[i + 1].unicode());
+            units = 2;
+        }
+        int b = isGbkDoubleByte(c) ? 2 : 1;
+        if (bytes + b > budget)
+            break;
+        bytes += b;
+        i += units;
+    }
+    return text.left(i);
+}
+
+}  // namespace talvenor

@@ -1,0 +1,58 @@
+#pragma once
+// Byte budgets of the free-text boxes of the formula sheet and the character limits
+// derived from them (Form1.zifuchangdu, Form1.zifuchangdukongzhi,
+// Form1.hanzixiangzuidachangdu). Byte lengths are GBK lengths.
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <functional>
+
+namespace talvenor {
+
+struct ByteBudgetBox {
+    const char* field;  // sheet field name
+    int index;          // row index of the control array, -1 for a single box
+    int budget;         // bytes
+    int baseLimit;      // base character limit
+};
+
+inline constexpr std::size_t kByteBudgetBoxCount = 33;
+// The 33 boxes in visiting order: fuhefeimingcheng; for row 0..9 mingcheng, chandi,
+// cunfangweizhi; zhibiao; beizhu_Text (last; Form1.hanzixiangzuidachangdu leaves it alone).
+extern const std::array<ByteBudgetBox, kByteBudgetBoxCount> kByteBudgetBoxes;
+// The boxes whose base limit Form1.hanzixiangzuidachangdu sets: the first 32.
+inline constexpr std::size_t kBaseLimitBoxCount = 32;
+
+// The key code Windows reports at a key-down that an input method is processing.
+inline constexpr int kImeProcessKey = 229;
+
+// Form1.zifuchangdu: the GBK byte length, characters + double-byte characters
+// (a character GBK lacks, an emoji for instance, counts one).
+int zifuchangdu(const QString& text);
+// The number of double-byte characters of the text (zifuchangdu minus characters).
+int doubleByteCharacters(const QString& text);
+
+// The character limit of one box for a key code (Form1.zifuchangdukongzhi, step 3):
+// budget - double-byte characters in its text - (1 when keyCode is 229). With keyCode 0
+// it is the box's base limit. The value may be 0 or negative for a stored text that
+// already fills its budget; see qtMaxLength.
+int characterLimit(const ByteBudgetBox& box, const QString& text, int keyCode);
+
+// Form1.zifuchangdukongzhi: the limits of all 33 boxes, in visiting order, from their
+// current texts.
+using BoxTextLookup = std::function<QString(const char* field, int index)>;
+std::array<int, kByteBudgetBoxCount> zifuchangdukongzhi(const BoxTextLookup& current, int keyCode);
+
+// The maximum length to give a QLineEdit for a computed limit: Qt cuts a text longer
+// than its maximum length, and reads 0 as "nothing", where the original box kept a text
+// longer than its limit and only refused more. So the box gets the limit, but never less
+// than the length of the text it holds (and then accepts nothing further).
+int qtMaxLength(int computedLimit, const QString& currentText);
+
+// The longest leading part of text whose GBK byte length is at most budget, cut at a
+// character boundary (a surrogate pair is never split). Holds pastes and input-method
+// commits to a box's budget.
+QString cutToByteBudget(const QString& text, int budget);
+
+}  // namespace talvenor

@@ -1,0 +1,188 @@
+// The number formatting rules and the table of the pass.
+#include "display/number_format.h"
+
+#include "platform/vbnum.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+using namespace talvenor;
+
+namespace {
+
+// "·" in the expectations stands for a blank.
+QString dots(const char* s) { return QString::fromUtf8(s).replace(QChar(0xB7), QChar(u' ')); }
+
+const FormatPassField& entry(const char* field, int index)
+{
+    for (const FormatPassField& f : kFormatPass)
+        if (std::string(f.field) == field && f.index == index) return f;
+    throw std::runtime_error(std::string("no entry ") + field);
+}
+
+QString fmt(const char* field, int index, const char* text) { return formatField(entry(field, index), dots(text)); }
+
+TEST(NumberFormat, Amounts)
+{
+    EXPECT_EQ(fmt("shuliang", 0, "12.5"), dots("····13"));
+    EXPECT_EQ(fmt("shuliang", 3, "0.4"), dots("·····0"));
+    EXPECT_EQ(fmt("shuliang", 3, "·····0"), dots("······"));  // second pass
+    EXPECT_EQ(fmt("shuliang", 0, ""), dots("······"));
+    EXPECT_EQ(fmt("shuliang", 0, "abc"), dots("······"));
+    EXPECT_EQ(fmt("shuliang", 0, "0"), dots("······"));
+    EXPECT_EQ(fmt("shuliang", 0, "1·2"), dots("····12"));
+    EXPECT_EQ(fmt("shuliang", 9, "12345678"), dots("12345678"));  // never cut
+}
+
+TEST(NumberFormat, RowContents)
+{
+    EXPECT_EQ(fmt("n", 0, "2.25"), dots("···2.3"));
+    EXPECT_EQ(fmt("p2o5", 1, "0.15"), dots("···0.2"));
+    EXPECT_EQ(fmt("k2o", 2, "-2.25"), dots("··-2.3"));
+    EXPECT_EQ(fmt("jiage", 9, "45"), dots("··45.0"));
+    EXPECT_EQ(fmt("youjizhi", 4, "0.04"), dots("···0.0"));
+    EXPECT_EQ(fmt("youjizhi", 4, "···0.0"), dots("······"));
+    EXPECT_EQ(fmt("h2o", 4, "12345.67"), dots("12345.7"));  // wider than its field, not cut
+}
+
+TEST(NumberFormat, Standard)
+{
+    EXPECT_EQ(fmt("biaon", -1, ""), dots("·0.0"));
+    EXPECT_EQ(fmt("biaon", -1, "5x"), dots("·5.0"));
+    EXPECT_EQ(fmt("shejishengsunlvk2o", -1, "-1.25"), dots("-1.3"));
+    EXPECT_EQ(fmt("Frame1_baoxianzhi", -1, ""), dots("···0.0"));
+    EXPECT_EQ(fmt("Frame1_shin", -1, "abc"), dots("·0.0"));
+}
+
+TEST(NumberFormat, TextReading)
+{
+    EXPECT_EQ(fmt("huayandanhao", 0, "123"), dots("·····123"));
+    EXPECT_EQ(fmt("huayandanhao", 0, "00123"), dots("·····123"));
+    EXPECT_EQ(fmt("huayandanhao", 0, "A12"), dots("·····A12"));
+    EXPECT_EQ(fmt("huayandanhao", 0, ""), dots("········"));
+    EXPECT_EQ(fmt("shin", -1, ""), dots("····"));
+    EXPECT_EQ(fmt("shin", -1, "1a"), dots("··1a"));
+    EXPECT_EQ(fmt("shin", -1, "··"), dots("····"));
+    EXPECT_EQ(fmt("shin", -1, "·1.25·"), dots("·1.3"));
+    EXPECT_EQ(fmt("shuliang", 10, ""), dots("······"));
+    EXPECT_EQ(fmt("shuliang", 10, "0"), dots("·····0"));
+    EXPECT_EQ(fmt("shuliang", 10, "1000.5"), dots("··1001"));
+    EXPECT_EQ(fmt("shijiage", -1, ""), dots("······"));
+    EXPECT_EQ(fmt("shijiage", -1, "1234.56"), dots("1234.6"));
+    EXPECT_EQ(fmt("Frame1_shejik2o", -1, "15"), dots("15.0"));
+    EXPECT_EQ(fmt("n", 10, "12.34"), dots("··12.3"));
+}
+
+TEST(NumberFormat, DatesAndHeaders)
+{
+    EXPECT_EQ(fmt("nian", -1, "22"), dots("··22"));
+    EXPECT_EQ(fmt("yue", -1, "3"), dots("·3"));
+    EXPECT_EQ(fmt("ri", -1, ""), dots("··"));
+    EXPECT_EQ(fmt("yue", -1, "12"), dots("12"));
+    EXPECT_EQ(fmt("yue", -1, "·3·"), dots("·3"));
+    EXPECT_EQ(fmt("nian", -1, "20222"), dots("20222"));
+    EXPECT_EQ(fmt("fuhefeimingcheng", -1, "··复合·肥··"), dots("复合·肥"));
+    EXPECT_EQ(fmt("peifangbianhao", -1, "·12·"), dots("12"));
+    EXPECT_EQ(formatHeader(QString::fromUtf8("\t名\u3000")), QString::fromUtf8("\t名\u3000"));
+}
+
+TEST(NumberFormat, Overflow)
+{
+    for (const char* field : {"shuliang", "n"}) {
+        try {
+            fmt(field, 0, "1E999");
+            FAIL() << field;
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.number, 6);
+        }
+    }
+    EXPECT_THROW(fmt("huayandanhao", 0, "1e400"), vb::Error);
+    EXPECT_THROW(fmt("biaon", -1, "9e999"), vb::Error);
+    EXPECT_EQ(fmt("huayandanhao", 0, "1e400x"), dots("··1e400x"));  // not a number: stays
+}
+
+TEST(FormatPass, Table)
+{
+    EXPECT_EQ(kFormatPass.size(), 156u);
+    std::set<std::pair<std::string, int>> seen;
+    for (const FormatPassField& f : kFormatPass) EXPECT_TRUE(seen.insert({f.field, f.index}).second) << f.field;
+    EXPECT_STREQ(kFormatPass[0].field, "fuhefeimingcheng");
+    EXPECT_STREQ(kFormatPass[1].field, "peifangbianhao");
+    EXPECT_STREQ(kFormatPass[2].field, "shuliang");
+    EXPECT_EQ(kFormatPass[2].index, 0);
+    EXPECT_EQ(kFormatPass[11].index, 9);
+    // step 3, row 0: eight contents then the lab-sheet number
+    EXPECT_STREQ(kFormatPass[12].field, "n");
+    EXPECT_STREQ(kFormatPass[19].field, "jiage");
+    EXPECT_STREQ(kFormatPass[20].field, "huayandanhao");
+    EXPECT_EQ(kFormatPass[20].reading, FormatReading::Text);
+    EXPECT_STREQ(kFormatPass[20].format, "#######0");
+    EXPECT_EQ(kFormatPass[20].width, 8);
+    EXPECT_STREQ(kFormatPass[21].field, "n");
+    EXPECT_EQ(kFormatPass[21].index, 1);
+    // step 4
+    EXPECT_STREQ(kFormatPass[102].field, "huayan");
+    EXPECT_EQ(kFormatPass[106].index, 5);
+    EXPECT_EQ(kFormatPass[106].width, 4);
+    // step 5
+    EXPECT_STREQ(kFormatPass[107].field, "shuliang");
+    EXPECT_EQ(kFormatPass[107].index, 10);
+    EXPECT_EQ(kFormatPass[107].reading, FormatReading::Text);
+    EXPECT_STREQ(kFormatPass[115].field, "jiage");
+    // steps 6 to 9
+    EXPECT_STREQ(kFormatPass[116].field, "biaon");
+    EXPECT_EQ(kFormatPass[116].reading, FormatReading::Number);
+    EXPECT_STREQ(kFormatPass[135].field, "shijiage");
+    EXPECT_EQ(kFormatPass[135].width, 6);
+    EXPECT_STREQ(kFormatPass[140].field, "Frame1_baoxianzhi");
+    EXPECT_STREQ(kFormatPass[140].format, "###0.0");
+    EXPECT_STREQ(kFormatPass[145].field, "Frame1_shejin");
+    EXPECT_EQ(kFormatPass[145].reading, FormatReading::Text);
+    EXPECT_STREQ(kFormatPass[153].field, "nian");
+    EXPECT_EQ(kFormatPass[154].width, 2);
+    EXPECT_STREQ(kFormatPass[155].field, "ri");
+    // left alone
+    for (const char* f : {"mingcheng", "chandi", "cunfangweizhi", "zhibiao", "beizhu_Text", "biaozong",
+                          "Frame1_biaon", "Frame1_baoxianzhi_youjizhi", "shijiage2"})
+        EXPECT_EQ(seen.count({f, -1}) + seen.count({f, 0}), 0u) << f;
+    EXPECT_EQ(seen.count({"huayan", 4}), 0u);
+}
+
+TEST(FormatPass, AllOrNothing)
+{
+    std::map<std::pair<std::string, int>, QString> sheet;
+    sheet[{"shuliang", 0}] = "12.5";
+    sheet[{"n", 0}] = "2.25";
+    sheet[{"nian", -1}] = "22";
+    auto lookup = [&](const char* f, int i) {
+        auto it = sheet.find({f, i});
+        return it == sheet.end() ? QString() : it->second;
+    };
+    std::vector<QString> texts = formatPassTexts(lookup);
+    ASSERT_EQ(texts.size(), kFormatPass.size());
+    EXPECT_EQ(texts[2], dots("····13"));
+    EXPECT_EQ(texts[12], dots("···2.3"));
+    EXPECT_EQ(texts[153], dots("··22"));
+    EXPECT_EQ(texts[116], dots("·0.0"));
+
+    // A second pass over the written texts changes nothing but the zeros of blank-at-zero fields.
+    std::map<std::pair<std::string, int>, QString> written;
+    for (std::size_t i = 0; i < texts.size(); ++i) written[{kFormatPass[i].field, kFormatPass[i].index}] = texts[i];
+    std::vector<QString> again = formatPassTexts([&](const char* f, int i) { return written[{f, i}]; });
+    EXPECT_EQ(again, texts);
+
+    sheet[{"ri", -1}] = "3";
+    sheet[{"Frame1_shin", -1}] = "1E400";
+    try {
+        formatPassTexts(lookup);
+        FAIL();
+    } catch (const vb::Error& e) {
+        EXPECT_EQ(e.number, 6);
+    }
+}
+
+}  // namespace
