@@ -1,0 +1,340 @@
+// The live sheet of the main window: the 100 ms refresh pass, the display-label mirror
+// with the cost after loss, and the placement of the display labels at the end of the
+// load. The values come from the rules (refresh_rules, derived_values); this file reads
+// the controls, and writes a control only when its value changes.
+#include "display/form1_live_sheet.h"
+
+#include "platform/recordset.h"
+#include "platform/twips.h"
+#include "platform/ui_data_control.h"
+#include "record/byte_limits.h"
+#include "record/sheet_layout.h"
+
+#include <QEvent>
+
+#include <stdexcept>
+
+namespace talvenor {
+
+namespace {
+
+// One guarded step: a step that fails is skipped and the caller goes on.
+template <class F>
+bool attempt(F&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void setIfDifferent(QLineEdit* box, const QString& text)
+{
+    if (box->text() != text)
+        box->setText(text);
+}
+void setIfDifferent(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+void setIfDifferent(QAction* action, const QString& text)
+{
+    if (action->text() != text)
+        action->setText(text);
+}
+void setIfDifferent(QAbstractButton* button, const QString& text)
+{
+    if (button->text() != text)
+        button->setText(text);
+}
+
+// Visible as the program set it, whether or not the window is shown yet.
+bool shown(const QWidget* w) { return !w->isHidden(); }
+
+// Starts a fresh undo history whenever the data control's own Enabled changes, that is
+// whenever the sheet switches between browse and edit state: an edit never continues
+// the history of an earlier one, even when no refresh pass ran in between.
+class EditStateWatch : public QObject {
+public:
+    EditStateWatch(Form1* form, QObject* parent) : QObject(parent), form_(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::EnabledChange) {
+            Form1::LiveSheet& live = liveSheetOf(*form_);
+            const bool edit = sheetInEditState(*form_);
+            if (edit != live.editStateSeen) {
+                live.editStateSeen = edit;
+                startFreshUndoHistory(*form_);
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    Form1* form_;
+};
+
+void buildLiveSheet(Form1& f, Form1::LiveSheet& live)
+{
+    for (const SheetBox& b : sheetBoxes()) {
+        if (!b.overlay)
+            continue;
+        TextBox* box = f.box(b.field, b.index);
+        VbLabel* label = f.overlay(b.field, b.index);
+        if (!box || !label)
+            continue;
+        // A label shows its box's text exactly, never as markup.
+        label->setTextFormat(Qt::PlainText);
+        live.labelled.emplace_back(box, label);
+    }
+
+    SheetSnapshot probe;
+    visitSnapshotFields(probe, [&](const char* name, int index, auto&) {
+        Form1::LiveSheet::Slot slot;
+        const QString field = QString::fromLatin1(name);
+        if (field == QLatin1String("Check1"))
+            slot.tick = f.Check1[std::size_t(index)];
+        else if (field == QLatin1String("beizhu_Text"))
+            slot.memo = f.beizhu_Text;
+        else
+            slot.text = f.box(field, index);
+        live.snapshotSlots.push_back(slot);
+    });
+
+    for (std::size_t i = 0; i < kBaseLimitBoxCount; ++i) {
+        const ByteBudgetBox& b = kByteBudgetBoxes[i];
+        if (TextBox* t = f.box(QString::fromLatin1(b.field), b.index))
+            live.baseLimits.emplace_back(t, b.baseLimit);
+    }
+    live.editStateSeen = f.Data1 && sheetInEditState(f);
+}
+
+}  // namespace
+
+Form1::LiveSheet& liveSheetOf(Form1& form)
+{
+    if (!form.live_) {
+        form.live_ = std::make_shared<Form1::LiveSheet>();
+        buildLiveSheet(form, *form.live_);
+    }
+    return *form.live_;
+}
+
+bool sheetInEditState(const Form1& form)
+{
+    return form.Data1->testAttribute(Qt::WA_ForceDisabled);
+}
+
+void Form1::installLiveSheet()
+{
+    LiveSheet& live = liveSheetOf(*this);
+    if (live.connected)
+        return;
+    live.connected = true;
+
+    if (!Label7) {
+        Label7 = new VbLabel(QString(), waikuang);
+        Label7->setObjectName(QStringLiteral("Label7"));
+        Label7->setFont(designFont(QStringLiteral("宋体"), 10.5));
+        Label7->setAlignment(Qt::AlignCenter);
+        placeTwips(Label7, 3000, 630, 9600, 300);
+    }
+    Label7->setTextFormat(Qt::PlainText);
+
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(Timer4, &QTimer::timeout, this, [this] { Timer4_Timer(); });
+    for (int i = 0; i < 2; ++i)
+        connect(Command1[std::size_t(i)], &QAbstractButton::clicked, this, [this, i] { Command1_Click(i); });
+    if (Data1)
+        Data1->installEventFilter(new EditStateWatch(this, Data1));
+}
+
+void Form1::Timer1_Timer()
+{
+    LiveSheet& live = liveSheetOf(*this);
+    bool failed = false;
+
+    // Title with the version.
+    failed |= !attempt([&] {
+        static const QString title = titleWithVersion(kProgramVersion);
+        if (windowTitle() != title)
+            setWindowTitle(title);
+    });
+
+    // Record counter of the data control; the error text after a failure.
+    failed |= !attempt([&] {
+        const Recordset* rs = Data1->recordset();
+        if (!rs)
+            throw std::runtime_error("no open table");
+        const std::pair<int, int> in{rs->absolutePosition(), rs->recordCount()};
+        if (live.counterInputs != in) {
+            live.counter = recordCounterText(in.first, in.second);
+            live.counterInputs = in;
+        }
+        if (Data1->caption() != live.counter)
+            Data1->setCaption(live.counter);
+    });
+    if (failed)
+        attempt([&] {
+            const QString error = recordCounterErrorText();
+            if (Data1->caption() != error)
+                Data1->setCaption(error);
+        });
+
+    // Calculation item and button by the state and the ticked rows.
+    const bool edit = sheetInEditState(*this);
+    attempt([&] {
+        int ticked = 0;
+        for (VbCheck* c : Check1)
+            ticked += c->value() == 1 ? 1 : 0;
+        const std::pair<bool, int> in{edit, ticked};
+        if (live.calculationInputs != in) {
+            live.calculation = calculationCommand(edit, ticked);
+            live.calculationInputs = in;
+        }
+        jisuanpeifang->setEnabled(live.calculation.enabled);
+        Command2->setEnabled(live.calculation.enabled);
+        setIfDifferent(jisuanpeifang, live.calculation.menuCaption);
+        setIfDifferent(Command2, live.calculation.buttonCaption);
+        for (std::size_t k = 1; k <= 7; ++k)
+            quzheng[k]->setEnabled(true);
+    });
+
+    // Rounding captions by the units and the calculation item's state.
+    attempt([&] {
+        const std::pair<RoundingUnits, bool> in{quzhengshu, jisuanpeifang->isEnabled()};
+        if (live.roundingInputs != in) {
+            live.rounding = roundingCaptions(in.first, in.second);
+            live.roundingInputs = in;
+        }
+        for (std::size_t k = 0; k < live.rounding.size(); ++k)
+            setIfDifferent(quzheng[k], live.rounding[k]);
+    });
+
+    // Derived values: the lab panel's copy of the standard contents first.
+    attempt([&] {
+        const std::array<std::pair<TextBox*, TextBox*>, 4> copies{{{Frame1_biaon, biaon},
+                                                                   {Frame1_biaop2o5, biaop2o5},
+                                                                   {Frame1_biaok2o, biaok2o},
+                                                                   {Frame1_biaoyoujizhi, biaoyoujizhi}}};
+        bool differs = false;
+        for (const auto& [copy, original] : copies)
+            differs = differs || copy->text() != original->text();
+        if (differs)
+            for (const auto& [copy, original] : copies)
+                copy->setText(original->text());
+    });
+    attempt([&] {
+        DerivedInputs in{biaon->text(),
+                         biaop2o5->text(),
+                         biaok2o->text(),
+                         biaoyoujizhi->text(),
+                         shejin->text(),
+                         shejip2o5->text(),
+                         shejik2o->text(),
+                         shejishengsunlvn->text(),
+                         shejishengsunlvp2o5->text(),
+                         shejishengsunlvk2o->text(),
+                         shejishengsunlvyoujizhi->text(),
+                         shin->text(),
+                         ship2o5->text(),
+                         shik2o->text(),
+                         shiyoujizhi->text(),
+                         shuliang[10]->text(),
+                         n[10]->text(),
+                         p2o5[10]->text(),
+                         k2o[10]->text(),
+                         youjizhi[10]->text(),
+                         huayan[0]->text(),
+                         huayan[1]->text(),
+                         huayan[2]->text()};
+        if (live.derivedInputs != in) {
+            live.derived = deriveSheetValues(in);
+            live.derivedInputs = std::move(in);
+        }
+        const DerivedValues& d = live.derived;
+        setIfDifferent(huayan[4], d.huayan4);
+        setIfDifferent(biaozong, d.biaozong);
+        setIfDifferent(shejizong, d.shejizong);
+        setIfDifferent(shizong, d.shizong);
+        setIfDifferent(chengpinn, d.chengpinn);
+        setIfDifferent(chengpinp2o5, d.chengpinp2o5);
+        setIfDifferent(chengpinzong, d.chengpinzong);
+        setIfDifferent(chengpink2o, d.chengpink2o);
+        setIfDifferent(chengpinyoujizhi, d.chengpinyoujizhi);
+        if (d.shejishengsunlvpinjun)
+            setIfDifferent(shejishengsunlvpinjun, *d.shejishengsunlvpinjun);
+        if (Label7)
+            setIfDifferent(Label7, d.gradeLabel);
+    });
+
+    // At most one keypad list is open, and none beside an open text pick list.
+    attempt([&] {
+        const std::pair<VbList*, VbList*> pairs[] = {{listfuhefeimingcheng, listmingcheng},
+                                                     {listchandi, listcunfangweizhi},
+                                                     {listzhibiao, listnian},
+                                                     {listyue, listri}};
+        for (const auto& [a, b] : pairs)
+            if (shown(a) || shown(b)) {
+                listdiyiweishu->setVisible(false);
+                listqitaweishu->setVisible(false);
+            }
+        if (shown(listdiyiweishu))
+            listqitaweishu->setVisible(false);
+    });
+
+    // Browse state: the free-text boxes return to their base limits.
+    if (!edit)
+        attempt([&] {
+            for (const auto& [box, limit] : live.baseLimits)
+                box->setCharLimit(limit);
+        });
+
+    // Undo: record the sheet while it is edited; drop the history otherwise.
+    if (edit) {
+        if (!live.editStateSeen) {
+            live.editStateSeen = true;
+            startFreshUndoHistory(*this);
+        }
+        attempt([&] { chexiao_huifu_shuju(QStringLiteral("记录")); });
+        attempt([&] { setIfDifferent(Label4, live.history.counterText()); });
+    } else {
+        live.editStateSeen = false;
+        live.history.clear();
+        chexiaoweizhi = 0;
+        chexiaozuida = 0;
+        attempt([&] {
+            Command1[0]->setEnabled(false);
+            Command1[1]->setEnabled(false);
+        });
+    }
+}
+
+void Form1::Timer4_Timer()
+{
+    LiveSheet& live = liveSheetOf(*this);
+    for (const auto& [box, label] : live.labelled)
+        attempt([&] { setIfDifferent(label, box->text()); });
+    // After the mirror, so the label of the cost shows it one tick later.
+    attempt([&] { setIfDifferent(shijiage2, priceAfterLoss(shijiage->text(), Combo3->text())); });
+}
+
+void Form1::placeOverlayLabels()
+{
+    LiveSheet& live = liveSheetOf(*this);
+    for (const auto& [box, label] : live.labelled) {
+        attempt([&] { setIfDifferent(label, box->text()); });
+        // A label already on its box's top keeps its own rectangle.
+        attempt([&] {
+            if (label->geometry().top() != box->geometry().top())
+                label->setGeometry(box->geometry());
+        });
+    }
+}
+
+}  // namespace talvenor

@@ -1,0 +1,188 @@
+// The refresh pass, the display-label mirror and the label placement on a real main
+// window over a private copy of the built databases.
+#include "app/form1_fixture.h"
+
+#include "display/refresh_rules.h"
+#include "platform/recordset.h"
+#include "platform/ui_data_control.h"
+#include "record/columns.h"
+#include "record/sheet_layout.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+namespace talvenor {
+namespace {
+
+class RefreshTest : public testing::Form1Fixture {
+protected:
+    void SetUp() override
+    {
+        Form1Fixture::SetUp();
+        form->installLiveSheet();
+    }
+    // Ticks the rows 0..count-1 and clears the others.
+    void tickRows(int count)
+    {
+        for (int i = 0; i < 10; ++i)
+            form->Check1[std::size_t(i)]->setValue(i < count ? 1 : 0);
+    }
+};
+
+TEST_F(RefreshTest, TitleAndRecordCounter)
+{
+    form->Timer1_Timer();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Talvenor2.50"));
+    const Recordset* rs = form->Data1->recordset();
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(form->Data1->caption(), recordCounterText(rs->absolutePosition(), rs->recordCount()));
+    EXPECT_TRUE(form->Data1->caption().contains(QStringLiteral("记录: ")));
+}
+
+TEST(RefreshWithoutDatabase, CounterShowsTheErrorText)
+{
+    ScopedScriptedDialogs dialogs;
+    Form1 form;
+    form.installLiveSheet();
+    form.Timer1_Timer();
+    EXPECT_EQ(form.Data1->caption(), QStringLiteral("         错误"));
+}
+
+TEST_F(RefreshTest, CalculationAndRoundingMenusFollowStateTicksAndUnits)
+{
+    tickRows(3);
+    form->Timer1_Timer();  // browse state
+    EXPECT_FALSE(form->jisuanpeifang->isEnabled());
+    EXPECT_FALSE(form->Command2->isEnabled());
+    EXPECT_EQ(form->jisuanpeifang->text(), QStringLiteral("计算配方(&C)"));
+    EXPECT_EQ(form->quzheng[0]->text(), QStringLiteral("全部(1)取整(&A)"));
+    for (std::size_t k = 1; k <= 7; ++k)
+        EXPECT_TRUE(form->quzheng[k]->isEnabled()) << k;
+
+    form->nengfoubianji(true);
+    tickRows(7);
+    form->Timer1_Timer();
+    EXPECT_TRUE(form->jisuanpeifang->isEnabled());
+    EXPECT_EQ(form->jisuanpeifang->text(), QStringLiteral("计算配方(共7项)(&C)"));
+    EXPECT_EQ(form->Command2->text(), QStringLiteral("计算(共7项)(&C)"));
+    EXPECT_EQ(form->quzheng[0]->text(), QStringLiteral("全部(1)取整计算(&A)"));
+
+    tickRows(8);
+    form->quzhengshu[2] = 5;
+    form->Timer1_Timer();
+    EXPECT_FALSE(form->jisuanpeifang->isEnabled());
+    EXPECT_FALSE(form->Command2->isEnabled());
+    EXPECT_EQ(form->Command2->text(), QStringLiteral("计算配方(&C)"));
+    EXPECT_EQ(form->quzheng[0]->text(), QStringLiteral("全部取整(&A)"));
+    EXPECT_EQ(form->quzheng[3]->text(), QStringLiteral("第3项(5)取整(&S)"));
+}
+
+TEST_F(RefreshTest, DerivedValuesAreWrittenOnlyWhenTheyChange)
+{
+    form->biaon->setText(QStringLiteral("15.0"));
+    form->biaop2o5->setText(QStringLiteral("15.0"));
+    form->biaok2o->setText(QStringLiteral("15.0"));
+    form->biaoyoujizhi->setText(QStringLiteral("20.0"));
+    form->shuliang[10]->setText(QString());
+    form->shin->setText(QStringLiteral("16.0"));
+    form->ship2o5->setText(QStringLiteral("15.0"));
+    form->shik2o->setText(QStringLiteral("15.0"));
+    form->shejishengsunlvn->setText(QStringLiteral("-5.0"));
+    form->Timer1_Timer();
+    EXPECT_EQ(form->biaozong->text(), QStringLiteral("  45.0"));
+    EXPECT_EQ(form->shizong->text(), QStringLiteral("  46.0"));
+    EXPECT_EQ(form->chengpinn->text(), QStringLiteral("15.2"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("15-15-15-(20) NPK:45%"));
+    EXPECT_EQ(form->Frame1_biaoyoujizhi->text(), QStringLiteral("20.0"));
+
+    QSignalSpy product(form->chengpinn, &QLineEdit::textChanged);
+    QSignalSpy total(form->biaozong, &QLineEdit::textChanged);
+    form->Timer1_Timer();
+    EXPECT_EQ(product.count(), 0);
+    EXPECT_EQ(total.count(), 0);
+
+    form->shin->setText(QStringLiteral("20.0"));
+    form->Timer1_Timer();
+    EXPECT_EQ(form->chengpinn->text(), QStringLiteral("19.0"));
+    EXPECT_EQ(product.count(), 1);
+    EXPECT_EQ(total.count(), 0);
+}
+
+TEST_F(RefreshTest, LabelsMirrorTheirBoxesAndTheCostAfterLossFollowsOneTickLater)
+{
+    form->mingcheng[3]->setText(QStringLiteral("  氯化钾 "));
+    form->n[10]->setText(QString());
+    form->shijiage->setText(QStringLiteral(" 100.0"));
+    form->Combo3->setText(QStringLiteral("4.0"));
+    form->Timer4_Timer();
+    for (const SheetBox& b : sheetBoxes()) {
+        if (b.overlay && b.field != QLatin1String("shijiage2")) {
+            EXPECT_EQ(form->overlay(b.field, b.index)->text(), form->box(b.field, b.index)->text())
+                << boxName(b.field, b.index).toStdString();
+        }
+    }
+    EXPECT_EQ(form->Lab_mingcheng[3]->text(), QStringLiteral("  氯化钾 "));
+    EXPECT_EQ(form->shijiage2->text(), QStringLiteral(" 104.2"));
+    form->Timer4_Timer();
+    EXPECT_EQ(form->Lab_shijiage2->text(), QStringLiteral(" 104.2"));
+
+    form->Combo3->setText(QStringLiteral("100"));
+    form->Timer4_Timer();
+    EXPECT_EQ(form->shijiage2->text(), QStringLiteral("      "));
+    EXPECT_EQ(form->Lab_shijiage2->text(), QStringLiteral(" 104.2"));
+}
+
+TEST_F(RefreshTest, MarkupInABoxShowsAsTextInItsLabel)
+{
+    form->zhibiao->setText(QStringLiteral("<b>x</b>"));
+    form->Timer4_Timer();
+    EXPECT_EQ(form->Lab_zhibiao->text(), QStringLiteral("<b>x</b>"));
+    EXPECT_EQ(form->Lab_zhibiao->textFormat(), Qt::PlainText);
+}
+
+TEST_F(RefreshTest, PlacementLaysEachLabelOnItsBox)
+{
+    VbLabel* moved = form->Lab_shuliang[2];
+    moved->setGeometry(moved->geometry().translated(0, -8));
+    VbLabel* sameTop = form->Lab_biaon;
+    const QRect narrower = sameTop->geometry().adjusted(0, 0, -10, 0);
+    sameTop->setGeometry(narrower);
+    form->biaon->setText(QStringLiteral(" 9.9"));
+
+    form->placeOverlayLabels();
+    EXPECT_EQ(moved->geometry(), form->shuliang[2]->geometry());
+    // A label already on its box's top keeps its own rectangle.
+    EXPECT_EQ(sameTop->geometry(), narrower);
+    EXPECT_EQ(sameTop->text(), QStringLiteral(" 9.9"));
+}
+
+TEST_F(RefreshTest, APassOverAFullSheetCostsWellUnderTwoMilliseconds)
+{
+    // Every field of the record filled, as after a calculation, in edit state.
+    int k = 0;
+    for (const FormulaColumn& c : kFormulaColumns)
+        if (TextBox* b = form->box(QString::fromUtf8(c.field), c.index))
+            b->setText(QStringLiteral("%1.5").arg(++k % 40));
+    form->beizhu_Text->setText(QStringLiteral("备注"));
+    form->nengfoubianji(true);
+    for (int i = 0; i < 5; ++i)
+        form->Check1[std::size_t(i)]->setValue(1);
+    form->Timer1_Timer();
+    form->Timer4_Timer();
+
+    // The dearest pass: a sheet changed since the last one (everything recomputed, a
+    // snapshot stored, the changed labels written).
+    constexpr int kPasses = 200;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < kPasses; ++i) {
+        form->shin->setText(i % 2 ? QStringLiteral("15.6") : QStringLiteral("15.7"));
+        form->Timer1_Timer();
+        form->Timer4_Timer();
+    }
+    const double perPassMs = double(clock.nsecsElapsed()) / kPasses / 1e6;
+    EXPECT_LT(perPassMs, 2.0);
+}
+
+}  // namespace
+}  // namespace talvenor

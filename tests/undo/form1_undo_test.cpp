@@ -1,0 +1,124 @@
+// The undo panel on a real main window: recording by the refresh, the two buttons, and
+// a fresh history for every edit.
+#include "app/form1_fixture.h"
+
+namespace talvenor {
+namespace {
+
+class UndoPanelTest : public testing::Form1Fixture {
+protected:
+    void SetUp() override
+    {
+        Form1Fixture::SetUp();
+        form->installLiveSheet();
+        form->Timer1_Timer();  // a pass in browse state
+    }
+    void expectPanel(const char* counter, bool undo, bool redo)
+    {
+        EXPECT_EQ(form->Label4->text(), QString::fromUtf8(counter));
+        EXPECT_EQ(form->Command1[0]->isEnabled(), undo);
+        EXPECT_EQ(form->Command1[1]->isEnabled(), redo);
+    }
+};
+
+TEST_F(UndoPanelTest, TypeUndoRedo)
+{
+    form->nengfoubianji(true);
+    form->Timer1_Timer();
+    expectPanel("操作: 0/0", false, false);
+
+    const QString before = form->mingcheng[0]->text();
+    ASSERT_FALSE(before.isEmpty());
+    form->mingcheng[0]->setText(before + QStringLiteral("a"));
+    form->Timer1_Timer();
+    expectPanel("操作: 1/1", true, false);
+    EXPECT_EQ(form->chexiaoweizhi, 2);
+    EXPECT_EQ(form->chexiaozuida, 2);
+
+    form->listmingcheng->setVisible(true);
+    form->Command1_Click(0);
+    EXPECT_TRUE(form->listmingcheng->isHidden());
+    EXPECT_EQ(form->mingcheng[0]->text(), before);
+    form->Timer1_Timer();  // the sheet equals the snapshot: nothing recorded
+    expectPanel("操作: 0/1", false, true);
+
+    form->Command1_Click(1);
+    EXPECT_EQ(form->mingcheng[0]->text(), before + QStringLiteral("a"));
+    form->Timer1_Timer();
+    expectPanel("操作: 1/1", true, false);
+}
+
+TEST_F(UndoPanelTest, ButtonsDoNothingAtTheEndsOfTheHistory)
+{
+    form->nengfoubianji(true);
+    form->Timer1_Timer();
+    const QString name = form->fuhefeimingcheng->text();
+    form->Command1_Click(0);
+    form->Command1_Click(1);
+    EXPECT_EQ(form->fuhefeimingcheng->text(), name);
+    EXPECT_EQ(form->chexiaoweizhi, 1);
+    EXPECT_EQ(form->chexiaozuida, 1);
+}
+
+TEST_F(UndoPanelTest, UndoRestoresARowTickWithItsAmountBox)
+{
+    form->nengfoubianji(true);
+    form->Check1[4]->setValue(1);
+    form->Timer1_Timer();
+    form->Check1[4]->setValue(0);
+    form->Timer1_Timer();
+    EXPECT_TRUE(form->shuliang[4]->isEnabled());
+
+    form->Command1_Click(0);
+    EXPECT_EQ(form->Check1[4]->value(), 1);
+    EXPECT_FALSE(form->shuliang[4]->isEnabled());
+}
+
+TEST_F(UndoPanelTest, FieldsOutsideTheSnapshotRecordNothing)
+{
+    form->nengfoubianji(true);
+    form->Timer1_Timer();
+    form->Combo3->setText(QStringLiteral("9.0"));
+    form->Check3->setValue(form->Check3->value() == 0 ? 1 : 0);
+    form->Timer1_Timer();
+    expectPanel("操作: 0/0", false, false);
+}
+
+TEST_F(UndoPanelTest, EveryEditStartsAFreshHistory)
+{
+    form->nengfoubianji(true);
+    form->Timer1_Timer();
+    form->zhibiao->setText(QStringLiteral("张三"));
+    form->Timer1_Timer();
+    form->Command1_Click(0);
+    expectPanel("操作: 1/1", false, true);  // the label follows at the next pass
+
+    // Back to browse and straight into the next edit, without a pass in between.
+    form->nengfoubianji(false);
+    form->nengfoubianji(true);
+    expectPanel("操作: 0/0", false, false);
+    const QString zhibiao = form->zhibiao->text();
+    form->Command1_Click(1);  // nothing of the earlier edit to redo into this one
+    EXPECT_EQ(form->zhibiao->text(), zhibiao);
+
+    form->Timer1_Timer();
+    expectPanel("操作: 0/0", false, false);
+    EXPECT_EQ(form->chexiaoweizhi, 1);
+}
+
+TEST_F(UndoPanelTest, BrowseStateDropsTheHistory)
+{
+    form->nengfoubianji(true);
+    form->Timer1_Timer();
+    form->zhibiao->setText(QStringLiteral("李四"));
+    form->Timer1_Timer();
+    form->nengfoubianji(false);
+    form->Timer1_Timer();
+    EXPECT_EQ(form->chexiaoweizhi, 0);
+    EXPECT_EQ(form->chexiaozuida, 0);
+    EXPECT_FALSE(form->Command1[0]->isEnabled());
+    EXPECT_FALSE(form->Command1[1]->isEnabled());
+}
+
+}  // namespace
+}  // namespace talvenor
