@@ -1,0 +1,447 @@
+#include "calculation/engine.h"
+
+#include "calculation/search.h"
+#include "platform/vbnum.h"
+
+#include <QStringList>
+
+#include <cfenv>
+#include <cmath>
+
+namespace talvenor::calc {
+
+namespace {
+
+const QString kModeGrid = QStringLiteral("旧版");
+const QString kModeNutrient = QStringLiteral("新版养分");
+const QString kModePrice = QStringLiteral("新版价格");
+const QString kModeFallback = QStringLiteral("新版价格变养分");
+const QString kSolverPrefix = QStringLiteral("新版");
+
+// A number read leniently from a field, held in single precision.
+float single(const QString& text) { return vb::CSng(vb::Val(text)); }
+
+QString wholeText(double v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    if (std::fabs(v) < 1e15)
+        return QString::number(v, 'f', 0);
+    return plainDouble(v, true);
+}
+
+QString singleText(float v) { return plainSingle(v, false); }
+
+struct RowData {
+    std::array<bool, 10> tick{};
+    std::array<float, 11> amount{};
+    std::array<std::array<float, 11>, 4> content{};
+    std::array<float, 11> price{};
+};
+
+}  // namespace
+
+QString remainingTimeText(std::int64_t seconds)
+{
+    const std::int64_t minutes = seconds / 60;
+    const std::int64_t rest = seconds - 60 * minutes;
+    return QStringLiteral("预计剩余时间: ") + QString::number(minutes) + QStringLiteral("分") +
+           (rest < 10 ? QStringLiteral(" ") : QString()) + QString::number(rest) + QStringLiteral("秒");
+}
+
+RunResult CalculationEngine::run(const SheetInput& in, RunHooks& hooks)
+{
+    if (busy_) {
+        RunResult r;
+        r.end = RunEnd::Busy;
+        return r;
+    }
+    busy_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{busy_};
+    return runOnce(in, hooks, QString());
+}
+
+RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, const QString& modeBefore)
+{
+    RunResult res;
+    bool busyShown = false;
+    try {
+        const bool pricePriority = in.check4 != 0;
+
+        // The total: its whole part, then the range check.
+        res.combo1 = wholeText(vb::Int(vb::Val(in.combo1)));
+        const double totalValue = vb::Val(res.combo1);
+        if (totalValue < 10 || totalValue > 99999) {
+            res.end = RunEnd::Refused;
+            res.message = QStringLiteral("总量必须在 10-99999 之间，请重新输入！");
+            res.focusCombo1 = true;
+            return res;
+        }
+        const float total = vb::CSng(totalValue);
+        float r = 1000.0f / total;
+
+        int n = 0;
+        for (int i = 0; i < 10; ++i) {
+            if (in.check1[i] == 1) {
+                if (n < 7)
+                    res.item[n] = i;
+                ++n;
+            }
+        }
+        if (n > 7) {
+            res.end = RunEnd::Refused;
+            res.message = QStringLiteral("选择项数不能超过 7 项，请重新选择!");
+            return res;
+        }
+        res.n = n;
+
+        hooks.busyBegin();
+        busyShown = true;
+        std::feclearexcept(FE_ALL_EXCEPT);
+        Pump pump(hooks);
+
+        // The rows.
+        RowData rows;
+        for (int i = 0; i < 10; ++i) {
+            const SheetRow& row = in.rows[i];
+            rows.tick[i] = in.check1[i] == 1;
+            if (!rows.tick[i])
+                rows.amount[i] = single(row.shuliang);
+            rows.content[0][i] = single(row.n);
+            rows.content[1][i] = single(row.p2o5);
+            rows.content[2][i] = single(row.k2o);
+            rows.content[3][i] = single(row.youjizhi);
+            rows.price[i] = single(row.jiage);
+        }
+
+        // Targets and loss factors.
+        std::array<float, 4> design{}, loss{}, target{}, factor{};
+        for (int j = 0; j < 4; ++j) {
+            design[j] = single(in.sheji[j]);
+            loss[j] = single(in.shejishengsunlv[j]);
+        }
+        for (int j = 0; j < 4; ++j) {
+            const float divisor = loss[j] / 100.0f + 1.0f;
+            if (divisor == 0)
+                throw vb::Error(design[j] == 0 ? vb::kOverflow : vb::kDivisionByZero);
+            target[j] = design[j] / divisor;
+        }
+        for (int j = 0; j < 4; ++j)
+            factor[j] = vb::CSng(in.shejishengsunlv[j]) / 100.0f + 1.0f;
+
+        std::array<float, 7> unit{};
+        for (int k = 0; k < 7; ++k)
+            unit[k] = vb::CSng(in.quzhengshu[k]);
+
+        // The fixed part.
+        for (int i = 0; i < 10; ++i) {
+            if (rows.tick[i])
+                continue;
+            rows.amount[10] = rows.amount[10] + rows.amount[i];
+            for (int j = 0; j < 4; ++j)
+                rows.content[j][10] = rows.content[j][10] + rows.amount[i] * rows.content[j][i];
+            rows.price[10] = rows.price[10] + rows.amount[i] * rows.price[i];
+        }
+
+        // The scoring copy.
+        ScoreSetup setup;
+        for (int i = 0; i < 10; ++i) {
+            setup.rows[i].item = rows.tick[i];
+            setup.rows[i].amount = rows.tick[i] ? 0.0f : rows.amount[i];
+            for (int j = 0; j < 4; ++j)
+                setup.rows[i].content[j] = rows.content[j][i];
+            setup.rows[i].price = rows.price[i];
+        }
+        setup.n = n;
+        setup.r = r;
+        setup.design = design;
+        setup.factor = factor;
+        setup.pricePriority = pricePriority;
+
+        // Method preparation: grid limits and steps, solver bounds, rounding half-width.
+        GridPlan grid;
+        grid.n = n;
+        grid.fixedTotal = in.check3 == 1;
+        grid.fixedScaled = r * rows.amount[10];
+        const double precision = vb::Val(in.combo2);
+        std::array<std::array<float, 7>, 4> itemContent{};
+        for (int k = 0; k < n; ++k) {
+            const int i = res.item[k];
+            std::array<float, 4> content{};
+            for (int j = 0; j < 4; ++j)
+                content[j] = itemContent[j][k] = rows.content[j][i];
+            grid.limit[k] = gridLimit(content, target);
+            grid.step[k] = gridStep(grid.limit[k], n, k + 1, in.check2 != 0, grid.fixedTotal, precision);
+        }
+        const std::array<float, 8> bound = solverBounds(n, itemContent, target, rows.amount[10], total);
+        const int halfWidth = roundingHalfWidth(n);
+        checkArithmetic();
+
+        const Pump::Clock::time_point start = Pump::Clock::now();
+
+        // The method.
+        QString mode;
+        if (in.check5 == 0)
+            mode = kModeGrid;
+        else if (in.check4 == 0)
+            mode = kModeNutrient;
+        else if (modeBefore == kModeFallback)
+            mode = modeBefore;
+        else
+            mode = kModePrice;
+        res.mode = mode;
+        if (mode == kModeGrid)
+            hooks.panel(QStringLiteral("正在计算，请等待...(按Esc键停止计算)"), QStringLiteral("正在计算预计剩余时间..."), true);
+        else
+            hooks.panel(QStringLiteral("正在计算，请等待..."), QString(), false);
+        pump.now();
+
+        std::array<float, 7> x{}, y{};
+        if (mode.startsWith(kSolverPrefix) && n > 0) {
+            SolverInput si;
+            si.n = n;
+            for (int k = 0; k < n; ++k) {
+                const int i = res.item[k];
+                si.item[k] = i;
+                for (int j = 0; j < 4; ++j)
+                    si.content[j][k] = rows.content[j][i];
+                si.price[k] = rows.price[i];
+            }
+            si.amount10 = rows.amount[10];
+            for (int j = 0; j < 4; ++j) {
+                si.fixedContent[j] = rows.content[j][10];
+                si.design[j] = design[j];
+                si.designLossText[j] = in.shejishengsunlv[j];
+            }
+            si.price10 = rows.price[10];
+            si.total = total;
+            si.fixedTotal = in.check3 == 1;
+            si.bound = bound;
+            si.mode = mode;
+            si.programDir = in.programDir;
+            if (!in.solver)
+                throw vb::Error(53);  // no solver library
+            const SolverOutcome out = in.solver(si);
+            std::feclearexcept(FE_ALL_EXCEPT);
+            if (out.kind == SolverOutcome::Kind::Fallback)
+                return runOnce(in, hooks, kModeFallback);
+            if (out.kind == SolverOutcome::Kind::Failure) {
+                hooks.busyEnd();
+                res.end = RunEnd::SolverFailed;
+                res.mode.clear();
+                res.message = out.message.isEmpty() ? QString::fromUtf16(kSolverFailureMessage) : out.message;
+                return res;
+            }
+            for (int k = 0; k < 7; ++k)
+                x[k] = vb::CSng(out.x[k]);
+            pump.now();
+        }
+
+        RunLines lines;
+        Scorer scorer(lines, pump);
+        if (n > 0) {
+            if (!mode.startsWith(kSolverPrefix)) {
+                const std::int64_t counted = countGridPoints(grid, pump);
+                GridProgress progress{counted, &scorer, start, &hooks, QString()};
+                pump.setBeforePump(&GridProgress::update, &progress);
+                scorer.begin(setup);
+                gridSearch(grid, scorer, x);
+                pump.setBeforePump(nullptr, nullptr);
+                res.gridPoints = scorer.scoredInSearch();
+                res.countedPoints = counted;
+                checkArithmetic();
+            }
+            // Back to real amounts, then whole units.
+            for (int k = 0; k < 7; ++k)
+                x[k] = x[k] / r;
+            r = 1;
+            hooks.progress(QStringLiteral("计算完毕,正在进行取整..."));
+            pump.now();
+            RoundingPlan plan;
+            plan.n = n;
+            plan.halfWidth = halfWidth;
+            plan.unit = unit;
+            for (int k = 0; k < n; ++k)
+                if (!(unit[k] >= 1))
+                    throw vb::Error(vb::kInvalidCall);
+            plan.fixedTotal = in.check3 != 0;
+            plan.freeTotal = total - rows.amount[10];
+            ScoreSetup real = setup;
+            real.r = 1;
+            scorer.begin(real);
+            roundingSearch(plan, x, scorer, y);
+            checkArithmetic();
+            for (int k = 0; k < n; ++k)
+                res.shuliang[res.item[k]] = singleText(y[k]);
+        }
+
+        hooks.busyEnd();
+        busyShown = false;
+
+        // The write-back, from the sheet as it now stands.
+        std::array<float, 11> amount{};
+        std::array<std::array<float, 11>, 7> sub{};
+        std::array<float, 11> price{};
+        for (int i = 0; i < 10; ++i) {
+            const SheetRow& row = in.rows[i];
+            amount[i] = single(res.shuliang[i].isEmpty() ? row.shuliang : res.shuliang[i]);
+            const QString* texts[7] = {&row.n, &row.p2o5, &row.k2o, &row.youjizhi, &row.h2o, &row.lvlizi, &row.qitayangfen};
+            for (int j = 0; j < 7; ++j)
+                sub[j][i] = single(*texts[j]);
+            price[i] = single(row.jiage);
+        }
+        for (int i = 0; i < 10; ++i) {
+            amount[10] = amount[10] + amount[i];
+            for (int j = 0; j < 7; ++j)
+                sub[j][10] = sub[j][10] + amount[i] * sub[j][i];
+            price[10] = price[10] + amount[i] * price[i] / 10.0f;
+        }
+        for (int j = 0; j < 7; ++j)
+            sub[j][10] = vb::Round(sub[j][10] / 100.0f, 1);
+        price[10] = vb::Round(price[10] / 100.0f, 1);
+        std::array<float, 8> actual{};
+        if (amount[10] != 0)
+            for (int j = 0; j < 4; ++j)
+                actual[j] = sub[j][10] / amount[10] * 100.0f;
+        const float sN = actual[0], sP = actual[1], sK = actual[2];
+        actual[0] = vb::Round(sN, 1);
+        actual[1] = vb::Round(sP, 1);
+        actual[2] = vb::Round(sN + sP + sK, 1) - vb::Round(sN, 1) - vb::Round(sP, 1);
+        actual[3] = vb::Round(actual[3], 1);
+        if (amount[10] != 0) {
+            for (int j = 4; j < 7; ++j)
+                actual[j] = vb::Round(sub[j][10] / amount[10] * 100.0f, 1);
+            actual[7] = vb::Round(price[10] / amount[10] * 1000.0f, 1);
+        }
+        checkArithmetic();
+        for (int k = 0; k < n; ++k)
+            res.shuliang[res.item[k]] = singleText(amount[res.item[k]]);
+        res.totals[0] = singleText(amount[10]);
+        for (int j = 0; j < 7; ++j)
+            res.totals[j + 1] = singleText(sub[j][10]);
+        res.totals[8] = singleText(price[10]);
+        for (int j = 0; j < 8; ++j)
+            res.actual[j] = singleText(actual[j]);
+        res.amount = amount;
+
+        if (n == 0) {
+            const float none[7] = {};
+            scorer.scoreAndDescribe(setup, none);
+        }
+
+        res.resultLines = lines.lines;
+        res.evaluations = lines.evaluations;
+        res.descriptions = lines.descriptions;
+        reportLabels(res);
+        res.mode.clear();
+        res.end = RunEnd::Finished;
+        return res;
+    } catch (const StopRequest&) {
+        if (busyShown)
+            hooks.busyEnd();
+        RunResult stopped;
+        stopped.end = RunEnd::Stopped;
+        stopped.combo1 = res.combo1;
+        stopped.message = QStringLiteral("配方计算被停止！");
+        return stopped;
+    } catch (const vb::Error& e) {
+        if (busyShown)
+            hooks.busyEnd();
+        res.end = RunEnd::Failed;
+        res.mode.clear();
+        res.message = QStringLiteral("计算_出现错误!错误号:") + QString::number(e.number);
+        return res;
+    }
+}
+
+void reportLabels(RunResult& r)
+{
+    const QString count = QString::number(r.evaluations);
+    QStringList newest;
+    for (int j = 0; j < 3; ++j) {
+        QString line = r.resultLines[j];
+        line.replace(QStringLiteral("当前:"), QStringLiteral("总次数:") + count + QStringLiteral(" 当前:"));
+        const QStringList pieces = (line + QStringLiteral("###")).split(QStringLiteral("###"));
+        r.wucha[j] = pieces.value(0);
+        if (j == 2)
+            newest = pieces;
+    }
+    if (newest.size() < 9) {
+        r.label6.fill(QString());
+    } else {
+        r.label6[0] = QStringLiteral("结果");
+        for (int k = 1; k <= 7; ++k)
+            r.label6[k] = newest[k];
+    }
+    static const char* const prefixes[5] = {"N差:", "P差:", "K差:", "有机质差:", "NPK差:"};
+    bool fails = false;
+    for (int k = 1; k <= 5; ++k) {
+        QString caption = r.label6[k];
+        caption.replace(QString::fromUtf8(prefixes[k - 1]), QString());
+        const double v = vb::Val(caption);
+        const bool red = k < 5 ? std::fabs(v) > 0.25 : (v > 0.25 || v < -0.1);
+        if (red)
+            fails = true;
+        r.label6Colour[k] = red ? kRed : kGreen;
+    }
+    r.label6[6] = fails ? QStringLiteral("是否符合价格优先条件:否") : QStringLiteral("是否符合价格优先条件:是");
+    r.label6Colour[6] = fails ? kRed : kGreen;
+    r.label6Colour[7] = r.label6[7].contains(QStringLiteral("价格优先是否作用:否")) ? kRed : kGreen;
+}
+
+QString differenceText(const ContentFields& f)
+{
+    static const char* const labels[5] = {
+        "“N”计算成品含量和设计含量差值为：", "“P2O5”计算成品含量和设计含量差值为：",
+        "“K2O”计算成品含量和设计含量差值为：", "“总养分”计算成品含量和设计含量差值为：",
+        "“有机质”计算成品含量和设计含量差值为："};
+    QString text;
+    for (int j = 0; j < 5; ++j) {
+        const double d = vb::Val(f.product[j]) - vb::Val(f.design[j]);
+        // Cut to tenths on the decimal value of the difference, so that 2.3 - 2.0 counts
+        // as the 0.3 it is and not as the 0.29999... of its binary form.
+        const double tenths = vb::Int(vb::Round(std::fabs(d) * 10, 6));
+        if (tenths >= 3) {
+            text += QString::fromUtf8(labels[j]);
+            if (d < 0)
+                text += QLatin1Char('-');
+            text += vb::Format(tenths / 10, QStringLiteral("###0.0")) + QStringLiteral("\r\n");
+        }
+    }
+    return text;
+}
+
+Closing closingChecks(const RunResult& r, const ContentFields& f)
+{
+    Closing c;
+    if (r.end != RunEnd::Finished)
+        return c;
+    if (r.amount[10] > 99999) {
+        c.message = QStringLiteral("\r合计数量太大!请检查...");
+        return c;
+    }
+    if (r.amount[10] < 0) {
+        c.message = QStringLiteral("\r合计数量为负值!请检查...");
+        return c;
+    }
+    for (int k = 0; k < r.n; ++k) {
+        if (r.amount[r.item[k]] < 0) {
+            c.message = QStringLiteral("数值出现为负值!请检查...");
+            return c;
+        }
+    }
+    const QString diff = differenceText(f);
+    if (!diff.isEmpty()) {
+        c.message = diff + QStringLiteral("\r\n") +
+                    (r.n >= 6 ? QStringLiteral("可能原因：原料投放不合理或者计算时选择项太多，请检查...")
+                              : QStringLiteral("可能原因：原料投放不合理或者计算时选择项太少，请检查..."));
+        return c;
+    }
+    c.beep = true;
+    return c;
+}
+
+}  // namespace talvenor::calc

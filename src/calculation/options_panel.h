@@ -1,0 +1,48 @@
+#pragma once
+// The calculation strip's options: their initial values, the lists of the two combo
+// boxes and the look of the strip with and without the outside solver ("用新版").
+#include <QStringList>
+
+#include <cstdint>
+
+namespace talvenor::calc {
+
+struct StripInitial {
+    int check2 = 0;   // 精确方式
+    int check4 = 1;   // 价格优先
+    int check3 = 1;   // 固定总量
+    int check5 = 0;   // 用新版
+    const char* combo1 = "1000";
+    int combo2Index = 1;  // "2"
+    std::uint32_t check4Colour = 0x808080;
+    std::uint32_t textColour = 0x404040;   // Check2, Check3, Check5
+    std::uint32_t comboColour = 0xFF;      // Combo1, Combo2 (red)
+    std::uint32_t command2Back = 0xE0E0E0;
+    std::uint32_t command4Back = 0xC0E0FF;
+};
+
+// "500" .. "2000" in steps of 100, then "3000" .. "8000" in steps of 1000.
+QStringList totalItems();
+// "1" .. "5".
+QStringList precisionItems();
+
+// The strip after a click on "用新版" (Check5): the grid-search options are disabled
+// and the strip recoloured while the solver is chosen.
+struct StripLook {
+    bool gridOptionsEnabled = true;  // Check2, Label5(1), Combo2
+    std::uint32_t check4Colour = 0x404040;
+    std::uint32_t check3Colour = 0x404040;
+    std::uint32_t check5Colour = 0x404040;
+    std::uint32_t command2Back = 0xE0E0E0;
+};
+StripLook stripLook(int check5);
+
+// Where the keypad opens for the total (twips, in the sheet's container).
+struct KeypadPlace {
+    int top;
+    int left;
+};
+KeypadPlace totalKeypadPlace(int frame4Top, int frame4Left);
+inline constexpr int kTotalKeypadCode = 10001;
+
+}  // namespace talvenor::calc

@@ -1,0 +1,372 @@
+#include "calculation/search.h"
+
+#include "platform/vbnum.h"
+
+#include <cfenv>
+#include <cmath>
+
+namespace talvenor::calc {
+
+void Pump::now()
+{
+    checkArithmetic();
+    if (before_)
+        before_(beforeArg_);
+    if (hooks_.pump())
+        stop_ = true;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    last_ = Clock::now();
+    countdown_ = kCheckEvery;
+}
+
+void Pump::checkClock()
+{
+    countdown_ = kCheckEvery;
+    if (Clock::now() - last_ >= kInterval)
+        now();
+}
+
+void checkArithmetic()
+{
+    const int raised = std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (raised & FE_DIVBYZERO)
+        throw vb::Error(vb::kDivisionByZero);
+    if (raised)
+        throw vb::Error(vb::kOverflow);
+}
+
+void Scorer::begin(const ScoreSetup& setup)
+{
+    if (count_ > 0)
+        flush();
+    setup_ = setup;
+    batchSetup_ = makeBatchSetup(setup);
+    sel_ = Selection{};
+    best_ = {};
+    searchCount_ = 0;
+}
+
+void Scorer::flush()
+{
+    const int count = count_;
+    if (count == 0)
+        return;
+    count_ = 0;
+    if (pump_.stopRequested())
+        throw StopRequest{};
+    scoreBatch(batchSetup_, batch_, out_);
+    for (int l = 0; l < count; ++l) {
+        const float e = out_.error[l];
+        if (!std::isfinite(e))
+            throw vb::Error(vb::kOverflow);
+        lines_.evaluations += 1;
+        searchCount_ += 1;
+        if (selects(sel_, e, out_.price[l], out_.meets[l] != 0)) {
+            float c[7] = {};
+            for (int k = 0; k < setup_.n; ++k)
+                c[k] = batch_.c[k][l];
+            Candidate cand;
+            scoreCandidate(setup_, c, cand);
+            describe(lines_, cand, setup_.n, sel_.priceRule);
+            sel_.any = true;
+            sel_.bestError = cand.error;
+            sel_.bestPrice = cand.price;
+            for (int k = 0; k < 7; ++k)
+                best_[k] = c[k];
+        }
+    }
+    pump_.tick(count);
+}
+
+Candidate Scorer::scoreAndDescribe(const ScoreSetup& setup, const float* c)
+{
+    Candidate cand;
+    scoreCandidate(setup, c, cand);
+    checkArithmetic();
+    if (pump_.stopRequested())
+        throw StopRequest{};
+    lines_.evaluations += 1;
+    describe(lines_, cand, setup.n, false);  // no search ran: no price rule in force
+    return cand;
+}
+
+float gridLimit(const std::array<float, 4>& content, const std::array<float, 4>& target)
+{
+    float limit = 500;
+    for (int j = 0; j < kNutrients; ++j) {
+        if (content[j] > 0 && target[j] > 0) {
+            const float alone = 1000.0f * target[j] / content[j];
+            if (alone < limit)
+                limit = alone;
+        }
+    }
+    if (limit < 500) {
+        limit = vb::Int((limit + 50.0f) / 10.0f) * 10.0f;
+        if (limit > 500)
+            limit = 500;
+    }
+    return limit;
+}
+
+float gridStep(float limit, int n, int k, bool exact, bool fixedTotal, double precision)
+{
+    const float nn = static_cast<float>(n);
+    float step;
+    if (n <= 5)
+        step = limit / 200.0f * nn * nn;
+    else
+        step = limit / (exact ? 180.0f : 150.0f) * nn * nn;
+    if (n >= 5 && k <= 2 && fixedTotal)
+        step = step / 2.0f;
+    if (exact)
+        step = static_cast<float>(static_cast<double>(step) / (precision / 2 + 1));
+    step = vb::Int(step);
+    if (step < 1)
+        step = 1;
+    return step;
+}
+
+int roundingHalfWidth(int n)
+{
+    if (n <= 0)
+        return 1;
+    double h = vb::Int(300.0 / n / n / n);
+    if (h < 1)
+        h = 1;
+    if (h > 200)
+        h = 200;
+    return static_cast<int>(h);
+}
+
+namespace {
+
+// The totals of one pass: 900, 930, ..., 1080 per 1000, or 1000 alone with a fixed total.
+int passTotals(bool fixedTotal, float* totals)
+{
+    if (fixedTotal) {
+        totals[0] = 1000;
+        return 1;
+    }
+    int count = 0;
+    for (int t = 900; t <= 1100; t += 30)
+        totals[count++] = static_cast<float>(t);
+    return count;
+}
+
+// Item at each position of pass p (0-based items; positions 0..n-1).
+void passOrder(int n, int p, int* pos)
+{
+    for (int j = 1; j <= n; ++j) {
+        int idx = p + j - 1;
+        if (idx > n)
+            idx -= n;
+        pos[j - 1] = idx - 1;
+    }
+}
+
+// Number of values 0, s, 2s, ... that are at most the bound and leave a rest of 0 or
+// more (a float difference R - a is negative exactly when a > R).
+std::int64_t innerCount(float bound, float step, float rest)
+{
+    if (rest < 0)
+        return 0;
+    const double s = step;
+    double byBound = std::floor(static_cast<double>(bound) / s);
+    double byRest = std::floor(static_cast<double>(rest) / s);
+    while ((byRest + 1) * s <= rest)
+        byRest += 1;
+    while (byRest > 0 && byRest * s > rest)
+        byRest -= 1;
+    while ((byBound + 1) * s <= bound)
+        byBound += 1;
+    while (byBound > 0 && byBound * s > bound)
+        byBound -= 1;
+    return static_cast<std::int64_t>(std::min(byBound, byRest)) + 1;
+}
+
+struct CountWalk {
+    const GridPlan& plan;
+    const int* pos;
+    Pump& pump;
+    std::int64_t count = 0;
+
+    void level(int j, float rest)  // j: 0-based position, below n - 1
+    {
+        const int item = pos[j];
+        const float bound = plan.limit[item];
+        const float step = plan.step[item];
+        if (j == plan.n - 2) {
+            const std::int64_t k = innerCount(bound, step, rest);
+            count += k;
+            pump.tick(static_cast<int>(k / 4 + 1));
+            if (pump.stopRequested())
+                throw StopRequest{};
+            return;
+        }
+        for (float a = 0; a <= bound; a = a + step) {
+            const float r = rest - a;
+            if (r < 0)
+                break;
+            level(j + 1, r);
+        }
+    }
+};
+
+struct SearchWalk {
+    const GridPlan& plan;
+    const int* pos;
+    Scorer& scorer;
+    float c[7] = {};
+
+    void level(int j, float rest)
+    {
+        const int item = pos[j];
+        const float bound = plan.limit[item];
+        const float step = plan.step[item];
+        if (j == plan.n - 2) {
+            const int restItem = pos[plan.n - 1];
+            for (float a = 0; a <= bound; a = a + step) {
+                const float r = rest - a;
+                if (r < 0)
+                    break;
+                c[item] = a;
+                c[restItem] = r;
+                scorer.add(c);
+            }
+            return;
+        }
+        for (float a = 0; a <= bound; a = a + step) {
+            const float r = rest - a;
+            if (r < 0)
+                break;
+            c[item] = a;
+            level(j + 1, r);
+        }
+    }
+};
+
+}  // namespace
+
+std::int64_t countGridPoints(const GridPlan& plan, Pump& pump)
+{
+    float totals[8];
+    const int nt = passTotals(plan.fixedTotal, totals);
+    std::int64_t count = 0;
+    for (int p = 1; p <= plan.n; ++p) {
+        int pos[7];
+        passOrder(plan.n, p, pos);
+        for (int ti = 0; ti < nt; ++ti) {
+            const float rest = totals[ti] - plan.fixedScaled;
+            if (plan.n == 1) {
+                count += rest >= 0 ? 1 : 0;
+                continue;
+            }
+            CountWalk walk{plan, pos, pump};
+            walk.level(0, rest);
+            count += walk.count;
+        }
+    }
+    return count;
+}
+
+void GridProgress::update(void* self)
+{
+    auto* g = static_cast<GridProgress*>(self);
+    if (g->scorer == nullptr)
+        return;
+    const std::int64_t all = g->scorer->scoredInSearch();
+    const std::int64_t visited = all - all % 2000;
+    if (visited < 2000 || g->hooks == nullptr)
+        return;
+    const double elapsed =
+        std::chrono::duration<double>(Pump::Clock::now() - g->start).count();
+    double remaining = vb::Int(static_cast<double>(g->counted - visited) * elapsed / static_cast<double>(visited + 2000));
+    if (remaining < 0)
+        remaining = 0;
+    const QString text = remainingTimeText(static_cast<std::int64_t>(remaining));
+    if (text != g->shown) {
+        g->shown = text;
+        g->hooks->progress(text);
+    }
+}
+
+void gridSearch(const GridPlan& plan, Scorer& scorer, std::array<float, 7>& x)
+{
+    float totals[8];
+    const int nt = passTotals(plan.fixedTotal, totals);
+    for (int p = 1; p <= plan.n; ++p) {
+        int pos[7];
+        passOrder(plan.n, p, pos);
+        SearchWalk walk{plan, pos, scorer};
+        for (int ti = 0; ti < nt; ++ti) {
+            const float rest = totals[ti] - plan.fixedScaled;
+            if (plan.n == 1) {
+                if (rest >= 0) {
+                    walk.c[0] = rest;
+                    scorer.add(walk.c);
+                }
+                continue;
+            }
+            walk.level(0, rest);
+        }
+    }
+    scorer.flush();
+    if (scorer.anySelected())
+        x = scorer.selected();
+}
+
+void roundingSearch(const RoundingPlan& plan, const std::array<float, 7>& x, Scorer& scorer,
+                    std::array<float, 7>& y)
+{
+    std::array<float, 7> lo{}, hi{}, unit = plan.unit;
+    for (int k = 0; k < plan.n; ++k) {
+        const float c = vb::Int(x[k] / unit[k]);
+        lo[k] = unit[k] * (c - static_cast<float>(plan.halfWidth));
+        hi[k] = unit[k] * (c + static_cast<float>(plan.halfWidth));
+    }
+    const int loops = plan.fixedTotal ? plan.n - 1 : plan.n;  // items that loop
+    for (int k = loops; k < 7; ++k)
+        lo[k] = hi[k] = 0;
+    for (int k = 0; k < 7; ++k) {
+        if (lo[k] < 0)
+            lo[k] = 0;
+        if (hi[k] < 0)
+            hi[k] = 0;
+    }
+    float c[7] = {};
+    // Nested loops over the looping items, item 1 outermost.
+    struct Walk {
+        const RoundingPlan& plan;
+        const std::array<float, 7>& lo;
+        const std::array<float, 7>& hi;
+        const std::array<float, 7>& unit;
+        int loops;
+        Scorer& scorer;
+        float* c;
+        void level(int k, float rest)
+        {
+            if (k == loops) {
+                if (plan.fixedTotal) {
+                    if (rest < 0)
+                        return;
+                    c[plan.n - 1] = rest;
+                }
+                scorer.add(c);
+                return;
+            }
+            for (float a = lo[k]; a <= hi[k]; a = a + unit[k]) {
+                if (a + unit[k] == a)
+                    throw vb::Error(vb::kOverflow);  // the window would never end
+                c[k] = a;
+                level(k + 1, rest - a);
+            }
+        }
+    } walk{plan, lo, hi, unit, loops, scorer, c};
+    walk.level(0, plan.freeTotal);
+    scorer.flush();
+    if (scorer.anySelected())
+        y = scorer.selected();
+}
+
+}  // namespace talvenor::calc

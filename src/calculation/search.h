@@ -1,0 +1,124 @@
+#pragma once
+// The two searches of a run (grid search and rounding search) and what they share:
+// the batched scoring with the selection, and the clock-driven event pump.
+#include "calculation/engine.h"
+#include "calculation/scoring.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+
+namespace talvenor::calc {
+
+// Thrown inside a run when the user asked to stop; the run ends with its stop handling.
+struct StopRequest {};
+
+// Pumps the window's events by the clock: the searches tick it with the number of
+// candidates done, and only every few thousand candidates is the clock read.
+class Pump {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit Pump(RunHooks& hooks) : hooks_(hooks), last_(Clock::now()) {}
+    // Called with the candidates just done; pumps when the interval has passed.
+    void tick(int done)
+    {
+        countdown_ -= done;
+        if (countdown_ <= 0)
+            checkClock();
+    }
+    // One pump now (the fixed pump points of a run).
+    void now();
+    bool stopRequested() const { return stop_; }
+    // Something to refresh on the panel right before each pump (the remaining time).
+    void setBeforePump(void (*fn)(void*), void* arg) { before_ = fn, beforeArg_ = arg; }
+    static constexpr int kCheckEvery = 2048;
+    static constexpr auto kInterval = std::chrono::milliseconds(20);
+
+private:
+    void checkClock();
+    RunHooks& hooks_;
+    Clock::time_point last_;
+    int countdown_ = kCheckEvery;
+    bool stop_ = false;
+    void (*before_)(void*) = nullptr;
+    void* beforeArg_ = nullptr;
+};
+
+// Throws vb::Error when an arithmetic fault (overflow, invalid operation, division by
+// zero) happened since the last call, then clears the record of faults.
+void checkArithmetic();
+
+// The scoring, selection and description of every candidate a search submits, in
+// batches; a stop request is honoured before the next candidate is scored.
+class Scorer {
+public:
+    Scorer(RunLines& lines, Pump& pump) : lines_(lines), pump_(pump) {}
+    // A new search: the selection starts afresh ("best error -1").
+    void begin(const ScoreSetup& setup);
+    void add(const float* c)
+    {
+        for (int k = 0; k < setup_.n; ++k)
+            batch_.c[k][count_] = c[k];
+        if (++count_ == kLanes)
+            flush();
+    }
+    void flush();
+    // Scores a single candidate outside any search (the sheet with no items).
+    Candidate scoreAndDescribe(const ScoreSetup& setup, const float* c);
+    const std::array<float, 7>& selected() const { return best_; }
+    bool anySelected() const { return sel_.any; }
+    std::int64_t scoredInSearch() const { return searchCount_; }
+
+private:
+    RunLines& lines_;
+    Pump& pump_;
+    ScoreSetup setup_;
+    BatchSetup batchSetup_;
+    BatchIn batch_{};
+    BatchOut out_{};
+    int count_ = 0;
+    Selection sel_;
+    std::array<float, 7> best_{};
+    std::int64_t searchCount_ = 0;
+};
+
+// Grid search data of one run.
+struct GridPlan {
+    int n = 0;
+    std::array<float, 7> limit{};
+    std::array<float, 7> step{};
+    bool fixedTotal = false;  // Check3 value 1
+    float fixedScaled = 0;    // r x amount(10)
+};
+
+float gridLimit(const std::array<float, 4>& content, const std::array<float, 4>& target);
+float gridStep(float limit, int n, int k, bool exact, bool fixedTotal, double precision);
+int roundingHalfWidth(int n);
+
+// Grid points the search will visit (the same totals it walks).
+std::int64_t countGridPoints(const GridPlan& plan, Pump& pump);
+// Walks the grid and leaves the selected point's amounts per 1000 in x.
+void gridSearch(const GridPlan& plan, Scorer& scorer, std::array<float, 7>& x);
+
+// The remaining-time estimate of the grid search, refreshed right before each pump.
+struct GridProgress {
+    std::int64_t counted = 0;
+    const Scorer* scorer = nullptr;
+    Pump::Clock::time_point start;
+    RunHooks* hooks = nullptr;
+    QString shown;
+    static void update(void* self);
+};
+
+// The rounding search: windows of whole units around the amounts x (real units).
+struct RoundingPlan {
+    int n = 0;
+    int halfWidth = 1;
+    std::array<float, 7> unit{};
+    bool fixedTotal = false;  // Check3 not 0
+    float freeTotal = 0;      // T - amount(10)
+};
+void roundingSearch(const RoundingPlan& plan, const std::array<float, 7>& x, Scorer& scorer,
+                    std::array<float, 7>& y);
+
+}  // namespace talvenor::calc

@@ -1,0 +1,382 @@
+// Whole runs of the calculation on small sheets whose results are known by hand, and
+// the run's checks, stop, faults and report.
+#include "calc_sheets.h"
+
+#include "calculation/engine.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace talvenor::calc;
+using namespace talvenor::calc::testing;
+
+namespace {
+
+SolverOutcome noSolver(const SolverInput&) { return {}; }
+
+RunResult runSheet(SheetInput in, RunHooks* hooks = nullptr)
+{
+    CalculationEngine engine;
+    RecordingHooks local;
+    return engine.run(in, hooks ? *hooks : local);
+}
+
+}  // namespace
+
+TEST(CalculationRun, TotalIsCutToItsWholePartAndChecked)
+{
+    struct Case {
+        const char* typed;
+        const char* normalised;
+        bool refused;
+    } cases[] = {
+        {"999.9", "999", false}, {"9.99", "9", true},    {"99999.7", "99999", false},
+        {"100000", "100000", true}, {"", "0", true},    {"abc", "0", true},
+        {"-3.5", "-4", true},      {" 1000", "1000", false},
+    };
+    for (const Case& c : cases) {
+        SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {46, 0, 0, 0});
+        in.combo1 = QString::fromUtf8(c.typed);
+        RecordingHooks hooks;
+        const RunResult r = runSheet(in, &hooks);
+        EXPECT_EQ(r.combo1, QString::fromUtf8(c.normalised)) << c.typed;
+        if (c.refused) {
+            EXPECT_EQ(r.end, RunEnd::Refused) << c.typed;
+            EXPECT_EQ(r.message, QStringLiteral("总量必须在 10-99999 之间，请重新输入！"));
+            EXPECT_TRUE(r.focusCombo1);
+            EXPECT_EQ(hooks.busyBegins, 0);
+        } else {
+            EXPECT_EQ(r.end, RunEnd::Finished) << c.typed;
+        }
+    }
+}
+
+TEST(CalculationRun, EightTickedRowsAreRefusedBeforeThePanelShows)
+{
+    SheetInput in = makeSheet({}, {15, 15, 15, 0});
+    for (int i = 0; i < 8; ++i)
+        in.check1[i] = 1;
+    RecordingHooks hooks;
+    const RunResult r = runSheet(in, &hooks);
+    EXPECT_EQ(r.end, RunEnd::Refused);
+    EXPECT_EQ(r.message, QStringLiteral("选择项数不能超过 7 项，请重新选择!"));
+    EXPECT_EQ(hooks.busyBegins, 0);
+    EXPECT_EQ(hooks.pumps, 0);
+}
+
+// One item of urea for an N design of 46 with a fixed total: one grid point of 1000 per
+// 1000, one rounding candidate of exactly the total.
+TEST(CalculationRun, OneItemFixedTotal)
+{
+    SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {46, 0, 0, 0});
+    in.check4 = 0;
+    RecordingHooks hooks;
+    const RunResult r = runSheet(in, &hooks);
+    ASSERT_EQ(r.end, RunEnd::Finished);
+    EXPECT_EQ(r.shuliang[0], QStringLiteral("1000"));
+    EXPECT_EQ(r.gridPoints, 1);
+    EXPECT_EQ(r.evaluations, 2);
+    EXPECT_EQ(r.descriptions, 2);
+    EXPECT_EQ(r.resultLines[2],
+              QStringLiteral("误差:0 误差差值：0 养分差值和：0\r\n当前:2 优化:2 价格:2000###N差:0###P差:0###K差:0"
+                             "###有机质差:0###NPK差:0###是否符合价格优先条件:否###价格优先是否作用:否"));
+    EXPECT_EQ(r.wucha[2], QStringLiteral("误差:0 误差差值：0 养分差值和：0\r\n总次数:2 当前:2 优化:2 价格:2000"));
+    EXPECT_EQ(r.totals[0], QStringLiteral("1000"));
+    EXPECT_EQ(r.totals[1], QStringLiteral("460"));
+    EXPECT_EQ(r.totals[8], QStringLiteral("2000"));
+    EXPECT_EQ(r.actual[0], QStringLiteral("46"));
+    EXPECT_EQ(r.actual[7], QStringLiteral("2000"));
+    EXPECT_EQ(r.label6[0], QStringLiteral("结果"));
+    EXPECT_EQ(r.label6[7], QStringLiteral("价格优先是否作用:否"));
+    EXPECT_EQ(r.label6Colour[7], kRed);
+    EXPECT_EQ(r.label6Colour[1], kGreen);
+    EXPECT_EQ(hooks.line0, QStringLiteral("正在计算，请等待...(按Esc键停止计算)"));
+    EXPECT_EQ(hooks.line1, QStringLiteral("正在计算预计剩余时间..."));
+    EXPECT_TRUE(hooks.stopEnabled);
+    EXPECT_EQ(hooks.lastProgress, QStringLiteral("计算完毕,正在进行取整..."));
+    EXPECT_EQ(hooks.busyBegins, 1);
+    EXPECT_EQ(hooks.busyEnds, 1);
+}
+
+TEST(CalculationRun, OneItemFreeTotalScoresSevenGridPoints)
+{
+    SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {46, 0, 0, 0});
+    in.check3 = 0;
+    in.check4 = 0;
+    const RunResult r = runSheet(in);
+    ASSERT_EQ(r.end, RunEnd::Finished);
+    EXPECT_EQ(r.gridPoints, 7);
+    EXPECT_EQ(r.countedPoints, 7);
+    // The window of whole units around the best amount: 401 candidates.
+    EXPECT_EQ(r.evaluations, 7 + 401);
+}
+
+// Urea and a phosphate of 46 % each for a 23-23-0 design (two items, fixed total):
+// pass 1 walks urea 0..500 by 10 and every point improves (51 descriptions), pass 2
+// never beats the exact 500/500; the rounding walks urea 463..537 and improves up to 500.
+TEST(CalculationRun, TwoItemsWorkedByHand)
+{
+    SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}, {0, 0, 46, 0, 0, 3000, true}}, {23, 23, 0, 0});
+    in.check4 = 0;
+    const RunResult r = runSheet(in);
+    ASSERT_EQ(r.end, RunEnd::Finished);
+    EXPECT_EQ(r.shuliang[0], QStringLiteral("500"));
+    EXPECT_EQ(r.shuliang[1], QStringLiteral("500"));
+    EXPECT_EQ(r.gridPoints, 102);
+    EXPECT_EQ(r.evaluations, 102 + 75);
+    EXPECT_EQ(r.descriptions, 51 + 38);
+    EXPECT_TRUE(r.resultLines[2].startsWith(
+        QStringLiteral("误差:0 误差差值：-0.032 养分差值和：0\r\n当前:140 优化:89 价格:2500###N差:0###P差:0")))
+        << r.resultLines[2].toStdString();
+    EXPECT_EQ(r.totals[0], QStringLiteral("1000"));
+    EXPECT_EQ(r.totals[1], QStringLiteral("230"));
+    EXPECT_EQ(r.totals[2], QStringLiteral("230"));
+    EXPECT_EQ(r.totals[3], QStringLiteral("0"));
+    EXPECT_EQ(r.actual[0], QStringLiteral("23"));
+    EXPECT_EQ(r.actual[1], QStringLiteral("23"));
+    EXPECT_EQ(r.actual[2], QStringLiteral("0"));
+    EXPECT_EQ(r.totals[8], QStringLiteral("2500"));
+}
+
+TEST(CalculationRun, NoTickedRowScoresTheSheetAsItStands)
+{
+    SheetInput in = makeSheet({{500, 46, 0, 0, 0, 2000}, {500, 0, 46, 0, 0, 2000}}, {23, 23, 0, 0});
+    in.check5 = 1;  // the solver is chosen but never called without items
+    in.solver = [](const SolverInput&) -> SolverOutcome {
+        ADD_FAILURE() << "solver called";
+        return {};
+    };
+    RecordingHooks hooks;
+    const RunResult r = runSheet(in, &hooks);
+    ASSERT_EQ(r.end, RunEnd::Finished);
+    EXPECT_EQ(r.evaluations, 1);
+    EXPECT_EQ(r.totals[0], QStringLiteral("1000"));
+    EXPECT_TRUE(r.resultLines[2].startsWith(QStringLiteral("误差:0 误差差值：0")));
+    EXPECT_TRUE(r.resultLines[0].isEmpty());
+    EXPECT_FALSE(hooks.stopEnabled);
+    EXPECT_EQ(hooks.line0, QStringLiteral("正在计算，请等待..."));
+}
+
+TEST(CalculationRun, ArithmeticFaultsEndTheRunWithTheirErrorNumber)
+{
+    struct Case {
+        SheetInput in;
+        const char* message;
+    };
+    SheetInput loss = makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {46, 0, 0, 0}, {-100, 0, 0, 0});
+    SheetInput lossZero = makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {0, 10, 0, 0}, {-100, 0, 0, 0});
+    SheetInput overflow = makeSheet({{0, 46, 0, 0, 0, 2000, true}, {100, 0, 0, 0, 0, 0}}, {46, 0, 0, 0});
+    overflow.rows[1].n = QStringLiteral("3E38");
+    Case cases[] = {
+        {loss, "计算_出现错误!错误号:11"},
+        {lossZero, "计算_出现错误!错误号:6"},
+        {overflow, "计算_出现错误!错误号:6"},
+    };
+    for (const Case& c : cases) {
+        RecordingHooks hooks;
+        const RunResult r = runSheet(c.in, &hooks);
+        EXPECT_EQ(r.end, RunEnd::Failed);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(hooks.busyBegins, hooks.busyEnds);
+        EXPECT_TRUE(r.shuliang[0].isEmpty());
+    }
+}
+
+// A sheet whose grid search takes long enough to be stopped in the middle.
+static SheetInput slowSheet()
+{
+    SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true},
+                               {0, 0, 46, 0, 0, 3000, true},
+                               {0, 0, 0, 60, 0, 2500, true},
+                               {0, 12, 12, 12, 0, 1500, true},
+                               {0, 18, 46, 0, 0, 3300, true},
+                               {0, 0, 0, 0, 0, 100, true},
+                               {0, 15, 15, 15, 0, 1800, true}},
+                              {15, 15, 15, 0});
+    in.check2 = 1;
+    in.check3 = 0;
+    in.combo2 = QStringLiteral("5");
+    return in;
+}
+
+TEST(CalculationRun, StopEndsTheRunQuicklyAndChangesNoAmount)
+{
+    SheetInput in = slowSheet();
+    RecordingHooks hooks;
+    hooks.stopAt = [](int pump) { return pump == 5; };
+    const auto begin = std::chrono::steady_clock::now();
+    const RunResult r = runSheet(in, &hooks);
+    const auto end = std::chrono::steady_clock::now();
+    EXPECT_EQ(r.end, RunEnd::Stopped);
+    EXPECT_EQ(r.message, QStringLiteral("配方计算被停止！"));
+    for (const QString& t : r.shuliang)
+        EXPECT_TRUE(t.isEmpty());
+    EXPECT_EQ(hooks.busyEnds, 1);
+    EXPECT_LT(std::chrono::duration<double>(end - hooks.stopAsked).count(), 0.1);
+    EXPECT_LT(std::chrono::duration<double>(end - begin).count(), 2.0);
+}
+
+TEST(CalculationRun, RemainingTimeCountsTheTotalsTheSearchVisits)
+{
+    SheetInput in = slowSheet();
+    in.rows[5].n = QStringLiteral("5");
+    for (int i = 3; i < 7; ++i)
+        in.check1[i] = 0;  // three items: quick
+    const RunResult r = runSheet(in);
+    ASSERT_EQ(r.end, RunEnd::Finished);
+    EXPECT_GT(r.gridPoints, 2000);
+    EXPECT_EQ(r.countedPoints, r.gridPoints);
+    EXPECT_EQ(remainingTimeText(65), QStringLiteral("预计剩余时间: 1分 5秒"));
+    EXPECT_EQ(remainingTimeText(0), QStringLiteral("预计剩余时间: 0分 0秒"));
+    EXPECT_EQ(remainingTimeText(754), QStringLiteral("预计剩余时间: 12分34秒"));
+}
+
+TEST(CalculationRun, NoSecondRunWhileOneIsBusy)
+{
+    CalculationEngine engine;
+    SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {46, 0, 0, 0});
+    RecordingHooks hooks;
+    RunEnd inner = RunEnd::Finished;
+    hooks.onPump = [&] {
+        EXPECT_TRUE(engine.busy());
+        inner = engine.run(in, hooks).end;
+    };
+    const RunResult r = engine.run(in, hooks);
+    EXPECT_EQ(r.end, RunEnd::Finished);
+    EXPECT_EQ(inner, RunEnd::Busy);
+    EXPECT_FALSE(engine.busy());
+}
+
+TEST(CalculationRun, SolverMethodsAndFallback)
+{
+    SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}, {0, 0, 46, 0, 0, 3000, true}}, {23, 23, 0, 0});
+    in.check5 = 1;
+    QStringList modes;
+    in.solver = [&](const SolverInput& si) {
+        modes << si.mode;
+        SolverOutcome out;
+        if (si.mode == QStringLiteral("新版价格")) {
+            out.kind = SolverOutcome::Kind::Fallback;
+            return out;
+        }
+        out.kind = SolverOutcome::Kind::Accepted;
+        out.x = {500, 500, 0, 0, 0, 0, 0};
+        return out;
+    };
+    RecordingHooks hooks;
+    const RunResult r = runSheet(in, &hooks);
+    ASSERT_EQ(r.end, RunEnd::Finished);
+    EXPECT_EQ(modes, QStringList({QStringLiteral("新版价格"), QStringLiteral("新版价格变养分")}));
+    // Price priority: the cheaper urea is raised as far as the tolerances allow.
+    EXPECT_GE(r.shuliang[0].toInt(), 500);
+    EXPECT_EQ(r.shuliang[0].toInt() + r.shuliang[1].toInt(), 1000);
+    EXPECT_EQ(r.gridPoints, 0);
+    EXPECT_FALSE(hooks.stopEnabled);
+
+    in.solver = [](const SolverInput&) {
+        SolverOutcome out;
+        out.kind = SolverOutcome::Kind::Failure;
+        out.message = QStringLiteral("Lingo计算模块出现错误！请联系作者处理或者使用旧版！");
+        return out;
+    };
+    const RunResult failed = runSheet(in);
+    EXPECT_EQ(failed.end, RunEnd::SolverFailed);
+    EXPECT_EQ(failed.message, QStringLiteral("Lingo计算模块出现错误！请联系作者处理或者使用旧版！"));
+    EXPECT_TRUE(failed.shuliang[0].isEmpty());
+
+    in.solver = noSolver;
+    in.check4 = 0;
+    in.solver = [&](const SolverInput& si) {
+        EXPECT_EQ(si.mode, QStringLiteral("新版养分"));
+        EXPECT_EQ(si.n, 2);
+        EXPECT_EQ(si.bound[0], 550);  // 500 raised by 50 to tens
+        SolverOutcome out;
+        out.kind = SolverOutcome::Kind::Accepted;
+        out.x = {500, 500, 0, 0, 0, 0, 0};
+        return out;
+    };
+    EXPECT_EQ(runSheet(in).end, RunEnd::Finished);
+}
+
+TEST(CalculationReport, DifferenceTextComparesDecimalValues)
+{
+    struct Case {
+        const char* product;
+        const char* design;
+        const char* line;  // "" when no line
+    } cases[] = {
+        {"15.3", "15.0", "0.3"}, {"2.3", "2.0", "0.3"},  {"45.3", "45.0", "0.3"},
+        {"2.29", "2.0", ""},     {"14.66", "15.0", "-0.3"}, {"14.71", "15", ""},
+        {"15.5", "15", "0.5"},   {"0", "0", ""},
+    };
+    for (const Case& c : cases) {
+        ContentFields f;
+        f.product = {QString::fromUtf8(c.product), "0", "0", "0", "0"};
+        f.design = {QString::fromUtf8(c.design), "0", "0", "0", "0"};
+        const QString text = differenceText(f);
+        if (*c.line == 0)
+            EXPECT_TRUE(text.isEmpty()) << c.product;
+        else
+            EXPECT_EQ(text, QStringLiteral("“N”计算成品含量和设计含量差值为：") + QString::fromUtf8(c.line) +
+                                QStringLiteral("\r\n"))
+                << c.product;
+    }
+}
+
+TEST(CalculationReport, ClosingChecksInOrder)
+{
+    RunResult r;
+    r.end = RunEnd::Finished;
+    r.n = 2;
+    r.item = {0, 1};
+    r.amount[0] = 500;
+    r.amount[1] = 500;
+    r.amount[10] = 1000;
+    ContentFields same;
+    same.product = {"15", "15", "15", "45", "0"};
+    same.design = same.product;
+    EXPECT_TRUE(closingChecks(r, same).beep);
+
+    ContentFields off = same;
+    off.product[1] = "15.5";
+    off.product[3] = "45.5";
+    const Closing c = closingChecks(r, off);
+    EXPECT_FALSE(c.beep);
+    EXPECT_EQ(c.message, QStringLiteral("“P2O5”计算成品含量和设计含量差值为：0.5\r\n“总养分”计算成品含量和设计含量差值为：0.5\r\n"
+                                        "\r\n可能原因：原料投放不合理或者计算时选择项太少，请检查..."));
+    r.n = 6;
+    EXPECT_TRUE(closingChecks(r, off).message.endsWith(QStringLiteral("选择项太多，请检查...")));
+    r.n = 2;
+    r.amount[1] = -5;
+    EXPECT_EQ(closingChecks(r, off).message, QStringLiteral("数值出现为负值!请检查..."));
+    r.amount[10] = -1;
+    EXPECT_EQ(closingChecks(r, off).message, QStringLiteral("\r合计数量为负值!请检查..."));
+    r.amount[10] = 100000;
+    EXPECT_EQ(closingChecks(r, off).message, QStringLiteral("\r合计数量太大!请检查..."));
+}
+
+TEST(CalculationReport, LabelColoursFollowTheShownValues)
+{
+    struct Case {
+        const char* npk;
+        std::uint32_t colour;
+    } cases[] = {{"-0.1", kGreen}, {"-0.11", kRed}, {"0.25", kGreen}, {"0.26", kRed}};
+    for (const Case& c : cases) {
+        RunResult r;
+        r.resultLines[2] = QStringLiteral("误差:0\r\n当前:1 优化:1 价格:0###N差:0.26###P差:-0.25###K差:0###有机质差:0###NPK差:") +
+                           QString::fromUtf8(c.npk) + QStringLiteral("###是否符合价格优先条件:是###价格优先是否作用:是");
+        reportLabels(r);
+        EXPECT_EQ(r.label6Colour[5], c.colour) << c.npk;
+        EXPECT_EQ(r.label6Colour[1], kRed);
+        EXPECT_EQ(r.label6Colour[2], kGreen);
+        EXPECT_EQ(r.label6[6], QStringLiteral("是否符合价格优先条件:否"));
+        EXPECT_EQ(r.label6Colour[7], kGreen);
+    }
+    RunResult empty;
+    reportLabels(empty);
+    EXPECT_TRUE(empty.label6[0].isEmpty());
+    EXPECT_EQ(empty.label6[6], QStringLiteral("是否符合价格优先条件:是"));
+    EXPECT_EQ(empty.label6Colour[6], kGreen);
+}

@@ -1,0 +1,339 @@
+// The rules of the calculation one by one: grid limits and steps, rounding windows,
+// scoring tolerances, number texts of the result line, rounding units and the strip.
+#include "calculation/options_panel.h"
+#include "calculation/rounding_units.h"
+#include "calculation/scoring.h"
+#include "calculation/search.h"
+#include "platform/vbnum.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+using namespace talvenor::calc;
+
+TEST(GridRules, LimitsAreRaisedToTensAndCapped)
+{
+    // 1000 x target / content = the wanted raw limit, with a target of 10 %.
+    struct Case {
+        double raw;
+        float limit;
+    } cases[] = {{427.3, 470}, {455, 500}, {0.2, 50}, {445, 490}, {499.9, 500}, {600, 500}, {500, 500}};
+    for (const Case& c : cases) {
+        const float content = static_cast<float>(1000.0 * 10.0 / c.raw);
+        const float raw = 1000.0f * 10.0f / content;
+        std::array<float, 4> contents{content, 0, 0, 0};
+        EXPECT_EQ(gridLimit(contents, {10, 0, 0, 0}), c.limit) << c.raw << " (" << raw << ")";
+    }
+    // No content of a targeted nutrient: the limit stays 500.
+    EXPECT_EQ(gridLimit({0, 30, 0, 0}, {10, 0, 0, 0}), 500);
+}
+
+TEST(GridRules, StepsTableForLimit500)
+{
+    // n: Check2 off, halved, Check2 on with precision 1..5, on and halved with 1..5.
+    const int table[7][12] = {
+        {2, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0},
+        {10, 0, 6, 5, 4, 3, 2, 0, 0, 0, 0, 0},
+        {22, 0, 15, 11, 9, 7, 6, 0, 0, 0, 0, 0},
+        {40, 0, 26, 20, 16, 13, 11, 0, 0, 0, 0, 0},
+        {62, 31, 41, 31, 25, 20, 17, 20, 15, 12, 10, 8},
+        {120, 60, 66, 50, 40, 33, 28, 33, 25, 20, 16, 14},
+        {163, 81, 90, 68, 54, 45, 38, 45, 34, 27, 22, 19},
+    };
+    for (int n = 1; n <= 7; ++n) {
+        const int* row = table[n - 1];
+        // Items 3 and up are never halved; items 1 and 2 only with a fixed total.
+        EXPECT_EQ(gridStep(500, n, 1, false, false, 2), row[0]) << n;
+        EXPECT_EQ(gridStep(500, n, 3, false, true, 2), row[0]) << n;
+        if (n >= 5) {
+            EXPECT_EQ(gridStep(500, n, 2, false, true, 2), row[1]) << n;
+        } else {
+            EXPECT_EQ(gridStep(500, n, 1, false, true, 2), row[0]) << n;
+        }
+        for (int p = 1; p <= 5; ++p) {
+            EXPECT_EQ(gridStep(500, n, 1, true, false, p), row[1 + p]) << n << " " << p;
+            if (n >= 5) {
+                EXPECT_EQ(gridStep(500, n, 1, true, true, p), row[6 + p]) << n << " " << p;
+            }
+        }
+    }
+    EXPECT_EQ(gridStep(50, 7, 3, true, false, 5), 3);
+    EXPECT_EQ(gridStep(10, 1, 1, false, false, 2), 1);  // never below 1
+}
+
+TEST(RoundingRules, HalfWidths)
+{
+    const int expected[8] = {1, 200, 37, 11, 4, 2, 1, 1};
+    for (int n = 0; n <= 7; ++n)
+        EXPECT_EQ(roundingHalfWidth(n), expected[n]) << n;
+}
+
+namespace {
+
+struct QuietHooks : RunHooks {};
+
+ScoreSetup oneItemSetup(float n, float design, bool pricePriority)
+{
+    ScoreSetup s;
+    s.n = 1;
+    s.rows[0].item = true;
+    s.rows[0].content = {n, 0, 0, 0};
+    s.rows[0].price = 1000;
+    s.design = {design, 0, 0, 0};
+    s.factor = {1, 1, 1, 1};
+    s.pricePriority = pricePriority;
+    return s;
+}
+
+}  // namespace
+
+TEST(RoundingRules, OneItemWindowStartsAtZero)
+{
+    QuietHooks hooks;
+    Pump pump(hooks);
+    RunLines lines;
+    Scorer scorer(lines, pump);
+    scorer.begin(oneItemSetup(46, 46, false));
+    RoundingPlan plan;
+    plan.n = 1;
+    plan.halfWidth = 200;
+    plan.unit = {1, 1, 1, 1, 1, 1, 1};
+    plan.fixedTotal = false;
+    plan.freeTotal = 1000;
+    std::array<float, 7> y{};
+    roundingSearch(plan, {123.7f}, scorer, y);
+    EXPECT_EQ(scorer.scoredInSearch(), 324);  // 0 .. 323
+    EXPECT_EQ(lines.evaluations, 324);
+}
+
+TEST(RoundingRules, FixedTotalLastItemTakesTheRest)
+{
+    QuietHooks hooks;
+    Pump pump(hooks);
+    RunLines lines;
+    Scorer scorer(lines, pump);
+    ScoreSetup s;
+    s.n = 2;
+    s.rows[0].item = s.rows[1].item = true;
+    s.rows[2].amount = 2.5f;
+    s.design = {10, 0, 0, 0};
+    s.factor = {1, 1, 1, 1};
+    s.rows[0].content = {20, 0, 0, 0};
+    scorer.begin(s);
+    RoundingPlan plan;
+    plan.n = 2;
+    plan.halfWidth = 37;
+    plan.unit = {5, 5, 1, 1, 1, 1, 1};
+    plan.fixedTotal = true;
+    plan.freeTotal = 1000 - 2.5f;
+    std::array<float, 7> y{};
+    roundingSearch(plan, {612.4f, 385.1f}, scorer, y);
+    EXPECT_EQ(scorer.scoredInSearch(), 75);  // item 1 from 425 to 795 by 5
+    EXPECT_EQ(y[0] + y[1], 997.5f);
+    EXPECT_EQ(y[0], 500);
+}
+
+TEST(Scoring, RoundToOneDecimalMatchesTheNumberModule)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> wide(-2e6f, 2e6f);
+    std::uniform_int_distribution<int> quarters(-400000, 400000);
+    for (int i = 0; i < 200000; ++i) {
+        const float v = (i % 2) ? wide(rng) : static_cast<float>(quarters(rng)) / 400.0f;
+        ASSERT_EQ(round1(v), vb::Round(v, 1)) << v;
+    }
+    EXPECT_EQ(round1(150.25f), 150.2f);
+    EXPECT_EQ(round1(150.75f), 150.8f);
+    EXPECT_EQ(round1(0.35f), 0.3f);  // the float below 0.35 is no tie
+    EXPECT_EQ(round1(3e9f), 3e9f);
+}
+
+TEST(Scoring, TolerancesOfOneNutrient)
+{
+    // One item of 1000 with 12.5 % of one nutrient: its content is exactly 12.5, so the
+    // deviation is exactly 12.5 - design.
+    struct Case {
+        int nutrient;
+        float design;
+        bool meets;
+    } cases[] = {
+        {3, 12.25f, true},  {3, 12.75f, true},  {3, 12.24f, false}, {3, 12.76f, false},
+        {0, 12.25f, true},  {0, 12.24f, false}, {0, 12.61f, false}, {0, 12.55f, true},
+    };
+    for (const Case& c : cases) {
+        ScoreSetup s = oneItemSetup(0, 0, true);
+        s.rows[0].content[c.nutrient] = 12.5f;
+        s.design[c.nutrient] = c.design;
+        Candidate cand;
+        const float amount = 1000;
+        scoreCandidate(s, &amount, cand);
+        EXPECT_EQ(cand.meets, c.meets) << c.nutrient << " " << c.design << " d=" << cand.deviation[c.nutrient];
+        EXPECT_EQ(cand.terms, 7);
+        s.pricePriority = false;
+        scoreCandidate(s, &amount, cand);
+        EXPECT_FALSE(cand.meets);
+    }
+    Candidate zero;
+    const float none = 0;
+    scoreCandidate(oneItemSetup(46, 10, false), &none, zero);
+    EXPECT_EQ(zero.deviation[0], -10);
+    EXPECT_EQ(zero.price, 0);
+}
+
+TEST(Scoring, BatchKernelEqualsTheSingleScoring)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pct(0, 60), amt(0, 600);
+    for (int round = 0; round < 300; ++round) {
+        ScoreSetup s;
+        s.n = 1 + round % 7;
+        int items = 0;
+        for (int i = 0; i < 10; ++i) {
+            s.rows[i].item = items < s.n && (rng() % 2 || 10 - i == s.n - items);
+            if (s.rows[i].item)
+                ++items;
+            else
+                s.rows[i].amount = rng() % 3 ? 0.0f : vb::Int(amt(rng));
+            for (float& c : s.rows[i].content)
+                c = vb::Round(pct(rng), 1);
+            s.rows[i].price = vb::Int(amt(rng) * 5);
+        }
+        for (int j = 0; j < 4; ++j) {
+            s.design[j] = rng() % 4 ? vb::Round(pct(rng) / 3, 1) : 0.0f;
+            s.factor[j] = static_cast<float>(rng() % 5) / 100.0f + 1.0f;
+        }
+        s.pricePriority = round % 2;
+        s.r = 1000.0f / static_cast<float>(500 + rng() % 3000);
+        const BatchSetup b = makeBatchSetup(s);
+        BatchIn in{};
+        for (int k = 0; k < 7; ++k)
+            for (int l = 0; l < kLanes; ++l)
+                in.c[k][l] = vb::Int(amt(rng)) + (l == 3 ? 0.5f : 0.0f);
+        if (round % 5 == 0)
+            for (int k = 0; k < 7; ++k)
+                in.c[k][2] = 0;  // a mix of nothing in lane 2 when no fixed row weighs
+        BatchOut out{};
+        scoreBatch(b, in, out);
+        for (int l = 0; l < kLanes; ++l) {
+            float c[7];
+            for (int k = 0; k < 7; ++k)
+                c[k] = in.c[k][l];
+            Candidate cand;
+            scoreCandidate(s, c, cand);
+            ASSERT_EQ(std::memcmp(&cand.error, &out.error[l], sizeof(float)), 0) << round << " " << l;
+            ASSERT_EQ(cand.meets, out.meets[l] != 0) << round << " " << l;
+            if (s.pricePriority) {
+                ASSERT_EQ(cand.price, out.price[l]) << round << " " << l;
+            }
+        }
+    }
+}
+
+TEST(Scoring, SelectionKeepsTheEarlierOfEqualCandidates)
+{
+    Selection sel;
+    auto take = [&](float e, float p, bool meets) {
+        const bool t = selects(sel, e, p, meets);
+        if (t) {
+            sel.any = true;
+            sel.bestError = e;
+            sel.bestPrice = p;
+        }
+        return t;
+    };
+    EXPECT_TRUE(take(5, 100, false));   // the first always
+    EXPECT_FALSE(take(5, 90, false));   // equal error
+    EXPECT_TRUE(take(4, 90, false));
+    EXPECT_TRUE(take(9, 200, true));    // meets: taken whatever its error
+    EXPECT_TRUE(sel.priceRule);
+    EXPECT_FALSE(take(0, 10, false));   // never again without meeting
+    EXPECT_FALSE(take(1, 200, true));   // not cheaper
+    EXPECT_TRUE(take(8, 150, true));
+}
+
+TEST(Scoring, DescriptionTexts)
+{
+    RunLines lines;
+    Candidate c;
+    c.error = 0.02f;
+    c.terms = 5;
+    c.price = 0.5f;
+    c.deviation = {-0.001f, 0.009f, -0.123f, 0};
+    c.npk = 0.29f;
+    c.absSum = 0.133f;
+    lines.evaluations = 17;
+    describe(lines, c, 3, false);
+    EXPECT_EQ(lines.lines[2], QStringLiteral("误差:0.063 误差差值：0.063 养分差值和：0.13\r\n当前:17 优化:1 价格:.5###N差:-0.01"
+                                             "###P差:0###K差:-0.13###有机质差:0###NPK差:0.29###是否符合价格优先条件:否"
+                                             "###价格优先是否作用:否"));
+    c.error = 0.005f;
+    c.price = -0.5f;
+    c.meets = true;
+    lines.evaluations = 20;
+    describe(lines, c, 3, true);
+    EXPECT_TRUE(lines.lines[2].startsWith(QStringLiteral("误差:0.032 误差差值：-0.031 养分差值和：0.13\r\n当前:20 优化:2 价格:-0.5")));
+    EXPECT_TRUE(lines.lines[2].endsWith(QStringLiteral("###是否符合价格优先条件:是###价格优先是否作用:是")));
+    EXPECT_TRUE(lines.lines[0].isEmpty());
+}
+
+TEST(RoundingUnits, EntriesAndPrompts)
+{
+    struct Case {
+        const char* entry;
+        UnitEntry::Kind kind;
+        int value;
+    } cases[] = {
+        {"5", UnitEntry::Kind::Accept, 5},    {"5.0", UnitEntry::Kind::Accept, 5},
+        {"12kg", UnitEntry::Kind::Accept, 12}, {"  7", UnitEntry::Kind::Accept, 7},
+        {"2.5", UnitEntry::Kind::Invalid, 0},  {"0", UnitEntry::Kind::Invalid, 0},
+        {"-3", UnitEntry::Kind::Invalid, 0},   {"abc", UnitEntry::Kind::Invalid, 0},
+        {"1e300", UnitEntry::Kind::Invalid, 0}, {"", UnitEntry::Kind::Ignore, 0},
+    };
+    for (const Case& c : cases) {
+        const UnitEntry e = checkRoundingEntry(QString::fromUtf8(c.entry));
+        EXPECT_EQ(e.kind, c.kind) << c.entry;
+        if (c.kind == UnitEntry::Kind::Accept) {
+            EXPECT_EQ(e.value, c.value) << c.entry;
+        }
+        if (c.kind == UnitEntry::Kind::Invalid) {
+            EXPECT_EQ(e.message, QStringLiteral("取整数应为自然数,请重新输入"));
+        }
+    }
+    EXPECT_EQ(checkRoundingEntry(QStringLiteral("5"), true).kind, UnitEntry::Kind::Ignore);
+
+    RoundingUnits units{1, 1, 1, 1, 1, 1, 1};
+    EXPECT_EQ(roundingPrompt(1, units), QStringLiteral("请输入第1项(1)取整数:"));
+    EXPECT_EQ(roundingInputText(1, units), QStringLiteral("\r\r请输入第1项(1)取整数:"));
+    units = {2, 2, 2, 2, 2, 3, 1};
+    EXPECT_EQ(roundingPrompt(0, units), QStringLiteral("请输入全部(2)取整数:"));
+    units = {3, 3, 3, 3, 3, 3, 1};
+    EXPECT_EQ(roundingPrompt(0, units), QStringLiteral("请输入全部(3)取整数:"));
+    storeRoundingUnit(0, 10, units);
+    EXPECT_EQ(units, (RoundingUnits{10, 10, 10, 10, 10, 10, 10}));
+    storeRoundingUnit(3, 5, units);
+    EXPECT_EQ(units[2], 5);
+    EXPECT_EQ(roundingPrompt(0, units), QStringLiteral("请输入全部取整数:"));
+}
+
+TEST(OptionsPanel, LookAndLists)
+{
+    const StripLook solver = stripLook(1);
+    EXPECT_FALSE(solver.gridOptionsEnabled);
+    EXPECT_EQ(solver.check4Colour, 0xC0C000u);
+    EXPECT_EQ(solver.check3Colour, 0x808000u);
+    EXPECT_EQ(solver.command2Back, 0xFFFFC0u);
+    const StripLook grid = stripLook(0);
+    EXPECT_TRUE(grid.gridOptionsEnabled);
+    EXPECT_EQ(grid.check4Colour, 0x404040u);
+    EXPECT_EQ(grid.command2Back, 0xE0E0E0u);
+    const QStringList totals = totalItems();
+    EXPECT_EQ(totals.size(), 22);
+    EXPECT_EQ(totals.front(), QStringLiteral("500"));
+    EXPECT_EQ(totals[15], QStringLiteral("2000"));
+    EXPECT_EQ(totals.back(), QStringLiteral("8000"));
+    EXPECT_EQ(precisionItems().size(), 5);
+    EXPECT_EQ(totalKeypadPlace(660, 3480).top, 1310);
+    EXPECT_EQ(totalKeypadPlace(660, 3480).left, 8780);
+}
