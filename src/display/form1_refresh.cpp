@@ -30,25 +30,12 @@ bool attempt(F&& step)
     }
 }
 
-void setIfDifferent(QLineEdit* box, const QString& text)
+// Text boxes, labels, menu items and buttons: written only when the text changes.
+template <class Control>
+void setIfDifferent(Control* control, const QString& text)
 {
-    if (box->text() != text)
-        box->setText(text);
-}
-void setIfDifferent(QLabel* label, const QString& text)
-{
-    if (label->text() != text)
-        label->setText(text);
-}
-void setIfDifferent(QAction* action, const QString& text)
-{
-    if (action->text() != text)
-        action->setText(text);
-}
-void setIfDifferent(QAbstractButton* button, const QString& text)
-{
-    if (button->text() != text)
-        button->setText(text);
+    if (control->text() != text)
+        control->setText(text);
 }
 
 // Visible as the program set it, whether or not the window is shown yet.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace talvenor {
 namespace {
 
@@ -60,90 +63,71 @@ TEST(DerivedTotals, LabStandardAndDesignTotals)
     EXPECT_EQ(deriveSheetValues(in).biaozong, S("1234.5"));
 }
 
-TEST(DerivedProduct, WithoutTotalAmountFromActualContents)
+using Input = QString DerivedInputs::*;
+using Output = QString DerivedValues::*;
+
+struct ProductCase {
+    const char* what;
+    std::vector<std::pair<Input, const char*>> inputs;
+    std::vector<std::pair<Output, const char*>> expected;
+    const char* averageLossRate;  // nullptr: kept
+};
+
+TEST(DerivedProduct, ContentsTotalsAndAverageLossRate)
 {
-    DerivedInputs in;
-    in.shin = S("10.0");
-    in.ship2o5 = S("10.0");
-    in.shik2o = S("10.0");
-    in.shejishengsunlvn = S("-2.0");
-    in.shejishengsunlvp2o5 = S("-3.0");
-    in.shejishengsunlvk2o = S(" 0.0");
-    in.shiyoujizhi = S("20.0");
-    in.shejishengsunlvyoujizhi = S("-10.0");
-    const DerivedValues out = deriveSheetValues(in);
-    EXPECT_EQ(out.shizong, S("  30.0"));
-    EXPECT_EQ(out.chengpinn, S(" 9.8"));
-    EXPECT_EQ(out.chengpinp2o5, S(" 9.7"));
-    EXPECT_EQ(out.chengpinzong, S("  29.5"));
-    EXPECT_EQ(out.chengpink2o, S("10.0"));
-    EXPECT_EQ(out.chengpinyoujizhi, S("18.0"));
-    ASSERT_TRUE(out.shejishengsunlvpinjun.has_value());
-    EXPECT_EQ(*out.shejishengsunlvpinjun, S("  -1.7"));
+    using I = DerivedInputs;
+    using O = DerivedValues;
+    const ProductCase cases[] = {
+        {"without a total amount, from the actual contents",
+         {{&I::shin, "10.0"}, {&I::ship2o5, "10.0"}, {&I::shik2o, "10.0"}, {&I::shiyoujizhi, "20.0"},
+          {&I::shejishengsunlvn, "-2.0"}, {&I::shejishengsunlvp2o5, "-3.0"}, {&I::shejishengsunlvk2o, " 0.0"},
+          {&I::shejishengsunlvyoujizhi, "-10.0"}},
+         {{&O::shizong, "  30.0"}, {&O::chengpinn, " 9.8"}, {&O::chengpinp2o5, " 9.7"}, {&O::chengpinzong, "  29.5"},
+          {&O::chengpink2o, "10.0"}, {&O::chengpinyoujizhi, "18.0"}},
+         "  -1.7"},
+        {"with a total amount, from the nutrient masses (the actual contents unused)",
+         {{&I::shuliang10, "  1000"}, {&I::n10, " 150.0"}, {&I::p2o510, " 120.0"}, {&I::k2o10, " 100.0"},
+          {&I::youjizhi10, " 200.0"}, {&I::shejishengsunlvn, "-2.0"}, {&I::shin, "99.0"}, {&I::ship2o5, "99.0"},
+          {&I::shik2o, "99.0"}},
+         {{&O::shizong, "  37.0"}, {&O::chengpinn, "14.7"}, {&O::chengpinp2o5, "12.0"}, {&O::chengpinzong, "  36.7"},
+          {&O::chengpink2o, "10.0"}, {&O::chengpinyoujizhi, "20.0"}},
+         "  -0.8"},
+        {"K2O is the remainder of the shown texts: -0.1 without any K2O",
+         {{&I::shin, "10.05"}, {&I::ship2o5, "10.05"}},
+         {{&O::chengpinn, "10.1"}, {&O::chengpinp2o5, "10.1"}, {&O::chengpinzong, "  20.1"}, {&O::chengpink2o, "-0.1"}},
+         "   0.0"},
+        {"a loss factor of zero keeps the average loss rate",
+         {{&I::shin, "10.0"}, {&I::ship2o5, "10.0"}, {&I::shik2o, "10.0"}, {&I::shejishengsunlvp2o5, "-100"}},
+         {{&O::chengpinp2o5, " 0.0"}, {&O::chengpinzong, "  20.0"}},
+         nullptr},
+        {"an input total of zero keeps the average loss rate", {}, {{&O::shizong, "   0.0"}}, nullptr},
+        {"a total amount so small that the shares overflow shows the empty forms",
+         {{&I::shuliang10, "1e-320"}, {&I::n10, "1e10"}, {&I::p2o510, "1"}},
+         {{&O::shizong, "   0.0"}, {&O::chengpinn, " 0.0"}, {&O::chengpinzong, "   0.0"}, {&O::chengpink2o, " 0.0"}},
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        DerivedInputs in;
+        for (const auto& [field, text] : c.inputs)
+            in.*field = S(text);
+        const DerivedValues out = deriveSheetValues(in);
+        for (const auto& [field, text] : c.expected)
+            EXPECT_EQ(out.*field, S(text)) << c.what;
+        if (c.averageLossRate) {
+            EXPECT_EQ(out.shejishengsunlvpinjun.value_or(QStringLiteral("(kept)")), S(c.averageLossRate)) << c.what;
+        } else {
+            EXPECT_FALSE(out.shejishengsunlvpinjun.has_value()) << c.what;
+        }
+    }
 }
 
-TEST(DerivedProduct, WithTotalAmountFromNutrientMasses)
+TEST(DerivedTotals, ANumberBeyondRangeNeverReachesAField)
 {
     DerivedInputs in;
-    in.shuliang10 = S("  1000");
-    in.n10 = S(" 150.0");
-    in.p2o510 = S(" 120.0");
-    in.k2o10 = S(" 100.0");
-    in.youjizhi10 = S(" 200.0");
-    in.shejishengsunlvn = S("-2.0");
-    // The actual contents are not used while there is a total amount.
-    in.shin = in.ship2o5 = in.shik2o = S("99.0");
-    const DerivedValues out = deriveSheetValues(in);
-    EXPECT_EQ(out.shizong, S("  37.0"));
-    EXPECT_EQ(out.chengpinn, S("14.7"));
-    EXPECT_EQ(out.chengpinp2o5, S("12.0"));
-    EXPECT_EQ(out.chengpinzong, S("  36.7"));
-    EXPECT_EQ(out.chengpink2o, S("10.0"));
-    EXPECT_EQ(out.chengpinyoujizhi, S("20.0"));
-    ASSERT_TRUE(out.shejishengsunlvpinjun.has_value());
-    EXPECT_EQ(*out.shejishengsunlvpinjun, S("  -0.8"));
-}
-
-TEST(DerivedProduct, PotashIsTheRemainderOfTheShownTexts)
-{
-    // N and P2O5 both round up, so a mix without K2O shows -0.1.
-    DerivedInputs in;
-    in.shin = S("10.05");
-    in.ship2o5 = S("10.05");
-    const DerivedValues out = deriveSheetValues(in);
-    EXPECT_EQ(out.chengpinn, S("10.1"));
-    EXPECT_EQ(out.chengpinp2o5, S("10.1"));
-    EXPECT_EQ(out.chengpinzong, S("  20.1"));
-    EXPECT_EQ(out.chengpink2o, S("-0.1"));
-}
-
-TEST(DerivedProduct, AverageLossRateKeptWhenItCannotBeComputed)
-{
-    DerivedInputs in;
-    in.shin = in.ship2o5 = in.shik2o = S("10.0");
-    in.shejishengsunlvp2o5 = S("-100");
-    EXPECT_FALSE(deriveSheetValues(in).shejishengsunlvpinjun.has_value());
-
-    DerivedInputs empty;  // input total 0.0
-    EXPECT_FALSE(deriveSheetValues(empty).shejishengsunlvpinjun.has_value());
-}
-
-TEST(DerivedProduct, OverflowNeverReachesAField)
-{
-    // A total amount that is not zero but so small that the shares overflow.
-    DerivedInputs in;
-    in.shuliang10 = S("1e-320");
-    in.n10 = S("1e10");
-    in.p2o510 = S("1");
     in.biaon = S("15.0");
     in.biaop2o5 = S("1e999");  // beyond the range of a number
     in.huayan0 = S("1e999");
     const DerivedValues out = deriveSheetValues(in);
-    EXPECT_EQ(out.shizong, S("   0.0"));
-    EXPECT_EQ(out.chengpinn, S(" 0.0"));
-    EXPECT_EQ(out.chengpinzong, S("   0.0"));
-    EXPECT_EQ(out.chengpink2o, S(" 0.0"));
-    EXPECT_FALSE(out.shejishengsunlvpinjun.has_value());
     EXPECT_EQ(out.biaozong, S("   0.0"));
     EXPECT_EQ(out.huayan4, QString());
     EXPECT_EQ(out.gradeLabel, S("0-0-0 NPK:0%"));
