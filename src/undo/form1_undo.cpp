@@ -19,8 +19,10 @@ SheetSnapshot readSheet(const Form1::LiveSheet& live)
         const Form1::LiveSheet::Slot& slot = live.snapshotSlots[k++];
         if constexpr (std::is_same_v<std::decay_t<decltype(value)>, short>)
             value = short(slot.tick->value());
-        else
-            value = slot.memo ? slot.memo->text() : slot.text->text();
+        else if (slot.memo)
+            value = slot.memo->text();
+        else if (slot.text)
+            value = slot.text->text();
     });
     return s;
 }
@@ -38,7 +40,7 @@ void writeSheet(const Form1::LiveSheet& live, const SheetSnapshot& snapshot)
         } else if (slot.memo) {
             if (slot.memo->text() != value)
                 slot.memo->setText(value);
-        } else if (slot.text->text() != value) {
+        } else if (slot.text && slot.text->text() != value) {
             slot.text->setText(value);
         }
     });
