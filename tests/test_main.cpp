@@ -1,5 +1,7 @@
 // Every test program runs with a QApplication on the offscreen platform, so rule tests
 // and window tests share one main and nothing ever needs a display.
+#include "platform/ui_controls.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    talvenor::registerFontSubstitutions();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

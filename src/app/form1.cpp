@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "record/sheet_layout.h"
 
