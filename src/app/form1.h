@@ -244,6 +244,74 @@ public:
     // ------------------------------------------------------------------ calculation
 
     // ------------------------------------------------------------------ settings, keys, pick lists, keypad
+    // The settings record's holder, loaded hidden at its first reference; every read and
+    // write of a setting goes through it. ("class Form2" names talvenor::Form2.)
+    class Form2* form2();
+    void form2Unloaded(class Form2* unloaded);   // its unload: the next reference loads it anew
+    // Last step of the start-up: connects the key rules, pick lists and keypad to the boxes,
+    // reads the start-up password (which loads the settings) and fills the text pick lists.
+    void startSheetInput();
+
+    // Key-down handlers of the input boxes (before the key acts).
+#define TALVENOR_KEYDOWN_ARRAY(name) void name##_KeyDown(int index, int& keyCode, int shift);
+#define TALVENOR_KEYDOWN_SINGLE(name) void name##_KeyDown(int& keyCode, int shift);
+    TALVENOR_KEYDOWN_ARRAY(shuliang) TALVENOR_KEYDOWN_ARRAY(n) TALVENOR_KEYDOWN_ARRAY(p2o5)
+    TALVENOR_KEYDOWN_ARRAY(k2o) TALVENOR_KEYDOWN_ARRAY(youjizhi) TALVENOR_KEYDOWN_ARRAY(h2o)
+    TALVENOR_KEYDOWN_ARRAY(lvlizi) TALVENOR_KEYDOWN_ARRAY(qitayangfen) TALVENOR_KEYDOWN_ARRAY(jiage)
+    TALVENOR_KEYDOWN_ARRAY(huayandanhao) TALVENOR_KEYDOWN_ARRAY(huayan) TALVENOR_KEYDOWN_ARRAY(mingcheng)
+    TALVENOR_KEYDOWN_ARRAY(chandi) TALVENOR_KEYDOWN_ARRAY(cunfangweizhi)
+    TALVENOR_KEYDOWN_SINGLE(fuhefeimingcheng) TALVENOR_KEYDOWN_SINGLE(zhibiao)
+    TALVENOR_KEYDOWN_SINGLE(peifangbianhao) TALVENOR_KEYDOWN_SINGLE(nian) TALVENOR_KEYDOWN_SINGLE(yue)
+    TALVENOR_KEYDOWN_SINGLE(ri) TALVENOR_KEYDOWN_SINGLE(biaon) TALVENOR_KEYDOWN_SINGLE(biaop2o5)
+    TALVENOR_KEYDOWN_SINGLE(biaok2o) TALVENOR_KEYDOWN_SINGLE(biaoyoujizhi) TALVENOR_KEYDOWN_SINGLE(shejin)
+    TALVENOR_KEYDOWN_SINGLE(shejip2o5) TALVENOR_KEYDOWN_SINGLE(shejik2o) TALVENOR_KEYDOWN_SINGLE(shejiyoujizhi)
+    TALVENOR_KEYDOWN_SINGLE(shejishengsunlvn) TALVENOR_KEYDOWN_SINGLE(shejishengsunlvp2o5)
+    TALVENOR_KEYDOWN_SINGLE(shejishengsunlvk2o) TALVENOR_KEYDOWN_SINGLE(shejishengsunlvyoujizhi)
+    TALVENOR_KEYDOWN_SINGLE(Frame1_shin) TALVENOR_KEYDOWN_SINGLE(Frame1_ship2o5)
+    TALVENOR_KEYDOWN_SINGLE(Frame1_shik2o) TALVENOR_KEYDOWN_SINGLE(Frame1_shiyoujizhi)
+    TALVENOR_KEYDOWN_SINGLE(Frame1_huayann) TALVENOR_KEYDOWN_SINGLE(Frame1_huayanp2o5)
+    TALVENOR_KEYDOWN_SINGLE(Frame1_huayank2o) TALVENOR_KEYDOWN_SINGLE(Frame1_huayanyoujizhi)
+    TALVENOR_KEYDOWN_SINGLE(Frame1_baoxianzhi) TALVENOR_KEYDOWN_SINGLE(Frame1_baoxianzhi_youjizhi)
+#undef TALVENOR_KEYDOWN_ARRAY
+#undef TALVENOR_KEYDOWN_SINGLE
+
+    // Text and date pick lists: a click in the field opens its list, a choice writes the item.
+    void mingcheng_Click(int index);
+    void chandi_Click(int index);
+    void cunfangweizhi_Click(int index);
+    void fuhefeimingcheng_Click();
+    void zhibiao_Click();
+    void nian_Click();
+    void yue_Click();
+    void ri_Click();
+    void listfuhefeimingcheng_Click();
+    void listmingcheng_Click();
+    void listchandi_Click();
+    void listcunfangweizhi_Click();
+    void listzhibiao_Click();
+    void listnian_Click();
+    void listyue_Click();
+    void listri_Click();
+    int mingchenghang = 0;       // rows clicked last in the three row columns
+    int chandihang = 0;
+    int cunfangweizhihang = 0;
+
+    // On-screen keypad: a click in a keypad field ("youjizhi", 3) opens the first list at
+    // it; Command4 opens it for Combo1; the two lists' picks write the target ziduandaima.
+    void keypadField_Click(const QString& field, int index = -1);
+    void Command4_Click();
+    void listdiyiweishu_Click();
+    void listqitaweishu_Click();
+
+    // Shared bodies of the handlers above.
+    void sheetKeyDown(const QString& field, int index, int& keyCode);
+    void openPickList(const QString& field, int index);
+    void choosePick(const QString& list);
+    void openKeypad(int code);
+    void writeKeypadPick(bool first);
+    class Form2* form2_ = nullptr;
+    bool sheetInputConnected_ = false;
+
 
 protected:
     void closeEvent(QCloseEvent* e) override;

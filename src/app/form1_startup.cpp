@@ -75,6 +75,7 @@ void Form1::startUp()
     Timer1->start();
     Timer2->start();
     Timer4->start();
+    startSheetInput();
 }
 
 }  // namespace talvenor

@@ -1,0 +1,185 @@
+// The holder of the settings record: the quick-names window loaded hidden, its data
+// control on the settings file, the single-value reads and writes, and the fill of the
+// main window's text pick lists.
+#include "record/form2.h"
+
+#include "app/form1.h"
+#include "platform/dialogs.h"
+#include "platform/recordset.h"
+#include "platform/twips.h"
+#include "platform/ui_controls.h"
+#include "platform/ui_data_control.h"
+#include "record/key_rules.h"
+
+#include <QCloseEvent>
+
+namespace talvenor {
+
+namespace {
+
+// Where each group's boxes stand in the rows (twips, inside Frame1), in kSettingsGroups order.
+struct GroupColumn {
+    int left;
+    int width;
+};
+constexpr std::array<GroupColumn, kSettingsGroups.size()> kGroupColumns = {{
+    {60, 1215}, {1380, 2655}, {4140, 975}, {5340, 735}, {6360, 975}, {7560, 975},
+}};
+
+}  // namespace
+
+Form2::Form2(Form1* main) : QWidget(main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), main_(main)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Talvenor计算-快捷名称修改"));
+    setBackColor(this, bgr(0xCAEFFF));
+    resize(twipsToPx(9840), twipsToPx(5955));
+    buildBoxes();
+    Data1 = new DataControl(this);
+    Data1->setObjectName(QStringLiteral("Data1"));
+    Data1->setVisible(false);
+    for (int g = 0; g < int(kSettingsGroups.size()); ++g)
+        for (int i = 0; i < kSettingsGroupSize; ++i)
+            Data1->bind(group(g)[std::size_t(i)], settingsColumn(g, i));
+    Form_Load();
+}
+
+Form2::~Form2() = default;
+
+void Form2::buildBoxes()
+{
+    Frame1 = new QWidget(this);
+    placeTwips(Frame1, 180, 480, 8595, 5055);
+    const QFont font = designFont(QStringLiteral("宋体"), 10.5);
+    std::array<std::array<TextBox*, kSettingsGroupSize>*, kSettingsGroups.size()> arrays = {
+        &fuhefeimingcheng, &peihebi, &mingcheng, &chandi, &cunfangweizhi, &zhibiao};
+    for (std::size_t g = 0; g < arrays.size(); ++g) {
+        for (int i = 0; i < kSettingsGroupSize; ++i) {
+            auto* b = new TextBox(Frame1);
+            b->setObjectName(settingsColumn(int(g), i));
+            b->setFont(font);
+            b->setCharLimit(kSettingsGroups[g].boxLimit);
+            setBackColor(b, bgr(0xCAEFFF));
+            setForeColor(b, bgr(0xFF00FF));
+            const int height = (int(g) == kPresetFormulas && i > 0) ? 210 : 195;
+            placeTwips(b, kGroupColumns[g].left, 540 + 300 * i, kGroupColumns[g].width, height);
+            b->setEnabled(false);   // the editor's browse state
+            (*arrays[g])[std::size_t(i)] = b;
+        }
+    }
+}
+
+const std::array<TextBox*, kSettingsGroupSize>& Form2::group(int g) const
+{
+    switch (g) {
+    case kProductNames: return fuhefeimingcheng;
+    case kPresetFormulas: return peihebi;
+    case kMaterialNames: return mingcheng;
+    case kOrigins: return chandi;
+    case kStoragePlaces: return cunfangweizhi;
+    default: return zhibiao;
+    }
+}
+
+QString Form2::settingsPath() const
+{
+    return joinPath(joinPath(main_->programDir(), QString::fromUtf8(kFixedDatabaseFolder)),
+                    QString::fromUtf8(kSettingsDatabase));
+}
+
+void Form2::Form_Load()
+{
+    available_ = false;
+    const QString path = settingsPath();
+    try {
+        Data1->setDatabaseName(path);
+        Data1->setRecordSource(QString::fromUtf8(kSettingsTable));
+        Data1->refresh();
+        if (!Data1->recordset() || Data1->recordset()->recordCount() == 0)
+            throw DbError(dberr::kNoCurrentRecord, QStringLiteral("设置表中没有记录"));
+        available_ = true;
+    } catch (const DbError& e) {
+        // The program goes on with empty settings; nothing is ever written to this file.
+        msgBox(QStringLiteral("无法读取设置数据库:%1\n%2(错误号:%3)\n程序将以空白设置继续运行,对设置的修改不会被保存。")
+                   .arg(path, e.message())
+                   .arg(e.number()));
+    }
+}
+
+QString Form2::setting(const QString& column) const
+{
+    const Recordset* rs = Data1->recordset();
+    if (!available_ || !rs)
+        return QString();
+    try {
+        return rs->text(column);
+    } catch (const DbError&) {
+        return QString();
+    }
+}
+
+bool Form2::writeSetting(const QString& column, const QString& value)
+{
+    const QString path = settingsPath();
+    if (!available_) {
+        msgBox(QStringLiteral("设置数据库不可用,设置“%1”没有保存:%2").arg(column, path));
+        return false;
+    }
+    Recordset* rs = Data1->recordset();
+    try {
+        // Only this column is written: the boxes' texts take no part, and a change left
+        // pending by an earlier failure is dropped first.
+        if (rs->editMode() != Recordset::EditMode::None)
+            rs->cancelUpdate();
+        rs->edit();
+        rs->setValue(column, value);
+        rs->update();
+        return true;
+    } catch (const DbError& e) {
+        if (rs->editMode() != Recordset::EditMode::None)
+            rs->cancelUpdate();
+        msgBox(QStringLiteral("设置“%1”没有保存:%2\n%3(错误号:%4)").arg(column, path, e.message()).arg(e.number()));
+        return false;
+    }
+}
+
+void Form2::liebiaokuang()
+{
+    try {
+        const std::pair<VbList*, int> lists[] = {{main_->listfuhefeimingcheng, kProductNames},
+                                                 {main_->listmingcheng, kMaterialNames},
+                                                 {main_->listchandi, kOrigins},
+                                                 {main_->listcunfangweizhi, kStoragePlaces},
+                                                 {main_->listzhibiao, kTableMakers}};
+        for (const auto& [list, g] : lists)
+            list->clear();
+        for (int i = 0; i < kSettingsGroupSize; ++i)
+            for (const auto& [list, g] : lists) {
+                const QString name = group(g)[std::size_t(i)]->text();
+                if (!isBlankText(name))
+                    list->addItem(name);   // as stored, leading blanks and all
+            }
+    } catch (const std::exception&) {
+        msgBox(QStringLiteral("Sub liebiaokuang() 错误,错误号:5"));
+    }
+}
+
+void Form2::Form_Unload()
+{
+    if (unloading_)
+        return;
+    unloading_ = true;
+    main_->setEnabled(true);
+    main_->activateWindow();
+    main_->setFocus();
+    main_->form2Unloaded(this);
+    deleteLater();
+}
+
+void Form2::closeEvent(QCloseEvent* e)
+{
+    Form_Unload();
+    QWidget::closeEvent(e);
+}
+
+}  // namespace talvenor

@@ -1,0 +1,33 @@
+#pragma once
+// The error trap of an event handler: a failure ends the handler with one OK-only message,
+// the handler's own text followed by the error number. What ran before the failure stays.
+#include "platform/dialogs.h"
+#include "platform/recordset.h"
+#include "platform/vbnum.h"
+
+#include <QString>
+
+#include <exception>
+
+namespace talvenor {
+
+// Runs body; on a failure shows failureText + number (no message when failureText is empty).
+template <typename F>
+void runHandler(const QString& failureText, F&& body)
+{
+    int number = 0;
+    try {
+        body();
+        return;
+    } catch (const vb::Error& e) {
+        number = e.number;
+    } catch (const DbError& e) {
+        number = e.number();
+    } catch (const std::exception&) {
+        number = vb::kInvalidCall;
+    }
+    if (!failureText.isEmpty())
+        msgBox(failureText + QString::number(number));
+}
+
+}  // namespace talvenor

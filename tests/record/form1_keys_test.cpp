@@ -1,0 +1,124 @@
+// The key-down rules on the sheet's boxes: typed keys reach the boxes through the handlers,
+// and the free-text boxes recompute their byte limits.
+#include "app/form1_fixture.h"
+
+#include "platform/vkeys.h"
+
+#include <QTest>
+
+using namespace talvenor;
+
+namespace {
+
+class Form1Keys : public talvenor::testing::Form1Fixture {
+protected:
+    void SetUp() override
+    {
+        Form1Fixture::SetUp();
+        form->nengfoubianji(true);
+        form->show();
+    }
+    // The text of a box after one key typed with the caret at `caret`.
+    QString typed(TextBox* box, const QString& text, int caret, Qt::Key key)
+    {
+        box->setText(text);
+        box->setCursorPosition(caret);
+        QTest::keyClick(box, key);
+        return box->text();
+    }
+};
+
+TEST_F(Form1Keys, NumberBoxKeepsItsWidth)
+{
+    TextBox* b = form->n[0];   // width 6
+    struct Case { const char* name; int caret; Qt::Key key; const char* expect; };
+    const Case cases[] = {
+        {"digit at the end", 6, Qt::Key_3, " 12.53"},
+        {"digit after the first blank", 1, Qt::Key_3, "3 12.5"},
+        {"digit at the start: the full box refuses it", 0, Qt::Key_3, "  12.5"},
+        {"function key", 6, Qt::Key_F5, " 12.5"},
+        {"caps lock", 6, Qt::Key_CapsLock, " 12.5"},
+        {"backspace", 6, Qt::Key_Backspace, "  12."},
+        {"left arrow", 6, Qt::Key_Left, "  12.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(typed(b, QStringLiteral("  12.5"), c.caret, c.key), QString::fromUtf8(c.expect));
+    }
+    EXPECT_EQ(typed(b, QStringLiteral("      "), 6, Qt::Key_Left), QString());
+    EXPECT_EQ(typed(b, QStringLiteral("      "), 6, Qt::Key_7), QStringLiteral("7"));
+}
+
+TEST_F(Form1Keys, SelectionIsReplacedNotShifted)
+{
+    TextBox* b = form->biaon;   // width 4
+    b->setText(QStringLiteral(" 5.0"));
+    b->setSelection(1, 3);
+    QTest::keyClick(b, Qt::Key_8);
+    EXPECT_EQ(b->text(), QStringLiteral(" 8"));
+}
+
+TEST_F(Form1Keys, EveryHandlerRunsTheRuleOnItsOwnBox)
+{
+    for (const char* field : {"Frame1_baoxianzhi", "shejishengsunlvyoujizhi", "peifangbianhao", "yue"}) {
+        SCOPED_TRACE(field);
+        TextBox* b = form->box(QString::fromLatin1(field));
+        b->setText(QStringLiteral("  1"));
+        b->setCursorPosition(3);
+        int key = '4';
+        emit b->keyDown(key, 0);
+        EXPECT_EQ(b->text(), QStringLiteral(" 1"));
+    }
+    form->huayan[5]->setText(QStringLiteral("   "));
+    int key = kVkLeft;
+    form->huayan_KeyDown(5, key, 0);
+    EXPECT_EQ(form->huayan[5]->text(), QString());
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+TEST_F(Form1Keys, NameBoxLimitsFollowItsDoubleByteText)
+{
+    struct Case { const char* text; int key; int limit; };
+    const Case cases[] = {
+        {"尿素", '1', 6}, {"尿素", kVkProcessKey, 5}, {"磷酸铵", '1', 5}, {"磷酸铵", kVkProcessKey, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        form->mingcheng[3]->setText(QString::fromUtf8(c.text));
+        int key = c.key;
+        form->mingcheng_KeyDown(3, key, 0);
+        EXPECT_EQ(form->mingcheng[3]->charLimit(), c.limit);
+    }
+}
+
+TEST_F(Form1Keys, KeyInANameBoxRecomputesEveryFreeTextBox)
+{
+    form->chandi[7]->setText(QStringLiteral("山东"));
+    form->zhibiao->setText(QStringLiteral("张工"));
+    form->mingcheng[3]->setText(QStringLiteral("ab"));
+    int key = 'C';
+    form->mingcheng_KeyDown(3, key, 0);
+    EXPECT_EQ(form->chandi[7]->charLimit(), 4);
+    EXPECT_EQ(form->zhibiao->charLimit(), 8);
+    EXPECT_EQ(form->mingcheng[3]->charLimit(), 8);
+
+    // A blank name box is only emptied: the limits stay as they were.
+    form->chandi[7]->setCharLimit(1);
+    form->mingcheng[3]->setText(QStringLiteral("  "));
+    form->mingcheng_KeyDown(3, key, 0);
+    EXPECT_EQ(form->mingcheng[3]->text(), QString());
+    EXPECT_EQ(form->chandi[7]->charLimit(), 1);
+}
+
+TEST_F(Form1Keys, TypedChineseStaysInTheBudget)
+{
+    TextBox* b = form->chandi[0];   // 6 bytes
+    b->setText(QStringLiteral("山东"));
+    b->setCursorPosition(2);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("临沂"));
+    QApplication::sendEvent(b, &commit);
+    EXPECT_EQ(b->text(), QStringLiteral("山东临"));
+}
+
+}  // namespace

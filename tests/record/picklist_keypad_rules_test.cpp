@@ -1,0 +1,133 @@
+// Where the pick lists and the keypad open, the keypad's field codes, and what a pick or
+// a choice leaves in a field.
+#include "record/keypad_rules.h"
+#include "record/picklist_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace talvenor;
+
+TEST(PickListRules, Positions)
+{
+    struct Case { const char* field; int top, left; TwipsPoint expect; };
+    const Case cases[] = {
+        {"fuhefeimingcheng", 960, 1800, {1260, 1800}},
+        {"mingcheng", 1680 + 360 * 7, 360, {4500, 360}},
+        {"zhibiao", 8760, 10560, {8300, 10560}},   // ends 10 twips above the field
+        {"nian", 9180, 9120, {7680, 9120}},        // ends at the field's top edge
+        {"ri", 9180, 11160, {7680, 11160}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const PickListRule* r = pickListOfField(QString::fromLatin1(c.field));
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(pickListPosition(*r, c.top, c.left), c.expect);
+    }
+    EXPECT_EQ(pickListOfField(QStringLiteral("shuliang")), nullptr);
+    // Only the choices of these four lists put the free-text limits back to their bases.
+    std::set<std::string> resetting;
+    for (const PickListRule& r : kPickLists)
+        if (r.resetsBaseLimits) resetting.insert(r.list);
+    EXPECT_EQ(resetting, (std::set<std::string>{"listfuhefeimingcheng", "listchandi", "listcunfangweizhi", "listzhibiao"}));
+}
+
+TEST(PickListRules, WrittenTextKeepsToTheFieldsOwnBounds)
+{
+    struct Case { const char* name; const char* text; int budget, width; const char* expect; };
+    const Case cases[] = {
+        {"a name that fits is whole", "磷酸一铵", 8, 8, "磷酸一铵"},
+        {"latin name up to the width", "ABCDEFGH", 8, 8, "ABCDEFGH"},
+        {"over the budget: whole characters only", "硫酸钾镁肥料", 8, 8, "硫酸钾镁"},
+        {"odd budget never splits a character", "山东临沂", 6, 6, "山东临"},
+        {"mixed", "A山东B", 6, 6, "A山东B"},
+        {"date item with its leading blank", " 5", 0, 2, " 5"},
+        {"width only", "123456789", 0, 8, "12345678"},
+        {"no bounds", "1234567890123", 0, 0, "1234567890123"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fitWrittenText(QString::fromUtf8(c.text), c.budget, c.width), QString::fromUtf8(c.expect));
+    }
+}
+
+TEST(KeypadRules, CodesNameOneFieldEach)
+{
+    struct Case { const char* field; int index; int code; };
+    const Case cases[] = {
+        {"shuliang", 3, 3},        {"n", 0, 100},          {"p2o5", 9, 209},      {"k2o", 2, 302},
+        {"youjizhi", 3, 5303},     {"huayandanhao", 1, 401}, {"h2o", 9, 509},     {"lvlizi", 0, 510},
+        {"qitayangfen", 4, 524},   {"jiage", 7, 607},      {"huayan", 5, 1405},   {"huayan", 3, 1403},
+        {"peifangbianhao", -1, 1001}, {"biaoyoujizhi", -1, 7004}, {"shejiyoujizhi", -1, 6004},
+        {"shejishengsunlvyoujizhi", -1, 6007}, {"Frame1_baoxianzhi", -1, 3001},
+        {"Frame1_baoxianzhi_youjizhi", -1, 8001}, {"Frame1_huayanyoujizhi", -1, 9004}, {"Combo1", -1, 10001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(keypadCodeOf(QString::fromLatin1(c.field), c.index), c.code);
+        const auto back = keypadFieldOfCode(c.code);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_STREQ(back->target->field, c.field);
+        EXPECT_EQ(back->index, c.index);
+    }
+    // No code for the derived lab total, the totals row, or an unknown field.
+    EXPECT_EQ(keypadCodeOf(QStringLiteral("huayan"), 4), -1);
+    EXPECT_EQ(keypadCodeOf(QStringLiteral("shuliang"), 10), -1);
+    EXPECT_EQ(keypadCodeOf(QStringLiteral("mingcheng"), 0), -1);
+    EXPECT_FALSE(keypadFieldOfCode(1404).has_value());
+    EXPECT_FALSE(keypadFieldOfCode(10).has_value());
+
+    // Every code of every field is distinct.
+    std::set<int> codes;
+    int fields = 0;
+    for (const KeypadTarget& t : kKeypadTargets)
+        for (int i = t.rows ? 0 : -1; i < (t.rows ? t.rows : 0); ++i) {
+            if (t.rows && i == t.skipRow) continue;
+            codes.insert(keypadCodeOf(QString::fromLatin1(t.field), i));
+            ++fields;
+        }
+    EXPECT_EQ(int(codes.size()), fields);
+}
+
+TEST(KeypadRules, Placement)
+{
+    struct Case { const char* name; KeypadPlacement p; int top, left, cTop, cLeft, height; TwipsPoint expect; };
+    const Case cases[] = {
+        {"below a row field", KeypadPlacement::Below, 1680 + 360 * 3, 6060, 0, 0, 2340, {3060, 5900}},
+        {"above the design N", KeypadPlacement::Above, 6240, 2760, 0, 0, 2340, {3880, 2600}},
+        {"panel margin", KeypadPlacement::Panel, 600, 2220, 5820, 10500, 2340, {4030, 12520}},
+        {"panel reads the list's height", KeypadPlacement::Panel, 600, 2220, 5820, 10500, 2000, {4370, 12520}},
+        {"strip", KeypadPlacement::Strip, 0, 0, 660, 3480, 2340, {1310, 8780}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(keypadListPosition(c.p, c.top, c.left, c.cTop, c.cLeft, c.height), c.expect);
+    }
+}
+
+TEST(KeypadRules, Picks)
+{
+    // "  12.0", picks 5 0 . 5: the first pick drops the old text with its blanks.
+    QString t = keypadFirstPick(QStringLiteral("5"), 6);
+    for (const char* p : {"0", ".", "5"}) t = keypadFurtherPick(t, QString::fromLatin1(p), 6);
+    EXPECT_EQ(t, QStringLiteral("50.5"));
+    // A full field takes nothing more.
+    EXPECT_EQ(keypadFurtherPick(QStringLiteral("15.5"), QStringLiteral("5"), 4), QStringLiteral("15.5"));
+    // Nothing is checked: a lone minus, two points.
+    EXPECT_EQ(keypadFirstPick(QStringLiteral("-"), 4), QStringLiteral("-"));
+    EXPECT_EQ(keypadFurtherPick(QStringLiteral("1."), QStringLiteral("."), 4), QStringLiteral("1.."));
+    // The batch total has no bound.
+    EXPECT_EQ(keypadFurtherPick(QStringLiteral("50000"), QStringLiteral("0"), 0), QStringLiteral("500000"));
+}
+
+TEST(KeypadRules, FailureTexts)
+{
+    const auto text = [](const char* field) {
+        return keypadClickFailureText(*keypadFieldOfCode(keypadCodeOf(QString::fromLatin1(field), 0))->target);
+    };
+    EXPECT_EQ(text("shuliang"), QStringLiteral("shuliang_Click(Index As Integer)错误,错误号:"));
+    EXPECT_EQ(keypadClickFailureText(*keypadFieldOfCode(1001)->target), QStringLiteral("peifangbianhao_Click()错误,错误号:"));
+    EXPECT_EQ(keypadClickFailureText(*keypadFieldOfCode(1007)->target), QStringLiteral("shejishengsunlv_Click()错误,错误号:"));
+    EXPECT_EQ(keypadChangeFailureText(*keypadFieldOfCode(3002)->target), QStringLiteral("Frame1_shin_Change()错误,错误号:"));
+}
