@@ -32,13 +32,6 @@ QString wholeText(double v)
 
 QString singleText(float v) { return plainSingle(v, false); }
 
-struct RowData {
-    std::array<bool, 10> tick{};
-    std::array<float, 11> amount{};
-    std::array<std::array<float, 11>, 4> content{};
-    std::array<float, 11> price{};
-};
-
 }  // namespace
 
 QString remainingTimeText(std::int64_t seconds)
@@ -47,6 +40,98 @@ QString remainingTimeText(std::int64_t seconds)
     const std::int64_t rest = seconds - 60 * minutes;
     return QStringLiteral("预计剩余时间: ") + QString::number(minutes) + QStringLiteral("分") +
            (rest < 10 ? QStringLiteral(" ") : QString()) + QString::number(rest) + QStringLiteral("秒");
+}
+
+Prepared prepareRun(const SheetInput& in, float total)
+{
+    Prepared p;
+    p.total = total;
+    p.r = 1000.0f / total;
+    int n = 0;
+    for (int i = 0; i < 10 && n < 7; ++i)
+        if (in.check1[i] == 1)
+            p.item[n++] = i;
+    p.n = n;
+
+    // The rows.
+    RowData& rows = p.rows;
+    for (int i = 0; i < 10; ++i) {
+        const SheetRow& row = in.rows[i];
+        rows.tick[i] = in.check1[i] == 1;
+        if (!rows.tick[i])
+            rows.amount[i] = single(row.shuliang);
+        rows.content[0][i] = single(row.n);
+        rows.content[1][i] = single(row.p2o5);
+        rows.content[2][i] = single(row.k2o);
+        rows.content[3][i] = single(row.youjizhi);
+        rows.price[i] = single(row.jiage);
+    }
+
+    // Targets and loss factors.
+    std::array<float, 4>& design = p.design;
+    std::array<float, 4>& target = p.target;
+    std::array<float, 4> loss{}, factor{};
+    for (int j = 0; j < 4; ++j) {
+        design[j] = single(in.sheji[j]);
+        loss[j] = single(in.shejishengsunlv[j]);
+    }
+    for (int j = 0; j < 4; ++j) {
+        const float divisor = loss[j] / 100.0f + 1.0f;
+        if (divisor == 0)
+            throw vb::Error(design[j] == 0 ? vb::kOverflow : vb::kDivisionByZero);
+        target[j] = design[j] / divisor;
+    }
+    for (int j = 0; j < 4; ++j)
+        factor[j] = vb::CSng(in.shejishengsunlv[j]) / 100.0f + 1.0f;
+
+    std::array<float, 7>& unit = p.unit;
+    for (int k = 0; k < 7; ++k)
+        unit[k] = vb::CSng(in.quzhengshu[k]);
+
+    // The fixed part.
+    for (int i = 0; i < 10; ++i) {
+        if (rows.tick[i])
+            continue;
+        rows.amount[10] = rows.amount[10] + rows.amount[i];
+        for (int j = 0; j < 4; ++j)
+            rows.content[j][10] = rows.content[j][10] + rows.amount[i] * rows.content[j][i];
+        rows.price[10] = rows.price[10] + rows.amount[i] * rows.price[i];
+    }
+
+    // The scoring copy.
+    ScoreSetup& setup = p.setup;
+    for (int i = 0; i < 10; ++i) {
+        setup.rows[i].item = rows.tick[i];
+        setup.rows[i].amount = rows.tick[i] ? 0.0f : rows.amount[i];
+        for (int j = 0; j < 4; ++j)
+            setup.rows[i].content[j] = rows.content[j][i];
+        setup.rows[i].price = rows.price[i];
+    }
+    setup.n = n;
+    setup.r = p.r;
+    setup.design = design;
+    setup.factor = factor;
+    setup.pricePriority = in.check4 != 0;
+
+    // Method preparation: grid limits and steps, solver bounds, rounding half-width.
+    GridPlan& grid = p.grid;
+    grid.n = n;
+    grid.fixedTotal = in.check3 == 1;
+    grid.fixedScaled = p.r * rows.amount[10];
+    const double precision = vb::Val(in.combo2);
+    std::array<std::array<float, 7>, 4> itemContent{};
+    for (int k = 0; k < n; ++k) {
+        const int i = p.item[k];
+        std::array<float, 4> content{};
+        for (int j = 0; j < 4; ++j)
+            content[j] = itemContent[j][k] = rows.content[j][i];
+        grid.limit[k] = gridLimit(content, target);
+        grid.step[k] = gridStep(grid.limit[k], n, k + 1, in.check2 != 0, grid.fixedTotal, precision);
+    }
+    p.bound = solverBounds(n, itemContent, target, rows.amount[10], total);
+    p.halfWidth = roundingHalfWidth(n);
+    checkArithmetic();
+    return p;
 }
 
 RunResult CalculationEngine::run(const SheetInput& in, RunHooks& hooks)
@@ -69,7 +154,6 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
     RunResult res;
     bool busyShown = false;
     try {
-        const bool pricePriority = in.check4 != 0;
 
         // The total: its whole part, then the range check.
         res.combo1 = wholeText(vb::Int(vb::Val(in.combo1)));
@@ -103,82 +187,14 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
         std::feclearexcept(FE_ALL_EXCEPT);
         Pump pump(hooks);
 
-        // The rows.
-        RowData rows;
-        for (int i = 0; i < 10; ++i) {
-            const SheetRow& row = in.rows[i];
-            rows.tick[i] = in.check1[i] == 1;
-            if (!rows.tick[i])
-                rows.amount[i] = single(row.shuliang);
-            rows.content[0][i] = single(row.n);
-            rows.content[1][i] = single(row.p2o5);
-            rows.content[2][i] = single(row.k2o);
-            rows.content[3][i] = single(row.youjizhi);
-            rows.price[i] = single(row.jiage);
-        }
-
-        // Targets and loss factors.
-        std::array<float, 4> design{}, loss{}, target{}, factor{};
-        for (int j = 0; j < 4; ++j) {
-            design[j] = single(in.sheji[j]);
-            loss[j] = single(in.shejishengsunlv[j]);
-        }
-        for (int j = 0; j < 4; ++j) {
-            const float divisor = loss[j] / 100.0f + 1.0f;
-            if (divisor == 0)
-                throw vb::Error(design[j] == 0 ? vb::kOverflow : vb::kDivisionByZero);
-            target[j] = design[j] / divisor;
-        }
-        for (int j = 0; j < 4; ++j)
-            factor[j] = vb::CSng(in.shejishengsunlv[j]) / 100.0f + 1.0f;
-
-        std::array<float, 7> unit{};
-        for (int k = 0; k < 7; ++k)
-            unit[k] = vb::CSng(in.quzhengshu[k]);
-
-        // The fixed part.
-        for (int i = 0; i < 10; ++i) {
-            if (rows.tick[i])
-                continue;
-            rows.amount[10] = rows.amount[10] + rows.amount[i];
-            for (int j = 0; j < 4; ++j)
-                rows.content[j][10] = rows.content[j][10] + rows.amount[i] * rows.content[j][i];
-            rows.price[10] = rows.price[10] + rows.amount[i] * rows.price[i];
-        }
-
-        // The scoring copy.
-        ScoreSetup setup;
-        for (int i = 0; i < 10; ++i) {
-            setup.rows[i].item = rows.tick[i];
-            setup.rows[i].amount = rows.tick[i] ? 0.0f : rows.amount[i];
-            for (int j = 0; j < 4; ++j)
-                setup.rows[i].content[j] = rows.content[j][i];
-            setup.rows[i].price = rows.price[i];
-        }
-        setup.n = n;
-        setup.r = r;
-        setup.design = design;
-        setup.factor = factor;
-        setup.pricePriority = pricePriority;
-
-        // Method preparation: grid limits and steps, solver bounds, rounding half-width.
-        GridPlan grid;
-        grid.n = n;
-        grid.fixedTotal = in.check3 == 1;
-        grid.fixedScaled = r * rows.amount[10];
-        const double precision = vb::Val(in.combo2);
-        std::array<std::array<float, 7>, 4> itemContent{};
-        for (int k = 0; k < n; ++k) {
-            const int i = res.item[k];
-            std::array<float, 4> content{};
-            for (int j = 0; j < 4; ++j)
-                content[j] = itemContent[j][k] = rows.content[j][i];
-            grid.limit[k] = gridLimit(content, target);
-            grid.step[k] = gridStep(grid.limit[k], n, k + 1, in.check2 != 0, grid.fixedTotal, precision);
-        }
-        const std::array<float, 8> bound = solverBounds(n, itemContent, target, rows.amount[10], total);
-        const int halfWidth = roundingHalfWidth(n);
-        checkArithmetic();
+        const Prepared prep = prepareRun(in, total);
+        const RowData& rows = prep.rows;
+        const ScoreSetup& setup = prep.setup;
+        const GridPlan& grid = prep.grid;
+        const std::array<float, 4>& design = prep.design;
+        const std::array<float, 7>& unit = prep.unit;
+        const std::array<float, 8>& bound = prep.bound;
+        const int halfWidth = prep.halfWidth;
 
         const Pump::Clock::time_point start = Pump::Clock::now();
 
@@ -245,12 +261,20 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
         if (n > 0) {
             if (!mode.startsWith(kSolverPrefix)) {
                 const std::int64_t counted = countGridPoints(grid, pump);
-                GridProgress progress{counted, &scorer, start, &hooks, QString()};
+                std::atomic<std::int64_t> visited{0};
+                const bool parallel = n >= 2 && counted >= parallelFromPoints;
+                GridProgress progress{counted, &scorer, parallel ? &visited : nullptr, start, &hooks, QString()};
                 pump.setBeforePump(&GridProgress::update, &progress);
-                scorer.begin(setup);
-                gridSearch(grid, scorer, x);
+                if (parallel) {
+                    const std::int64_t before = lines.evaluations;
+                    gridSearchParallel(grid, setup, lines, pump, visited, x);
+                    res.gridPoints = lines.evaluations - before;
+                } else {
+                    scorer.begin(setup);
+                    gridSearch(grid, scorer, x);
+                    res.gridPoints = scorer.scoredInSearch();
+                }
                 pump.setBeforePump(nullptr, nullptr);
-                res.gridPoints = scorer.scoredInSearch();
                 res.countedPoints = counted;
                 checkArithmetic();
             }

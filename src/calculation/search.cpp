@@ -4,6 +4,9 @@
 
 #include <cfenv>
 #include <cmath>
+#include <limits>
+#include <thread>
+#include <vector>
 
 namespace talvenor::calc {
 
@@ -273,9 +276,9 @@ std::int64_t countGridPoints(const GridPlan& plan, Pump& pump)
 void GridProgress::update(void* self)
 {
     auto* g = static_cast<GridProgress*>(self);
-    if (g->scorer == nullptr)
+    if (g->scorer == nullptr && g->visited == nullptr)
         return;
-    const std::int64_t all = g->scorer->scoredInSearch();
+    const std::int64_t all = g->visited ? g->visited->load(std::memory_order_relaxed) : g->scorer->scoredInSearch();
     const std::int64_t visited = all - all % 2000;
     if (visited < 2000 || g->hooks == nullptr)
         return;
@@ -367,6 +370,229 @@ void roundingSearch(const RoundingPlan& plan, const std::array<float, 7>& x, Sco
     scorer.flush();
     if (scorer.anySelected())
         y = scorer.selected();
+}
+
+std::int64_t parallelFromPoints = 200000;
+
+namespace {
+
+struct Record {
+    std::int64_t index = 0;  // position of the candidate in its pass
+    float error = 0;
+    float price = 0;
+    std::array<float, 7> c{};
+};
+
+// What one pass leaves for the merge: its point count and the candidates that can be
+// selected whatever the passes before it selected. Before the pass's first candidate that
+// meets the tolerances, a candidate can only be selected by an error below every earlier
+// one of the pass; from the first meeting candidate on, only meeting candidates cheaper
+// than every earlier meeting one of the pass.
+struct PassOutcome {
+    std::int64_t points = 0;
+    std::vector<Record> byError;
+    std::vector<Record> byPrice;
+    int fault = 0;  // error number of an arithmetic fault
+};
+
+struct Abort {};
+
+struct PassWorker {
+    const GridPlan& plan;
+    const BatchSetup& setup;
+    const std::atomic<bool>& stop;
+    std::atomic<std::int64_t>& visited;
+    PassOutcome& out;
+    int pos[7] = {};
+    float c[7] = {};
+    BatchIn batch{};
+    BatchOut result{};
+    int lanes = 0;
+    int unreported = 0;
+    bool met = false;
+    float minError = std::numeric_limits<float>::infinity();
+    float minPrice = 0;
+
+    Record record(int lane, float error, float price)
+    {
+        Record r;
+        r.index = out.points;
+        r.error = error;
+        r.price = price;
+        for (int k = 0; k < plan.n; ++k)
+            r.c[k] = batch.c[k][lane];
+        return r;
+    }
+
+    void flush()
+    {
+        scoreBatch(setup, batch, result);
+        for (int l = 0; l < lanes; ++l) {
+            const float e = result.error[l];
+            if (!std::isfinite(e)) {
+                out.fault = vb::kOverflow;
+                throw Abort{};
+            }
+            const bool meets = result.meets[l] != 0;
+            if (!met) {
+                if (meets) {
+                    met = true;
+                    minPrice = result.price[l];
+                    out.byPrice.push_back(record(l, e, minPrice));
+                } else if (e < minError) {
+                    minError = e;
+                    out.byError.push_back(record(l, e, result.price[l]));
+                }
+            } else if (meets && result.price[l] < minPrice) {
+                minPrice = result.price[l];
+                out.byPrice.push_back(record(l, e, minPrice));
+            }
+            out.points += 1;
+        }
+        unreported += lanes;
+        lanes = 0;
+        if (unreported >= 4096) {
+            visited.fetch_add(unreported, std::memory_order_relaxed);
+            unreported = 0;
+            if (stop.load(std::memory_order_relaxed))
+                throw Abort{};
+        }
+    }
+
+    void add()
+    {
+        for (int k = 0; k < plan.n; ++k)
+            batch.c[k][lanes] = c[k];
+        if (++lanes == kLanes)
+            flush();
+    }
+
+    void level(int j, float rest)
+    {
+        const int item = pos[j];
+        const float bound = plan.limit[item];
+        const float step = plan.step[item];
+        if (j == plan.n - 2) {
+            const int restItem = pos[plan.n - 1];
+            for (float a = 0; a <= bound; a = a + step) {
+                const float r = rest - a;
+                if (r < 0)
+                    break;
+                c[item] = a;
+                c[restItem] = r;
+                add();
+            }
+            return;
+        }
+        for (float a = 0; a <= bound; a = a + step) {
+            const float r = rest - a;
+            if (r < 0)
+                break;
+            c[item] = a;
+            level(j + 1, r);
+        }
+    }
+
+    void run(int p)
+    {
+        float totals[8];
+        const int nt = passTotals(plan.fixedTotal, totals);
+        passOrder(plan.n, p, pos);
+        for (int ti = 0; ti < nt; ++ti)
+            level(0, totals[ti] - plan.fixedScaled);
+        if (lanes > 0)
+            flush();
+        visited.fetch_add(unreported, std::memory_order_relaxed);
+    }
+};
+
+}  // namespace
+
+void gridSearchParallel(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, Pump& pump,
+                        std::atomic<std::int64_t>& visited, std::array<float, 7>& x)
+{
+    const int n = plan.n;
+    const BatchSetup batchSetup = makeBatchSetup(setup);
+    std::atomic<bool> stop{false};
+    std::atomic<int> finished{0};
+    std::vector<PassOutcome> outcomes(static_cast<std::size_t>(n));
+    std::vector<std::thread> workers;
+    for (int p = 1; p <= n; ++p) {
+        workers.emplace_back([&, p] {
+            PassOutcome& out = outcomes[static_cast<std::size_t>(p - 1)];
+            std::feclearexcept(FE_ALL_EXCEPT);
+            try {
+                PassWorker worker{plan, batchSetup, stop, visited, out};
+                worker.run(p);
+                const int raised = std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
+                if (raised)
+                    out.fault = (raised & FE_DIVBYZERO) ? vb::kDivisionByZero : vb::kOverflow;
+            } catch (const Abort&) {
+            } catch (...) {
+                out.fault = vb::kInvalidCall;
+            }
+            finished.fetch_add(1);
+        });
+    }
+    // The window stays alive while the passes run: it is pumped by the clock, and a stop
+    // request reaches the workers within a few thousand points.
+    while (finished.load() < n) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!stop.load()) {
+            try {
+                pump.tick(Pump::kCheckEvery);
+            } catch (...) {
+                stop = true;
+                for (std::thread& t : workers)
+                    t.join();
+                throw;
+            }
+            if (pump.stopRequested())
+                stop = true;
+        }
+    }
+    for (std::thread& t : workers)
+        t.join();
+    if (stop.load())
+        throw StopRequest{};
+    for (const PassOutcome& out : outcomes)
+        if (out.fault)
+            throw vb::Error(out.fault);
+
+    // The merge, pass after pass, as the single walk would have selected.
+    Selection sel;
+    std::array<float, 7> best{};
+    const std::int64_t base0 = lines.evaluations;
+    std::int64_t base = base0;
+    auto take = [&](const Record& r, bool rule) {
+        Candidate cand;
+        scoreCandidate(setup, r.c.data(), cand);
+        sel.priceRule = rule;
+        lines.evaluations = base + r.index + 1;
+        describe(lines, cand, n, sel.priceRule);
+        sel.any = true;
+        sel.bestError = cand.error;
+        sel.bestPrice = cand.price;
+        best = r.c;
+    };
+    for (const PassOutcome& out : outcomes) {
+        if (sel.priceRule) {
+            for (const Record& r : out.byPrice)
+                if (r.price < sel.bestPrice)
+                    take(r, true);
+        } else {
+            for (const Record& r : out.byError)
+                if (!sel.any || r.error < sel.bestError)
+                    take(r, false);
+            for (std::size_t i = 0; i < out.byPrice.size(); ++i)
+                if (i == 0 || out.byPrice[i].price < sel.bestPrice)
+                    take(out.byPrice[i], true);
+        }
+        base += out.points;
+    }
+    lines.evaluations = base;
+    if (sel.any)
+        x = best;
 }
 
 }  // namespace talvenor::calc

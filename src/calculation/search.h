@@ -5,6 +5,7 @@
 #include "calculation/scoring.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -100,10 +101,18 @@ std::int64_t countGridPoints(const GridPlan& plan, Pump& pump);
 // Walks the grid and leaves the selected point's amounts per 1000 in x.
 void gridSearch(const GridPlan& plan, Scorer& scorer, std::array<float, 7>& x);
 
+// Grid searches of at least this many points walk their passes on worker threads, one
+// pass each, and merge the passes' selections afterwards in pass order, which selects
+// exactly what the walk of one pass after the other selects.
+extern std::int64_t parallelFromPoints;
+void gridSearchParallel(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, Pump& pump,
+                        std::atomic<std::int64_t>& visited, std::array<float, 7>& x);
+
 // The remaining-time estimate of the grid search, refreshed right before each pump.
 struct GridProgress {
     std::int64_t counted = 0;
     const Scorer* scorer = nullptr;
+    const std::atomic<std::int64_t>* visited = nullptr;  // the parallel search's count
     Pump::Clock::time_point start;
     RunHooks* hooks = nullptr;
     QString shown;
@@ -120,5 +129,30 @@ struct RoundingPlan {
 };
 void roundingSearch(const RoundingPlan& plan, const std::array<float, 7>& x, Scorer& scorer,
                     std::array<float, 7>& y);
+
+// The sheet read into the run's working data, with everything the methods need before
+// they start: the rows and the fixed part (index 10), the scoring copy, targets and loss
+// factors, grid limits and steps, solver bounds and the rounding half-width. Throws
+// vb::Error on an arithmetic fault (a loss rate of -100, a number beyond range).
+struct RowData {
+    std::array<bool, 10> tick{};
+    std::array<float, 11> amount{};
+    std::array<std::array<float, 11>, 4> content{};
+    std::array<float, 11> price{};
+};
+struct Prepared {
+    int n = 0;
+    std::array<int, 7> item{};
+    float total = 0;
+    float r = 1;
+    RowData rows;
+    ScoreSetup setup;
+    GridPlan grid;
+    std::array<float, 4> design{}, target{};
+    std::array<float, 7> unit{};
+    std::array<float, 8> bound{};
+    int halfWidth = 1;
+};
+Prepared prepareRun(const SheetInput& in, float total);
 
 }  // namespace talvenor::calc

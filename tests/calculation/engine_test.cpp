@@ -3,11 +3,13 @@
 #include "calc_sheets.h"
 
 #include "calculation/engine.h"
+#include "calculation/search.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 
 using namespace talvenor::calc;
 using namespace talvenor::calc::testing;
@@ -203,19 +205,29 @@ static SheetInput slowSheet()
 
 TEST(CalculationRun, StopEndsTheRunQuicklyAndChangesNoAmount)
 {
-    SheetInput in = slowSheet();
-    RecordingHooks hooks;
-    hooks.stopAt = [](int pump) { return pump == 5; };
-    const auto begin = std::chrono::steady_clock::now();
-    const RunResult r = runSheet(in, &hooks);
-    const auto end = std::chrono::steady_clock::now();
-    EXPECT_EQ(r.end, RunEnd::Stopped);
-    EXPECT_EQ(r.message, QStringLiteral("配方计算被停止！"));
-    for (const QString& t : r.shuliang)
-        EXPECT_TRUE(t.isEmpty());
-    EXPECT_EQ(hooks.busyEnds, 1);
-    EXPECT_LT(std::chrono::duration<double>(end - hooks.stopAsked).count(), 0.1);
-    EXPECT_LT(std::chrono::duration<double>(end - begin).count(), 2.0);
+    // Grid search on worker threads and on the window's thread; stop in the rounding too.
+    struct Case {
+        std::int64_t parallelFrom;
+        int stopAtPump;
+    } cases[] = {{0, 5}, {std::numeric_limits<std::int64_t>::max(), 5}, {0, 1}};
+    const std::int64_t saved = parallelFromPoints;
+    for (const Case& c : cases) {
+        parallelFromPoints = c.parallelFrom;
+        SheetInput in = slowSheet();
+        RecordingHooks hooks;
+        hooks.stopAt = [&](int pump) { return pump == c.stopAtPump; };
+        const auto begin = std::chrono::steady_clock::now();
+        const RunResult r = runSheet(in, &hooks);
+        const auto end = std::chrono::steady_clock::now();
+        EXPECT_EQ(r.end, RunEnd::Stopped);
+        EXPECT_EQ(r.message, QStringLiteral("配方计算被停止！"));
+        for (const QString& t : r.shuliang)
+            EXPECT_TRUE(t.isEmpty());
+        EXPECT_EQ(hooks.busyEnds, 1);
+        EXPECT_LT(std::chrono::duration<double>(end - hooks.stopAsked).count(), 0.1);
+        EXPECT_LT(std::chrono::duration<double>(end - begin).count(), 2.0);
+    }
+    parallelFromPoints = saved;
 }
 
 TEST(CalculationRun, RemainingTimeCountsTheTotalsTheSearchVisits)

@@ -6,10 +6,12 @@
 
 #include "calculation/engine.h"
 #include "calculation/scoring.h"
+#include "calculation/search.h"
 #include "platform/vbnum.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 using namespace talvenor::calc;
@@ -372,7 +374,22 @@ SheetInput randomSheet(std::mt19937& rng)
 
 }  // namespace
 
-TEST(CalculationEquivalence, EngineEqualsAPlainWalkOfTheDefinition)
+class CalculationEquivalence : public ::testing::TestWithParam<std::int64_t> {
+protected:
+    void SetUp() override
+    {
+        saved_ = parallelFromPoints;
+        parallelFromPoints = GetParam();
+    }
+    void TearDown() override { parallelFromPoints = saved_; }
+    std::int64_t saved_ = 0;
+};
+
+// Every grid search on worker threads, and every one on the window's thread.
+INSTANTIATE_TEST_SUITE_P(Threads, CalculationEquivalence,
+                         ::testing::Values(std::int64_t{0}, std::numeric_limits<std::int64_t>::max()));
+
+TEST_P(CalculationEquivalence, EngineEqualsAPlainWalkOfTheDefinition)
 {
     std::mt19937 rng(20261212);
     for (int sheet = 0; sheet < 300; ++sheet) {

@@ -1,0 +1,198 @@
+// The formula calculation on sheets of three, four and seven items: the whole run
+// (grid search, rounding search, write-back, report) and, for comparison, a bare loop that
+// walks the same grid points and only scores them.
+#include "../tests/calculation/calc_sheets.h"
+
+#include "calculation/engine.h"
+#include "calculation/search.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <limits>
+
+using namespace talvenor::calc;
+using namespace talvenor::calc::testing;
+
+namespace {
+
+enum Sheet { kThreeDefault, kFourExact, kSevenLimit500, kSevenLimit50 };
+
+SheetInput sheet(Sheet which)
+{
+    switch (which) {
+    case kThreeDefault: {
+        SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2100, true},
+                                   {0, 11, 44, 0, 0, 3200, true},
+                                   {0, 0, 0, 60, 0, 2800, true},
+                                   {20, 0, 0, 0, 0, 500}},
+                                  {15, 15, 15, 0}, {-1, 0, 0, 0});
+        return in;
+    }
+    case kFourExact: {
+        SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2100, true},
+                                   {0, 11, 44, 0, 0, 3200, true},
+                                   {0, 0, 0, 60, 0, 2800, true},
+                                   {0, 0, 0, 0, 0, 300, true},
+                                   {20, 0, 0, 0, 0, 500}},
+                                  {15, 15, 15, 0}, {-1, 0, 0, 0});
+        in.check2 = 1;
+        in.combo2 = QStringLiteral("5");
+        return in;
+    }
+    case kSevenLimit500:
+    case kSevenLimit50: {
+        // Contents of at most twice the target keep every limit at 500; with a target of
+        // 0.1 every item reaches it below 10 per 1000 and gets the smallest limit, 50.
+        const double design = which == kSevenLimit500 ? 15 : 0.1;
+        SheetInput in = makeSheet({{0, 25, 0, 0, 0, 2100, true},
+                                   {0, 0, 28, 0, 0, 3200, true},
+                                   {0, 0, 0, 30, 0, 2800, true},
+                                   {0, 12, 12, 12, 0, 2400, true},
+                                   {0, 20, 5, 0, 0, 2300, true},
+                                   {0, 11, 0, 0, 0, 900, true},
+                                   {0, 5, 25, 5, 0, 2600, true},
+                                   {10, 0, 0, 0, 0, 500}},
+                                  {design, design, design, 0});
+        in.check2 = 1;
+        in.combo2 = QStringLiteral("5");
+        in.check3 = 0;
+        return in;
+    }
+    }
+    return {};
+}
+
+void wholeRun(benchmark::State& state, Sheet which)
+{
+    const SheetInput in = sheet(which);
+    CalculationEngine engine;
+    RunHooks hooks;
+    std::int64_t points = 0, evaluations = 0;
+    for (auto _ : state) {
+        const RunResult r = engine.run(in, hooks);
+        if (r.end != RunEnd::Finished)
+            state.SkipWithError("the run did not finish");
+        points += r.gridPoints;
+        evaluations += r.evaluations;
+        benchmark::DoNotOptimize(r.resultLines);
+    }
+    state.counters["grid_points"] = static_cast<double>(points) / static_cast<double>(state.iterations());
+    state.counters["grid_points_per_s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
+    state.counters["evaluations"] = static_cast<double>(evaluations) / static_cast<double>(state.iterations());
+}
+
+// The bare loop: the same walk of the grid, every point scored in batches by the same
+// kernel, nothing selected, described, counted for progress or polled.
+struct BareWalk {
+    const GridPlan& plan;
+    const BatchSetup& setup;
+    int pos[7];
+    BatchIn batch{};
+    BatchOut out{};
+    int lanes = 0;
+    float minError = std::numeric_limits<float>::max();
+    std::int64_t points = 0;
+
+    void flush()
+    {
+        scoreBatch(setup, batch, out);
+        for (int l = 0; l < lanes; ++l)
+            minError = std::min(minError, out.error[l]);
+        points += lanes;
+        lanes = 0;
+    }
+    void point(const float* c)
+    {
+        for (int k = 0; k < plan.n; ++k)
+            batch.c[k][lanes] = c[k];
+        if (++lanes == kLanes)
+            flush();
+    }
+    float c[7] = {};
+    void level(int j, float rest)
+    {
+        const int item = pos[j];
+        const float bound = plan.limit[item];
+        const float step = plan.step[item];
+        for (float a = 0; a <= bound; a = a + step) {
+            const float r = rest - a;
+            if (r < 0)
+                break;
+            c[item] = a;
+            if (j == plan.n - 2) {
+                c[pos[plan.n - 1]] = r;
+                point(c);
+            } else {
+                level(j + 1, r);
+            }
+        }
+    }
+};
+
+void bareLoop(benchmark::State& state, Sheet which)
+{
+    const SheetInput in = sheet(which);
+    const Prepared prep = prepareRun(in, 1000);
+    const BatchSetup setup = makeBatchSetup(prep.setup);
+    const GridPlan& plan = prep.grid;
+    std::int64_t points = 0;
+    for (auto _ : state) {
+        BareWalk walk{plan, setup, {}};
+        for (int p = 1; p <= plan.n; ++p) {
+            for (int j = 1; j <= plan.n; ++j) {
+                int idx = p + j - 1;
+                walk.pos[j - 1] = (idx > plan.n ? idx - plan.n : idx) - 1;
+            }
+            for (int t = 900; t <= 1100; t += 30) {
+                const float total = plan.fixedTotal ? 1000.0f : static_cast<float>(t);
+                walk.level(0, total - plan.fixedScaled);
+                if (plan.fixedTotal)
+                    break;
+            }
+        }
+        if (walk.lanes)
+            walk.flush();
+        points += walk.points;
+        benchmark::DoNotOptimize(walk.minError);
+    }
+    state.counters["grid_points"] = static_cast<double>(points) / static_cast<double>(state.iterations());
+    state.counters["grid_points_per_s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
+}
+
+// A run whose window pumps: the clock-driven pump with a hook that does a little work
+// each time, to show what the polling costs.
+struct CountingHooks : RunHooks {
+    std::int64_t pumps = 0;
+    bool pump() override
+    {
+        ++pumps;
+        return false;
+    }
+};
+
+void pumpedRun(benchmark::State& state, Sheet which)
+{
+    const SheetInput in = sheet(which);
+    CalculationEngine engine;
+    CountingHooks hooks;
+    for (auto _ : state) {
+        const RunResult r = engine.run(in, hooks);
+        benchmark::DoNotOptimize(r.resultLines);
+    }
+    state.counters["pumps"] = static_cast<double>(hooks.pumps) / static_cast<double>(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(wholeRun, three_items_default, kThreeDefault)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bareLoop, three_items_default, kThreeDefault)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(wholeRun, four_items_exact_5, kFourExact)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bareLoop, four_items_exact_5, kFourExact)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(wholeRun, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bareLoop, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pumpedRun, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(wholeRun, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(bareLoop, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1);
+
+BENCHMARK_MAIN();
