@@ -1,0 +1,193 @@
+// The settings holder: reads, the one-column write, empty values, and a settings file
+// that cannot be read.
+#include "app/form1_fixture.h"
+
+#include "platform/recordset.h"
+#include "platform/ui_data_control.h"
+#include "record/form2.h"
+
+#include <QFile>
+
+using namespace talvenor;
+
+namespace {
+
+// A program folder with a copy of the built databases; the test may change the settings
+// file before the main window starts.
+class Form2Test : public ::testing::Test {
+public:
+    void SetUp() override { prepare(QStringLiteral("program")); }
+    // A fresh program folder `name` inside the temporary folder.
+    void prepare(const QString& name)
+    {
+        ASSERT_TRUE(dir.isValid());
+        programDir = dir.path() + "/" + name;
+        ASSERT_TRUE(talvenor::testing::copyTree(QStringLiteral(TALVENOR_BIN_DIR) + "/数据库", programDir + "/数据库"));
+        path = programDir + "/数据库/初始化和模板数据库及配方表各项名称/配方表各项名称";
+    }
+    void start()
+    {
+        form = std::make_unique<Form1>();
+        form->setProgramDir(programDir);
+        form->startUp();
+    }
+    void sql(const QString& statement)
+    {
+        auto db = Database::open(path);
+        db->execute(statement);
+    }
+    // Every column of the stored row.
+    std::vector<FieldValue> storedRow()
+    {
+        Recordset rs(Database::open(path), QString::fromUtf8(kSettingsTable));
+        std::vector<FieldValue> row;
+        for (const QString& c : settingsColumns()) row.push_back(rs.value(c));
+        return row;
+    }
+    QByteArray fileBytes()
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString password() { return QString::fromUtf8(kSettingsPassword); }
+    QString company() { return QString::fromUtf8(kSettingsCompanyName); }
+
+    QTemporaryDir dir;
+    QString programDir;
+    QString path;
+    ScopedScriptedDialogs dialogs;
+    std::unique_ptr<Form1> form;
+};
+
+TEST_F(Form2Test, StartUpLoadsTheSettingsHiddenAndFillsTheLists)
+{
+    start();
+    Form2* f2 = form->form2();
+    EXPECT_FALSE(f2->isVisible());
+    EXPECT_TRUE(f2->settingsAvailable());
+    EXPECT_EQ(f2->settingsPath(), path);
+    EXPECT_EQ(f2->setting(company()), QStringLiteral("示范复合肥有限公司"));
+    EXPECT_EQ(f2->setting(password()), QString());
+    EXPECT_EQ(f2->mingcheng[0]->text(), QStringLiteral("尿素"));
+    EXPECT_EQ(f2->peihebi[8]->text(), QStringLiteral("10-10-10-15"));
+    EXPECT_EQ(form->listfuhefeimingcheng->count(), 9);
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+TEST_F(Form2Test, WritingOneSettingChangesThatColumnOnly)
+{
+    start();
+    Form2* f2 = form->form2();
+    std::vector<FieldValue> expected = storedRow();
+    // Boxes holding texts that were never saved, or cut: none of them may reach the file.
+    f2->mingcheng[0]->setText(QStringLiteral("未保存"));
+    f2->peihebi[0]->setText(QStringLiteral("15-15"));
+    f2->zhibiao[3]->setText(QString());
+
+    ASSERT_TRUE(f2->writeSetting(password(), QStringLiteral("abc")));
+    const int passwordColumn = int(settingsColumns().indexOf(password()));
+    expected[std::size_t(passwordColumn)] = QStringLiteral("abc");
+    EXPECT_EQ(storedRow(), expected);
+    EXPECT_EQ(f2->setting(password()), QStringLiteral("abc"));
+    EXPECT_EQ(f2->mingcheng[0]->text(), QStringLiteral("未保存"));   // the edit stays in its box
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+TEST_F(Form2Test, NoValueReadsAsEmptyText)
+{
+    sql(QStringLiteral("UPDATE \"配方表各项名称\" SET \"启动密码\"=NULL, \"企业名称\"=NULL, \"肥料名称0\"=NULL, \"制表1\"=NULL"));
+    start();
+    Form2* f2 = form->form2();
+    EXPECT_TRUE(f2->setting(password()).isEmpty());   // no password: nobody is locked out
+    EXPECT_TRUE(f2->setting(company()).isEmpty());
+    EXPECT_EQ(f2->mingcheng[0]->text(), QString());
+    EXPECT_EQ(form->listmingcheng->itemText(0), QStringLiteral("磷酸一铵"));
+    EXPECT_EQ(form->listzhibiao->count(), 3);
+    EXPECT_TRUE(f2->setting(QStringLiteral("没有这一列")).isEmpty());
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+TEST_F(Form2Test, UnreadableFileGivesOneMessageAndEmptySettings)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Form2Test&)> spoil;
+    };
+    const Case cases[] = {
+        {"missing", [](Form2Test& t) { QFile::remove(t.path); }},
+        {"not a database",
+         [](Form2Test& t) {
+             QFile f(t.path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(QByteArray(4096, 'x'));
+         }},
+        {"without its table", [](Form2Test& t) { t.sql(QStringLiteral("DROP TABLE \"配方表各项名称\"")); }},
+        {"without its row", [](Form2Test& t) { t.sql(QStringLiteral("DELETE FROM \"配方表各项名称\"")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare(QString::fromUtf8(c.name));
+        c.spoil(*this);
+        const bool existed = QFile::exists(path);
+        const QByteArray before = fileBytes();
+        dialogs->asked.clear();
+
+        start();
+        Form2* f2 = form->form2();
+        ASSERT_EQ(dialogs->messages().size(), 1);
+        EXPECT_TRUE(dialogs->lastMessage().contains(path));
+        EXPECT_FALSE(f2->settingsAvailable());
+        EXPECT_TRUE(f2->setting(password()).isEmpty());
+        EXPECT_EQ(form->listmingcheng->count(), 0);
+
+        // A write is refused with a message, and the file stays as it was (or absent).
+        EXPECT_FALSE(f2->writeSetting(password(), QStringLiteral("abc")));
+        EXPECT_EQ(dialogs->messages().size(), 2);
+        EXPECT_EQ(QFile::exists(path), existed);
+        EXPECT_EQ(fileBytes(), before);
+        form.reset();
+    }
+}
+
+TEST_F(Form2Test, LockedFileGivesOneMessage)
+{
+    auto other = Database::open(path);
+    other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    start();
+    ASSERT_EQ(dialogs->messages().size(), 1);
+    EXPECT_TRUE(dialogs->lastMessage().contains(path));
+    EXPECT_TRUE(form->form2()->setting(company()).isEmpty());
+    other->execute(QStringLiteral("ROLLBACK"));
+}
+
+TEST_F(Form2Test, RefusedWriteIsReportedAndLeavesNothingPending)
+{
+    start();
+    Form2* f2 = form->form2();
+    sql(QStringLiteral("ALTER TABLE \"配方表各项名称\" RENAME COLUMN \"企业名称\" TO \"旧名称\""));
+    // The open recordset still knows the old column; its write fails in the engine.
+    EXPECT_FALSE(f2->writeSetting(company(), QStringLiteral("新公司")));
+    ASSERT_EQ(dialogs->messages().size(), 1);
+    EXPECT_TRUE(dialogs->lastMessage().contains(path));
+    EXPECT_EQ(f2->Data1->recordset()->editMode(), Recordset::EditMode::None);
+    // The next write of another column carries nothing of the refused one.
+    ASSERT_TRUE(f2->writeSetting(password(), QStringLiteral("x")));
+    Recordset rs(Database::open(path), QString::fromUtf8(kSettingsTable));
+    EXPECT_EQ(rs.text(QStringLiteral("旧名称")), QStringLiteral("示范复合肥有限公司"));
+    EXPECT_EQ(rs.text(password()), QStringLiteral("x"));
+}
+
+TEST_F(Form2Test, UnloadEnablesTheMainWindowAndTheNextReferenceReloads)
+{
+    start();
+    Form2* first = form->form2();
+    form->setEnabled(false);
+    first->close();
+    EXPECT_TRUE(form->isEnabled());
+    Form2* second = form->form2();
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(second->setting(company()), QStringLiteral("示范复合肥有限公司"));
+}
+
+}  // namespace
