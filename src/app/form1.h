@@ -242,6 +242,21 @@ public:
     std::shared_ptr<LiveSheet> live_;
 
     // ------------------------------------------------------------------ calculation
+    // The calculation run and the handlers of the calculation strip, the progress panel
+    // and the rounding menu. installCalculation connects them (once; later calls do
+    // nothing); the constructor calls it.
+    void installCalculation();
+    void jisuanpeifang_Click();
+    void Command2_Click();
+    void Command1_jisuan_Click();
+    void quzheng_Click(int index);
+    void Check5_Click();
+    void wek_jisuan_yanxu01();
+    void wek_jisuan_yanxu02(QString& chazhi);
+    // True while a run is busy: then nothing but the stop button and Esc acts.
+    bool calculationBusy() const;
+    struct Calculation;                // the engine and what a run keeps on the window
+    std::shared_ptr<Calculation> calc_;
 
     // ------------------------------------------------------------------ settings, keys, pick lists, keypad
     // The settings record's holder, loaded hidden at its first reference; every read and
@@ -252,26 +267,21 @@ public:
     // reads the start-up password (which loads the settings) and fills the text pick lists.
     void startSheetInput();
 
-    // Key-down handlers of the input boxes (before the key acts).
+    // Key-down handlers of the input boxes, run before the key acts: name_KeyDown(index,
+    // keyCode, shift) for a row array, name_KeyDown(keyCode, shift) for a single box.
+#define TALVENOR_KEYDOWN_HANDLERS(ARRAY, SINGLE)                                                       \
+    ARRAY(shuliang) ARRAY(n) ARRAY(p2o5) ARRAY(k2o) ARRAY(youjizhi) ARRAY(h2o) ARRAY(lvlizi)           \
+    ARRAY(qitayangfen) ARRAY(jiage) ARRAY(huayandanhao) ARRAY(huayan) ARRAY(mingcheng) ARRAY(chandi)   \
+    ARRAY(cunfangweizhi) SINGLE(fuhefeimingcheng) SINGLE(zhibiao) SINGLE(peifangbianhao) SINGLE(nian) \
+    SINGLE(yue) SINGLE(ri) SINGLE(biaon) SINGLE(biaop2o5) SINGLE(biaok2o) SINGLE(biaoyoujizhi)        \
+    SINGLE(shejin) SINGLE(shejip2o5) SINGLE(shejik2o) SINGLE(shejiyoujizhi) SINGLE(shejishengsunlvn)  \
+    SINGLE(shejishengsunlvp2o5) SINGLE(shejishengsunlvk2o) SINGLE(shejishengsunlvyoujizhi)           \
+    SINGLE(Frame1_shin) SINGLE(Frame1_ship2o5) SINGLE(Frame1_shik2o) SINGLE(Frame1_shiyoujizhi)       \
+    SINGLE(Frame1_huayann) SINGLE(Frame1_huayanp2o5) SINGLE(Frame1_huayank2o)                         \
+    SINGLE(Frame1_huayanyoujizhi) SINGLE(Frame1_baoxianzhi) SINGLE(Frame1_baoxianzhi_youjizhi)
 #define TALVENOR_KEYDOWN_ARRAY(name) void name##_KeyDown(int index, int& keyCode, int shift);
 #define TALVENOR_KEYDOWN_SINGLE(name) void name##_KeyDown(int& keyCode, int shift);
-    TALVENOR_KEYDOWN_ARRAY(shuliang) TALVENOR_KEYDOWN_ARRAY(n) TALVENOR_KEYDOWN_ARRAY(p2o5)
-    TALVENOR_KEYDOWN_ARRAY(k2o) TALVENOR_KEYDOWN_ARRAY(youjizhi) TALVENOR_KEYDOWN_ARRAY(h2o)
-    TALVENOR_KEYDOWN_ARRAY(lvlizi) TALVENOR_KEYDOWN_ARRAY(qitayangfen) TALVENOR_KEYDOWN_ARRAY(jiage)
-    TALVENOR_KEYDOWN_ARRAY(huayandanhao) TALVENOR_KEYDOWN_ARRAY(huayan) TALVENOR_KEYDOWN_ARRAY(mingcheng)
-    TALVENOR_KEYDOWN_ARRAY(chandi) TALVENOR_KEYDOWN_ARRAY(cunfangweizhi)
-    TALVENOR_KEYDOWN_SINGLE(fuhefeimingcheng) TALVENOR_KEYDOWN_SINGLE(zhibiao)
-    TALVENOR_KEYDOWN_SINGLE(peifangbianhao) TALVENOR_KEYDOWN_SINGLE(nian) TALVENOR_KEYDOWN_SINGLE(yue)
-    TALVENOR_KEYDOWN_SINGLE(ri) TALVENOR_KEYDOWN_SINGLE(biaon) TALVENOR_KEYDOWN_SINGLE(biaop2o5)
-    TALVENOR_KEYDOWN_SINGLE(biaok2o) TALVENOR_KEYDOWN_SINGLE(biaoyoujizhi) TALVENOR_KEYDOWN_SINGLE(shejin)
-    TALVENOR_KEYDOWN_SINGLE(shejip2o5) TALVENOR_KEYDOWN_SINGLE(shejik2o) TALVENOR_KEYDOWN_SINGLE(shejiyoujizhi)
-    TALVENOR_KEYDOWN_SINGLE(shejishengsunlvn) TALVENOR_KEYDOWN_SINGLE(shejishengsunlvp2o5)
-    TALVENOR_KEYDOWN_SINGLE(shejishengsunlvk2o) TALVENOR_KEYDOWN_SINGLE(shejishengsunlvyoujizhi)
-    TALVENOR_KEYDOWN_SINGLE(Frame1_shin) TALVENOR_KEYDOWN_SINGLE(Frame1_ship2o5)
-    TALVENOR_KEYDOWN_SINGLE(Frame1_shik2o) TALVENOR_KEYDOWN_SINGLE(Frame1_shiyoujizhi)
-    TALVENOR_KEYDOWN_SINGLE(Frame1_huayann) TALVENOR_KEYDOWN_SINGLE(Frame1_huayanp2o5)
-    TALVENOR_KEYDOWN_SINGLE(Frame1_huayank2o) TALVENOR_KEYDOWN_SINGLE(Frame1_huayanyoujizhi)
-    TALVENOR_KEYDOWN_SINGLE(Frame1_baoxianzhi) TALVENOR_KEYDOWN_SINGLE(Frame1_baoxianzhi_youjizhi)
+    TALVENOR_KEYDOWN_HANDLERS(TALVENOR_KEYDOWN_ARRAY, TALVENOR_KEYDOWN_SINGLE)
 #undef TALVENOR_KEYDOWN_ARRAY
 #undef TALVENOR_KEYDOWN_SINGLE
 

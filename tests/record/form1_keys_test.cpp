@@ -3,8 +3,11 @@
 #include "app/form1_fixture.h"
 
 #include "platform/vkeys.h"
+#include "record/key_rules.h"
 
 #include <QTest>
+
+#include <functional>
 
 using namespace talvenor;
 
@@ -60,15 +63,32 @@ TEST_F(Form1Keys, SelectionIsReplacedNotShifted)
 
 TEST_F(Form1Keys, EveryHandlerRunsTheRuleOnItsOwnBox)
 {
-    for (const char* field : {"Frame1_baoxianzhi", "shejishengsunlvyoujizhi", "peifangbianhao", "yue"}) {
+    // Each named handler, and the box's own key-down, drops one blank of its box only.
+    const auto check = [&](const char* field, int index, const std::function<void(int&)>& handler) {
         SCOPED_TRACE(field);
-        TextBox* b = form->box(QString::fromLatin1(field));
-        b->setText(QStringLiteral("  1"));
-        b->setCursorPosition(3);
-        int key = '4';
-        emit b->keyDown(key, 0);
-        EXPECT_EQ(b->text(), QStringLiteral(" 1"));
-    }
+        TextBox* b = form->box(QString::fromLatin1(field), index);
+        ASSERT_NE(b, nullptr);
+        ASSERT_NE(findKeyRuleBox(QString::fromLatin1(field)), nullptr);
+        TextBox* other = b == form->n[0] ? form->n[1] : form->n[0];
+        other->setText(QStringLiteral("  9"));
+        for (int viaSignal = 0; viaSignal < 2; ++viaSignal) {
+            b->setText(QStringLiteral("  1"));
+            b->setCursorPosition(3);
+            int key = '4';
+            if (viaSignal)
+                emit b->keyDown(key, 0);
+            else
+                handler(key);
+            EXPECT_EQ(b->text(), QStringLiteral(" 1"));
+        }
+        EXPECT_EQ(other->text(), QStringLiteral("  9"));
+    };
+#define TALVENOR_CHECK_ARRAY(name) check(#name, 1, [&](int& k) { form->name##_KeyDown(1, k, 0); });
+#define TALVENOR_CHECK_SINGLE(name) check(#name, -1, [&](int& k) { form->name##_KeyDown(k, 0); });
+    TALVENOR_KEYDOWN_HANDLERS(TALVENOR_CHECK_ARRAY, TALVENOR_CHECK_SINGLE)
+#undef TALVENOR_CHECK_ARRAY
+#undef TALVENOR_CHECK_SINGLE
+
     form->huayan[5]->setText(QStringLiteral("   "));
     int key = kVkLeft;
     form->huayan_KeyDown(5, key, 0);
