@@ -9,6 +9,7 @@
 #include "platform/twips.h"
 #include "platform/ui_controls.h"
 #include "platform/ui_data_control.h"
+#include "record/handler_guard.h"
 #include "record/key_rules.h"
 
 #include <QCloseEvent>
@@ -145,7 +146,7 @@ bool Form2::writeSetting(const QString& column, const QString& value)
 
 void Form2::liebiaokuang()
 {
-    try {
+    runHandler(QStringLiteral("Sub liebiaokuang() 错误,错误号:"), [&] {
         const std::pair<VbList*, int> lists[] = {{main_->listfuhefeimingcheng, kProductNames},
                                                  {main_->listmingcheng, kMaterialNames},
                                                  {main_->listchandi, kOrigins},
@@ -159,9 +160,7 @@ void Form2::liebiaokuang()
                 if (!isBlankText(name))
                     list->addItem(name);   // as stored, leading blanks and all
             }
-    } catch (const std::exception&) {
-        msgBox(QStringLiteral("Sub liebiaokuang() 错误,错误号:5"));
-    }
+    });
 }
 
 void Form2::Form_Unload()
