@@ -8,6 +8,7 @@
 #include "platform/twips.h"
 #include "platform/ui_data_control.h"
 #include "record/byte_limits.h"
+#include "record/form2.h"
 #include "record/sheet_layout.h"
 
 #include <QEvent>
@@ -172,6 +173,22 @@ void Form1::Timer1_Timer()
             if (Data1->caption() != error)
                 Data1->setCaption(error);
         });
+
+    // Presets menu: name and formula of each preset of the settings; an empty formula hides
+    // its item.
+    attempt([&] {
+        const Form2* settings = form2();
+        for (std::size_t i = 0; i < live.presetCaptions.size(); ++i) {
+            std::pair<QString, QString> in{settings->fuhefeimingcheng[i]->text(), settings->peihebi[i]->text()};
+            if (live.presetCaptions[i].isNull() || live.presetInputs[i] != in) {
+                live.presetCaptions[i] = presetCaption(in.first, in.second);
+                live.presetShown[i] = presetVisible(in.second);
+                live.presetInputs[i] = std::move(in);
+            }
+            setIfDifferent(fuhunfeipeiheshi1[i], live.presetCaptions[i]);
+            fuhunfeipeiheshi1[i]->setVisible(live.presetShown[i]);
+        }
+    });
 
     // Calculation item and button by the state and the ticked rows.
     const bool edit = sheetInEditState(*this);

@@ -6,6 +6,7 @@
 #include "platform/recordset.h"
 #include "platform/ui_data_control.h"
 #include "record/columns.h"
+#include "record/form2.h"
 #include "record/sheet_layout.h"
 
 #include <QElapsedTimer>
@@ -75,6 +76,27 @@ TEST_F(RefreshTest, CalculationAndRoundingMenusFollowStateTicksAndUnits)
     EXPECT_EQ(form->Command2->text(), QStringLiteral("计算配方(&C)"));
     EXPECT_EQ(form->quzheng[0]->text(), QStringLiteral("全部取整(&A)"));
     EXPECT_EQ(form->quzheng[3]->text(), QStringLiteral("第3项(5)取整(&S)"));
+}
+
+TEST_F(RefreshTest, PresetsMenuFollowsTheSettings)
+{
+    Form2* settings = form->form2();
+    ASSERT_NE(settings, nullptr);
+    settings->fuhefeimingcheng[0]->setText(QStringLiteral("通用型"));
+    settings->peihebi[0]->setText(QStringLiteral("15-15-15"));
+    settings->fuhefeimingcheng[1]->setText(QStringLiteral("空白"));
+    settings->peihebi[1]->setText(QStringLiteral("   "));
+    form->Timer1_Timer();
+    EXPECT_EQ(form->fuhunfeipeiheshi1[0]->text(), QStringLiteral("通用型  15-15-15"));
+    EXPECT_TRUE(form->fuhunfeipeiheshi1[0]->isVisible());
+    // A preset without a formula is hidden, its caption still kept current.
+    EXPECT_EQ(form->fuhunfeipeiheshi1[1]->text(), QStringLiteral("空白     "));
+    EXPECT_FALSE(form->fuhunfeipeiheshi1[1]->isVisible());
+
+    settings->peihebi[1]->setText(QStringLiteral("10-10-10"));
+    form->Timer1_Timer();
+    EXPECT_EQ(form->fuhunfeipeiheshi1[1]->text(), QStringLiteral("空白  10-10-10"));
+    EXPECT_TRUE(form->fuhunfeipeiheshi1[1]->isVisible());
 }
 
 TEST_F(RefreshTest, DerivedValuesAreWrittenOnlyWhenTheyChange)
