@@ -1,6 +1,6 @@
 // Every test program runs with a QApplication on the offscreen platform, so rule tests
 // and window tests share one main and nothing ever needs a display.
-#include "platform/ui_controls.h"
+#include "platform/fonts.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -250,48 +250,48 @@ void Form1::buildPanels()
     beizhu_Text->setEnabled(false);
 
     // Lab-result correction panel.
-    Frame1 = new VbFrame(QStringLiteral("配方化验校正"), waikuang);
+    Frame1 = new VbFrame(QString(), waikuang);
     placeTwips(Frame1, 10500, 5820, 4635, 2535);
     Frame1->setVisible(false);
-    const int colLeft[4] = {1680, 2400, 3120, 3840};
+    const int colLeft[4] = {2220, 2820, 3420, 4020};
     const char* rowCaption[6] = {"1.标准含量(%):", "2.增加含量(%):", "3.实际投入(%):",
                                  "4.化验结果(%):", "5.设计养分(%):", "6.设计升损(%):"};
     const int rowCaptionIndex[6] = {34, 35, 36, 37, 38, 39};
-    for (int r = 0; r < 6; ++r) Label1[rowCaptionIndex[r]] = caption(Frame1, QString::fromUtf8(rowCaption[r]), 60, 480 + 300 * r, 1600);
+    for (int r = 0; r < 6; ++r) Label1[rowCaptionIndex[r]] = caption(Frame1, QString::fromUtf8(rowCaption[r]), 60, 300 + 300 * r, 2100);
     const char* headers[4] = {"N", "P2O5", "K2O", "有机质"};
     const int headerIndex[4] = {40, 41, 42, 43};
-    for (int c = 0; c < 4; ++c) Label1[headerIndex[c]] = caption(Frame1, QString::fromUtf8(headers[c]), colLeft[c], 220, 700);
-    Frame1_biaon = panelBox(Frame1, "Frame1_biaon", colLeft[0], 480, 555, 4);
-    Frame1_biaop2o5 = panelBox(Frame1, "Frame1_biaop2o5", colLeft[1], 480, 555, 4);
-    Frame1_biaok2o = panelBox(Frame1, "Frame1_biaok2o", colLeft[2], 480, 555, 4);
-    Frame1_biaoyoujizhi = panelBox(Frame1, "Frame1_biaoyoujizhi", colLeft[3], 480, 555, 4);
+    for (int c = 0; c < 4; ++c) Label1[headerIndex[c]] = caption(Frame1, QString::fromUtf8(headers[c]), colLeft[c], 60, 600);
+    Frame1_biaon = panelBox(Frame1, "Frame1_biaon", colLeft[0], 300, 555, 4);
+    Frame1_biaop2o5 = panelBox(Frame1, "Frame1_biaop2o5", colLeft[1], 300, 555, 4);
+    Frame1_biaok2o = panelBox(Frame1, "Frame1_biaok2o", colLeft[2], 300, 555, 4);
+    Frame1_biaoyoujizhi = panelBox(Frame1, "Frame1_biaoyoujizhi", colLeft[3], 300, 555, 4);
     for (TextBox* b : {Frame1_biaon, Frame1_biaop2o5, Frame1_biaok2o, Frame1_biaoyoujizhi}) b->setEnabled(false);
-    Frame1_baoxianzhi = panelBox(Frame1, "Frame1_baoxianzhi", colLeft[0], 780, 735, 6);
+    Frame1_baoxianzhi = panelBox(Frame1, "Frame1_baoxianzhi", colLeft[0], 600, 735, 6);
     Frame1_baoxianzhi->setText(QStringLiteral("   0.2"));
-    Frame1_baoxianzhi_youjizhi = panelBox(Frame1, "Frame1_baoxianzhi_youjizhi", colLeft[3], 780, 555, 6);
+    Frame1_baoxianzhi_youjizhi = panelBox(Frame1, "Frame1_baoxianzhi_youjizhi", colLeft[3], 600, 555, 6);
     Frame1_baoxianzhi_youjizhi->setText(QStringLiteral(" 0.1"));
-    Frame1_shin = panelBox(Frame1, "Frame1_shin", colLeft[0], 1080, 555, 4);
-    Frame1_ship2o5 = panelBox(Frame1, "Frame1_ship2o5", colLeft[1], 1080, 555, 4);
-    Frame1_shik2o = panelBox(Frame1, "Frame1_shik2o", colLeft[2], 1080, 555, 4);
-    Frame1_shiyoujizhi = panelBox(Frame1, "Frame1_shiyoujizhi", colLeft[3], 1080, 555, 4);
-    Frame1_huayann = panelBox(Frame1, "Frame1_huayann", colLeft[0], 1380, 555, 4);
-    Frame1_huayanp2o5 = panelBox(Frame1, "Frame1_huayanp2o5", colLeft[1], 1380, 555, 4);
-    Frame1_huayank2o = panelBox(Frame1, "Frame1_huayank2o", colLeft[2], 1380, 555, 4);
-    Frame1_huayanyoujizhi = panelBox(Frame1, "Frame1_huayanyoujizhi", colLeft[3], 1380, 555, 4);
-    Frame1_shejin = panelBox(Frame1, "Frame1_shejin", colLeft[0], 1680, 555, 4);
-    Frame1_shejip2o5 = panelBox(Frame1, "Frame1_shejip2o5", colLeft[1], 1680, 555, 4);
-    Frame1_shejik2o = panelBox(Frame1, "Frame1_shejik2o", colLeft[2], 1680, 555, 4);
-    Frame1_shejiyoujizhi = panelBox(Frame1, "Frame1_shejiyoujizhi", colLeft[3], 1680, 555, 4);
-    Frame1_shejishengsunlvn = panelBox(Frame1, "Frame1_shejishengsunlvn", colLeft[0], 1980, 555, 4);
-    Frame1_shejishengsunlvp2o5 = panelBox(Frame1, "Frame1_shejishengsunlvp2o5", colLeft[1], 1980, 555, 4);
-    Frame1_shejishengsunlvk2o = panelBox(Frame1, "Frame1_shejishengsunlvk2o", colLeft[2], 1980, 555, 4);
-    Frame1_shejishengsunlvyoujizhi = panelBox(Frame1, "Frame1_shejishengsunlvyoujizhi", colLeft[3], 1980, 555, 4);
+    Frame1_shin = panelBox(Frame1, "Frame1_shin", colLeft[0], 900, 555, 4);
+    Frame1_ship2o5 = panelBox(Frame1, "Frame1_ship2o5", colLeft[1], 900, 555, 4);
+    Frame1_shik2o = panelBox(Frame1, "Frame1_shik2o", colLeft[2], 900, 555, 4);
+    Frame1_shiyoujizhi = panelBox(Frame1, "Frame1_shiyoujizhi", colLeft[3], 900, 555, 4);
+    Frame1_huayann = panelBox(Frame1, "Frame1_huayann", colLeft[0], 1200, 555, 4);
+    Frame1_huayanp2o5 = panelBox(Frame1, "Frame1_huayanp2o5", colLeft[1], 1200, 555, 4);
+    Frame1_huayank2o = panelBox(Frame1, "Frame1_huayank2o", colLeft[2], 1200, 555, 4);
+    Frame1_huayanyoujizhi = panelBox(Frame1, "Frame1_huayanyoujizhi", colLeft[3], 1200, 555, 4);
+    Frame1_shejin = panelBox(Frame1, "Frame1_shejin", colLeft[0], 1500, 555, 4);
+    Frame1_shejip2o5 = panelBox(Frame1, "Frame1_shejip2o5", colLeft[1], 1500, 555, 4);
+    Frame1_shejik2o = panelBox(Frame1, "Frame1_shejik2o", colLeft[2], 1500, 555, 4);
+    Frame1_shejiyoujizhi = panelBox(Frame1, "Frame1_shejiyoujizhi", colLeft[3], 1500, 555, 4);
+    Frame1_shejishengsunlvn = panelBox(Frame1, "Frame1_shejishengsunlvn", colLeft[0], 1800, 555, 4);
+    Frame1_shejishengsunlvp2o5 = panelBox(Frame1, "Frame1_shejishengsunlvp2o5", colLeft[1], 1800, 555, 4);
+    Frame1_shejishengsunlvk2o = panelBox(Frame1, "Frame1_shejishengsunlvk2o", colLeft[2], 1800, 555, 4);
+    Frame1_shejishengsunlvyoujizhi = panelBox(Frame1, "Frame1_shejishengsunlvyoujizhi", colLeft[3], 1800, 555, 4);
     for (TextBox* b : {Frame1_shejin, Frame1_shejip2o5, Frame1_shejik2o, Frame1_shejiyoujizhi, Frame1_shejishengsunlvn,
                        Frame1_shejishengsunlvp2o5, Frame1_shejishengsunlvk2o, Frame1_shejishengsunlvyoujizhi})
         b->setEnabled(false);
     const char* buttons[4] = {"计算", "使用含量", "使用升损", "关闭"};
     for (int i = 0; i < 4; ++i) {
-        Frame1_Command1[i] = caption(Frame1, QString::fromUtf8(buttons[i]), 600 + 960 * i, 2260, 900);
+        Frame1_Command1[i] = caption(Frame1, QString::fromUtf8(buttons[i]), 600 + 960 * i, 2160, 900);
         Frame1_Command1[i]->setAlignment(Qt::AlignCenter);
         Frame1_Command1[i]->setFrameStyle(QFrame::Panel | QFrame::Raised);
         Frame1_Command1[i]->setCursor(Qt::PointingHandCursor);

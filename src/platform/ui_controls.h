@@ -3,6 +3,8 @@
 // the program's handlers are written against (key-down with virtual-key codes before the
 // key acts, Change on every text change, click/double-click/mouse-up, a character limit
 // that holds only typing).
+#include "platform/fonts.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -22,10 +24,6 @@ void placeTwips(QWidget* w, int left, int top, int width, int height);
 void setBackColor(QWidget* w, const QColor& c);
 void setForeColor(QWidget* w, const QColor& c);
 QColor backColor(const QWidget* w);
-// Font by the name the forms were designed with (宋体, Tahoma ...) and a size in points.
-QFont designFont(const QString& family, double points, bool bold = false);
-// Registers the substitutions of the design fonts with fonts this machine has.
-void registerFontSubstitutions();
 
 // A one-line text box.
 // - setText() is a write by the program: it is never cut, so no value changes by being shown.
