@@ -63,9 +63,12 @@ SheetInput sheet(Sheet which)
     return {};
 }
 
-void wholeRun(benchmark::State& state, Sheet which)
+void wholeRun(benchmark::State& state, Sheet which, bool oneThread = false)
 {
     const SheetInput in = sheet(which);
+    const std::int64_t saved = parallelFromPoints;
+    if (oneThread)
+        parallelFromPoints = std::numeric_limits<std::int64_t>::max();
     CalculationEngine engine;
     RunHooks hooks;
     std::int64_t points = 0, evaluations = 0;
@@ -80,7 +83,10 @@ void wholeRun(benchmark::State& state, Sheet which)
     state.counters["grid_points"] = static_cast<double>(points) / static_cast<double>(state.iterations());
     state.counters["grid_points_per_s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
     state.counters["evaluations"] = static_cast<double>(evaluations) / static_cast<double>(state.iterations());
+    parallelFromPoints = saved;
 }
+
+void wholeRunOneThread(benchmark::State& state, Sheet which) { wholeRun(state, which, true); }
 
 // The bare loop: the same walk of the grid, every point scored in batches by the same
 // kernel, nothing selected, described, counted for progress or polled.
@@ -185,14 +191,18 @@ void pumpedRun(benchmark::State& state, Sheet which)
 
 }  // namespace
 
-BENCHMARK_CAPTURE(wholeRun, three_items_default, kThreeDefault)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(bareLoop, three_items_default, kThreeDefault)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(wholeRun, four_items_exact_5, kFourExact)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(bareLoop, four_items_exact_5, kFourExact)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(wholeRun, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(bareLoop, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(pumpedRun, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(wholeRun, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK_CAPTURE(bareLoop, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1);
+// Times are wall-clock: the grid passes of a large search run on worker threads.
+BENCHMARK_CAPTURE(wholeRun, three_items_default, kThreeDefault)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(bareLoop, three_items_default, kThreeDefault)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(wholeRun, four_items_exact_5, kFourExact)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(wholeRunOneThread, four_items_exact_5, kFourExact)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(bareLoop, four_items_exact_5, kFourExact)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(wholeRun, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(wholeRunOneThread, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(bareLoop, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(pumpedRun, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(wholeRun, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(wholeRunOneThread, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(bareLoop, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 BENCHMARK_MAIN();

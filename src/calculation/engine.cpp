@@ -242,8 +242,12 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
                 throw vb::Error(53);  // no solver library
             const SolverOutcome out = in.solver(si);
             std::feclearexcept(FE_ALL_EXCEPT);
-            if (out.kind == SolverOutcome::Kind::Fallback)
-                return runOnce(in, hooks, kModeFallback);
+            if (out.kind == SolverOutcome::Kind::Fallback) {
+                // The nutrient model runs as a run of its own; this one ends with it.
+                RunResult nested = runOnce(in, hooks, kModeFallback);
+                hooks.busyEnd();
+                return nested;
+            }
             if (out.kind == SolverOutcome::Kind::Failure) {
                 hooks.busyEnd();
                 res.end = RunEnd::SolverFailed;
@@ -400,20 +404,25 @@ void reportLabels(RunResult& r)
         for (int k = 1; k <= 7; ++k)
             r.label6[k] = newest[k];
     }
+    colourResultLabels(r.label6, r.label6Colour);
+}
+
+void colourResultLabels(std::array<QString, 8>& label6, std::array<std::uint32_t, 8>& colour)
+{
     static const char* const prefixes[5] = {"N差:", "P差:", "K差:", "有机质差:", "NPK差:"};
     bool fails = false;
     for (int k = 1; k <= 5; ++k) {
-        QString caption = r.label6[k];
+        QString caption = label6[k];
         caption.replace(QString::fromUtf8(prefixes[k - 1]), QString());
         const double v = vb::Val(caption);
         const bool red = k < 5 ? std::fabs(v) > 0.25 : (v > 0.25 || v < -0.1);
         if (red)
             fails = true;
-        r.label6Colour[k] = red ? kRed : kGreen;
+        colour[k] = red ? kRed : kGreen;
     }
-    r.label6[6] = fails ? QStringLiteral("是否符合价格优先条件:否") : QStringLiteral("是否符合价格优先条件:是");
-    r.label6Colour[6] = fails ? kRed : kGreen;
-    r.label6Colour[7] = r.label6[7].contains(QStringLiteral("价格优先是否作用:否")) ? kRed : kGreen;
+    label6[6] = fails ? QStringLiteral("是否符合价格优先条件:否") : QStringLiteral("是否符合价格优先条件:是");
+    colour[6] = fails ? kRed : kGreen;
+    colour[7] = label6[7].contains(QStringLiteral("价格优先是否作用:否")) ? kRed : kGreen;
 }
 
 QString differenceText(const ContentFields& f)

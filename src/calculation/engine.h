@@ -129,6 +129,9 @@ Closing closingChecks(const RunResult& r, const ContentFields& f);
 
 // The result lines spread over wucha(0..2) and Label6(0..7) with their colours.
 void reportLabels(RunResult& r);
+// The colours of Label6(1..7), judged on their captions as shown, and the caption of
+// Label6(6) that follows from them.
+void colourResultLabels(std::array<QString, 8>& label6, std::array<std::uint32_t, 8>& colour);
 
 // Texts of the progress panel.
 QString remainingTimeText(std::int64_t seconds);

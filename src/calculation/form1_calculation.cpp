@@ -1,0 +1,336 @@
+// The main window's side of the calculation: it reads the sheet and the strip into the
+// engine, drives the progress panel and the event pump while the engine works, and writes
+// the amounts, totals, actual contents and the result labels back.
+#include "app/form1.h"
+
+#include "calculation/engine.h"
+#include "calculation/options_panel.h"
+#include "calculation/rounding_units.h"
+#include "calculation/solver_method.h"
+#include "platform/dialogs.h"
+#include "platform/twips.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QThread>
+
+namespace talvenor {
+
+namespace {
+
+const QString kStop = QStringLiteral("停止");
+
+// Lets the window process its events for the given time.
+void pumpFor(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() <= milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+}  // namespace
+
+// While a run is busy only the stop button and Esc reach the window: every other input
+// is swallowed, so no handler can start a second run or change the sheet under it.
+class BusyInputFilter : public QObject {
+public:
+    explicit BusyInputFilter(Form1* w) : w_(w) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+            if (o->isWidgetType() && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+                w_->tingzhibiaozhi = kStop;
+            return o->isWidgetType();
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return o->isWidgetType();
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return o->isWidgetType() && o != w_->Command1_jisuan;
+        case QEvent::Close:
+            return o == w_;
+        default:
+            return false;
+        }
+    }
+
+private:
+    Form1* w_;
+};
+
+struct Form1::Calculation {
+    calc::CalculationEngine engine;
+    bool connected = false;
+    bool reporting = false;  // the run has ended but its report is still being shown
+};
+
+namespace {
+
+// The window's hooks of a run: the progress panel and the event pump.
+class WindowHooks : public calc::RunHooks {
+public:
+    explicit WindowHooks(Form1* w) : w_(w), filter_(w) {}
+    ~WindowHooks() override { release(); }
+
+    void busyBegin() override
+    {
+        if (depth_++ > 0)
+            return;  // the fallback's nested run: already busy
+        qApp->installEventFilter(&filter_);
+        filtering_ = true;
+        w_->Timer1->stop();
+        w_->setCursor(Qt::WaitCursor);
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            w_->Command3->show();
+            w_->Command3->raise();
+            w_->Picture1_jisuan->show();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(1);
+        } while (clock.elapsed() <= 100);
+    }
+    void panel(const QString& line0, const QString& line1, bool stopEnabled) override
+    {
+        w_->Label1_jisuan[0]->setText(line0);
+        w_->Label1_jisuan[1]->setText(line1);
+        w_->Command1_jisuan->setEnabled(stopEnabled);
+    }
+    void progress(const QString& line1) override
+    {
+        if (w_->Label1_jisuan[1]->text() != line1)
+            w_->Label1_jisuan[1]->setText(line1);
+    }
+    bool pump() override
+    {
+        QCoreApplication::processEvents();
+        return w_->tingzhibiaozhi == kStop;
+    }
+    void busyEnd() override
+    {
+        if (--depth_ > 0)
+            return;
+        w_->unsetCursor();
+        w_->Command3->hide();
+        w_->Picture1_jisuan->hide();
+        w_->Timer1->start();
+        release();
+    }
+
+private:
+    void release()
+    {
+        if (filtering_) {
+            qApp->removeEventFilter(&filter_);
+            filtering_ = false;
+        }
+    }
+    Form1* w_;
+    BusyInputFilter filter_;
+    bool filtering_ = false;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+void Form1::installCalculation()
+{
+    if (!calc_)
+        calc_ = std::make_shared<Calculation>();
+    if (calc_->connected)
+        return;
+    calc_->connected = true;
+    connect(jisuanpeifang, &QAction::triggered, this, [this] { jisuanpeifang_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command1_jisuan, &QPushButton::clicked, this, [this] { Command1_jisuan_Click(); });
+    connect(Check5, &VbCheck::click, this, [this] { Check5_Click(); });
+    for (int i = 0; i <= 7; ++i)
+        connect(quzheng[i], &QAction::triggered, this, [this, i] { quzheng_Click(i); });
+}
+
+bool Form1::calculationBusy() const { return calc_ && (calc_->engine.busy() || calc_->reporting); }
+
+void Form1::Command2_Click() { jisuanpeifang_Click(); }
+
+void Form1::Command1_jisuan_Click() { tingzhibiaozhi = kStop; }
+
+void Form1::jisuanpeifang_Click()
+{
+    if (!calc_)
+        calc_ = std::make_shared<Calculation>();
+    if (calculationBusy())
+        return;
+    if (!geshihuashuzi_Click())
+        return;
+    tingzhibiaozhi.clear();
+
+    calc::SheetInput in;
+    for (int i = 0; i < 10; ++i) {
+        calc::SheetRow& row = in.rows[static_cast<std::size_t>(i)];
+        row.shuliang = shuliang[i]->text();
+        row.n = n[i]->text();
+        row.p2o5 = p2o5[i]->text();
+        row.k2o = k2o[i]->text();
+        row.youjizhi = youjizhi[i]->text();
+        row.h2o = h2o[i]->text();
+        row.lvlizi = lvlizi[i]->text();
+        row.qitayangfen = qitayangfen[i]->text();
+        row.jiage = jiage[i]->text();
+        in.check1[static_cast<std::size_t>(i)] = Check1[i]->value();
+    }
+    in.sheji = {shejin->text(), shejip2o5->text(), shejik2o->text(), shejiyoujizhi->text()};
+    in.shejishengsunlv = {shejishengsunlvn->text(), shejishengsunlvp2o5->text(), shejishengsunlvk2o->text(),
+                          shejishengsunlvyoujizhi->text()};
+    in.check2 = Check2->value();
+    in.check3 = Check3->value();
+    in.check4 = Check4->value();
+    in.check5 = Check5->value();
+    in.combo1 = Combo1->text();
+    in.combo2 = Combo2->text();
+    for (int k = 0; k < 7; ++k)
+        in.quzhengshu[static_cast<std::size_t>(k)] = quzhengshu[static_cast<std::size_t>(k)];
+    in.programDir = programDir();
+    in.solver = [](const calc::SolverInput& si) { return calc::runOutsideSolver(si); };
+
+    WindowHooks hooks(this);
+    const calc::RunResult r = calc_->engine.run(in, hooks);
+    if (r.end == calc::RunEnd::Busy)
+        return;
+    if (!r.combo1.isEmpty())
+        Combo1->setText(r.combo1);
+    for (int i = 0; i < 10; ++i)
+        if (!r.shuliang[static_cast<std::size_t>(i)].isEmpty())
+            shuliang[i]->setText(r.shuliang[static_cast<std::size_t>(i)]);
+    if (r.end != calc::RunEnd::Finished) {
+        msgBox(r.message);
+        if (r.focusCombo1)
+            Combo1->setFocus();
+        return;
+    }
+
+    calc_->reporting = true;
+    struct Done {
+        Form1* w;
+        ~Done() { w->calc_->reporting = false; }
+    } done{this};
+
+    // Totals row and actual contents.
+    shuliang[10]->setText(r.totals[0]);
+    n[10]->setText(r.totals[1]);
+    p2o5[10]->setText(r.totals[2]);
+    k2o[10]->setText(r.totals[3]);
+    youjizhi[10]->setText(r.totals[4]);
+    h2o[10]->setText(r.totals[5]);
+    lvlizi[10]->setText(r.totals[6]);
+    qitayangfen[10]->setText(r.totals[7]);
+    jiage[10]->setText(r.totals[8]);
+    TextBox* actual[8] = {shin, ship2o5, shik2o, shiyoujizhi, shih2o, shilvlizi, shiqitayangfen, shijiage};
+    for (int j = 0; j < 8; ++j)
+        actual[j]->setText(r.actual[static_cast<std::size_t>(j)]);
+    geshihuashuzi_Click();
+
+    // The report.
+    for (int j = 0; j < 3; ++j)
+        wucha[static_cast<std::size_t>(j)]->setText(r.wucha[static_cast<std::size_t>(j)]);
+    for (int k = 0; k < 8; ++k)
+        Label6[static_cast<std::size_t>(k)]->setText(r.label6[static_cast<std::size_t>(k)]);
+    wek_jisuan_yanxu01();
+    Timer1_Timer();
+    {
+        BusyInputFilter filter(this);
+        qApp->installEventFilter(&filter);
+        pumpFor(300);
+        qApp->removeEventFilter(&filter);
+    }
+
+    calc::ContentFields fields;
+    fields.product = {chengpinn->text(), chengpinp2o5->text(), chengpink2o->text(), chengpinzong->text(),
+                      chengpinyoujizhi->text()};
+    fields.design = {shejin->text(), shejip2o5->text(), shejik2o->text(), shejizong->text(), shejiyoujizhi->text()};
+    const calc::Closing closing = calc::closingChecks(r, fields);
+    if (closing.beep)
+        dialogs().beep();
+    else
+        msgBox(closing.message);
+}
+
+void Form1::wek_jisuan_yanxu01()
+{
+    // Each label sizes itself to its caption; the row closes up with gaps of 100 twips.
+    for (int k = 1; k <= 7; ++k) {
+        VbLabel* prev = Label6[static_cast<std::size_t>(k - 1)];
+        VbLabel* label = Label6[static_cast<std::size_t>(k)];
+        if (!prev || !label)
+            continue;
+        label->adjustSize();
+        label->move(prev->x() + prev->width() + twipsToPx(100), label->y());
+    }
+    std::array<QString, 8> captions;
+    std::array<std::uint32_t, 8> colours{};
+    for (int k = 0; k < 8; ++k)
+        if (Label6[static_cast<std::size_t>(k)])
+            captions[static_cast<std::size_t>(k)] = Label6[static_cast<std::size_t>(k)]->text();
+    calc::colourResultLabels(captions, colours);
+    for (int k = 1; k <= 7; ++k) {
+        VbLabel* label = Label6[static_cast<std::size_t>(k)];
+        if (!label)
+            continue;
+        if (k == 6)
+            label->setText(captions[6]);
+        setForeColor(label, bgr(colours[static_cast<std::size_t>(k)]));
+    }
+}
+
+void Form1::wek_jisuan_yanxu02(QString& chazhi)
+{
+    calc::ContentFields fields;
+    fields.product = {chengpinn->text(), chengpinp2o5->text(), chengpink2o->text(), chengpinzong->text(),
+                      chengpinyoujizhi->text()};
+    fields.design = {shejin->text(), shejip2o5->text(), shejik2o->text(), shejizong->text(), shejiyoujizhi->text()};
+    chazhi = calc::differenceText(fields);
+}
+
+void Form1::quzheng_Click(int index)
+{
+    if (index < 0 || index > 7 || calculationBusy())
+        return;
+    calc::RoundingUnits units = quzhengshu;
+    const std::optional<QString> entry = dialogs().input(calc::roundingInputText(index, units), QString());
+    const calc::UnitEntry e = calc::checkRoundingEntry(entry.value_or(QString()), !entry.has_value());
+    if (e.kind == calc::UnitEntry::Kind::Ignore)
+        return;
+    if (e.kind == calc::UnitEntry::Kind::Invalid) {
+        msgBox(e.message);
+        return;
+    }
+    calc::storeRoundingUnit(index, e.value, units);
+    quzhengshu = units;
+    if (jisuanpeifang->isEnabled())
+        jisuanpeifang_Click();
+}
+
+void Form1::Check5_Click()
+{
+    const calc::StripLook look = calc::stripLook(Check5->value());
+    Check2->setEnabled(look.gridOptionsEnabled);
+    Label5[1]->setEnabled(look.gridOptionsEnabled);
+    Combo2->setEnabled(look.gridOptionsEnabled);
+    setForeColor(Check4, bgr(look.check4Colour));
+    setForeColor(Check3, bgr(look.check3Colour));
+    setForeColor(Check5, bgr(look.check5Colour));
+    setBackColor(Command2, bgr(look.command2Back));
+}
+
+}  // namespace talvenor

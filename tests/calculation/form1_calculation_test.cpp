@@ -1,0 +1,123 @@
+// The calculation on a real main window: reading the sheet, the progress panel, writing
+// the amounts and the report, the stop by Esc and the rounding-unit command.
+#include "app/form1_fixture.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+namespace talvenor {
+namespace {
+
+class CalculationWindowTest : public testing::Form1Fixture {
+protected:
+    void SetUp() override
+    {
+        Form1Fixture::SetUp();
+        form->installLiveSheet();
+        form->installCalculation();
+        form->nengfoubianji(true);
+        for (int i = 0; i < 10; ++i) {
+            row(i, 0, 0, 0, 0, 0);
+            form->Check1[std::size_t(i)]->setValue(0);
+        }
+        for (TextBox* t : {form->shejin, form->shejip2o5, form->shejik2o, form->shejiyoujizhi, form->shejishengsunlvn,
+                           form->shejishengsunlvp2o5, form->shejishengsunlvk2o, form->shejishengsunlvyoujizhi})
+            t->setText(QStringLiteral("0"));
+        form->Check3->setValue(1);
+        form->Check4->setValue(0);
+        form->Combo1->setText(QStringLiteral("1000"));
+    }
+    void row(int i, double amount, double n, double p, double k, double price, bool tick = false)
+    {
+        const std::size_t r = std::size_t(i);
+        form->shuliang[r]->setText(QString::number(amount));
+        form->n[r]->setText(QString::number(n));
+        form->p2o5[r]->setText(QString::number(p));
+        form->k2o[r]->setText(QString::number(k));
+        form->youjizhi[r]->setText(QStringLiteral("0"));
+        form->h2o[r]->setText(QStringLiteral("0"));
+        form->lvlizi[r]->setText(QStringLiteral("0"));
+        form->qitayangfen[r]->setText(QStringLiteral("0"));
+        form->jiage[r]->setText(QString::number(price));
+        form->Check1[r]->setValue(tick ? 1 : 0);
+    }
+    void ureaAndPhosphate()
+    {
+        row(0, 0, 46, 0, 0, 2000, true);
+        row(1, 0, 0, 46, 0, 3000, true);
+        form->shejin->setText(QStringLiteral("23"));
+        form->shejip2o5->setText(QStringLiteral("23"));
+    }
+};
+
+TEST_F(CalculationWindowTest, RunWritesAmountsTotalsAndReport)
+{
+    ureaAndPhosphate();
+    form->jisuanpeifang_Click();
+    EXPECT_EQ(form->shuliang[0]->text().trimmed(), QStringLiteral("500"));
+    EXPECT_EQ(form->shuliang[1]->text().trimmed(), QStringLiteral("500"));
+    EXPECT_EQ(form->shuliang[10]->text().trimmed(), QStringLiteral("1000"));
+    EXPECT_EQ(form->n[10]->text().trimmed(), QStringLiteral("230.0"));
+    EXPECT_EQ(form->shin->text().trimmed(), QStringLiteral("23.0"));
+    EXPECT_EQ(form->Label6[0]->text(), QStringLiteral("结果"));
+    EXPECT_EQ(form->Label6[1]->text(), QStringLiteral("N差:0"));
+    EXPECT_TRUE(form->wucha[2]->text().contains(QStringLiteral("总次数:177 当前:140")));
+    EXPECT_FALSE(form->Picture1_jisuan->isVisible());
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_FALSE(form->calculationBusy());
+    EXPECT_EQ(dialogs->beeps, 1);
+    EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
+}
+
+TEST_F(CalculationWindowTest, TotalOutOfRangeIsRefused)
+{
+    ureaAndPhosphate();
+    form->Combo1->setText(QStringLiteral("9.99"));
+    form->jisuanpeifang_Click();
+    EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("总量必须在 10-99999 之间，请重新输入！"));
+    EXPECT_EQ(form->Combo1->text(), QStringLiteral("9"));
+    EXPECT_EQ(form->shuliang[0]->text().trimmed().toDouble(), 0);  // blank or 0 as formatted
+}
+
+TEST_F(CalculationWindowTest, EscStopsTheRunAndLeavesTheAmounts)
+{
+    ureaAndPhosphate();
+    QCoreApplication::postEvent(form->Check2, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    form->jisuanpeifang_Click();
+    EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("配方计算被停止！"));
+    EXPECT_EQ(form->shuliang[0]->text().trimmed().toDouble(), 0);
+    EXPECT_EQ(form->shuliang[1]->text().trimmed().toDouble(), 0);
+    EXPECT_FALSE(form->Picture1_jisuan->isVisible());
+    EXPECT_TRUE(form->Timer1->isActive());
+}
+
+TEST_F(CalculationWindowTest, RoundingUnitCommand)
+{
+    ureaAndPhosphate();
+    dialogs->inputs.push_back(QStringLiteral("2.5"));
+    form->quzheng_Click(1);
+    EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("取整数应为自然数,请重新输入"));
+    EXPECT_EQ(form->quzhengshu[0], 1);
+
+    dialogs->inputs.push_back(QStringLiteral("7"));
+    form->quzheng_Click(0);
+    EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{7, 7, 7, 7, 7, 7, 7}));
+    // In edit state with ticked rows the calculation ran again with the new units.
+    EXPECT_EQ(form->Label6[0]->text(), QStringLiteral("结果"));
+    EXPECT_EQ(form->shuliang[0]->text().trimmed().toInt() % 7, 0);
+    ASSERT_FALSE(dialogs->asked.empty());
+}
+
+TEST_F(CalculationWindowTest, SolverOptionDisablesTheGridOptions)
+{
+    form->Check5->setValue(1);
+    form->Check5_Click();
+    EXPECT_FALSE(form->Check2->isEnabled());
+    EXPECT_FALSE(form->Combo2->isEnabled());
+    form->Check5->setValue(0);
+    form->Check5_Click();
+    EXPECT_TRUE(form->Check2->isEnabled());
+}
+
+}  // namespace
+}  // namespace talvenor
