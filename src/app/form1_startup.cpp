@@ -7,19 +7,13 @@
 #include "platform/twips.h"
 #include "platform/ui_data_control.h"
 #include "record/columns.h"
+#include "record/settings_columns.h"
 
 namespace talvenor {
 
-namespace {
-const char* kDatabaseFolder = "数据库";
-const char* kSetupFolder = "初始化和模板数据库及配方表各项名称";
-const char* kInitialDatabase = "配方表初始化数据库";
-}  // namespace
-
 QString Form1::initialDatabasePath() const
 {
-    return joinPath(joinPath(joinPath(programDir(), QString::fromUtf8(kDatabaseFolder)), QString::fromUtf8(kSetupFolder)),
-                    QString::fromUtf8(kInitialDatabase));
+    return joinPath(joinPath(programDir(), QString::fromUtf8(kFixedDatabaseFolder)), QString::fromUtf8(kInitialDatabase));
 }
 
 void Form1::buildDataControl()
