@@ -177,9 +177,16 @@ struct CountingHooks : RunHooks {
     }
 };
 
-void pumpedRun(benchmark::State& state, Sheet which)
+// On the window's thread, with the clock read every 2048 candidates (as the program does)
+// or practically never: the difference is what the polling costs.
+void pumpedRun(benchmark::State& state, Sheet which, bool polling)
 {
     const SheetInput in = sheet(which);
+    const std::int64_t savedFrom = parallelFromPoints;
+    const int savedEvery = Pump::checkEvery;
+    parallelFromPoints = std::numeric_limits<std::int64_t>::max();
+    if (!polling)
+        Pump::checkEvery = std::numeric_limits<int>::max() / 2;
     CalculationEngine engine;
     CountingHooks hooks;
     for (auto _ : state) {
@@ -187,7 +194,12 @@ void pumpedRun(benchmark::State& state, Sheet which)
         benchmark::DoNotOptimize(r.resultLines);
     }
     state.counters["pumps"] = static_cast<double>(hooks.pumps) / static_cast<double>(state.iterations());
+    parallelFromPoints = savedFrom;
+    Pump::checkEvery = savedEvery;
 }
+
+void polledRun(benchmark::State& state, Sheet which) { pumpedRun(state, which, true); }
+void unpolledRun(benchmark::State& state, Sheet which) { pumpedRun(state, which, false); }
 
 }  // namespace
 
@@ -200,7 +212,8 @@ BENCHMARK_CAPTURE(bareLoop, four_items_exact_5, kFourExact)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(wholeRun, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(wholeRunOneThread, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(bareLoop, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(pumpedRun, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(polledRun, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(unpolledRun, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(wholeRun, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(wholeRunOneThread, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(bareLoop, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

@@ -19,12 +19,12 @@ void Pump::now()
         stop_ = true;
     std::feclearexcept(FE_ALL_EXCEPT);
     last_ = Clock::now();
-    countdown_ = kCheckEvery;
+    countdown_ = checkEvery;
 }
 
 void Pump::checkClock()
 {
-    countdown_ = kCheckEvery;
+    countdown_ = checkEvery;
     if (Clock::now() - last_ >= kInterval)
         now();
 }
@@ -540,7 +540,7 @@ void gridSearchParallel(const GridPlan& plan, const ScoreSetup& setup, RunLines&
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (!stop.load()) {
             try {
-                pump.tick(Pump::kCheckEvery);
+                pump.tick(std::numeric_limits<int>::max() / 2);
             } catch (...) {
                 stop = true;
                 for (std::thread& t : workers)

@@ -32,14 +32,16 @@ public:
     bool stopRequested() const { return stop_; }
     // Something to refresh on the panel right before each pump (the remaining time).
     void setBeforePump(void (*fn)(void*), void* arg) { before_ = fn, beforeArg_ = arg; }
-    static constexpr int kCheckEvery = 2048;
+    // Candidates between two readings of the clock (the benchmark raises it to measure
+    // what the polling costs).
+    static inline int checkEvery = 2048;
     static constexpr auto kInterval = std::chrono::milliseconds(20);
 
 private:
     void checkClock();
     RunHooks& hooks_;
     Clock::time_point last_;
-    int countdown_ = kCheckEvery;
+    int countdown_ = checkEvery;
     bool stop_ = false;
     void (*before_)(void*) = nullptr;
     void* beforeArg_ = nullptr;
