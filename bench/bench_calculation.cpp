@@ -90,10 +90,9 @@ void wholeRunOneThread(benchmark::State& state, Sheet which) { wholeRun(state, w
 
 // The bare loop: the same walk of the grid, every point scored in batches by the same
 // kernel, nothing selected, described, counted for progress or polled.
-struct BareWalk {
+struct BareSink {
     const GridPlan& plan;
     const BatchSetup& setup;
-    int pos[7];
     BatchIn batch{};
     BatchOut out{};
     int lanes = 0;
@@ -108,31 +107,12 @@ struct BareWalk {
         points += lanes;
         lanes = 0;
     }
-    void point(const float* c)
+    void operator()(const float* c)
     {
         for (int k = 0; k < plan.n; ++k)
             batch.c[k][lanes] = c[k];
         if (++lanes == kLanes)
             flush();
-    }
-    float c[7] = {};
-    void level(int j, float rest)
-    {
-        const int item = pos[j];
-        const float bound = plan.limit[item];
-        const float step = plan.step[item];
-        for (float a = 0; a <= bound; a = a + step) {
-            const float r = rest - a;
-            if (r < 0)
-                break;
-            c[item] = a;
-            if (j == plan.n - 2) {
-                c[pos[plan.n - 1]] = r;
-                point(c);
-            } else {
-                level(j + 1, r);
-            }
-        }
     }
 };
 
@@ -144,30 +124,25 @@ void bareLoop(benchmark::State& state, Sheet which)
     const GridPlan& plan = prep.grid;
     std::int64_t points = 0;
     for (auto _ : state) {
-        BareWalk walk{plan, setup, {}};
+        BareSink sink{plan, setup};
+        float totals[8];
+        const int nt = passTotals(plan.fixedTotal, totals);
         for (int p = 1; p <= plan.n; ++p) {
-            for (int j = 1; j <= plan.n; ++j) {
-                int idx = p + j - 1;
-                walk.pos[j - 1] = (idx > plan.n ? idx - plan.n : idx) - 1;
-            }
-            for (int t = 900; t <= 1100; t += 30) {
-                const float total = plan.fixedTotal ? 1000.0f : static_cast<float>(t);
-                walk.level(0, total - plan.fixedScaled);
-                if (plan.fixedTotal)
-                    break;
-            }
+            int pos[7];
+            passOrder(plan.n, p, pos);
+            float c[7] = {};
+            for (int t = 0; t < nt; ++t)
+                walkGrid(plan, pos, c, 0, totals[t] - plan.fixedScaled, sink);
         }
-        if (walk.lanes)
-            walk.flush();
-        points += walk.points;
-        benchmark::DoNotOptimize(walk.minError);
+        if (sink.lanes)
+            sink.flush();
+        points += sink.points;
+        benchmark::DoNotOptimize(sink.minError);
     }
     state.counters["grid_points"] = static_cast<double>(points) / static_cast<double>(state.iterations());
     state.counters["grid_points_per_s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
 }
 
-// A run whose window pumps: the clock-driven pump with a hook that does a little work
-// each time, to show what the polling costs.
 struct CountingHooks : RunHooks {
     std::int64_t pumps = 0;
     bool pump() override

@@ -142,9 +142,6 @@ int roundingHalfWidth(int n)
     return static_cast<int>(h);
 }
 
-namespace {
-
-// The totals of one pass: 900, 930, ..., 1080 per 1000, or 1000 alone with a fixed total.
 int passTotals(bool fixedTotal, float* totals)
 {
     if (fixedTotal) {
@@ -157,7 +154,6 @@ int passTotals(bool fixedTotal, float* totals)
     return count;
 }
 
-// Item at each position of pass p (0-based items; positions 0..n-1).
 void passOrder(int n, int p, int* pos)
 {
     for (int j = 1; j <= n; ++j) {
@@ -167,6 +163,8 @@ void passOrder(int n, int p, int* pos)
         pos[j - 1] = idx - 1;
     }
 }
+
+namespace {
 
 // Number of values 0, s, 2s, ... that are at most the bound and leave a rest of 0 or
 // more (a float difference R - a is negative exactly when a > R).
@@ -211,39 +209,6 @@ struct CountWalk {
             const float r = rest - a;
             if (r < 0)
                 break;
-            level(j + 1, r);
-        }
-    }
-};
-
-struct SearchWalk {
-    const GridPlan& plan;
-    const int* pos;
-    Scorer& scorer;
-    float c[7] = {};
-
-    void level(int j, float rest)
-    {
-        const int item = pos[j];
-        const float bound = plan.limit[item];
-        const float step = plan.step[item];
-        if (j == plan.n - 2) {
-            const int restItem = pos[plan.n - 1];
-            for (float a = 0; a <= bound; a = a + step) {
-                const float r = rest - a;
-                if (r < 0)
-                    break;
-                c[item] = a;
-                c[restItem] = r;
-                scorer.add(c);
-            }
-            return;
-        }
-        for (float a = 0; a <= bound; a = a + step) {
-            const float r = rest - a;
-            if (r < 0)
-                break;
-            c[item] = a;
             level(j + 1, r);
         }
     }
@@ -301,17 +266,18 @@ void gridSearch(const GridPlan& plan, Scorer& scorer, std::array<float, 7>& x)
     for (int p = 1; p <= plan.n; ++p) {
         int pos[7];
         passOrder(plan.n, p, pos);
-        SearchWalk walk{plan, pos, scorer};
+        float c[7] = {};
+        auto sink = [&scorer](const float* point) { scorer.add(point); };
         for (int ti = 0; ti < nt; ++ti) {
             const float rest = totals[ti] - plan.fixedScaled;
             if (plan.n == 1) {
                 if (rest >= 0) {
-                    walk.c[0] = rest;
-                    scorer.add(walk.c);
+                    c[0] = rest;
+                    scorer.add(c);
                 }
                 continue;
             }
-            walk.level(0, rest);
+            walkGrid(plan, pos, c, 0, rest, sink);
         }
     }
     scorer.flush();
@@ -459,38 +425,12 @@ struct PassWorker {
         }
     }
 
-    void add()
+    void operator()(const float* point)
     {
         for (int k = 0; k < plan.n; ++k)
-            batch.c[k][lanes] = c[k];
+            batch.c[k][lanes] = point[k];
         if (++lanes == kLanes)
             flush();
-    }
-
-    void level(int j, float rest)
-    {
-        const int item = pos[j];
-        const float bound = plan.limit[item];
-        const float step = plan.step[item];
-        if (j == plan.n - 2) {
-            const int restItem = pos[plan.n - 1];
-            for (float a = 0; a <= bound; a = a + step) {
-                const float r = rest - a;
-                if (r < 0)
-                    break;
-                c[item] = a;
-                c[restItem] = r;
-                add();
-            }
-            return;
-        }
-        for (float a = 0; a <= bound; a = a + step) {
-            const float r = rest - a;
-            if (r < 0)
-                break;
-            c[item] = a;
-            level(j + 1, r);
-        }
     }
 
     void run(int p)
@@ -499,7 +439,7 @@ struct PassWorker {
         const int nt = passTotals(plan.fixedTotal, totals);
         passOrder(plan.n, p, pos);
         for (int ti = 0; ti < nt; ++ti)
-            level(0, totals[ti] - plan.fixedScaled);
+            walkGrid(plan, pos, c, 0, totals[ti] - plan.fixedScaled, *this);
         if (lanes > 0)
             flush();
         visited.fetch_add(unreported, std::memory_order_relaxed);

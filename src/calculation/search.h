@@ -94,6 +94,34 @@ struct GridPlan {
     float fixedScaled = 0;    // r x amount(10)
 };
 
+// The totals of one pass (900, 930, ..., 1080 per 1000, or 1000 alone with a fixed
+// total) and the item at each position of pass p (0-based items).
+int passTotals(bool fixedTotal, float* totals);
+void passOrder(int n, int p, int* pos);
+
+// Walks the levels of a pass from position j (below n - 1) with the rest left for it;
+// every grid point goes to sink(c), c holding the point's amounts by item.
+template <class Sink>
+void walkGrid(const GridPlan& plan, const int* pos, float* c, int j, float rest, Sink& sink)
+{
+    const int item = pos[j];
+    const float bound = plan.limit[item];
+    const float step = plan.step[item];
+    const bool last = j == plan.n - 2;
+    for (float a = 0; a <= bound; a = a + step) {
+        const float r = rest - a;
+        if (r < 0)
+            break;  // larger amounts only leave less
+        c[item] = a;
+        if (last) {
+            c[pos[plan.n - 1]] = r;
+            sink(c);
+        } else {
+            walkGrid(plan, pos, c, j + 1, r, sink);
+        }
+    }
+}
+
 float gridLimit(const std::array<float, 4>& content, const std::array<float, 4>& target);
 float gridStep(float limit, int n, int k, bool exact, bool fixedTotal, double precision);
 int roundingHalfWidth(int n);
