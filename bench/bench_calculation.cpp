@@ -125,15 +125,7 @@ void bareLoop(benchmark::State& state, Sheet which)
     std::int64_t points = 0;
     for (auto _ : state) {
         BareSink sink{plan, setup};
-        float totals[8];
-        const int nt = passTotals(plan.fixedTotal, totals);
-        for (int p = 1; p <= plan.n; ++p) {
-            int pos[7];
-            passOrder(plan.n, p, pos);
-            float c[7] = {};
-            for (int t = 0; t < nt; ++t)
-                walkGrid(plan, pos, c, 0, totals[t] - plan.fixedScaled, sink);
-        }
+        walkPasses(plan, 1, plan.n, sink);
         if (sink.lanes)
             sink.flush();
         points += sink.points;

@@ -261,25 +261,8 @@ void GridProgress::update(void* self)
 
 void gridSearch(const GridPlan& plan, Scorer& scorer, std::array<float, 7>& x)
 {
-    float totals[8];
-    const int nt = passTotals(plan.fixedTotal, totals);
-    for (int p = 1; p <= plan.n; ++p) {
-        int pos[7];
-        passOrder(plan.n, p, pos);
-        float c[7] = {};
-        auto sink = [&scorer](const float* point) { scorer.add(point); };
-        for (int ti = 0; ti < nt; ++ti) {
-            const float rest = totals[ti] - plan.fixedScaled;
-            if (plan.n == 1) {
-                if (rest >= 0) {
-                    c[0] = rest;
-                    scorer.add(c);
-                }
-                continue;
-            }
-            walkGrid(plan, pos, c, 0, rest, sink);
-        }
-    }
+    auto sink = [&scorer](const float* point) { scorer.add(point); };
+    walkPasses(plan, 1, plan.n, sink);
     scorer.flush();
     if (scorer.anySelected())
         x = scorer.selected();
@@ -369,8 +352,6 @@ struct PassWorker {
     const std::atomic<bool>& stop;
     std::atomic<std::int64_t>& visited;
     PassOutcome& out;
-    int pos[7] = {};
-    float c[7] = {};
     BatchIn batch{};
     BatchOut result{};
     int lanes = 0;
@@ -435,11 +416,7 @@ struct PassWorker {
 
     void run(int p)
     {
-        float totals[8];
-        const int nt = passTotals(plan.fixedTotal, totals);
-        passOrder(plan.n, p, pos);
-        for (int ti = 0; ti < nt; ++ti)
-            walkGrid(plan, pos, c, 0, totals[ti] - plan.fixedScaled, *this);
+        walkPasses(plan, p, p, *this);
         if (lanes > 0)
             flush();
         visited.fetch_add(unreported, std::memory_order_relaxed);

@@ -122,6 +122,30 @@ void walkGrid(const GridPlan& plan, const int* pos, float* c, int j, float rest,
     }
 }
 
+// Walks passes first..last (1-based) of the grid, every total of each pass.
+template <class Sink>
+void walkPasses(const GridPlan& plan, int first, int last, Sink& sink)
+{
+    float totals[8];
+    const int nt = passTotals(plan.fixedTotal, totals);
+    for (int p = first; p <= last; ++p) {
+        int pos[7];
+        passOrder(plan.n, p, pos);
+        float c[7] = {};
+        for (int ti = 0; ti < nt; ++ti) {
+            const float rest = totals[ti] - plan.fixedScaled;
+            if (plan.n == 1) {  // no level loops: the single item takes the rest
+                if (rest >= 0) {
+                    c[0] = rest;
+                    sink(c);
+                }
+                continue;
+            }
+            walkGrid(plan, pos, c, 0, rest, sink);
+        }
+    }
+}
+
 float gridLimit(const std::array<float, 4>& content, const std::array<float, 4>& target);
 float gridStep(float limit, int n, int k, bool exact, bool fixedTotal, double precision);
 int roundingHalfWidth(int n);
