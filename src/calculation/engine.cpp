@@ -153,6 +153,14 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
 {
     RunResult res;
     bool busyShown = false;
+    auto failed = [&](int number) {
+        if (busyShown)
+            hooks.busyEnd();
+        res.end = RunEnd::Failed;
+        res.mode.clear();
+        res.message = QStringLiteral("计算_出现错误!错误号:") + QString::number(number);
+        return res;
+    };
     try {
 
         // The total: its whole part, then the range check.
@@ -269,11 +277,11 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
                 const bool parallel = n >= 2 && counted >= parallelFromPoints;
                 GridProgress progress{counted, &scorer, parallel ? &visited : nullptr, start, &hooks, QString()};
                 pump.setBeforePump(&GridProgress::update, &progress);
-                if (parallel) {
-                    const std::int64_t before = lines.evaluations;
-                    gridSearchParallel(grid, setup, lines, pump, visited, x);
+                const std::int64_t before = lines.evaluations;
+                if (parallel && gridSearchParallel(grid, setup, lines, pump, visited, x)) {
                     res.gridPoints = lines.evaluations - before;
                 } else {
+                    progress.visited = nullptr;
                     scorer.begin(setup);
                     gridSearch(grid, scorer, x);
                     res.gridPoints = scorer.scoredInSearch();
@@ -376,12 +384,11 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
         stopped.message = QStringLiteral("配方计算被停止！");
         return stopped;
     } catch (const vb::Error& e) {
-        if (busyShown)
-            hooks.busyEnd();
-        res.end = RunEnd::Failed;
-        res.mode.clear();
-        res.message = QStringLiteral("计算_出现错误!错误号:") + QString::number(e.number);
-        return res;
+        return failed(e.number);
+    } catch (const std::bad_alloc&) {
+        return failed(7);  // out of memory
+    } catch (const std::exception&) {
+        return failed(vb::kInvalidCall);
     }
 }
 

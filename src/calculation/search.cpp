@@ -5,6 +5,7 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -425,7 +426,7 @@ struct PassWorker {
 
 }  // namespace
 
-void gridSearchParallel(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, Pump& pump,
+bool gridSearchParallel(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, Pump& pump,
                         std::atomic<std::int64_t>& visited, std::array<float, 7>& x)
 {
     const int n = plan.n;
@@ -434,22 +435,31 @@ void gridSearchParallel(const GridPlan& plan, const ScoreSetup& setup, RunLines&
     std::atomic<int> finished{0};
     std::vector<PassOutcome> outcomes(static_cast<std::size_t>(n));
     std::vector<std::thread> workers;
-    for (int p = 1; p <= n; ++p) {
-        workers.emplace_back([&, p] {
-            PassOutcome& out = outcomes[static_cast<std::size_t>(p - 1)];
-            std::feclearexcept(FE_ALL_EXCEPT);
-            try {
-                PassWorker worker{plan, batchSetup, stop, visited, out};
-                worker.run(p);
-                const int raised = std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
-                if (raised)
-                    out.fault = (raised & FE_DIVBYZERO) ? vb::kDivisionByZero : vb::kOverflow;
-            } catch (const Abort&) {
-            } catch (...) {
-                out.fault = vb::kInvalidCall;
-            }
-            finished.fetch_add(1);
-        });
+    auto work = [&](int p) {
+        PassOutcome& out = outcomes[static_cast<std::size_t>(p - 1)];
+        std::feclearexcept(FE_ALL_EXCEPT);
+        try {
+            PassWorker worker{plan, batchSetup, stop, visited, out};
+            worker.run(p);
+            const int raised = std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
+            if (raised)
+                out.fault = (raised & FE_DIVBYZERO) ? vb::kDivisionByZero : vb::kOverflow;
+        } catch (const Abort&) {
+        } catch (...) {
+            out.fault = vb::kInvalidCall;
+        }
+        finished.fetch_add(1);
+    };
+    try {
+        for (int p = 1; p <= n; ++p)
+            workers.emplace_back(work, p);
+    } catch (const std::system_error&) {
+        // No threads to be had: the caller walks the passes one after the other.
+        stop = true;
+        for (std::thread& t : workers)
+            t.join();
+        visited = 0;
+        return false;
     }
     // The window stays alive while the passes run: it is pumped by the clock, and a stop
     // request reaches the workers within a few thousand points.
@@ -510,6 +520,7 @@ void gridSearchParallel(const GridPlan& plan, const ScoreSetup& setup, RunLines&
     lines.evaluations = base;
     if (sel.any)
         x = best;
+    return true;
 }
 
 }  // namespace talvenor::calc

@@ -158,8 +158,9 @@ void gridSearch(const GridPlan& plan, Scorer& scorer, std::array<float, 7>& x);
 // Grid searches of at least this many points walk their passes on worker threads, one
 // pass each, and merge the passes' selections afterwards in pass order, which selects
 // exactly what the walk of one pass after the other selects.
+// False (having done nothing) when no worker threads could be started.
 extern std::int64_t parallelFromPoints;
-void gridSearchParallel(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, Pump& pump,
+bool gridSearchParallel(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, Pump& pump,
                         std::atomic<std::int64_t>& visited, std::array<float, 7>& x);
 
 // The remaining-time estimate of the grid search, refreshed right before each pump.

@@ -171,19 +171,28 @@ TEST(CalculationRun, ArithmeticFaultsEndTheRunWithTheirErrorNumber)
     SheetInput lossZero = makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {0, 10, 0, 0}, {-100, 0, 0, 0});
     SheetInput overflow = makeSheet({{0, 46, 0, 0, 0, 2000, true}, {100, 0, 0, 0, 0, 0}}, {46, 0, 0, 0});
     overflow.rows[1].n = QStringLiteral("3E38");
+    // An item so rich that the mixes of the search overflow single precision.
+    SheetInput inSearch = makeSheet({{0, 46, 0, 0, 0, 2000, true}, {0, 0, 46, 0, 0, 2000, true}}, {23, 23, 0, 0});
+    inSearch.rows[1].p2o5 = QStringLiteral("3E37");
     Case cases[] = {
         {loss, "计算_出现错误!错误号:11"},
         {lossZero, "计算_出现错误!错误号:6"},
         {overflow, "计算_出现错误!错误号:6"},
+        {inSearch, "计算_出现错误!错误号:6"},
     };
-    for (const Case& c : cases) {
-        RecordingHooks hooks;
-        const RunResult r = runSheet(c.in, &hooks);
-        EXPECT_EQ(r.end, RunEnd::Failed);
-        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
-        EXPECT_EQ(hooks.busyBegins, hooks.busyEnds);
-        EXPECT_TRUE(r.shuliang[0].isEmpty());
+    const std::int64_t saved = parallelFromPoints;
+    for (std::int64_t from : {std::int64_t{0}, std::numeric_limits<std::int64_t>::max()}) {
+        parallelFromPoints = from;
+        for (const Case& c : cases) {
+            RecordingHooks hooks;
+            const RunResult r = runSheet(c.in, &hooks);
+            EXPECT_EQ(r.end, RunEnd::Failed);
+            EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+            EXPECT_EQ(hooks.busyBegins, hooks.busyEnds);
+            EXPECT_TRUE(r.shuliang[0].isEmpty());
+        }
     }
+    parallelFromPoints = saved;
 }
 
 // A sheet whose grid search takes long enough to be stopped in the middle.
