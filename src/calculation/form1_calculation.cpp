@@ -152,6 +152,43 @@ void Form1::installCalculation()
     if (calc_->connected)
         return;
     calc_->connected = true;
+
+    // The strip's look and its initial options; nothing of them is ever stored.
+    const calc::StripLayout at;
+    const calc::StripInitial initial;
+    auto place = [](QWidget* w, const calc::StripPlace& p) {
+        if (w)
+            placeTwips(w, p.left, p.top, p.width, p.height);
+    };
+    place(Frame4, at.frame4);
+    place(Check2, at.check2);
+    place(Label5[1], at.label5_1);
+    place(Combo2, at.combo2);
+    place(Check4, at.check4);
+    place(Check3, at.check3);
+    place(Label5[0], at.label5_0);
+    place(Combo1, at.combo1);
+    place(Command4, at.command4);
+    place(Command2, at.command2);
+    place(Check5, at.check5);
+    for (QWidget* w : std::initializer_list<QWidget*>{Frame4, Check2, Check3, Check4, Check5})
+        setBackColor(w, bgr(at.background));
+    Combo2->setEditable(false);
+    Combo2->setCurrentIndex(initial.combo2Index);
+    Check2->setValue(initial.check2);
+    Check3->setValue(initial.check3);
+    Check4->setValue(initial.check4);
+    Check5->setValue(initial.check5);
+    Combo1->setText(QString::fromLatin1(initial.combo1));
+    setForeColor(Check2, bgr(initial.textColour));
+    setForeColor(Check3, bgr(initial.textColour));
+    setForeColor(Check5, bgr(initial.textColour));
+    setForeColor(Check4, bgr(initial.check4Colour));
+    setForeColor(Combo1, bgr(initial.comboColour));
+    setForeColor(Combo2, bgr(initial.comboColour));
+    setBackColor(Command2, bgr(initial.command2Back));
+    setBackColor(Command4, bgr(initial.command4Back));
+
     connect(jisuanpeifang, &QAction::triggered, this, [this] { jisuanpeifang_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command1_jisuan, &QPushButton::clicked, this, [this] { Command1_jisuan_Click(); });

@@ -21,6 +21,25 @@ struct StripInitial {
     std::uint32_t command4Back = 0xC0E0FF;
 };
 
+// Places in twips: the strip in the sheet's container, its controls inside the strip.
+struct StripPlace {
+    int left, top, width, height;
+};
+struct StripLayout {
+    StripPlace frame4{3480, 660, 8715, 555};
+    StripPlace check2{60, 240, 1035, 195};
+    StripPlace label5_1{1140, 240, 495, 255};
+    StripPlace combo2{1620, 180, 675, 300};
+    StripPlace check4{2400, 240, 1095, 195};
+    StripPlace check3{3540, 240, 1035, 195};
+    StripPlace label5_0{4560, 240, 675, 255};
+    StripPlace combo1{5040, 180, 855, 300};
+    StripPlace command4{5940, 180, 255, 255};
+    StripPlace command2{6300, 120, 1395, 360};
+    StripPlace check5{7800, 180, 855, 315};
+    std::uint32_t background = 0xFFFFFF;  // the strip and its check boxes
+};
+
 // "500" .. "2000" in steps of 100, then "3000" .. "8000" in steps of 1000.
 QStringList totalItems();
 // "1" .. "5".

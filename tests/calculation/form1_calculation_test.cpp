@@ -108,6 +108,21 @@ TEST_F(CalculationWindowTest, RoundingUnitCommand)
     ASSERT_FALSE(dialogs->asked.empty());
 }
 
+TEST(CalculationStrip, InitialOptions)
+{
+    ScopedScriptedDialogs dialogs;
+    Form1 form;
+    form.installCalculation();
+    EXPECT_EQ(form.Check2->value(), 0);
+    EXPECT_EQ(form.Check3->value(), 1);
+    EXPECT_EQ(form.Check4->value(), 1);
+    EXPECT_EQ(form.Check5->value(), 0);
+    EXPECT_EQ(form.Combo1->text(), QStringLiteral("1000"));
+    EXPECT_EQ(form.Combo2->text(), QStringLiteral("2"));
+    EXPECT_FALSE(form.Combo2->isEditable());
+    EXPECT_EQ(form.Combo1->count(), 22);
+}
+
 TEST_F(CalculationWindowTest, SolverOptionDisablesTheGridOptions)
 {
     form->Check5->setValue(1);
