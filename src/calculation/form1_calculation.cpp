@@ -344,7 +344,7 @@ void Form1::quzheng_Click(int index)
     if (index < 0 || index > 7 || calculationBusy())
         return;
     calc::RoundingUnits units = quzhengshu;
-    const std::optional<QString> entry = dialogs().input(calc::roundingInputText(index, units), QString());
+    const std::optional<QString> entry = dialogs().input(calc::roundingInputText(index, units));
     const calc::UnitEntry e = calc::checkRoundingEntry(entry.value_or(QString()), !entry.has_value());
     if (e.kind == calc::UnitEntry::Kind::Ignore)
         return;
