@@ -76,6 +76,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     Timer4->setInterval(100);
 
     connectHandlers();
+    installLiveSheet();
+    installCalculation();
 }
 
 Form1::~Form1() = default;
