@@ -17,11 +17,6 @@ namespace {
 
 class RefreshTest : public testing::Form1Fixture {
 protected:
-    void SetUp() override
-    {
-        Form1Fixture::SetUp();
-        form->installLiveSheet();
-    }
     // Ticks the rows 0..count-1 and clears the others.
     void tickRows(int count)
     {
@@ -44,7 +39,6 @@ TEST(RefreshWithoutDatabase, CounterShowsTheErrorText)
 {
     ScopedScriptedDialogs dialogs;
     Form1 form;
-    form.installLiveSheet();
     form.Timer1_Timer();
     EXPECT_EQ(form.Data1->caption(), QStringLiteral("         错误"));
 }

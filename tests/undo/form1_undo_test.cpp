@@ -10,7 +10,6 @@ protected:
     void SetUp() override
     {
         Form1Fixture::SetUp();
-        form->installLiveSheet();
         form->Timer1_Timer();  // a pass in browse state
     }
     void expectPanel(const char* counter, bool undo, bool redo)
