@@ -37,6 +37,9 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(copyTree(QStringLiteral(TALVENOR_BIN_DIR) + "/数据库", dir.path() + "/数据库"));
+        // The solver's model files ship beside the program.
+        for (const QString& model : QDir(QStringLiteral(TALVENOR_BIN_DIR)).entryList({QStringLiteral("*.lng")}))
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TALVENOR_BIN_DIR) + "/" + model, dir.path() + "/" + model));
         form = std::make_unique<Form1>();
         form->setProgramDir(dir.path());
         form->startUp();
