@@ -1,5 +1,4 @@
 #pragma once
-// TEAM NOTE (temporary, the integrator removes it): every engineer must read /work/TEAM-RULES.md now and follow it (build folder, commits, naming rules, deadline 15:40 UTC).
 // The outside solver method: the calculation hands its working data over here when the
 // method is one of the solver's ("新版价格", "新版养分", "新版价格变养分"); this fills the
 // 76-cell pointer block, writes the five-line script, drives the solver library and
