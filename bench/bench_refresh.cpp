@@ -1,11 +1,21 @@
 // Cost of what one refresh pass computes on a full sheet: the derived values, the
-// captions, and the undo engine's comparison with (or storing of) a whole-sheet snapshot.
+// captions, and the undo engine's comparison with (or storing of) a whole-sheet snapshot;
+// then the whole pass of both timers on a real main window, changed and idle.
 // The pass runs every 100 ms, so all of it together must stay far below 2 ms.
+#include "app/form1.h"
 #include "display/derived_values.h"
 #include "display/refresh_rules.h"
+#include "platform/dialogs.h"
+#include "platform/fonts.h"
+#include "platform/ui_controls.h"
+#include "record/columns.h"
 #include "undo/undo_history.h"
 
+#include <QApplication>
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
 
 #include <type_traits>
 
@@ -102,6 +112,62 @@ void BM_UndoRecordChanged(benchmark::State& state)
 }
 BENCHMARK(BM_UndoRecordChanged);
 
+// A main window over the databases laid beside this program, every field of the record
+// filled as after a calculation, five rows ticked, in edit state. Nothing is saved.
+std::unique_ptr<Form1> fullWindow()
+{
+    auto form = std::make_unique<Form1>();
+    form->setProgramDir(QCoreApplication::applicationDirPath());
+    form->startUp();
+    int k = 0;
+    for (const FormulaColumn& c : kFormulaColumns)
+        if (TextBox* b = form->box(QString::fromUtf8(c.field), c.index))
+            b->setText(QStringLiteral("%1.5").arg(++k % 40));
+    form->beizhu_Text->setText(QStringLiteral("备注"));
+    form->nengfoubianji(true);
+    for (std::size_t i = 0; i < 5; ++i)
+        form->Check1[i]->setValue(1);
+    form->Timer1_Timer();
+    form->Timer4_Timer();
+    return form;
+}
+
+// The dearest pass: the sheet changed since the last one, so everything is recomputed, a
+// snapshot stored and the changed labels written.
+void BM_WindowPassChanged(benchmark::State& state)
+{
+    ScopedScriptedDialogs dialogs;
+    auto form = fullWindow();
+    int i = 0;
+    for (auto _ : state) {
+        form->shin->setText(++i % 2 ? QStringLiteral("15.6") : QStringLiteral("15.7"));
+        form->Timer1_Timer();
+        form->Timer4_Timer();
+    }
+}
+BENCHMARK(BM_WindowPassChanged)->Unit(benchmark::kMicrosecond);
+
+// An idle window: the pass only reads its controls.
+void BM_WindowPassIdle(benchmark::State& state)
+{
+    ScopedScriptedDialogs dialogs;
+    auto form = fullWindow();
+    for (auto _ : state) {
+        form->Timer1_Timer();
+        form->Timer4_Timer();
+    }
+}
+BENCHMARK(BM_WindowPassIdle)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    talvenor::registerFontSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

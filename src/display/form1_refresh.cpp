@@ -85,8 +85,10 @@ void buildLiveSheet(Form1& f, Form1::LiveSheet& live)
     visitSnapshotFields(probe, [&](const char* name, int index, auto&) {
         Form1::LiveSheet::Slot slot;
         const QString field = QString::fromLatin1(name);
-        if (field == QLatin1String("Check1"))
-            slot.tick = f.Check1[std::size_t(index)];
+        if (field == QLatin1String("Check1")) {
+            if (index >= 0 && std::size_t(index) < f.Check1.size())
+                slot.tick = f.Check1[std::size_t(index)];
+        }
         else if (field == QLatin1String("beizhu_Text"))
             slot.memo = f.beizhu_Text;
         else
