@@ -3,12 +3,11 @@
 // then the whole pass of both timers on a real main window, changed and idle.
 // The pass runs every 100 ms, so all of it together must stay far below 2 ms.
 #include "app/form1.h"
+#include "app/full_record.h"
 #include "display/derived_values.h"
 #include "display/refresh_rules.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
-#include "platform/ui_controls.h"
-#include "record/columns.h"
 #include "undo/undo_history.h"
 
 #include <QApplication>
@@ -112,23 +111,14 @@ void BM_UndoRecordChanged(benchmark::State& state)
 }
 BENCHMARK(BM_UndoRecordChanged);
 
-// A main window over the databases laid beside this program, every field of the record
-// filled as after a calculation, five rows ticked, in edit state. Nothing is saved.
+// A main window over the databases laid beside this program, every field filled.
+// Nothing is saved.
 std::unique_ptr<Form1> fullWindow()
 {
     auto form = std::make_unique<Form1>();
     form->setProgramDir(QCoreApplication::applicationDirPath());
     form->startUp();
-    int k = 0;
-    for (const FormulaColumn& c : kFormulaColumns)
-        if (TextBox* b = form->box(QString::fromUtf8(c.field), c.index))
-            b->setText(QStringLiteral("%1.5").arg(++k % 40));
-    form->beizhu_Text->setText(QStringLiteral("备注"));
-    form->nengfoubianji(true);
-    for (std::size_t i = 0; i < 5; ++i)
-        form->Check1[i]->setValue(1);
-    form->Timer1_Timer();
-    form->Timer4_Timer();
+    testing::fillEveryField(*form);
     return form;
 }
 

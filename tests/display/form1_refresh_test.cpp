@@ -1,6 +1,7 @@
 // The refresh pass, the display-label mirror and the label placement on a real main
 // window over a private copy of the built databases.
 #include "app/form1_fixture.h"
+#include "app/full_record.h"
 
 #include "display/refresh_rules.h"
 #include "platform/recordset.h"
@@ -174,17 +175,7 @@ TEST_F(RefreshTest, PlacementLaysEachLabelOnItsBox)
 
 TEST_F(RefreshTest, APassOverAFullSheetCostsWellUnderTwoMilliseconds)
 {
-    // Every field of the record filled, as after a calculation, in edit state.
-    int k = 0;
-    for (const FormulaColumn& c : kFormulaColumns)
-        if (TextBox* b = form->box(QString::fromUtf8(c.field), c.index))
-            b->setText(QStringLiteral("%1.5").arg(++k % 40));
-    form->beizhu_Text->setText(QStringLiteral("备注"));
-    form->nengfoubianji(true);
-    for (int i = 0; i < 5; ++i)
-        form->Check1[std::size_t(i)]->setValue(1);
-    form->Timer1_Timer();
-    form->Timer4_Timer();
+    testing::fillEveryField(*form);
 
     // The dearest pass: a sheet changed since the last one (everything recomputed, a
     // snapshot stored, the changed labels written).
