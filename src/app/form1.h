@@ -320,6 +320,7 @@ public:
     void openKeypad(int code);
     void writeKeypadPick(bool first);
     class Form2* form2_ = nullptr;
+    bool settingsFailureReported_ = false;   // the unreadable settings file was named once already
     bool sheetInputConnected_ = false;
 
 

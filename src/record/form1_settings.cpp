@@ -9,8 +9,17 @@ namespace talvenor {
 
 Form2* Form1::form2()
 {
-    if (!form2_)
-        form2_ = new Form2(this);
+    if (!form2_) {
+        // The holder is known before its load runs: the load's message box keeps the event
+        // loop turning, and a refresh tick meanwhile must find this holder, not start another
+        // load with another message.
+        auto* holder = new Form2(this);
+        form2_ = holder;
+        // An unreadable settings file is named once; reloading the holder after the editor
+        // closes does not repeat the message while the file stays unreadable.
+        holder->Form_Load(settingsFailureReported_);
+        settingsFailureReported_ = !holder->settingsAvailable();
+    }
     return form2_;
 }
 

@@ -42,7 +42,6 @@ Form2::Form2(Form1* main) : QWidget(main, Qt::Dialog | Qt::MSWindowsFixedSizeDia
     for (int g = 0; g < int(kSettingsGroups.size()); ++g)
         for (int i = 0; i < kSettingsGroupSize; ++i)
             Data1->bind(group(g)[std::size_t(i)], settingsColumn(g, i));
-    Form_Load();
 }
 
 Form2::~Form2() = default;
@@ -88,7 +87,7 @@ QString Form2::settingsPath() const
                     QString::fromUtf8(kSettingsDatabase));
 }
 
-void Form2::Form_Load()
+void Form2::Form_Load(bool quiet)
 {
     available_ = false;
     const QString path = settingsPath();
@@ -101,9 +100,10 @@ void Form2::Form_Load()
         available_ = true;
     } catch (const DbError& e) {
         // The program goes on with empty settings; nothing is ever written to this file.
-        msgBox(QStringLiteral("无法读取设置数据库:%1\n%2(错误号:%3)\n程序将以空白设置继续运行,对设置的修改不会被保存。")
-                   .arg(path, e.message())
-                   .arg(e.number()));
+        if (!quiet)
+            msgBox(QStringLiteral("无法读取设置数据库:%1\n%2(错误号:%3)\n程序将以空白设置继续运行,对设置的修改不会被保存。")
+                       .arg(path, e.message())
+                       .arg(e.number()));
     }
 }
 

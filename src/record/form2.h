@@ -18,8 +18,8 @@ class TextBox;
 class Form2 : public QWidget {
     Q_OBJECT
 public:
-    // Loads the window hidden: binds the data control to the settings file beside the
-    // main window's program folder and shows the record in the boxes.
+    // Builds the window hidden, its boxes bound to the data control; Form_Load then opens
+    // the settings file (Form1::form2 does both at the first reference).
     explicit Form2(Form1* main);
     ~Form2() override;
 
@@ -52,8 +52,9 @@ public:
     void liebiaokuang();
 
     // Load and unload of the window (unload enables the main window again and gives it
-    // the focus; the next reference loads the window anew).
-    void Form_Load();
+    // the focus; the next reference loads the window anew). A load that cannot read the
+    // settings file names it in a message, unless `quiet` (it was named already).
+    void Form_Load(bool quiet = false);
     void Form_Unload();
 
 protected:

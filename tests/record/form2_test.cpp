@@ -6,7 +6,11 @@
 #include "platform/ui_data_control.h"
 #include "record/form2.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
+
+#include <functional>
 
 using namespace talvenor;
 
@@ -147,6 +151,66 @@ TEST_F(Form2Test, UnreadableFileGivesOneMessageAndEmptySettings)
         EXPECT_EQ(fileBytes(), before);
         form.reset();
     }
+}
+
+// A real message box turns the event loop while it waits, so the refresh keeps ticking
+// under it. These dialogs run one refresh pass inside every message, as that loop would.
+class TickingDialogs : public ScriptedDialogs {
+public:
+    std::function<void()> tick;
+    MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override
+    {
+        const MsgResult r = ScriptedDialogs::message(text, buttons, icon, title);
+        if (tick && depth_ < 3) {   // deep enough to show a cascade, finite if there is one
+            ++depth_;
+            tick();
+            --depth_;
+        }
+        return r;
+    }
+
+private:
+    int depth_ = 0;
+};
+
+TEST_F(Form2Test, RefreshUnderTheMessageStartsNoSecondLoad)
+{
+    QFile::remove(path);
+    auto ticking = std::make_shared<TickingDialogs>();
+    const std::shared_ptr<Dialogs> previous = currentDialogs();
+    setDialogs(ticking);
+    form = std::make_unique<Form1>();
+    form->setProgramDir(programDir);
+    ticking->tick = [this] { form->Timer1_Timer(); };
+    form->startUp();
+    ticking->tick = nullptr;
+    setDialogs(previous);
+
+    EXPECT_EQ(ticking->messages().size(), 1);
+    EXPECT_EQ(form->findChildren<Form2*>().size(), 1);
+    EXPECT_FALSE(form->form2()->settingsAvailable());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(Form2Test, ReloadNamesAnUnreadableFileOnlyOnce)
+{
+    QFile::remove(path);
+    start();
+    ASSERT_EQ(dialogs->messages().size(), 1);
+    form->form2()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Form2* again = form->form2();
+    EXPECT_FALSE(again->settingsAvailable());
+    EXPECT_EQ(dialogs->messages().size(), 1);
+
+    // Readable again, then unreadable once more: that is news, and named again.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TALVENOR_BIN_DIR) + "/数据库/初始化和模板数据库及配方表各项名称/配方表各项名称", path));
+    again->close();
+    EXPECT_TRUE(form->form2()->settingsAvailable());
+    form->form2()->close();
+    QFile::remove(path);
+    EXPECT_FALSE(form->form2()->settingsAvailable());
+    EXPECT_EQ(dialogs->messages().size(), 2);
 }
 
 TEST_F(Form2Test, LockedFileGivesOneMessage)
