@@ -90,6 +90,10 @@ QString keypadFirstPick(const QString& picked, int maxLength)
 
 QString keypadFurtherPick(const QString& current, const QString& picked, int maxLength)
 {
+    // A field already at its width (or past it: a wide number is shown whole) takes no more
+    // characters, and the characters it holds are never cut by a pick.
+    if (maxLength > 0 && current.size() >= maxLength)
+        return current;
     return fitWrittenText(current + picked, 0, maxLength);
 }
 

@@ -48,7 +48,7 @@ TwipsPoint keypadListPosition(KeypadPlacement placement, int fieldTop, int field
 
 // The text after a pick from the first list (it replaces the whole text) and after a pick
 // from the further list (appended); held to the field's width, so a pick into a full field
-// changes nothing.
+// changes nothing, also when the field holds a wider text than its width.
 QString keypadFirstPick(const QString& picked, int maxLength);
 QString keypadFurtherPick(const QString& current, const QString& picked, int maxLength);
 

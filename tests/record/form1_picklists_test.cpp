@@ -214,6 +214,12 @@ TEST_F(Form1Picks, KeypadKeepsToTheFieldsWidthOnly)
     keypad("1", {"5", ".", "5", "5"});
     EXPECT_EQ(form->biaon->text(), QStringLiteral("15.5"));
 
+    // A wide number that the formatting left whole keeps every digit under a further pick.
+    form->biaon->setText(QStringLiteral("123.5"));
+    pick(form->listqitaweishu, QStringLiteral("5"));
+    form->listqitaweishu_Click();
+    EXPECT_EQ(form->biaon->text(), QStringLiteral("123.5"));
+
     form->Command4_Click();
     keypad("5", {"0", "0", "0", "0"});
     EXPECT_EQ(form->Combo1->text(), QStringLiteral("50000"));

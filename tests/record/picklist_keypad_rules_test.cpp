@@ -121,6 +121,24 @@ TEST(KeypadRules, Picks)
     EXPECT_EQ(keypadFurtherPick(QStringLiteral("50000"), QStringLiteral("0"), 0), QStringLiteral("500000"));
 }
 
+TEST(KeypadRules, FurtherPickNeverCutsWhatTheFieldHolds)
+{
+    struct Case { const char* name; const char* current; const char* picked; int width; const char* expect; };
+    const Case cases[] = {
+        {"room for one more", "15.", "5", 4, "15.5"},
+        {"at its width", "15.5", "5", 4, "15.5"},
+        {"a wide number shown whole", "123.5", "5", 4, "123.5"},
+        {"a wide price", "1234567", "8", 6, "1234567"},
+        {"empty field", "", "7", 6, "7"},
+        {"no bound", "1234567", "8", 0, "12345678"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(keypadFurtherPick(QString::fromLatin1(c.current), QString::fromLatin1(c.picked), c.width),
+                  QString::fromLatin1(c.expect));
+    }
+}
+
 TEST(KeypadRules, FailureTexts)
 {
     const auto text = [](const char* field) {
