@@ -30,7 +30,25 @@ QString wholeText(double v)
     return plainDouble(v, true);
 }
 
-QString singleText(float v) { return plainSingle(v, false); }
+// A value written into the sheet: the plain number text of a Single, which has no 0
+// before the decimal point on either side of zero (.5, -.5).
+QString singleText(float v)
+{
+    QString text = plainSingle(v, false);
+    if (text.startsWith(QLatin1String("-0.")))
+        text.remove(1, 1);
+    return text;
+}
+
+// Calls into the window (panel texts, the end of the busy state) do arithmetic of their
+// own; the run's faults are checked before them and theirs are not taken for the run's.
+template <class F>
+void besideTheRun(F&& call)
+{
+    checkArithmetic();
+    call();
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
 
 }  // namespace
 
@@ -162,6 +180,7 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
         return res;
     };
     try {
+        hooks.clearStop();
 
         // The total: its whole part, then the range check.
         res.combo1 = wholeText(vb::Int(vb::Val(in.combo1)));
@@ -217,10 +236,12 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
         else
             mode = kModePrice;
         res.mode = mode;
-        if (mode == kModeGrid)
-            hooks.panel(QStringLiteral("正在计算，请等待...(按Esc键停止计算)"), QStringLiteral("正在计算预计剩余时间..."), true);
-        else
-            hooks.panel(QStringLiteral("正在计算，请等待..."), QString(), false);
+        besideTheRun([&] {
+            if (mode == kModeGrid)
+                hooks.panel(QStringLiteral("正在计算，请等待...(按Esc键停止计算)"), QStringLiteral("正在计算预计剩余时间..."), true);
+            else
+                hooks.panel(QStringLiteral("正在计算，请等待..."), QString(), false);
+        });
         pump.now();
 
         std::array<float, 7> x{}, y{};
@@ -294,7 +315,7 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
             for (int k = 0; k < 7; ++k)
                 x[k] = x[k] / r;
             r = 1;
-            hooks.progress(QStringLiteral("计算完毕,正在进行取整..."));
+            besideTheRun([&] { hooks.progress(QStringLiteral("计算完毕,正在进行取整...")); });
             pump.now();
             RoundingPlan plan;
             plan.n = n;
@@ -314,7 +335,7 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
                 res.shuliang[res.item[k]] = singleText(y[k]);
         }
 
-        hooks.busyEnd();
+        besideTheRun([&] { hooks.busyEnd(); });
         busyShown = false;
 
         // The write-back, from the sheet as it now stands.

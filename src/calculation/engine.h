@@ -54,6 +54,9 @@ public:
     virtual bool pump() { return false; }
     // Busy state ends: pointer back, panel hidden, Timer1 on.
     virtual void busyEnd() {}
+    // The stop flag is emptied: the run started anew by the price model's fallback
+    // begins, like every run, without a stop request.
+    virtual void clearStop() {}
 };
 
 enum class RunEnd {

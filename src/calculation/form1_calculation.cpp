@@ -118,6 +118,7 @@ public:
         QCoreApplication::processEvents();
         return w_->tingzhibiaozhi == kStop;
     }
+    void clearStop() override { w_->tingzhibiaozhi.clear(); }
     void busyEnd() override
     {
         if (--depth_ > 0)
@@ -188,6 +189,22 @@ void Form1::installCalculation()
     setForeColor(Combo2, bgr(initial.comboColour));
     setBackColor(Command2, bgr(initial.command2Back));
     setBackColor(Command4, bgr(initial.command4Back));
+    Command4->setText(QString());  // a coloured button without caption
+    // The vertical divider between the grid-search options and the rest of the strip.
+    auto* divider = new QFrame(Frame4);
+    divider->setObjectName(QStringLiteral("Frame6"));
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    place(divider, at.frame6);
+    divider->show();
+    // The rounding items beyond the seventh keep their captions but are never shown.
+    static const char* const hiddenRounding[3] = {"第8项(1)取整计算(&B)", "第9项(1)取整计算(&O)", "第10项(1)取整计算(&R)"};
+    for (int i = 8; i <= 10; ++i) {
+        if (quzheng[static_cast<std::size_t>(i)]) {
+            quzheng[static_cast<std::size_t>(i)]->setText(QString::fromUtf8(hiddenRounding[i - 8]));
+            quzheng[static_cast<std::size_t>(i)]->setVisible(false);
+        }
+    }
 
     connect(jisuanpeifang, &QAction::triggered, this, [this] { jisuanpeifang_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });

@@ -30,6 +30,7 @@ struct StripLayout {
     StripPlace check2{60, 240, 1035, 195};
     StripPlace label5_1{1140, 240, 495, 255};
     StripPlace combo2{1620, 180, 675, 300};
+    StripPlace frame6{2340, 60, 15, 435};  // the divider
     StripPlace check4{2400, 240, 1095, 195};
     StripPlace check3{3540, 240, 1035, 195};
     StripPlace label5_0{4560, 240, 675, 255};

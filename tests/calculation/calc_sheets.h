@@ -61,6 +61,12 @@ struct RecordingHooks : RunHooks {
     std::function<void()> onPump;
     void busyBegin() override { ++busyBegins; }
     void busyEnd() override { ++busyEnds; }
+    int stopClears = 0;
+    void clearStop() override
+    {
+        ++stopClears;
+        stopping = false;
+    }
     void panel(const QString& a, const QString& b, bool stop) override
     {
         line0 = a;

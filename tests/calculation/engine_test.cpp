@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <chrono>
 #include <limits>
 
@@ -319,6 +320,103 @@ TEST(CalculationRun, SolverMethodsAndFallback)
         return out;
     };
     EXPECT_EQ(runSheet(in).end, RunEnd::Finished);
+}
+
+// A stop request that arrives before the solver is called: the price model's fallback
+// starts the run anew, which empties the stop flag like every run and goes to its end;
+// without a fallback the request is seen at the first candidate of the rounding search.
+TEST(CalculationRun, TheFallbackRunBeginsWithoutTheStopRequest)
+{
+    struct Case {
+        const char* name;
+        SolverOutcome::Kind priceAnswer;
+        RunEnd end;
+        int clears;
+    } cases[] = {
+        {"price model falls back", SolverOutcome::Kind::Fallback, RunEnd::Finished, 2},
+        {"price model accepted", SolverOutcome::Kind::Accepted, RunEnd::Stopped, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}, {0, 0, 46, 0, 0, 3000, true}}, {23, 23, 0, 0});
+        in.check5 = 1;
+        QStringList modes;
+        in.solver = [&](const SolverInput& si) {
+            modes << si.mode;
+            SolverOutcome out;
+            out.kind = si.mode == QStringLiteral("新版价格") ? c.priceAnswer : SolverOutcome::Kind::Accepted;
+            out.x = {500, 500, 0, 0, 0, 0, 0};
+            return out;
+        };
+        RecordingHooks hooks;
+        hooks.stopAt = [](int pump) { return pump == 1; };  // the pump after the method choice
+        const RunResult r = runSheet(in, &hooks);
+        EXPECT_EQ(r.end, c.end);
+        EXPECT_EQ(hooks.stopClears, c.clears);
+        EXPECT_EQ(hooks.busyBegins, hooks.busyEnds);
+        if (c.end == RunEnd::Finished) {
+            EXPECT_EQ(modes, QStringList({QStringLiteral("新版价格"), QStringLiteral("新版价格变养分")}));
+            EXPECT_EQ(r.shuliang[0].toInt() + r.shuliang[1].toInt(), 1000);
+        } else {
+            EXPECT_EQ(r.message, QStringLiteral("配方计算被停止！"));
+            EXPECT_TRUE(r.shuliang[0].isEmpty());
+        }
+    }
+}
+
+// The window's side of a run (panel texts, the end of the busy state) may leave faults of
+// its own arithmetic behind; they are not taken for faults of the calculation.
+TEST(CalculationRun, FaultsOfTheWindowsOwnWorkAreNotTheRuns)
+{
+    struct NoisyHooks : RecordingHooks {
+        static void noise() { std::feraiseexcept(FE_INVALID | FE_OVERFLOW | FE_DIVBYZERO); }
+        void busyBegin() override { RecordingHooks::busyBegin(), noise(); }
+        void panel(const QString& a, const QString& b, bool stop) override { RecordingHooks::panel(a, b, stop), noise(); }
+        void progress(const QString& t) override { RecordingHooks::progress(t), noise(); }
+        bool pump() override
+        {
+            noise();
+            return RecordingHooks::pump();
+        }
+        void busyEnd() override { RecordingHooks::busyEnd(), noise(); }
+    };
+    for (int check3 : {1, 0}) {
+        SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}, {0, 0, 46, 0, 0, 3000, true}}, {23, 23, 0, 0});
+        in.check3 = check3;
+        in.check4 = 0;
+        NoisyHooks hooks;
+        const RunResult r = runSheet(in, &hooks);
+        ASSERT_EQ(r.end, RunEnd::Finished) << r.message.toStdString();
+        const RunResult quiet = runSheet(in);
+        EXPECT_EQ(r.shuliang, quiet.shuliang);
+        EXPECT_EQ(r.totals, quiet.totals);
+        EXPECT_EQ(r.resultLines, quiet.resultLines);
+        if (check3 == 1) {
+            EXPECT_EQ(r.shuliang[0], QStringLiteral("500"));
+            EXPECT_EQ(r.totals[1], QStringLiteral("230"));
+        }
+    }
+}
+
+// The amounts, totals and contents go into the sheet as plain number texts: no exponent,
+// no 0 before the decimal point of a value below 1, on either side of zero.
+TEST(CalculationRun, WriteBackTextsArePlainNumbers)
+{
+    struct Case {
+        double amount;
+        const char* total;
+        const char* nitrogen;  // amount x 10 % / 100, to one decimal
+    } cases[] = {
+        {0.5, ".5", ".1"},          {-0.5, "-.5", "-.1"},       {12.5, "12.5", "1.2"},
+        {-1234.5, "-1234.5", "-123.4"}, {0, "0", "0"},        {12345678, "12345680", "1234568"},
+    };
+    for (const Case& c : cases) {
+        SheetInput in = makeSheet({{c.amount, 10, 0, 0, 0, 0}}, {10, 0, 0, 0});
+        const RunResult r = runSheet(in);
+        ASSERT_EQ(r.end, RunEnd::Finished) << c.amount;
+        EXPECT_EQ(r.totals[0], QString::fromUtf8(c.total)) << c.amount;
+        EXPECT_EQ(r.totals[1], QString::fromUtf8(c.nitrogen)) << c.amount;
+    }
 }
 
 TEST(CalculationReport, DifferenceTextComparesDecimalValues)

@@ -1,6 +1,8 @@
 // The calculation on a real main window: reading the sheet, the progress panel, writing
 // the amounts and the report, the stop by Esc and the rounding-unit command.
 #include "app/form1_fixture.h"
+#include "platform/twips.h"
+#include "platform/ui_controls.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -121,6 +123,56 @@ TEST(CalculationStrip, InitialOptions)
     EXPECT_EQ(form.Combo2->text(), QStringLiteral("2"));
     EXPECT_FALSE(form.Combo2->isEditable());
     EXPECT_EQ(form.Combo1->count(), 22);
+}
+
+TEST(CalculationStrip, PlacesDividerAndHiddenRoundingItems)
+{
+    ScopedScriptedDialogs dialogs;
+    Form1 form;
+    form.installCalculation();
+    EXPECT_TRUE(form.Command4->text().isEmpty());
+    EXPECT_EQ(backColor(form.Command4), bgr(0xC0E0FF));
+    const QFrame* divider = form.Frame4->findChild<QFrame*>(QStringLiteral("Frame6"));
+    ASSERT_NE(divider, nullptr);
+    EXPECT_EQ(divider->geometry(), QRect(twipsToPx(2340), twipsToPx(60), twipsToPx(15), twipsToPx(435)));
+    EXPECT_EQ(form.Combo2->geometry().right() < divider->geometry().left(), true);
+    EXPECT_EQ(divider->geometry().right() < form.Check4->geometry().left(), true);
+    const char* hidden[3] = {"第8项(1)取整计算(&B)", "第9项(1)取整计算(&O)", "第10项(1)取整计算(&R)"};
+    for (int i = 8; i <= 10; ++i) {
+        EXPECT_EQ(form.quzheng[std::size_t(i)]->text(), QString::fromUtf8(hidden[i - 8])) << i;
+        EXPECT_FALSE(form.quzheng[std::size_t(i)]->isVisible()) << i;
+    }
+    // Installing twice leaves one divider.
+    form.installCalculation();
+    EXPECT_EQ(form.Frame4->findChildren<QFrame*>(QStringLiteral("Frame6")).size(), 1);
+}
+
+TEST_F(CalculationWindowTest, SolverOptionRecoloursTheStrip)
+{
+    auto text = [](QWidget* w) { return w->palette().color(QPalette::WindowText); };
+    EXPECT_EQ(text(form->Check4), bgr(0x808080));
+    struct Case {
+        int check5;
+        bool gridOptions;
+        std::uint32_t check4, check3, check5Text, command2;
+    } cases[] = {
+        {1, false, 0xC0C000, 0x808000, 0x808000, 0xFFFFC0},
+        {0, true, 0x404040, 0x404040, 0x404040, 0xE0E0E0},
+    };
+    for (const Case& c : cases) {
+        form->Check2->setValue(1);
+        form->Check5->setValue(c.check5);
+        form->Check5_Click();
+        EXPECT_EQ(form->Label5[1]->isEnabled(), c.gridOptions) << c.check5;
+        EXPECT_EQ(form->Combo2->isEnabled(), c.gridOptions) << c.check5;
+        EXPECT_EQ(text(form->Check4), bgr(c.check4)) << c.check5;
+        EXPECT_EQ(text(form->Check3), bgr(c.check3)) << c.check5;
+        EXPECT_EQ(text(form->Check5), bgr(c.check5Text)) << c.check5;
+        EXPECT_EQ(backColor(form->Command2), bgr(c.command2)) << c.check5;
+        // Disabling keeps the values of the grid-search options.
+        EXPECT_EQ(form->Check2->value(), 1);
+        EXPECT_EQ(form->Combo2->text(), QStringLiteral("2"));
+    }
 }
 
 TEST_F(CalculationWindowTest, SolverOptionDisablesTheGridOptions)
