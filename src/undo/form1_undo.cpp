@@ -56,7 +56,7 @@ void startFreshUndoHistory(Form1& form)
     form.chexiaozuida = 0;
     form.Command1[0]->setEnabled(false);
     form.Command1[1]->setEnabled(false);
-    form.Label4->setText(live.history.counterText());
+    form.Label4->setText(UndoHistory::startCounterText());
 }
 
 void Form1::chexiao_huifu_shuju(const QString& xiang)

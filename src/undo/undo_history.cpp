@@ -1,7 +1,5 @@
 #include "undo/undo_history.h"
 
-#include <algorithm>
-
 namespace talvenor {
 
 UndoHistory::UndoHistory()
@@ -45,9 +43,14 @@ void UndoHistory::clear()
 
 QString UndoHistory::counterText() const
 {
-    // Snapshot 1 is the sheet as the edit found it, so steps are counted from there; an
-    // edit that has stored nothing yet shows the start, not negative numbers.
-    return QStringLiteral("操作: %1/%2").arg(std::max(chexiaoweizhi_ - 1, 0)).arg(std::max(chexiaozuida_ - 1, 0));
+    // Snapshot 1 is the sheet as the edit found it, so steps are counted from there; a
+    // sheet with nothing in it stores no snapshot and reads -1/-1.
+    return QStringLiteral("操作: %1/%2").arg(chexiaoweizhi_ - 1).arg(chexiaozuida_ - 1);
+}
+
+QString UndoHistory::startCounterText()
+{
+    return QStringLiteral("操作: 0/0");
 }
 
 }  // namespace talvenor

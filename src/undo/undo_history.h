@@ -158,10 +158,12 @@ public:
     int chexiaoweizhi() const { return chexiaoweizhi_; }  // current position
     int chexiaozuida() const { return chexiaozuida_; }    // highest stored position
 
-    // The undo panel's counter, "操作: " + steps back available + "/" + steps stored:
-    // "操作: 0/0" at the start of an edit, "操作: 1/1" after one change, "操作: 0/1" after
-    // undoing it.
+    // The undo panel's counter, "操作: " + (position - 1) + "/" + (highest position - 1):
+    // "操作: 0/0" once the sheet as the edit found it is stored, "操作: 1/1" after one
+    // change, "操作: 0/1" after undoing it; "操作: -1/-1" while nothing is stored.
     QString counterText() const;
+    // What the counter shows when an edit begins, before the first pass has seen the sheet.
+    static QString startCounterText();
 
 private:
     std::vector<SheetSnapshot> snapshots_;  // [0] is the empty sheet

@@ -1,6 +1,9 @@
 // The undo panel on a real main window: recording by the refresh, the two buttons, and
 // a fresh history for every edit.
 #include "app/form1_fixture.h"
+#include "undo/undo_history.h"
+
+#include <string>
 
 namespace talvenor {
 namespace {
@@ -117,6 +120,105 @@ TEST_F(UndoPanelTest, BrowseStateDropsTheHistory)
     EXPECT_EQ(form->chexiaozuida, 0);
     EXPECT_FALSE(form->Command1[0]->isEnabled());
     EXPECT_FALSE(form->Command1[1]->isEnabled());
+}
+
+// The control of one snapshot field on the window, found by its name.
+struct FieldControl {
+    TextBox* text = nullptr;
+    VbCheck* tick = nullptr;
+    MemoBox* memo = nullptr;
+
+    QString read() const
+    {
+        if (tick)
+            return QString::number(tick->value());
+        return memo ? memo->text() : text->text();
+    }
+    // A value different from the present one.
+    void change() const
+    {
+        if (tick)
+            tick->setValue(tick->value() == 0 ? 1 : 0);
+        else if (memo)
+            memo->setText(memo->text() == QLatin1String("x") ? QStringLiteral("y") : QStringLiteral("x"));
+        else
+            text->setText(text->text() == QLatin1String("x") ? QStringLiteral("y") : QStringLiteral("x"));
+    }
+    void clear() const
+    {
+        if (tick)
+            tick->setValue(0);
+        else if (memo)
+            memo->setText(QString());
+        else
+            text->setText(QString());
+    }
+};
+
+std::vector<std::pair<std::string, FieldControl>> snapshotControls(Form1& form)
+{
+    std::vector<std::pair<std::string, FieldControl>> controls;
+    SheetSnapshot probe;
+    visitSnapshotFields(probe, [&](const char* name, int index, auto&) {
+        FieldControl c;
+        const QString field = QString::fromLatin1(name);
+        if (field == QLatin1String("Check1"))
+            c.tick = form.Check1[std::size_t(index)];
+        else if (field == QLatin1String("beizhu_Text"))
+            c.memo = form.beizhu_Text;
+        else
+            c.text = form.box(field, index);
+        controls.emplace_back(std::string(name) + "(" + std::to_string(index) + ")", c);
+    });
+    return controls;
+}
+
+TEST_F(UndoPanelTest, EveryFieldOfTheSnapshotIsRecordedAndRestored)
+{
+    form->nengfoubianji(true);
+    form->Timer1_Timer();
+    for (const auto& [name, control] : snapshotControls(*form)) {
+        ASSERT_TRUE(control.text || control.tick || control.memo) << name;
+        const QString before = control.read();
+        const int position = form->chexiaoweizhi;
+        control.change();
+        form->Timer1_Timer();
+        EXPECT_EQ(form->chexiaoweizhi, position + 1) << name;
+        form->Command1_Click(0);
+        EXPECT_EQ(control.read(), before) << name;
+    }
+}
+
+TEST_F(UndoPanelTest, AnEmptySheetStoresNothingAndCountsFromMinusOne)
+{
+    for (const auto& [name, control] : snapshotControls(*form))
+        control.clear();
+    form->nengfoubianji(true);
+    expectPanel("操作: 0/0", false, false);  // the counter at its start
+    form->Timer1_Timer();
+    expectPanel("操作: -1/-1", false, false);
+    EXPECT_EQ(form->chexiaoweizhi, 0);
+    EXPECT_EQ(form->chexiaozuida, 0);
+
+    form->zhibiao->setText(QStringLiteral("王五"));
+    form->Timer1_Timer();
+    expectPanel("操作: 0/0", false, false);
+    EXPECT_EQ(form->chexiaoweizhi, 1);
+}
+
+TEST_F(UndoPanelTest, LeavingTheEditKeepsTheCounterText)
+{
+    form->nengfoubianji(true);
+    form->Timer1_Timer();
+    form->zhibiao->setText(QStringLiteral("赵六"));
+    form->Timer1_Timer();
+    expectPanel("操作: 1/1", true, false);
+
+    form->nengfoubianji(false);
+    form->Timer1_Timer();
+    EXPECT_EQ(form->Label4->text(), QStringLiteral("操作: 1/1"));
+    EXPECT_EQ(form->chexiaoweizhi, 0);
+    EXPECT_EQ(form->chexiaozuida, 0);
 }
 
 }  // namespace

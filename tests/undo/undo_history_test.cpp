@@ -126,7 +126,7 @@ protected:
 
 TEST_F(UndoHistoryTest, EditOfAFilledRecordStartsAtSnapshotOne)
 {
-    expectAt(0, 0, "操作: 0/0");
+    expectAt(0, 0, "操作: -1/-1");
     EXPECT_TRUE(history.record(sheet));
     expectAt(1, 1, "操作: 0/0");
     EXPECT_FALSE(history.record(sheet));  // unchanged: nothing stored
@@ -136,7 +136,7 @@ TEST_F(UndoHistoryTest, EditOfAFilledRecordStartsAtSnapshotOne)
 TEST_F(UndoHistoryTest, EmptySheetStoresNothingUntilSomethingIsFilled)
 {
     EXPECT_FALSE(history.record(SheetSnapshot()));
-    expectAt(0, 0, "操作: 0/0");
+    expectAt(0, 0, "操作: -1/-1");
     SheetSnapshot ticked;
     ticked.rows[9].Check1 = 1;
     EXPECT_TRUE(history.record(ticked));
@@ -182,7 +182,7 @@ TEST_F(UndoHistoryTest, NoStepBeforeTheFirstSnapshotOrPastTheNewest)
 {
     EXPECT_EQ(history.undo(), nullptr);
     EXPECT_EQ(history.redo(), nullptr);
-    expectAt(0, 0, "操作: 0/0");
+    expectAt(0, 0, "操作: -1/-1");
 
     ASSERT_TRUE(history.record(sheet));
     EXPECT_EQ(history.undo(), nullptr);  // the sheet as the edit found it
@@ -219,7 +219,7 @@ TEST_F(UndoHistoryTest, ClearStartsAFreshHistory)
     storeChanges(19);
     ASSERT_NE(history.undo(), nullptr);
     history.clear();
-    expectAt(0, 0, "操作: 0/0");
+    expectAt(0, 0, "操作: -1/-1");
     EXPECT_EQ(history.redo(), nullptr);  // nothing of the earlier edit to redo into
 
     const SheetSnapshot other = filledSheet();
