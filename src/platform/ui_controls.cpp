@@ -88,9 +88,17 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
 {
     QLineEdit::setMaxLength(32767);
     setFrame(true);
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
-        before_ = current_;
-        current_ = t;
+    // The box's own signals come in the order textEdited, then textChanged: while an edit
+    // is checked, current_ still holds the text before it. When the check cuts the edit,
+    // the cut text is written (one Change) and the edit's own late textChanged, which
+    // carries the uncut text, is dropped.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString&) {
+        const QString now = text();
+        if (dropLateChange_) {
+            dropLateChange_ = false;
+            if (now == current_) return;
+        }
+        current_ = now;
         emit change();
     });
     connect(this, &QLineEdit::textEdited, this, &TextBox::onEdited);
@@ -111,10 +119,11 @@ bool TextBox::fits(const QString& t) const
 
 void TextBox::onEdited(const QString& t)
 {
-    const QString cut = cutInsertion(before_, t, [this](const QString& s) { return fits(s); });
+    const QString cut = cutInsertion(current_, t, [this](const QString& s) { return fits(s); });
     if (cut != t) {
         const int caret = cut.size() - (t.size() - cursorPosition());
         setText(cut);
+        dropLateChange_ = true;
         setCursorPosition(std::max(0, std::min<int>(caret, cut.size())));
     }
 }

@@ -62,8 +62,8 @@ private:
     int charLimit_ = 0;
     int byteBudget_ = 0;
     std::function<int(const QString&)> measure_;
-    QString before_;    // the text before the latest change
-    QString current_;   // the text after it
+    QString current_;   // the text as the last Change left it
+    bool dropLateChange_ = false;
     bool pressed_ = false;
 };
 

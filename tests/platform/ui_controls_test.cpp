@@ -1,0 +1,160 @@
+// The text boxes hold what the user enters to the character limit and the byte budget,
+// whichever way it enters, and never cut what the program writes.
+#include "platform/codepage.h"
+#include "platform/ui_controls.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace talvenor {
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// A raw-material name box: 8 characters, 8 GBK bytes.
+void makeNameBox(TextBox& b)
+{
+    b.setCharLimit(8);
+    b.setByteBudget(8, &gbkByteLength);
+}
+
+enum class Entry { Paste, Commit, Typing };
+
+void enter(TextBox& b, Entry how, const QString& what)
+{
+    switch (how) {
+    case Entry::Paste:
+        QApplication::clipboard()->setText(what);
+        b.paste();
+        break;
+    case Entry::Commit: {
+        QInputMethodEvent commit;
+        commit.setCommitString(what);
+        QApplication::sendEvent(&b, &commit);
+        break;
+    }
+    case Entry::Typing:
+        QTest::keyClicks(&b, what);
+        break;
+    }
+}
+
+TEST(TextBoxEntry, EveryWayInIsHeldToTheBudgetAndKeepsWhatTheBoxHeld)
+{
+    struct Case {
+        const char* what;
+        const char* before;   // written by the program
+        int caret;            // where the entry goes in; -1 selects all
+        Entry how;
+        const char* entered;
+        const char* after;
+    } cases[] = {
+        {"paste into an empty box", "", 0, Entry::Paste, "尿素氯化钾", "尿素氯化"},
+        {"paste in front of a text", "xyz", 0, Entry::Paste, "尿素氯化", "尿素xyz"},
+        {"paste in the middle", "ab", 1, Entry::Paste, "尿素氯化", "a尿素氯b"},
+        {"paste over a selection", "xyz", -1, Entry::Paste, "尿素氯化钾", "尿素氯化"},
+        {"paste of Latin text", "尿素", 2, Entry::Paste, "abcdefgh", "尿素abcd"},
+        {"input-method commit at the end", "山东", 2, Entry::Commit, "临沂县", "山东临沂"},
+        {"input-method commit in front", "ab", 0, Entry::Commit, "尿素氯化", "尿素氯ab"},
+        {"typing stops at the budget", "尿素氯", 3, Entry::Typing, "abcd", "尿素氯ab"},
+        {"a paste that fits is kept whole", "ab", 2, Entry::Paste, "尿素", "ab尿素"},
+    };
+    for (const Case& c : cases) {
+        TextBox b;
+        makeNameBox(b);
+        b.setText(u8(c.before));
+        b.setFocus();
+        if (c.caret < 0) b.selectAll();
+        else b.setCursorPosition(c.caret);
+        enter(b, c.how, u8(c.entered));
+        EXPECT_EQ(b.text(), u8(c.after)) << c.what;
+        EXPECT_LE(gbkByteLength(b.text()), 8) << c.what;
+    }
+}
+
+TEST(TextBoxEntry, AfterACutTheNextEntryIsMeasuredFromTheTextShown)
+{
+    TextBox b;
+    makeNameBox(b);
+    QStringList changes;
+    QObject::connect(&b, &TextBox::change, [&] { changes << b.text(); });
+    b.setFocus();
+    enter(b, Entry::Paste, u8("尿素氯化钾"));
+    EXPECT_EQ(b.text(), u8("尿素氯化"));
+    // Every Change saw the text the box shows, never the uncut entry.
+    EXPECT_EQ(changes, QStringList{u8("尿素氯化")});
+    b.setSelection(2, 2);   // 氯化 selected
+    enter(b, Entry::Paste, u8("x"));
+    EXPECT_EQ(b.text(), u8("尿素x"));
+    b.setCursorPosition(0);
+    enter(b, Entry::Paste, u8("钾钾钾"));
+    EXPECT_EQ(b.text(), u8("钾尿素x"));
+}
+
+TEST(TextBoxEntry, AHugePasteNeverPassesTheLimits)
+{
+    struct Case {
+        const char* what;
+        int chars;
+        int budget;
+        QString pasted;
+        int keptCharacters;
+    } cases[] = {
+        {"number box, no budget", 6, 0, QString(10000, u'9'), 6},
+        {"name box, Chinese", 8, 8, QString(10000, QChar(0x5C3F)), 4},
+        {"name box, Latin", 8, 8, QString(10000, u'a'), 8},
+        {"box without a limit", 0, 0, QString(10000, u'7'), 10000},
+    };
+    for (const Case& c : cases) {
+        TextBox b;
+        b.setCharLimit(c.chars);
+        if (c.budget > 0) b.setByteBudget(c.budget, &gbkByteLength);
+        b.setFocus();
+        enter(b, Entry::Paste, c.pasted);
+        EXPECT_EQ(b.text().size(), c.keptCharacters) << c.what;
+    }
+}
+
+TEST(TextBoxEntry, WhatTheProgramWritesIsNeverCut)
+{
+    struct Case {
+        int chars;
+        int budget;
+        const char* written;
+    } cases[] = {
+        {8, 8, "尿素氯化钾硫酸铵"},     // a stored name over the budget
+        {4, 0, "123.5"},                 // a formatted number wider than its box
+        {2, 8, "abcdefghij"},            // a limit left from an earlier keystroke
+    };
+    for (const Case& c : cases) {
+        TextBox b;
+        b.setCharLimit(c.chars);
+        if (c.budget > 0) b.setByteBudget(c.budget, &gbkByteLength);
+        b.setText(u8(c.written));
+        EXPECT_EQ(b.text(), u8(c.written));
+    }
+}
+
+TEST(MemoBoxEntry, ThePasteIsHeldToTheBudgetAndTheProgramsTextIsNot)
+{
+    MemoBox m;
+    m.setCharLimit(160);
+    m.setByteBudget(160, &gbkByteLength);
+    const QString stored(100, QChar(0x5907));   // 100 × 备: 200 bytes, stored before the budget
+    m.setText(stored);
+    EXPECT_EQ(m.text(), stored);
+
+    m.setText(u8("ab"));
+    m.moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QString(10000, QChar(0x5907)));
+    m.paste();
+    EXPECT_EQ(m.text(), u8("ab") + QString(79, QChar(0x5907)));
+    EXPECT_LE(gbkByteLength(m.text()), 160);
+}
+
+}  // namespace
+}  // namespace talvenor
