@@ -82,6 +82,12 @@ void DataControl::bind(QComboBox* box, const QString& column)
 
 void DataControl::bind(QPlainTextEdit* box, const QString& column)
 {
+    // A loaded record is the program's write: a remarks box takes it whole, never held
+    // to the budget that holds the user's entries.
+    if (auto* memo = qobject_cast<MemoBox*>(box)) {
+        bind(column, [memo] { return memo->text(); }, [memo](const QString& s) { memo->setText(s); }, memo);
+        return;
+    }
     bind(column, [box] { return box->toPlainText(); }, [box](const QString& s) { box->setPlainText(s); }, box);
 }
 

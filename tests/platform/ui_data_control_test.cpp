@@ -1,5 +1,7 @@
 #include "platform/ui_data_control.h"
 
+#include "platform/codepage.h"
+#include "platform/ui_controls.h"
 #include "scratch_database.h"
 
 #include <QComboBox>
@@ -179,4 +181,28 @@ TEST_F(DataControlTest, RefreshReadsTheNewSourceFromItsFirstRecord)
     EXPECT_EQ(number.text(), "3");
     data.setCaption("    记录: 0/1");
     EXPECT_EQ(data.caption(), "    记录: 0/1");
+}
+
+TEST(DataControlLoad, AStoredTextOverItsBoxesBudgetIsShownWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("db");
+    const QString longName = QString::fromUtf8("尿素氯化钾硫酸铵");      // 16 bytes
+    const QString longRemark = QString(100, QChar(0x5907));              // 200 bytes
+    runOnScratchDatabase(path, QStringLiteral(R"(CREATE TABLE "配方" ("名称0" TEXT, "备注" TEXT);
+        INSERT INTO "配方" VALUES ('%1', '%2');)").arg(longName, longRemark));
+    TextBox name;
+    name.setCharLimit(8);
+    name.setByteBudget(8, &gbkByteLength);
+    MemoBox remarks;
+    remarks.setCharLimit(160);
+    remarks.setByteBudget(160, &gbkByteLength);
+    DataControl data;
+    data.setDatabaseName(path);
+    data.setRecordSource("配方");
+    data.bind(&name, "名称0");
+    data.bind(&remarks, "备注");
+    data.refresh();
+    EXPECT_EQ(name.text(), longName);
+    EXPECT_EQ(remarks.text(), longRemark);
 }
