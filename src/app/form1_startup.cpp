@@ -70,6 +70,8 @@ void Form1::startUp()
     Timer2->start();
     Timer4->start();
     startSheetInput();
+    // Last step of the load: every display label takes its box's text and place.
+    placeOverlayLabels();
 }
 
 }  // namespace talvenor

@@ -9,10 +9,11 @@
 #include "platform/ui_data_control.h"
 #include "record/byte_limits.h"
 #include "record/form2.h"
-#include "record/sheet_layout.h"
 
 #include <QEvent>
+#include <QStringList>
 
+#include <initializer_list>
 #include <stdexcept>
 
 namespace talvenor {
@@ -57,7 +58,10 @@ protected:
             const bool edit = sheetInEditState(*form_);
             if (edit != live.editStateSeen) {
                 live.editStateSeen = edit;
-                startFreshUndoHistory(*form_);
+                // On leaving the edit the panel is hidden and its counter keeps its last
+                // text; the next pass in browse state drops the history.
+                if (edit)
+                    startFreshUndoHistory(*form_);
             }
         }
         return QObject::eventFilter(watched, e);
@@ -67,17 +71,73 @@ private:
     Form1* form_;
 };
 
+// The display labels in the order one mirror tick (and the placement at the end of the
+// load) visits them: a group of arrays goes index by index, every name of the group at
+// one index before the next index.
+std::vector<std::pair<QString, int>> mirrorOrder()
+{
+    std::vector<std::pair<QString, int>> order;
+    const auto single = [&](std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            order.emplace_back(QString::fromLatin1(name), -1);
+    };
+    const auto arrays = [&](std::initializer_list<const char*> names, int last) {
+        for (int i = 0; i <= last; ++i)
+            for (const char* name : names)
+                order.emplace_back(QString::fromLatin1(name), i);
+    };
+    single({"fuhefeimingcheng", "peifangbianhao"});
+    arrays({"mingcheng", "chandi", "huayandanhao", "cunfangweizhi"}, 9);
+    arrays({"shuliang", "n", "p2o5", "k2o", "youjizhi", "h2o", "lvlizi", "qitayangfen", "jiage"}, 10);
+    arrays({"huayan"}, 5);
+    single({"biaon", "biaop2o5", "biaok2o", "biaoyoujizhi"});
+    single({"shejin", "shejip2o5", "shejik2o", "shejiyoujizhi"});
+    single({"shejishengsunlvn", "shejishengsunlvp2o5", "shejishengsunlvk2o", "shejishengsunlvyoujizhi"});
+    single({"shin", "ship2o5", "shik2o", "shiyoujizhi", "shih2o", "shilvlizi", "shiqitayangfen"});
+    single({"chengpinn", "chengpinp2o5", "chengpink2o", "chengpinyoujizhi"});
+    single({"shijiage", "shijiage2"});
+    single({"biaozong", "shejizong", "shejishengsunlvpinjun", "shizong", "chengpinzong"});
+    single({"zhibiao", "nian", "yue", "ri"});
+    return order;
+}
+
+// The look of a display label: blue text on an opaque background, light cyan for the
+// standard contents, the loss rates, the minor input contents and the prices.
+void styleDisplayLabel(VbLabel* label, const QString& field)
+{
+    static const QStringList cyan{QStringLiteral("biaon"),
+                                  QStringLiteral("biaop2o5"),
+                                  QStringLiteral("biaok2o"),
+                                  QStringLiteral("biaoyoujizhi"),
+                                  QStringLiteral("biaozong"),
+                                  QStringLiteral("shejishengsunlvn"),
+                                  QStringLiteral("shejishengsunlvp2o5"),
+                                  QStringLiteral("shejishengsunlvk2o"),
+                                  QStringLiteral("shejishengsunlvyoujizhi"),
+                                  QStringLiteral("shejishengsunlvpinjun"),
+                                  QStringLiteral("shih2o"),
+                                  QStringLiteral("shilvlizi"),
+                                  QStringLiteral("shiqitayangfen"),
+                                  QStringLiteral("shijiage"),
+                                  QStringLiteral("shijiage2")};
+    setForeColor(label, bgr(0xFF0000));
+    setBackColor(label, bgr(cyan.contains(field) ? 0xFFFFC0 : 0xFFFFFF));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (field == QLatin1String("shijiage") || field == QLatin1String("shijiage2"))
+        label->setToolTip(QStringLiteral("实际原料成本=投入原料成本×(当日投入原料总重量/当日产品总重量)  "
+                                         "损耗率=1-当日产品总重量/当日投入原料总重量"));
+}
+
 void buildLiveSheet(Form1& f, Form1::LiveSheet& live)
 {
-    for (const SheetBox& b : sheetBoxes()) {
-        if (!b.overlay)
-            continue;
-        TextBox* box = f.box(b.field, b.index);
-        VbLabel* label = f.overlay(b.field, b.index);
+    for (const auto& [field, index] : mirrorOrder()) {
+        TextBox* box = f.box(field, index);
+        VbLabel* label = f.overlay(field, index);
         if (!box || !label)
             continue;
         // A label shows its box's text exactly, never as markup.
         label->setTextFormat(Qt::PlainText);
+        styleDisplayLabel(label, field);
         live.labelled.emplace_back(box, label);
     }
 
@@ -131,8 +191,10 @@ void Form1::installLiveSheet()
         Label7 = new VbLabel(QString(), waikuang);
         Label7->setObjectName(QStringLiteral("Label7"));
         Label7->setFont(designFont(QStringLiteral("宋体"), 10.5));
-        Label7->setAlignment(Qt::AlignCenter);
-        placeTwips(Label7, 3000, 630, 9600, 300);
+        // Above the sheet's first row, left of the calculation strip (3480, 660, 8715, 555)
+        // and below the title, so it never lies under the strip in edit state.
+        Label7->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        placeTwips(Label7, 60, 660, 3360, 255);
     }
     Label7->setTextFormat(Qt::PlainText);
 

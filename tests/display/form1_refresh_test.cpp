@@ -5,6 +5,8 @@
 
 #include "display/refresh_rules.h"
 #include "platform/recordset.h"
+#include "platform/twips.h"
+#include "platform/ui_controls.h"
 #include "platform/ui_data_control.h"
 #include "record/columns.h"
 #include "record/form2.h"
@@ -189,6 +191,128 @@ TEST_F(RefreshTest, APassOverAFullSheetCostsWellUnderTwoMilliseconds)
     }
     const double perPassMs = double(clock.nsecsElapsed()) / kPasses / 1e6;
     EXPECT_LT(perPassMs, 2.0);
+}
+
+// Every display label of the window with its box, found by name.
+std::vector<std::pair<VbLabel*, TextBox*>> displayLabels(Form1& form)
+{
+    std::vector<std::pair<VbLabel*, TextBox*>> pairs;
+    for (VbLabel* label : form.waikuang->findChildren<VbLabel*>()) {
+        const QString name = label->objectName();
+        if (!name.startsWith(QLatin1String("Lab_")) || name.startsWith(QLatin1String("Lab_caidan")))
+            continue;
+        const QString boxName = name.mid(4);
+        const int open = boxName.indexOf(QLatin1Char('('));
+        const QString field = open < 0 ? boxName : boxName.left(open);
+        const int index = open < 0 ? -1 : boxName.mid(open + 1).chopped(1).toInt();
+        pairs.emplace_back(label, form.box(field, index));
+    }
+    return pairs;
+}
+
+TEST_F(RefreshTest, StartUpLaysEveryLabelOnItsBoxWithTheRecordsText)
+{
+    // No tick has run yet: what the labels show comes from the end of the start-up.
+    const auto pairs = displayLabels(*form);
+    EXPECT_EQ(pairs.size(), 181u);
+    int filled = 0;
+    for (const auto& [label, box] : pairs) {
+        ASSERT_NE(box, nullptr) << label->objectName().toStdString();
+        EXPECT_EQ(label->text(), box->text()) << label->objectName().toStdString();
+        EXPECT_EQ(label->geometry(), box->geometry()) << label->objectName().toStdString();
+        filled += box->text().isEmpty() ? 0 : 1;
+    }
+    EXPECT_GT(filled, 0);  // the first record is shown, not an empty sheet
+}
+
+TEST_F(RefreshTest, EveryDisplayLabelFollowsItsBoxWithinOneTick)
+{
+    const auto pairs = displayLabels(*form);
+    int k = 0;
+    for (const auto& [label, box] : pairs)
+        box->setText(QStringLiteral(" %1 ").arg(++k));
+    form->Timer4_Timer();
+    for (const auto& [label, box] : pairs) {
+        if (box != form->shijiage2) {  // recomputed after the mirror
+            EXPECT_EQ(label->text(), box->text()) << label->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(RefreshTest, DisplayLabelsAreBlueOnWhiteOrLightCyan)
+{
+    const QStringList cyan{"biaon",
+                           "biaop2o5",
+                           "biaok2o",
+                           "biaoyoujizhi",
+                           "biaozong",
+                           "shejishengsunlvn",
+                           "shejishengsunlvp2o5",
+                           "shejishengsunlvk2o",
+                           "shejishengsunlvyoujizhi",
+                           "shejishengsunlvpinjun",
+                           "shih2o",
+                           "shilvlizi",
+                           "shiqitayangfen",
+                           "shijiage",
+                           "shijiage2"};
+    int cyanCount = 0;
+    for (const auto& [label, box] : displayLabels(*form)) {
+        const QString field = label->objectName().mid(4).section(QLatin1Char('('), 0, 0);
+        const bool isCyan = cyan.contains(field);
+        cyanCount += isCyan ? 1 : 0;
+        EXPECT_EQ(backColor(label), bgr(isCyan ? 0xFFFFC0 : 0xFFFFFF)) << field.toStdString();
+        EXPECT_TRUE(label->autoFillBackground()) << field.toStdString();
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), bgr(0xFF0000)) << field.toStdString();
+        EXPECT_TRUE(label->alignment() & Qt::AlignLeft) << field.toStdString();
+    }
+    EXPECT_EQ(cyanCount, 15);
+    const QString tip = QStringLiteral(
+        "实际原料成本=投入原料成本×(当日投入原料总重量/当日产品总重量)  损耗率=1-当日产品总重量/当日投入原料总重量");
+    EXPECT_EQ(form->Lab_shijiage->toolTip(), tip);
+    EXPECT_EQ(form->Lab_shijiage2->toolTip(), tip);
+}
+
+TEST_F(RefreshTest, GradeLabelStandsAboveTheSheetClearOfTheStripAndTheTitle)
+{
+    const QRect grade = form->Label7->geometry();
+    // The strip where it is designed to lie, and where it lies on this window.
+    EXPECT_FALSE(grade.intersects(twipsRect(3480, 660, 8715, 555)));
+    EXPECT_FALSE(grade.intersects(form->Frame4->geometry()));
+    EXPECT_FALSE(grade.intersects(form->Label1[0]->geometry()));
+    EXPECT_LE(grade.bottom(), form->fuhefeimingcheng->geometry().top());
+    EXPECT_GE(grade.width(), form->Label7->fontMetrics().horizontalAdvance(QStringLiteral("15.5-15.5-15.5-(20.5) NPK:46.5%")));
+
+    form->biaon->setText(QStringLiteral("15.0"));
+    form->biaop2o5->setText(QStringLiteral("15.0"));
+    form->biaok2o->setText(QStringLiteral("15.0"));
+    for (bool edit : {false, true}) {
+        form->nengfoubianji(edit);
+        form->Timer1_Timer();
+        EXPECT_FALSE(form->Label7->isHidden()) << edit;
+        EXPECT_TRUE(form->Label7->text().startsWith(QStringLiteral("15-15-15"))) << edit;
+    }
+}
+
+TEST_F(RefreshTest, APassGoesOnPastANumberBeyondRange)
+{
+    form->nengfoubianji(true);
+    form->Timer1_Timer();
+    const int position = form->chexiaoweizhi;
+    form->biaon->setText(QStringLiteral("15.0"));
+    form->biaop2o5->setText(QStringLiteral("1e999"));
+    form->shuliang[10]->setText(QStringLiteral("1e-320"));
+    form->n[10]->setText(QStringLiteral("1e10"));
+    form->listmingcheng->setVisible(true);
+    form->listdiyiweishu->setVisible(true);
+    form->Timer1_Timer();
+    EXPECT_EQ(form->biaozong->text(), QStringLiteral("   0.0"));
+    EXPECT_EQ(form->chengpinn->text(), QStringLiteral(" 0.0"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("0-0-0 NPK:0%"));
+    // The steps after the derived values ran.
+    EXPECT_TRUE(form->listdiyiweishu->isHidden());
+    EXPECT_EQ(form->chexiaoweizhi, position + 1);
+    EXPECT_EQ(form->Label4->text(), QStringLiteral("操作: %1/%1").arg(position));
 }
 
 }  // namespace
