@@ -1,5 +1,6 @@
 // The outside solver method: the solver bounds, the 76-slot block, the calls it makes
 // and how it judges the answer, and the two models against a brute-force grid.
+#include "calculation/search.h"
 #include "calculation/solver_method.h"
 #include "platform/vbnum.h"
 
@@ -641,6 +642,99 @@ TEST_F(SolverRun, ModelsDoAtLeastAsWellAsABruteForceGrid)
     const Mix mix = evaluate(block, price.x, sheet.design);
     EXPECT_TRUE(meetsTolerances(mix, 1e-6));
     EXPECT_LE(mix.price, cheapest * 1.005);
+}
+
+// The sheet as the window hands it to the calculation.
+SheetInput sheetInputOf(const Sheet& s, int check2, const char* precision)
+{
+    SheetInput in;
+    for (std::size_t i = 0; i < 10; ++i) {
+        SheetRow& row = in.rows[i];
+        const Row r = i < s.rows.size() ? s.rows[i] : Row{{0, 0, 0, 0}, 0, false, 0};
+        row.shuliang = QString::number(static_cast<double>(r.amount));
+        row.n = QString::number(static_cast<double>(r.content[0]));
+        row.p2o5 = QString::number(static_cast<double>(r.content[1]));
+        row.k2o = QString::number(static_cast<double>(r.content[2]));
+        row.youjizhi = QString::number(static_cast<double>(r.content[3]));
+        row.h2o = row.lvlizi = row.qitayangfen = QStringLiteral("0");
+        row.jiage = QString::number(static_cast<double>(r.price));
+        in.check1[i] = i < s.rows.size() && r.ticked ? 1 : 0;
+    }
+    for (std::size_t x = 0; x < 4; ++x) {
+        in.sheji[x] = QString::number(static_cast<double>(s.design[x]), 'f', 1);
+        in.shejishengsunlv[x] = s.loss[x];
+    }
+    in.combo1 = QString::number(static_cast<double>(s.total));
+    in.check2 = check2;
+    in.combo2 = QString::fromLatin1(precision);
+    in.check3 = s.fixedTotal ? 1 : 0;
+    in.check4 = 1;
+    return in;
+}
+
+// The calculation's own grid search on the same sheets: by the nutrient model's objective
+// its mix is no worse than the grid's selected point, and the price model's mix costs no
+// more than the cheapest grid point that meets the tolerances (within 0.5 %, as the
+// scoring rounds the nutrient totals).
+TEST_F(SolverRun, ModelsDoAtLeastAsWellAsTheCalculationsGridSearch)
+{
+    Sheet fourItems = gridSheet();
+    fourItems.rows.insert(fourItems.rows.begin() + 3, Row{{0, 16, 0, 0}, 800});
+    struct Case {
+        const char* name;
+        Sheet sheet;
+        int check2;
+        const char* precision;
+        bool gridMeets;  // some grid point meets the tolerances
+    } cases[] = {
+        {"three items: the coarse grid has no point within the tolerances", gridSheet(), 0, "2", false},
+        {"three items, exact mode", gridSheet(), 1, "5", true},
+        {"four items, fixed total", fourItems, 1, "3", true},
+    };
+    cases[2].sheet.fixedTotal = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SolverInput in = inputOf(c.sheet);
+        const auto block = solverBlock(in);
+        const SheetInput sheetIn = sheetInputOf(c.sheet, c.check2, c.precision);
+        const Prepared prep = prepareRun(sheetIn, c.sheet.total);
+        ASSERT_EQ(prep.n, in.n);
+
+        // The point the grid search selects without price priority (smallest error, the
+        // earliest of equal ones) and the cheapest point that meets the tolerances.
+        ScoreSetup setup = prep.setup;
+        float bestError = -1;
+        std::array<double, 7> best{};
+        double cheapest = 1e300;
+        long points = 0;
+        auto sink = [&](const float* point) {
+            Candidate cand;
+            scoreCandidate(setup, point, cand);
+            ++points;
+            if (bestError < 0 || cand.error < bestError) {
+                bestError = cand.error;
+                for (int k = 0; k < 7; ++k)
+                    best[static_cast<std::size_t>(k)] = k < prep.n ? point[k] : 0.0;
+            }
+            if (cand.meets)
+                cheapest = std::min(cheapest, static_cast<double>(cand.price));
+        };
+        walkPasses(prep.grid, 1, prep.n, sink);
+        ASSERT_GT(points, 0);
+
+        const int n = in.n;
+        const SolverOutcome nutrient = run(c.sheet, kNutrient);
+        ASSERT_EQ(nutrient.kind, Kind::Accepted);
+        EXPECT_LE(nutrientObjective(evaluate(block, nutrient.x, c.sheet.design), n),
+                  nutrientObjective(evaluate(block, best, c.sheet.design), n) + 1e-6);
+
+        const SolverOutcome price = run(c.sheet, kPrice);
+        EXPECT_EQ(cheapest < 1e300, c.gridMeets);
+        if (cheapest < 1e300) {
+            ASSERT_EQ(price.kind, Kind::Accepted);
+            EXPECT_LE(evaluate(block, price.x, c.sheet.design).price, cheapest * 1.005);
+        }
+    }
 }
 
 Sheet sevenItems()
