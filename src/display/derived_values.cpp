@@ -79,11 +79,17 @@ DerivedValues deriveSheetValues(const DerivedInputs& in)
 
     // With a total amount the contents come from the nutrient masses of the totals row,
     // without one from the actual input contents.
+    // A total amount that cannot be read decides neither way: the values that depend on
+    // it get their empty forms.
     const auto amount = compute([&] { return V(in.shuliang10); });
     const bool byMass = amount.has_value() && *amount != 0;
     const auto factor = [](const QString& rate) { return V(rate) / 100 + 1; };
+    const auto unreadable = [&] { return !amount.has_value(); };
+    const double noValue = std::nan("");
 
     out.shizong = aligned(compute([&] {
+                              if (unreadable())
+                                  return noValue;
                               if (byMass) {
                                   const double q = *amount;
                                   return V(in.n10) / q * 100 + V(in.p2o510) / q * 100 + V(in.k2o10) / q * 100;
@@ -94,6 +100,8 @@ DerivedValues deriveSheetValues(const DerivedInputs& in)
 
     const auto product = [&](const QString& mass, const QString& rate, const QString& actual) {
         return compute([&] {
+            if (unreadable())
+                return noValue;
             if (byMass)
                 return V(mass) / *amount * 100 * factor(rate);
             return factor(rate) * V(actual);
@@ -102,6 +110,8 @@ DerivedValues deriveSheetValues(const DerivedInputs& in)
     out.chengpinn = aligned(product(in.n10, in.shejishengsunlvn, in.shin), kContent, 4);
     out.chengpinp2o5 = aligned(product(in.p2o510, in.shejishengsunlvp2o5, in.ship2o5), kContent, 4);
     out.chengpinzong = aligned(compute([&] {
+                                   if (unreadable())
+                                       return noValue;
                                    if (byMass) {
                                        const double q = *amount;
                                        return V(in.n10) / q * 100 * factor(in.shejishengsunlvn)

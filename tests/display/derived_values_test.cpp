@@ -105,6 +105,12 @@ TEST(DerivedProduct, ContentsTotalsAndAverageLossRate)
          {{&I::shuliang10, "1e-320"}, {&I::n10, "1e10"}, {&I::p2o510, "1"}},
          {{&O::shizong, "   0.0"}, {&O::chengpinn, " 0.0"}, {&O::chengpinzong, "   0.0"}, {&O::chengpink2o, " 0.0"}},
          nullptr},
+        {"a total amount beyond range shows the empty forms, not the contents of the input",
+         {{&I::shuliang10, "1e999"}, {&I::n10, " 150.0"}, {&I::shin, "10.0"}, {&I::ship2o5, "10.0"},
+          {&I::shik2o, "10.0"}, {&I::shiyoujizhi, "20.0"}},
+         {{&O::shizong, "   0.0"}, {&O::chengpinn, " 0.0"}, {&O::chengpinp2o5, " 0.0"}, {&O::chengpinzong, "   0.0"},
+          {&O::chengpink2o, " 0.0"}, {&O::chengpinyoujizhi, " 0.0"}},
+         nullptr},
     };
     for (const auto& c : cases) {
         DerivedInputs in;
