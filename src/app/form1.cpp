@@ -67,6 +67,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     buildPanels();
     buildDataControl();
     buildMenus();
+    // A shown pick list lies above every field, label and panel of the sheet.
+    for (VbList* l : pickLists()) l->raise();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
@@ -450,13 +452,13 @@ void Form1::buildMenus()
     jisuanpeifang = item(jisuan, "计算配方(&C)");
     geshihuashuzi = item(jisuan, "格式化数字(&G)");
     jisuan->addSeparator();
-    const char* keys = "AYESIWLH";
-    quzheng[0] = jisuan->addAction(QStringLiteral("全部(1)取整计算(&A)"));
-    for (int i = 1; i <= 7; ++i)
+    // The rounding items as the window is created; the refresh rewrites the captions of
+    // 0 to 7 from the units, and 8 to 10 are never shown.
+    const char* keys = "QYESIWLHBOR";
+    quzheng[0] = jisuan->addAction(QStringLiteral("全部(1)取整计算(&Q)"));
+    for (int i = 1; i <= 10; ++i) {
         quzheng[i] = jisuan->addAction(QStringLiteral("第%1项(1)取整计算(&%2)").arg(i).arg(QChar(keys[i])));
-    for (int i = 8; i <= 10; ++i) {
-        quzheng[i] = jisuan->addAction(QString());
-        quzheng[i]->setVisible(false);
+        quzheng[i]->setVisible(i <= 7);
     }
     jisuan->addSeparator();
     chongzhi_menu = jisuan->addMenu(QStringLiteral("重置(&C)"));
@@ -492,10 +494,11 @@ void Form1::connectHandlers()
     connect(waikuang, &VbFrame::click, this, [this] { waikuang_Click(); });
     connect(Frame1, &VbFrame::click, this, [this] { Frame1_Click(); });
     connect(geshihuashuzi, &QAction::triggered, this, [this] { geshihuashuzi_Click(); });
-    for (VbCheck* c : {Check2, Check3}) connect(c, &VbCheck::click, this, [this] { waikuang_Click(); });
-    connect(Combo1, &VbCombo::click, this, [this] { waikuang_Click(); });
-    connect(Combo2, &VbCombo::change, this, [this] { waikuang_Click(); });
-    connect(Frame4, &VbFrame::click, this, [this] { waikuang_Click(); });
+    connect(Check2, &VbCheck::click, this, [this] { Check2_Click(); });
+    connect(Check3, &VbCheck::click, this, [this] { Check3_Click(); });
+    connect(Combo1, &VbCombo::click, this, [this] { Combo1_Click(); });
+    connect(Combo2, &VbCombo::change, this, [this] { Combo2_Change(); });
+    connect(Frame4, &VbFrame::click, this, [this] { Frame4_Click(); });
     connect(tuichu, &QAction::triggered, this, [this] {
         Form_Click();
         if (askYesNo(QStringLiteral("确实要_退出_吗?"))) close();

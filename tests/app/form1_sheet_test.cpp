@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenuBar>
 #include <QTest>
 
 namespace talvenor {
@@ -177,6 +178,127 @@ TEST_F(Form1Fixture, ByteLimitsFollowTheTextAndTheKey)
     form->zifuchangdukongzhi(0);
     EXPECT_EQ(form->mingcheng[4]->charLimit(), 8);
     EXPECT_EQ(form->beizhu_Text->charLimit(), 160);
+}
+
+// The visible entries of a menu: captions, "-" for a separator.
+QStringList entries(const QMenu* m)
+{
+    QStringList out;
+    for (const QAction* a : m->actions())
+        if (a->isVisible()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+QStringList list(std::initializer_list<const char*> texts)
+{
+    QStringList out;
+    for (const char* t : texts) out << QString::fromUtf8(t);
+    return out;
+}
+
+TEST_F(Form1Fixture, MenusHoldTheirItemsInOrder)
+{
+    QStringList top;
+    for (const QAction* a : form->menuBar()->actions()) top << a->text();
+    EXPECT_EQ(top, list({"文件(&F)", "编辑(&E)", "查询(&U)", "计算(&C)", "工具(&G)", "帮助(&H)"}));
+
+    EXPECT_EQ(entries(form->wenjian), list({"添加配方(&T)", "复制配方(&F)", "-", "保存记录(&V)", "取消记录(&N)", "-",
+                                            "打印(&P)", "含价格打印(&D)", "-", "退出(&X)"}));
+    EXPECT_EQ(entries(form->bianjijilu), list({"添加(&A)", "复制(&C)", "复制到(&D)", "修改(&E)", "-", "删除(&D)"}));
+    EXPECT_EQ(form->bianji[2], form->fuzhidao->menuAction());
+    for (int i = 6; i <= 8; ++i) EXPECT_FALSE(form->bianji[std::size_t(i)]->isVisible()) << i;
+
+    const QStringList query = entries(form->chakan);
+    ASSERT_EQ(query.size(), 6);
+    EXPECT_EQ(query.mid(0, 5), list({"按复混肥名称查询(&M)", "按配方编号查询(&B)", "-", "数据库排序(&P)", "-"}));
+    EXPECT_EQ(form->chamingcheng, form->chakanmingcheng->menuAction());
+    EXPECT_EQ(form->jingxingpaixu, form->paixu_menu->menuAction());
+    EXPECT_EQ(form->chakan->actions().last(), form->fuhunfeipeiheshi);
+    const QList<QAction*> presets = form->fuhunfeipeiheshi_menu->actions();
+    ASSERT_EQ(presets.size(), 17);
+    EXPECT_TRUE(presets[15]->isSeparator());
+    EXPECT_EQ(presets[16]->text(), QStringLiteral("修改配合式(&X)"));
+
+    const QList<QAction*> calc = form->jisuan->actions();
+    ASSERT_EQ(calc.size(), 16);
+    EXPECT_EQ(calc[0]->text(), QStringLiteral("计算配方(&C)"));
+    EXPECT_EQ(calc[1]->text(), QStringLiteral("格式化数字(&G)"));
+    EXPECT_TRUE(calc[2]->isSeparator());
+    for (int i = 0; i <= 10; ++i) {
+        EXPECT_EQ(calc[3 + i], form->quzheng[std::size_t(i)]) << i;
+        EXPECT_EQ(form->quzheng[std::size_t(i)]->isVisible(), i <= 7) << i;
+    }
+    EXPECT_TRUE(calc[14]->isSeparator());
+    EXPECT_EQ(calc[15], form->chongzhi);
+    EXPECT_EQ(form->chongzhi->text(), QStringLiteral("重置(&C)"));
+    EXPECT_EQ(entries(form->chongzhi_menu),
+              list({"按原料名称(&Y)", "按产地(&D)", "按数量(&S)", "按N-P2O5-K2O含量(&N)"}));
+
+    EXPECT_EQ(entries(form->gongju), list({"进入配方化验校正(&J)", "关闭备注(&B)", "-", "修改密码(&M)", "修改企业名称(&Q)",
+                                           "修改快捷名称(&K)", "-", "选择数据库(&X)", "打开综合查询(&Z)"}));
+    EXPECT_EQ(form->shujuku, form->shujuku_menu->menuAction());
+    EXPECT_EQ(entries(form->bangzhu), list({"Talvenor演示(&Y))", "功能介绍和购买办法(&G)", "-", "软件主页(&R)", "-",
+                                            "联系方式(&L)", "关于...(&C)", "-", "打开计算器(&J)"}));
+}
+
+TEST_F(Form1Fixture, TheSwitchSetsEveryGuardedMenuItem)
+{
+    struct Item { const char* what; QAction* action; bool inEdit; };
+    std::vector<Item> items = {
+        {"baocun", form->baocun, true},           {"quxiao", form->quxiao, true},
+        {"tuichu", form->tuichu, false},          {"wek_tianjia", form->wek_tianjia, false},
+        {"wek_fuzhi", form->wek_fuzhi, false},    {"bianji(0)", form->bianji[0], false},
+        {"bianji(1)", form->bianji[1], false},    {"bianji(2)", form->bianji[2], false},
+        {"bianji(3)", form->bianji[3], false},    {"bianji(5)", form->bianji[5], false},
+        {"chamingcheng", form->chamingcheng, false}, {"chakanbianhao", form->chakanbianhao, false},
+        {"jingxingpaixu", form->jingxingpaixu, false}, {"jisuanpeifang", form->jisuanpeifang, true},
+        {"geshihuashuzi", form->geshihuashuzi, true}, {"chongzhi", form->chongzhi, true},
+        {"shujuku", form->shujuku, false},
+    };
+    // Items 8 to 10 are never shown, and a hidden action reads as disabled.
+    for (int i = 0; i <= 7; ++i) items.push_back({"quzheng", form->quzheng[std::size_t(i)], true});
+    for (bool k : {true, false, true, true, false, false}) {
+        form->nengfoubianji(k);
+        for (const Item& i : items) EXPECT_EQ(i.action->isEnabled(), k == i.inEdit) << i.what << " edit " << k;
+        EXPECT_EQ(form->Frame1_Command1[1]->isEnabled(), k);
+        EXPECT_EQ(form->Frame1_Command1[2]->isEnabled(), k);
+        EXPECT_EQ(form->beizhu_Text->isEnabled(), k);
+        EXPECT_EQ(form->Frame3->isVisibleTo(form->waikuang), k);
+        EXPECT_FALSE(form->Text1->isVisibleTo(form->waikuang));
+    }
+}
+
+TEST_F(Form1Fixture, TheStripsControlsCloseThePickLists)
+{
+    struct Trigger { const char* what; std::function<void()> act; };
+    const Trigger triggers[] = {
+        {"精确方式", [this] { form->Check2->setValue(!form->Check2->value()); }},
+        {"固定总量", [this] { form->Check3->setValue(!form->Check3->value()); }},
+        {"total box", [this] { emit form->Combo1->click(); }},
+        {"precision box", [this] { form->Combo2->setCurrentIndex((form->Combo2->currentIndex() + 1) % form->Combo2->count()); }},
+        {"strip background", [this] { emit form->Frame4->click(); }},
+        {"lab panel background", [this] { emit form->Frame1->click(); }},
+        {"sheet background", [this] { emit form->waikuang->click(); }},
+    };
+    form->nengfoubianji(true);
+    for (const Trigger& t : triggers) {
+        for (VbList* l : form->pickLists()) l->setVisible(true);
+        t.act();
+        for (VbList* l : form->pickLists()) EXPECT_FALSE(l->isVisibleTo(form->waikuang)) << t.what;
+    }
+}
+
+TEST_F(Form1Fixture, AShownPickListLiesAboveThePanels)
+{
+    form->Frame1->setVisible(true);
+    const QPoint inPanel = form->Frame1_shin->geometry().center() + form->Frame1->pos();
+    for (VbList* l : form->pickLists()) {
+        l->move(inPanel - QPoint(5, 5));
+        l->setVisible(true);
+        QWidget* top = form->waikuang->childAt(inPanel);
+        EXPECT_TRUE(top == l || l->isAncestorOf(top)) << l->objectName().toStdString();
+        l->setVisible(false);
+    }
 }
 
 TEST_F(Form1Fixture, RendersBrowseAndEditStatesToPictures)
