@@ -110,6 +110,35 @@ TEST_F(CalculationWindowTest, RoundingUnitCommand)
     ASSERT_FALSE(dialogs->asked.empty());
 }
 
+TEST_F(CalculationWindowTest, RoundingUnitCancelAndBrowseStateRunNothing)
+{
+    ureaAndPhosphate();
+    form->Timer1_Timer();
+    ASSERT_TRUE(form->jisuanpeifang->isEnabled());
+
+    // Cancel: no change and no calculation.
+    dialogs->inputs.push_back(std::nullopt);
+    form->quzheng_Click(1);
+    ASSERT_FALSE(dialogs->asked.empty());
+    EXPECT_EQ(dialogs->asked.back().text, QStringLiteral("\r\r请输入第1项(1)取整数:"));
+    EXPECT_EQ(dialogs->asked.back().title, QString::fromLatin1(kDefaultTitle));
+    EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(dialogs->beeps, 0);
+    EXPECT_EQ(form->shuliang[0]->text().trimmed().toDouble(), 0);
+
+    // Browse state: the unit is stored, nothing is recalculated.
+    form->nengfoubianji(false);
+    form->Timer1_Timer();
+    ASSERT_FALSE(form->jisuanpeifang->isEnabled());
+    dialogs->inputs.push_back(QStringLiteral("5"));
+    form->quzheng_Click(2);
+    EXPECT_EQ(dialogs->asked.back().text, QStringLiteral("\r\r请输入第2项(1)取整数:"));
+    EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{1, 5, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(dialogs->beeps, 0);
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+    EXPECT_EQ(form->shuliang[0]->text().trimmed().toDouble(), 0);
+}
+
 TEST(CalculationStrip, InitialOptions)
 {
     ScopedScriptedDialogs dialogs;
