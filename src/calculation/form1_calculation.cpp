@@ -322,7 +322,10 @@ void Form1::jisuanpeifang_Click()
 
 void Form1::wek_jisuan_yanxu01()
 {
-    // Each label sizes itself to its caption; the row closes up with gaps of 100 twips.
+    // Each label sizes itself to its caption, "结果" included; the row closes up with gaps
+    // of 100 twips.
+    if (Label6[0])
+        Label6[0]->adjustSize();
     for (int k = 1; k <= 7; ++k) {
         VbLabel* prev = Label6[static_cast<std::size_t>(k - 1)];
         VbLabel* label = Label6[static_cast<std::size_t>(k)];
@@ -341,8 +344,10 @@ void Form1::wek_jisuan_yanxu01()
         VbLabel* label = Label6[static_cast<std::size_t>(k)];
         if (!label)
             continue;
-        if (k == 6)
+        if (k == 6) {
             label->setText(captions[6]);
+            label->adjustSize();  // an auto-sizing label follows its caption
+        }
         setForeColor(label, bgr(colours[static_cast<std::size_t>(k)]));
     }
 }

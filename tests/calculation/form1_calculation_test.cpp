@@ -71,6 +71,20 @@ TEST_F(CalculationWindowTest, RunWritesAmountsTotalsAndReport)
     EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
 }
 
+TEST_F(CalculationWindowTest, ResultLabelsSizeToTheirCaptionsAndCloseUp)
+{
+    ureaAndPhosphate();
+    form->jisuanpeifang_Click();
+    for (std::size_t k = 0; k <= 7; ++k)
+        EXPECT_EQ(form->Label6[k]->width(), form->Label6[k]->sizeHint().width()) << k;
+    for (std::size_t k = 1; k <= 7; ++k)
+        EXPECT_EQ(form->Label6[k]->x(), form->Label6[k - 1]->x() + form->Label6[k - 1]->width() + twipsToPx(100)) << k;
+    EXPECT_EQ(form->Label6[6]->text(), QStringLiteral("是否符合价格优先条件:是"));
+    EXPECT_EQ(form->Label6[1]->palette().color(QPalette::WindowText), bgr(0x8000));
+    EXPECT_EQ(form->Label6[7]->text(), QStringLiteral("价格优先是否作用:否"));
+    EXPECT_EQ(form->Label6[7]->palette().color(QPalette::WindowText), bgr(0xC0));
+}
+
 TEST_F(CalculationWindowTest, TotalOutOfRangeIsRefused)
 {
     ureaAndPhosphate();
