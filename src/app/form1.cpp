@@ -254,7 +254,8 @@ void Form1::buildPanels()
     beizhu_Text->setEnabled(false);
 
     // Lab-result correction panel.
-    Frame1 = new VbFrame(QString(), waikuang);
+    // Its caption names the four columns above their boxes.
+    Frame1 = new VbFrame(QStringLiteral("配方化验校正  N ：P2O5 ：K2O ：有机质"), waikuang);
     placeTwips(Frame1, 10500, 5820, 4635, 2535);
     Frame1->setVisible(false);
     const int colLeft[4] = {2220, 2820, 3420, 4020};
@@ -262,9 +263,6 @@ void Form1::buildPanels()
                                  "4.化验结果(%):", "5.设计养分(%):", "6.设计升损(%):"};
     const int rowCaptionIndex[6] = {34, 35, 36, 37, 38, 39};
     for (int r = 0; r < 6; ++r) Label1[rowCaptionIndex[r]] = caption(Frame1, QString::fromUtf8(rowCaption[r]), 60, 300 + 300 * r, 2100);
-    const char* headers[4] = {"N", "P2O5", "K2O", "有机质"};
-    const int headerIndex[4] = {40, 41, 42, 43};
-    for (int c = 0; c < 4; ++c) Label1[headerIndex[c]] = caption(Frame1, QString::fromUtf8(headers[c]), colLeft[c], 60, 600);
     Frame1_biaon = panelBox(Frame1, "Frame1_biaon", colLeft[0], 300, 555, 4);
     Frame1_biaop2o5 = panelBox(Frame1, "Frame1_biaop2o5", colLeft[1], 300, 555, 4);
     Frame1_biaok2o = panelBox(Frame1, "Frame1_biaok2o", colLeft[2], 300, 555, 4);

@@ -301,6 +301,65 @@ TEST_F(Form1Fixture, AShownPickListLiesAboveThePanels)
     }
 }
 
+TEST_F(Form1Fixture, FieldsStandWhereTheSheetWasDrawn)
+{
+    struct Case { const char* what; QWidget* w; int left, top, width, height; };
+    const Case cases[] = {
+        {"mingcheng(0)", form->mingcheng[0], 360, 1680, 1035, 255},
+        {"shuliang(10)", form->shuliang[10], 2460, 5280, 735, 255},
+        {"youjizhi(2)", form->youjizhi[2], 6060, 2400, 975, 270},
+        {"qitayangfen(9)", form->qitayangfen[9], 13440, 4920, 735, 255},
+        {"Check1(0)", form->Check1[0], 60, 1620, 195, 315},
+        {"Check1(9)", form->Check1[9], 60, 4920, 195, 255},
+        {"huayan(4)", form->huayan[4], 14640, 5280, 615, 255},
+        {"huayan(5)", form->huayan[5], 14700, 4200, 555, 255},
+        {"chengpinyoujizhi", form->chengpinyoujizhi, 9240, 7680, 495, 210},
+        {"shejishengsunlvpinjun", form->shejishengsunlvpinjun, 6540, 6600, 855, 195},
+        {"shiqitayangfen", form->shiqitayangfen, 9240, 7320, 495, 195},
+        {"Lab_shijiage2", form->Lab_shijiage2, 9000, 8040, 735, 195},
+        {"Combo3", form->Combo3, 5700, 8000, 855, 300},
+        {"shenghai", form->shenghai, 2100, 8760, 855, 255},
+        {"ri", form->ri, 11160, 9180, 375, 255},
+        {"beizhu_Text", form->beizhu_Text, 60, 180, 4500, 2295},
+        {"Data1", form->Data1, 3480, 8700, 3975, 555},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.w->geometry(), twipsRect(c.left, c.top, c.width, c.height)) << c.what;
+    EXPECT_EQ(form->Frame1->pos(), twipsRect(10500, 5820, 0, 0).topLeft());
+    EXPECT_EQ(form->Frame4->pos(), twipsRect(3480, 660, 0, 0).topLeft());
+    EXPECT_EQ(form->Frame2->pos(), form->Frame1->pos());   // laid over the lab panel at start-up
+}
+
+TEST_F(Form1Fixture, PanelsAndStripHoldTheirControls)
+{
+    EXPECT_EQ(form->Frame2->title(), QStringLiteral("备注内容"));
+    EXPECT_EQ(form->Frame1->title(), QStringLiteral("配方化验校正  N ：P2O5 ：K2O ：有机质"));
+    EXPECT_FALSE(form->Frame1->isVisibleTo(form->waikuang));
+    const char* buttons[4] = {"计算", "使用含量", "使用升损", "关闭"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(form->Frame1_Command1[std::size_t(i)]->text(), QString::fromUtf8(buttons[i]));
+    EXPECT_EQ(form->Frame1_baoxianzhi->text(), QStringLiteral("   0.2"));
+    EXPECT_EQ(form->Frame1_baoxianzhi_youjizhi->text(), QStringLiteral(" 0.1"));
+    for (TextBox* b : {form->Frame1_biaon, form->Frame1_shejin, form->Frame1_shejishengsunlvyoujizhi})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+
+    EXPECT_EQ(form->Check2->text(), QStringLiteral("精确方式"));
+    EXPECT_EQ(form->Check3->text(), QStringLiteral("固定总量"));
+    EXPECT_EQ(form->Check4->text(), QStringLiteral("价格优先"));
+    EXPECT_EQ(form->Check5->text(), QStringLiteral("用新版"));
+    EXPECT_EQ(form->Label5[0]->text(), QStringLiteral("总量:"));
+    EXPECT_EQ(form->Label5[1]->text(), QStringLiteral("精度:"));
+    EXPECT_EQ(form->Combo1->text(), QStringLiteral("1000"));
+    QStringList totals;
+    for (int i = 0; i < form->Combo1->count(); ++i) totals << form->Combo1->itemText(i);
+    EXPECT_EQ(totals, list({"500", "600", "700", "800", "900", "1000", "1100", "1200", "1300", "1400", "1500", "1600",
+                            "1700", "1800", "1900", "2000", "3000", "4000", "5000", "6000", "7000", "8000"}));
+    EXPECT_EQ(form->Combo3->count(), 18);
+    EXPECT_EQ(form->Combo3->itemText(0), QStringLiteral("0.5"));
+    EXPECT_EQ(form->Combo3->itemText(17), QStringLiteral("9.0"));
+    EXPECT_EQ(form->Label6.size(), 8u);
+    EXPECT_EQ(form->Command1.size(), 2u);
+    EXPECT_TRUE(form->Label4->parentWidget() == form->Frame3);
+}
+
 TEST_F(Form1Fixture, RendersBrowseAndEditStatesToPictures)
 {
     form->resize(twipsToPx(15900) + 20, twipsToPx(10140) + 60);
