@@ -180,8 +180,7 @@ TEST_F(Form1Picks, KeypadOpensAtTheField)
     EXPECT_EQ(form->ziduandaima, 1002);
     EXPECT_EQ(form->listdiyiweishu->pos(), at(3880, 2760 - 160));
 
-    // The panel's margin box at its design place inside the correction panel.
-    placeTwips(form->Frame1_baoxianzhi, 2220, 600, 735, 255);
+    // The panel's margin box at its place inside the correction panel (Top 600, Left 2220).
     form->keypadField_Click(QStringLiteral("Frame1_baoxianzhi"));
     EXPECT_EQ(form->ziduandaima, 3001);
     EXPECT_EQ(form->listdiyiweishu->pos(), at(4030, 12520));
