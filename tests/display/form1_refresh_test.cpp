@@ -61,6 +61,7 @@ TEST_F(RefreshTest, CalculationAndRoundingMenusFollowStateTicksAndUnits)
     tickRows(7);
     form->Timer1_Timer();
     EXPECT_TRUE(form->jisuanpeifang->isEnabled());
+    EXPECT_TRUE(form->Command2->isEnabled());
     EXPECT_EQ(form->jisuanpeifang->text(), QStringLiteral("计算配方(共7项)(&C)"));
     EXPECT_EQ(form->Command2->text(), QStringLiteral("计算(共7项)(&C)"));
     EXPECT_EQ(form->quzheng[0]->text(), QStringLiteral("全部(1)取整计算(&A)"));
@@ -70,9 +71,15 @@ TEST_F(RefreshTest, CalculationAndRoundingMenusFollowStateTicksAndUnits)
     form->Timer1_Timer();
     EXPECT_FALSE(form->jisuanpeifang->isEnabled());
     EXPECT_FALSE(form->Command2->isEnabled());
+    EXPECT_EQ(form->jisuanpeifang->text(), QStringLiteral("计算配方(&C)"));
     EXPECT_EQ(form->Command2->text(), QStringLiteral("计算配方(&C)"));
     EXPECT_EQ(form->quzheng[0]->text(), QStringLiteral("全部取整(&A)"));
     EXPECT_EQ(form->quzheng[3]->text(), QStringLiteral("第3项(5)取整(&S)"));
+
+    tickRows(7);
+    form->Timer1_Timer();
+    EXPECT_EQ(form->quzheng[0]->text(), QStringLiteral("全部取整计算(&A)"));
+    EXPECT_EQ(form->quzheng[3]->text(), QStringLiteral("第3项(5)取整计算(&S)"));
 }
 
 TEST_F(RefreshTest, PresetsMenuFollowsTheSettings)
