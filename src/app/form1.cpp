@@ -54,13 +54,20 @@ QColor green() { return bgr(0xC0FFC0); }
 Form1::Form1(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Talvenor"));
-    auto* client = new QWidget(this);
+    // The window's free area around the sheet: a click there is Form_Click. The
+    // borderless look is given by name, so the panels inside keep their frames.
+    auto* client = new VbFrame(QString(), this);
+    client->setObjectName(QStringLiteral("Form1"));
+    client->setFlat(true);
+    client->setStyleSheet(QStringLiteral("QGroupBox#Form1 { border: none; margin: 0px; }"));
     setCentralWidget(client);
     client->setMinimumSize(twipsToPx(15900) + 8, twipsToPx(10140) + 8);
+    connect(client, &VbFrame::click, this, [this] { Form_Click(); });
 
     waikuang = new VbFrame(QString(), client);
+    waikuang->setObjectName(QStringLiteral("waikuang"));
     waikuang->setFlat(true);
-    waikuang->setStyleSheet(QStringLiteral("QGroupBox { border: none; }"));
+    waikuang->setStyleSheet(QStringLiteral("QGroupBox#waikuang { border: none; margin: 0px; }"));
     placeTwips(waikuang, 60, 60, 15705, 10080);
 
     buildSheet();

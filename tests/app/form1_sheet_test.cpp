@@ -279,6 +279,10 @@ TEST_F(Form1Fixture, TheStripsControlsCloseThePickLists)
         {"strip background", [this] { emit form->Frame4->click(); }},
         {"lab panel background", [this] { emit form->Frame1->click(); }},
         {"sheet background", [this] { emit form->waikuang->click(); }},
+        {"window's free area", [this] {
+             QWidget* free = form->centralWidget();
+             QTest::mouseClick(free, Qt::LeftButton, {}, free->rect().bottomRight() - QPoint(5, 5));
+         }},
     };
     form->nengfoubianji(true);
     for (const Trigger& t : triggers) {
