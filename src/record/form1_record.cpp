@@ -96,7 +96,9 @@ void Form1::nengfoubianji(bool k)
 void Form1::Check1_Click(int index)
 {
     guarded(QStringLiteral("Check1_Click(Index As Integer)错误,错误号:"), [&] {
-        const bool editing = !Data1->isEnabled();
+        // The data control's own Enabled is the state flag, whatever its window's Enabled
+        // (an editor opened from the tools menu disables the whole window).
+        const bool editing = Data1->testAttribute(Qt::WA_ForceDisabled);
         if (Check1[index]->value() == 0 && editing) {
             shuliang[index]->setEnabled(true);
             setBackColor(shuliang[index], editColour());

@@ -85,6 +85,21 @@ TEST_F(Form1Fixture, TickChangesInBrowseStateLeaveTheColourWhite)
     EXPECT_TRUE(form->shuliang[2]->isEnabled());
 }
 
+TEST_F(Form1Fixture, TickReactionReadsTheStateWhileTheWindowIsDisabled)
+{
+    form->setEnabled(false);   // as while an editor of the tools menu is open
+    form->Check1[2]->setValue(1);
+    form->Check1[2]->setValue(0);
+    EXPECT_EQ(backColor(form->shuliang[2]), rgb(255, 255, 255));
+    form->nengfoubianji(true);
+    form->Check1[2]->setValue(1);
+    EXPECT_EQ(backColor(form->shuliang[2]), rgb(214, 223, 247));
+    form->Check1[2]->setValue(0);
+    EXPECT_EQ(backColor(form->shuliang[2]), rgb(240, 230, 234));
+    form->setEnabled(true);
+    EXPECT_TRUE(form->shuliang[2]->isEnabled());
+}
+
 TEST_F(Form1Fixture, RemarksAndLabPanelsShareOnePlace)
 {
     EXPECT_EQ(form->beizhu->text(), QStringLiteral("关闭备注(&B)"));
