@@ -59,6 +59,45 @@ TEST_F(Form1Picks, TextListsShowTheQuickNamesAndFollowTheirChange)
     EXPECT_EQ(items(form->listchandi).back(), QStringLiteral("广西"));
 }
 
+TEST_F(Form1Picks, EachTextListOffersItsOwnQuickNames)
+{
+    Form2* f2 = form->form2();
+    struct Case { VbList* list; int group; };
+    const Case cases[] = {
+        {form->listfuhefeimingcheng, kProductNames}, {form->listmingcheng, kMaterialNames},
+        {form->listchandi, kOrigins}, {form->listcunfangweizhi, kStoragePlaces}, {form->listzhibiao, kTableMakers},
+    };
+    // The names each list should offer: its group's non-blank boxes, as they stand, in row order.
+    const auto offered = [&](int group) {
+        QStringList names;
+        for (TextBox* b : f2->group(group))
+            if (!b->text().trimmed().isEmpty()) names << b->text();
+        return names;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list->objectName().toStdString());
+        EXPECT_FALSE(offered(c.group).isEmpty());
+        EXPECT_EQ(items(c.list), offered(c.group));
+    }
+    // A change of every group: a blank first row, a new last row, a name kept with its blanks.
+    for (const Case& c : cases) {
+        c.list->setCurrentRow(1);   // the item chosen last stays highlighted until a refill
+        f2->group(c.group)[0]->setText(QStringLiteral("  "));
+        f2->group(c.group)[7]->setText(QStringLiteral(" 七"));
+        f2->group(c.group)[14]->setText(c.list->objectName().right(3));
+    }
+    f2->liebiaokuang();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list->objectName().toStdString());
+        EXPECT_EQ(items(c.list), offered(c.group));
+        EXPECT_TRUE(items(c.list).contains(QStringLiteral(" 七")));
+        EXPECT_EQ(items(c.list).back(), c.list->objectName().right(3));
+        EXPECT_EQ(c.list->listIndex(), -1);   // a refill leaves nothing highlighted
+    }
+    // The preset formulas fill no list.
+    EXPECT_FALSE(items(form->listfuhefeimingcheng).contains(f2->peihebi[0]->text()));
+}
+
 TEST_F(Form1Picks, ChoiceWritesTheRowClickedLast)
 {
     QTest::mouseClick(form->mingcheng[2], Qt::LeftButton);
