@@ -154,6 +154,14 @@ TEST(MemoBoxEntry, ThePasteIsHeldToTheBudgetAndTheProgramsTextIsNot)
     m.paste();
     EXPECT_EQ(m.text(), u8("ab") + QString(79, QChar(0x5907)));
     EXPECT_LE(gbkByteLength(m.text()), 160);
+
+    // An input-method commit in front of the text is cut, the text kept.
+    m.setText(QString(150, u'x'));
+    m.moveCursor(QTextCursor::Start);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString(20, QChar(0x5907)));
+    QApplication::sendEvent(&m, &commit);
+    EXPECT_EQ(m.text(), QString(5, QChar(0x5907)) + QString(150, u'x'));
 }
 
 }  // namespace
