@@ -379,6 +379,50 @@ TEST_F(Form1Fixture, PanelsAndStripHoldTheirControls)
     EXPECT_TRUE(form->Label4->parentWidget() == form->Frame3);
 }
 
+TEST_F(Form1Fixture, BaseLimitsAfterAPickLeaveTheRemarksAlone)
+{
+    form->nengfoubianji(true);
+    form->mingcheng[1]->setText(QStringLiteral("尿素尿素"));
+    form->chandi[9]->setText(QStringLiteral("山东"));
+    form->zhibiao->setText(QStringLiteral("张工"));
+    form->beizhu_Text->setText(QStringLiteral("备注"));
+    form->zifuchangdukongzhi(229);
+    EXPECT_EQ(form->beizhu_Text->charLimit(), 157);
+    form->Timer1->stop();
+    form->hanzixiangzuidachangdu();
+    struct Case { TextBox* box; int limit; };
+    const Case cases[] = {{form->fuhefeimingcheng, 10}, {form->mingcheng[1], 8}, {form->chandi[9], 6},
+                          {form->cunfangweizhi[5], 8}, {form->zhibiao, 10}};
+    for (const Case& c : cases) EXPECT_EQ(c.box->charLimit(), c.limit) << c.box->objectName().toStdString();
+    EXPECT_EQ(form->beizhu_Text->charLimit(), 157);
+    EXPECT_TRUE(form->Timer1->isActive());
+}
+
+TEST_F(Form1Fixture, AStoredTextOverItsBudgetTakesNothingFurtherAndShowsNoError)
+{
+    form->nengfoubianji(true);
+    struct Case { TextBox* box; const char* text; };
+    const Case cases[] = {
+        {form->mingcheng[0], "尿素氯化钾硫酸铵"},   // 16 bytes in a budget of 8
+        {form->chandi[0], "山东临沂"},             // 8 bytes in 6
+        {form->zhibiao, "张三李四王五"},           // 12 bytes in 10
+    };
+    for (const Case& c : cases) c.box->setText(QString::fromUtf8(c.text));
+    for (int key : {int('A'), 229}) {
+        form->zifuchangdukongzhi(key);
+        for (const Case& c : cases) {
+            EXPECT_EQ(c.box->text(), QString::fromUtf8(c.text));
+            EXPECT_EQ(c.box->charLimit(), c.box->text().size()) << c.text << " key " << key;
+        }
+    }
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+    TextBox* name = cases[0].box;
+    name->setFocus();
+    name->end(false);
+    QTest::keyClicks(name, "x");
+    EXPECT_EQ(name->text(), QString::fromUtf8(cases[0].text));
+}
+
 TEST_F(Form1Fixture, RendersBrowseAndEditStatesToPictures)
 {
     form->resize(twipsToPx(15900) + 20, twipsToPx(10140) + 60);
