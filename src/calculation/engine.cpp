@@ -171,6 +171,7 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
 {
     RunResult res;
     bool busyShown = false;
+    bool writtenBack = false;  // the totals and actual contents stand in res
     auto failed = [&](int number) {
         if (busyShown)
             hooks.busyEnd();
@@ -383,6 +384,7 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
         for (int j = 0; j < 8; ++j)
             res.actual[j] = singleText(actual[j]);
         res.amount = amount;
+        writtenBack = true;
 
         if (n == 0) {
             const float none[7] = {};
@@ -403,6 +405,14 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
         stopped.end = RunEnd::Stopped;
         stopped.combo1 = res.combo1;
         stopped.message = QStringLiteral("配方计算被停止！");
+        if (writtenBack) {
+            // Stopped at the scoring of the sheet without items: the write-back has
+            // already been made and stays on the sheet.
+            stopped.n = res.n;
+            stopped.shuliang = res.shuliang;
+            stopped.totals = res.totals;
+            stopped.actual = res.actual;
+        }
         return stopped;
     } catch (const vb::Error& e) {
         return failed(e.number);

@@ -78,7 +78,8 @@ struct RunResult {
     bool focusCombo1 = false;
     QString mode;           // the method the run used (jisuanmoshi during the run)
 
-    // Finished:
+    // Finished (and Stopped after the write-back, when no row was ticked: totals and
+    // actual contents set):
     int n = 0;
     std::array<int, 7> item{};                 // rows of the items
     std::array<QString, 10> shuliang;          // new texts of shuliang(0..9); empty = unchanged

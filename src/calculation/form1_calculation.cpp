@@ -267,7 +267,25 @@ void Form1::jisuanpeifang_Click()
     for (int i = 0; i < 10; ++i)
         if (!r.shuliang[static_cast<std::size_t>(i)].isEmpty())
             shuliang[i]->setText(r.shuliang[static_cast<std::size_t>(i)]);
+    // Totals row and actual contents, then the sheet's formats.
+    auto writeBack = [&] {
+        shuliang[10]->setText(r.totals[0]);
+        n[10]->setText(r.totals[1]);
+        p2o5[10]->setText(r.totals[2]);
+        k2o[10]->setText(r.totals[3]);
+        youjizhi[10]->setText(r.totals[4]);
+        h2o[10]->setText(r.totals[5]);
+        lvlizi[10]->setText(r.totals[6]);
+        qitayangfen[10]->setText(r.totals[7]);
+        jiage[10]->setText(r.totals[8]);
+        TextBox* actual[8] = {shin, ship2o5, shik2o, shiyoujizhi, shih2o, shilvlizi, shiqitayangfen, shijiage};
+        for (int j = 0; j < 8; ++j)
+            actual[j]->setText(r.actual[static_cast<std::size_t>(j)]);
+        geshihuashuzi_Click();
+    };
     if (r.end != calc::RunEnd::Finished) {
+        if (r.end == calc::RunEnd::Stopped && !r.totals[0].isEmpty())
+            writeBack();  // stopped after the write-back: it stays on the sheet
         msgBox(r.message);
         if (r.focusCombo1)
             Combo1->setFocus();
@@ -280,20 +298,7 @@ void Form1::jisuanpeifang_Click()
         ~Done() { w->calc_->reporting = false; }
     } done{this};
 
-    // Totals row and actual contents.
-    shuliang[10]->setText(r.totals[0]);
-    n[10]->setText(r.totals[1]);
-    p2o5[10]->setText(r.totals[2]);
-    k2o[10]->setText(r.totals[3]);
-    youjizhi[10]->setText(r.totals[4]);
-    h2o[10]->setText(r.totals[5]);
-    lvlizi[10]->setText(r.totals[6]);
-    qitayangfen[10]->setText(r.totals[7]);
-    jiage[10]->setText(r.totals[8]);
-    TextBox* actual[8] = {shin, ship2o5, shik2o, shiyoujizhi, shih2o, shilvlizi, shiqitayangfen, shijiage};
-    for (int j = 0; j < 8; ++j)
-        actual[j]->setText(r.actual[static_cast<std::size_t>(j)]);
-    geshihuashuzi_Click();
+    writeBack();
 
     // The report.
     for (int j = 0; j < 3; ++j)

@@ -162,6 +162,26 @@ TEST(CalculationRun, NoTickedRowScoresTheSheetAsItStands)
     EXPECT_EQ(hooks.line0, QStringLiteral("正在计算，请等待..."));
 }
 
+// Without ticked rows the sheet is written back before it is scored; a stop request seen
+// by that scoring ends the run with the write-back on the sheet and no report.
+TEST(CalculationRun, StopAtTheScoringOfTheSheetKeepsTheWriteBack)
+{
+    SheetInput in = makeSheet({{500, 46, 0, 0, 0, 2000}, {500, 0, 46, 0, 0, 2000}}, {23, 23, 0, 0});
+    RecordingHooks hooks;
+    hooks.stopAt = [](int pump) { return pump == 1; };
+    const RunResult r = runSheet(in, &hooks);
+    EXPECT_EQ(r.end, RunEnd::Stopped);
+    EXPECT_EQ(r.message, QStringLiteral("配方计算被停止！"));
+    EXPECT_EQ(r.totals[0], QStringLiteral("1000"));
+    EXPECT_EQ(r.totals[1], QStringLiteral("230"));
+    EXPECT_EQ(r.actual[0], QStringLiteral("23"));
+    EXPECT_EQ(r.evaluations, 0);
+    EXPECT_TRUE(r.resultLines[2].isEmpty());
+    for (const QString& t : r.shuliang)
+        EXPECT_TRUE(t.isEmpty());
+    EXPECT_EQ(hooks.busyEnds, 1);
+}
+
 TEST(CalculationRun, ArithmeticFaultsEndTheRunWithTheirErrorNumber)
 {
     struct Case {

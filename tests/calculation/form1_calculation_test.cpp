@@ -107,6 +107,24 @@ TEST_F(CalculationWindowTest, EscStopsTheRunAndLeavesTheAmounts)
     EXPECT_TRUE(form->Timer1->isActive());
 }
 
+TEST_F(CalculationWindowTest, EscWithoutTickedRowsKeepsTheWriteBack)
+{
+    row(0, 500, 46, 0, 0, 2000);
+    row(1, 500, 0, 46, 0, 2000);
+    form->shejin->setText(QStringLiteral("23"));
+    form->shejip2o5->setText(QStringLiteral("23"));
+    form->shin->setText(QStringLiteral("0"));
+    QCoreApplication::postEvent(form->Check2, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    form->jisuanpeifang_Click();
+    EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("配方计算被停止！"));
+    EXPECT_EQ(dialogs->beeps, 0);
+    EXPECT_EQ(form->shin->text().trimmed(), QStringLiteral("23.0"));
+    EXPECT_EQ(form->n[10]->text().trimmed(), QStringLiteral("230.0"));
+    EXPECT_EQ(form->shuliang[0]->text().trimmed(), QStringLiteral("500"));
+    EXPECT_FALSE(form->Picture1_jisuan->isVisible());
+    EXPECT_FALSE(form->calculationBusy());
+}
+
 TEST_F(CalculationWindowTest, RoundingUnitCommand)
 {
     ureaAndPhosphate();
