@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <limits>
+
 namespace talvenor {
 
 void placeTwips(QWidget* w, int left, int top, int width, int height)
@@ -86,7 +88,9 @@ QString cutInsertion(const QString& before, const QString& after, const std::fun
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
 {
-    QLineEdit::setMaxLength(32767);
+    // The limits of ours hold the user's entries; the box's own limit never cuts a text
+    // the program writes (a stored value longer than QLineEdit's default 32767 included).
+    QLineEdit::setMaxLength(std::numeric_limits<int>::max());
     setFrame(true);
     // The box's own signals come in the order textEdited, then textChanged: while an edit
     // is checked, current_ still holds the text before it. When the check cuts the edit,

@@ -137,6 +137,10 @@ TEST(TextBoxEntry, WhatTheProgramWritesIsNeverCut)
         b.setText(u8(c.written));
         EXPECT_EQ(b.text(), u8(c.written));
     }
+    TextBox longest;
+    const QString stored(40000, u'a');   // beyond a line edit's default maximum
+    longest.setText(stored);
+    EXPECT_EQ(longest.text(), stored);
 }
 
 TEST(MemoBoxEntry, ThePasteIsHeldToTheBudgetAndTheProgramsTextIsNot)
