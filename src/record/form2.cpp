@@ -13,6 +13,9 @@
 #include "record/key_rules.h"
 
 #include <QCloseEvent>
+#include <QPointer>
+#include <QShowEvent>
+#include <QWindow>
 
 namespace talvenor {
 
@@ -29,8 +32,12 @@ constexpr std::array<GroupColumn, kSettingsGroups.size()> kGroupColumns = {{
 
 }  // namespace
 
-Form2::Form2(Form1* main) : QWidget(main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), main_(main)
+Form2::Form2(Form1* main) : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), main_(main)
 {
+    // A window of its own rather than a child of the main window: the main window is
+    // disabled while an editor is open, and a child window would be disabled with it. It
+    // still lives no longer than the main window.
+    QObject::connect(main, &QObject::destroyed, [holder = QPointer<Form2>(this)] { delete holder.data(); });
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Talvenor计算-快捷名称修改"));
     setBackColor(this, bgr(0xCAEFFF));
@@ -173,6 +180,14 @@ void Form2::Form_Unload()
     main_->setFocus();
     main_->form2Unloaded(this);
     deleteLater();
+}
+
+void Form2::showEvent(QShowEvent* e)
+{
+    // Shown, it stays above the main window like a dialog of it.
+    if (QWindow* own = windowHandle())
+        own->setTransientParent(main_->windowHandle());
+    QWidget::showEvent(e);
 }
 
 void Form2::closeEvent(QCloseEvent* e)

@@ -58,6 +58,7 @@ public:
     void Form_Unload();
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:

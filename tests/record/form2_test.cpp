@@ -6,7 +6,10 @@
 #include "platform/ui_data_control.h"
 #include "record/form2.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
+#include <QWindow>
 #include <QEvent>
 #include <QFile>
 
@@ -187,7 +190,10 @@ TEST_F(Form2Test, RefreshUnderTheMessageStartsNoSecondLoad)
     setDialogs(previous);
 
     EXPECT_EQ(ticking->messages().size(), 1);
-    EXPECT_EQ(form->findChildren<Form2*>().size(), 1);
+    int holders = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        holders += qobject_cast<Form2*>(w) ? 1 : 0;
+    EXPECT_EQ(holders, 1);
     EXPECT_FALSE(form->form2()->settingsAvailable());
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -239,6 +245,25 @@ TEST_F(Form2Test, RefusedWriteIsReportedAndLeavesNothingPending)
     Recordset rs(Database::open(path), QString::fromUtf8(kSettingsTable));
     EXPECT_EQ(rs.text(QStringLiteral("旧名称")), QStringLiteral("示范复合肥有限公司"));
     EXPECT_EQ(rs.text(password()), QStringLiteral("x"));
+}
+
+TEST_F(Form2Test, DisablingTheMainWindowLeavesTheHolderUsable)
+{
+    start();
+    form->show();
+    QPointer<Form2> holder = form->form2();
+    // The tools menu disables the main window before it shows the editor.
+    form->setEnabled(false);
+    EXPECT_TRUE(holder->isEnabled());
+    EXPECT_TRUE(holder->Frame1->isEnabled());
+    holder->show();
+    ASSERT_NE(holder->windowHandle(), nullptr);
+    ASSERT_NE(form->windowHandle(), nullptr);
+    EXPECT_EQ(holder->windowHandle()->transientParent(), form->windowHandle());   // stays above the main window
+    holder->hide();
+    // The holder goes with the main window.
+    form.reset();
+    EXPECT_TRUE(holder.isNull());
 }
 
 TEST_F(Form2Test, UnloadEnablesTheMainWindowAndTheNextReferenceReloads)
