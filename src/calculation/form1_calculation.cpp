@@ -9,6 +9,7 @@
 #include "calculation/solver_method.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
+#include "platform/vbnum.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -370,19 +371,30 @@ void Form1::quzheng_Click(int index)
 {
     if (index < 0 || index > 7 || calculationBusy())
         return;
-    calc::RoundingUnits units = quzhengshu;
-    const std::optional<QString> entry = dialogs().input(calc::roundingInputText(index, units));
-    const calc::UnitEntry e = calc::checkRoundingEntry(entry.value_or(QString()), !entry.has_value());
-    if (e.kind == calc::UnitEntry::Kind::Ignore)
-        return;
-    if (e.kind == calc::UnitEntry::Kind::Invalid) {
-        msgBox(e.message);
-        return;
+    // The command's own trap: a failure shows its number and leaves the units as they were
+    // before the failing step.
+    auto trap = [](int number) { msgBox(QStringLiteral("取整_出现错误!错误号:") + QString::number(number)); };
+    try {
+        calc::RoundingUnits units = quzhengshu;
+        const std::optional<QString> entry = dialogs().input(calc::roundingInputText(index, units));
+        const calc::UnitEntry e = calc::checkRoundingEntry(entry.value_or(QString()), !entry.has_value());
+        if (e.kind == calc::UnitEntry::Kind::Ignore)
+            return;
+        if (e.kind == calc::UnitEntry::Kind::Invalid) {
+            msgBox(e.message);
+            return;
+        }
+        calc::storeRoundingUnit(index, e.value, units);
+        quzhengshu = units;
+        if (jisuanpeifang->isEnabled())
+            jisuanpeifang_Click();
+    } catch (const vb::Error& e) {
+        trap(e.number);
+    } catch (const std::bad_alloc&) {
+        trap(7);  // out of memory
+    } catch (const std::exception&) {
+        trap(vb::kInvalidCall);
     }
-    calc::storeRoundingUnit(index, e.value, units);
-    quzhengshu = units;
-    if (jisuanpeifang->isEnabled())
-        jisuanpeifang_Click();
 }
 
 void Form1::Check5_Click()

@@ -3,6 +3,7 @@
 #include "app/form1_fixture.h"
 #include "platform/twips.h"
 #include "platform/ui_controls.h"
+#include "platform/vbnum.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -169,6 +170,21 @@ TEST_F(CalculationWindowTest, RoundingUnitCancelAndBrowseStateRunNothing)
     EXPECT_EQ(dialogs->beeps, 0);
     EXPECT_TRUE(dialogs->messages().isEmpty());
     EXPECT_EQ(form->shuliang[0]->text().trimmed().toDouble(), 0);
+}
+
+TEST_F(CalculationWindowTest, RoundingUnitCommandTrapsItsFailures)
+{
+    // An input box that fails as it is shown.
+    struct FailingInput : ScriptedDialogs {
+        std::optional<QString> input(const QString&, const QString&, const QString&) override { throw vb::Error(7); }
+    };
+    auto failing = std::make_shared<FailingInput>();
+    const std::shared_ptr<Dialogs> previous = currentDialogs();
+    setDialogs(failing);
+    form->quzheng_Click(0);
+    setDialogs(previous);
+    EXPECT_EQ(failing->lastMessage(), QStringLiteral("取整_出现错误!错误号:7"));
+    EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
 }
 
 TEST(CalculationStrip, InitialOptions)
