@@ -266,6 +266,22 @@ TEST_F(Form2Test, DisablingTheMainWindowLeavesTheHolderUsable)
     EXPECT_TRUE(holder.isNull());
 }
 
+TEST_F(Form2Test, ARefreshTickAfterTheUnloadLoadsTheHolderAgainHidden)
+{
+    start();
+    form->form2()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    form->Timer1_Timer();
+    std::vector<Form2*> holders;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f2 = qobject_cast<Form2*>(w)) holders.push_back(f2);
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_FALSE(holders.front()->isVisible());
+    EXPECT_EQ(holders.front(), form->form2());
+    EXPECT_EQ(holders.front()->setting(company()), QStringLiteral("示范复合肥有限公司"));
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
 TEST_F(Form2Test, UnloadEnablesTheMainWindowAndTheNextReferenceReloads)
 {
     start();
