@@ -177,6 +177,36 @@ TEST_F(Form1Fixture, HostileInputIsHeldToTheBudgetAndNeverCrashes)
     EXPECT_FALSE(form->geshihuashuzi_Click());
 }
 
+TEST_F(Form1Fixture, AHugePasteIntoAnyBoxStaysWithinItsWidth)
+{
+    form->nengfoubianji(true);
+    // Number boxes hold characters; the free-text boxes also hold GBK bytes.
+    struct Case { TextBox* box; int chars; int bytes; };
+    const Case cases[] = {
+        {form->shuliang[0], 6, 0},       {form->n[4], 6, 0},           {form->huayandanhao[3], 8, 0},
+        {form->huayan[5], 4, 0},         {form->biaon, 4, 0},          {form->shejishengsunlvk2o, 4, 0},
+        {form->nian, 4, 0},              {form->yue, 2, 0},            {form->peifangbianhao, 8, 0},
+        {form->Frame1_baoxianzhi, 6, 0}, {form->Frame1_huayank2o, 4, 0}, {form->fuhefeimingcheng, 10, 10},
+        {form->chandi[0], 6, 6},         {form->cunfangweizhi[9], 8, 8}, {form->zhibiao, 10, 10},
+    };
+    for (const QString& pasted : {QString(10000, u'9'), QString(10000, QChar(0x6C2E))}) {
+        QApplication::clipboard()->setText(pasted);
+        for (const Case& c : cases) {
+            c.box->setText(QString());
+            c.box->setFocus();
+            QTest::keyClick(c.box, Qt::Key_V, Qt::ControlModifier);
+            const std::string name = c.box->objectName().toStdString();
+            EXPECT_FALSE(c.box->text().isEmpty()) << name;
+            EXPECT_LE(c.box->text().size(), c.chars) << name;
+            if (c.bytes > 0) {
+                EXPECT_LE(form->zifuchangdu(c.box->text()), c.bytes) << name;
+            }
+        }
+        EXPECT_TRUE(form->geshihuashuzi_Click());
+    }
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
 TEST_F(Form1Fixture, ByteLimitsFollowTheTextAndTheKey)
 {
     form->nengfoubianji(true);
