@@ -103,6 +103,29 @@ TEST(CalculationRun, OneItemFixedTotal)
     EXPECT_EQ(hooks.busyEnds, 1);
 }
 
+// The same sheet with price priority: the single point meets the tolerances, so the price
+// rule is in force for both searches and every label is green.
+TEST(CalculationRun, OneItemFixedTotalWithPricePriority)
+{
+    SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {46, 0, 0, 0});
+    in.check4 = 1;
+    const RunResult r = runSheet(in);
+    ASSERT_EQ(r.end, RunEnd::Finished);
+    EXPECT_EQ(r.shuliang[0], QStringLiteral("1000"));
+    EXPECT_EQ(r.resultLines[2],
+              QStringLiteral("误差:0 误差差值：0 养分差值和：0\r\n当前:2 优化:2 价格:2000###N差:0###P差:0###K差:0"
+                             "###有机质差:0###NPK差:0###是否符合价格优先条件:是###价格优先是否作用:是"));
+    EXPECT_EQ(r.resultLines[1],
+              QStringLiteral("误差:0 误差差值：0 养分差值和：0\r\n当前:1 优化:1 价格:2000###N差:0###P差:0###K差:0"
+                             "###有机质差:0###NPK差:0###是否符合价格优先条件:是###价格优先是否作用:是"));
+    EXPECT_TRUE(r.resultLines[0].isEmpty());
+    EXPECT_TRUE(r.wucha[0].isEmpty());
+    EXPECT_EQ(r.wucha[1], QStringLiteral("误差:0 误差差值：0 养分差值和：0\r\n总次数:2 当前:1 优化:1 价格:2000"));
+    EXPECT_EQ(r.label6[6], QStringLiteral("是否符合价格优先条件:是"));
+    for (int k = 1; k <= 7; ++k)
+        EXPECT_EQ(r.label6Colour[std::size_t(k)], kGreen) << k;
+}
+
 TEST(CalculationRun, OneItemFreeTotalScoresSevenGridPoints)
 {
     SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {46, 0, 0, 0});
