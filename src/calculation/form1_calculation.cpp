@@ -227,8 +227,9 @@ void Form1::jisuanpeifang_Click()
         calc_ = std::make_shared<Calculation>();
     if (calculationBusy())
         return;
-    if (!geshihuashuzi_Click())
-        return;
+    // The formatting pass reports its own failure; the run goes on in any case and meets
+    // the field that could not be formatted when it reads the sheet.
+    geshihuashuzi_Click();
     tingzhibiaozhi.clear();
 
     calc::SheetInput in;
