@@ -128,6 +128,11 @@ TEST_F(Form2Test, UnreadableFileGivesOneMessageAndEmptySettings)
              ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
              f.write(QByteArray(4096, 'x'));
          }},
+        {"empty file",
+         [](Form2Test& t) {
+             QFile f(t.path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         }},
         {"without its table", [](Form2Test& t) { t.sql(QStringLiteral("DROP TABLE \"配方表各项名称\"")); }},
         {"without its row", [](Form2Test& t) { t.sql(QStringLiteral("DELETE FROM \"配方表各项名称\"")); }},
     };
