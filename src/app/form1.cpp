@@ -57,9 +57,9 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     // The window's free area around the sheet: a click there is Form_Click. The
     // borderless look is given by name, so the panels inside keep their frames.
     auto* client = new VbFrame(QString(), this);
-    client->setObjectName(QStringLiteral("Form1"));
+    client->setObjectName(QStringLiteral("Form1_client"));
     client->setFlat(true);
-    client->setStyleSheet(QStringLiteral("QGroupBox#Form1 { border: none; margin: 0px; }"));
+    client->setStyleSheet(QStringLiteral("QGroupBox#Form1_client { border: none; margin: 0px; }"));
     setCentralWidget(client);
     client->setMinimumSize(twipsToPx(15900) + 8, twipsToPx(10140) + 8);
     connect(client, &VbFrame::click, this, [this] { Form_Click(); });
