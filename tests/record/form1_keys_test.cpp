@@ -111,6 +111,28 @@ TEST_F(Form1Keys, NameBoxLimitsFollowItsDoubleByteText)
     }
 }
 
+TEST_F(Form1Keys, NameBoxLimitsFollowTheBoxesOwnKeyEvents)
+{
+    // The same limits through the box itself: a typed digit, and an input method composing.
+    struct Case { const char* text; bool composing; int limit; };
+    const Case cases[] = {{"尿素", false, 6}, {"尿素", true, 5}, {"磷酸铵", false, 5}, {"磷酸铵", true, 4}};
+    TextBox* b = form->mingcheng[3];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.composing ? " composing" : " digit"));
+        b->setText(QString::fromUtf8(c.text));
+        b->setCursorPosition(int(b->text().size()));
+        if (c.composing) {
+            QInputMethodEvent preedit(QStringLiteral("l"), {});
+            QApplication::sendEvent(b, &preedit);
+        } else {
+            QTest::keyClick(b, Qt::Key_1);
+        }
+        EXPECT_EQ(b->charLimit(), c.limit);
+        QInputMethodEvent end;   // closes any composition before the next case
+        QApplication::sendEvent(b, &end);
+    }
+}
+
 TEST_F(Form1Keys, KeyInANameBoxRecomputesEveryFreeTextBox)
 {
     form->chandi[7]->setText(QStringLiteral("山东"));
