@@ -227,9 +227,10 @@ void Form1::jisuanpeifang_Click()
         calc_ = std::make_shared<Calculation>();
     if (calculationBusy())
         return;
-    // The formatting pass reports its own failure; the run goes on in any case and meets
-    // the field that could not be formatted when it reads the sheet.
-    geshihuashuzi_Click();
+    // A sheet that cannot be formatted is not calculated: the formatting pass has named
+    // its fault and left every field as it was, and nothing half-formatted is run on.
+    if (!geshihuashuzi_Click())
+        return;
     tingzhibiaozhi.clear();
 
     calc::SheetInput in;

@@ -96,14 +96,15 @@ TEST_F(CalculationWindowTest, TotalOutOfRangeIsRefused)
     EXPECT_EQ(form->shuliang[0]->text().trimmed().toDouble(), 0);  // blank or 0 as formatted
 }
 
-TEST_F(CalculationWindowTest, AFailedFormattingPassDoesNotKeepTheRunFromGoingOn)
+TEST_F(CalculationWindowTest, AFailedFormattingPassStopsTheRunWithItsOwnMessage)
 {
     ureaAndPhosphate();
+    const QString amount = form->shuliang[0]->text();
     form->shejin->setText(QStringLiteral("1e400"));  // beyond every number
     form->jisuanpeifang_Click();
-    EXPECT_EQ(dialogs->messages(), QStringList({QStringLiteral("格式化数字_出现错误!错误号:6"),
-                                                QStringLiteral("计算_出现错误!错误号:6")}));
-    EXPECT_EQ(form->shuliang[0]->text().trimmed().toDouble(), 0);
+    EXPECT_EQ(dialogs->messages(), QStringList({QStringLiteral("格式化数字_出现错误!错误号:6")}));
+    EXPECT_EQ(form->shuliang[0]->text(), amount);
+    EXPECT_EQ(form->shejin->text(), QStringLiteral("1e400"));
     EXPECT_FALSE(form->Picture1_jisuan->isVisible());
     EXPECT_TRUE(form->Timer1->isActive());
     EXPECT_FALSE(form->calculationBusy());
