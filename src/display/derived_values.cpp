@@ -3,6 +3,7 @@
 #include "platform/vbnum.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace talvenor {
 
@@ -27,10 +28,18 @@ std::optional<double> compute(F f)
     return std::nullopt;
 }
 
+// Right alignment of a derived field: as many leading blanks as the text's length differs
+// from the field's width. A value wider than its field is kept whole and gains blanks
+// too: a seven-character total in a width-6 field shows with one.
+QString rightAligned(const QString& s, int width)
+{
+    return QString(std::abs(width - int(s.size())), u' ') + s;
+}
+
 // v in the pattern, right-aligned to the width; the empty form when v could not be computed.
 QString aligned(std::optional<double> v, const QString& pattern, int width)
 {
-    return vb::youduiqi(vb::Format(v.value_or(0.0), pattern), width);
+    return rightAligned(vb::Format(v.value_or(0.0), pattern), width);
 }
 
 // The default text of a number for the grade label, with a 0 before the point of a
@@ -71,7 +80,7 @@ DerivedValues deriveSheetValues(const DerivedInputs& in)
     {
         const auto sum = compute([&] { return V(in.huayan0) + V(in.huayan1) + V(in.huayan2); });
         const QString s = vb::Format(sum.value_or(0.0), kOneDecimal);
-        out.huayan4 = V(s) == 0 ? QString() : vb::youduiqi(s, 4);
+        out.huayan4 = V(s) == 0 ? QString() : rightAligned(s, 4);
     }
 
     out.biaozong = aligned(compute([&] { return V(in.biaon) + V(in.biaop2o5) + V(in.biaok2o); }), kOneDecimal, 6);

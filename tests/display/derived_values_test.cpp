@@ -66,6 +66,49 @@ TEST(DerivedTotals, LabStandardAndDesignTotals)
 using Input = QString DerivedInputs::*;
 using Output = QString DerivedValues::*;
 
+TEST(DerivedTotals, AValueWiderThanItsFieldKeepsItsDigitsAndGainsBlanks)
+{
+    using I = DerivedInputs;
+    using O = DerivedValues;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Input, const char*>> inputs;
+        Output field;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"five digits before the point: seven characters in a width-6 field",
+         {{&I::biaon, "12345.6"}},
+         &O::biaozong,
+         " 12345.6"},
+        {"a negative total of seven characters", {{&I::shejin, "-1234.5"}}, &O::shejizong, " -1234.5"},
+        {"a lab total of five characters in a width-4 field",
+         {{&I::huayan0, "50.0"}, {&I::huayan1, "30.0"}, {&I::huayan2, "25.0"}},
+         &O::huayan4,
+         " 105.0"},
+        {"a product content above 100 in a width-4 field",
+         {{&I::shin, "99.0"}, {&I::shejishengsunlvn, "5.0"}},
+         &O::chengpinn,
+         " 104.0"},
+        {"an input total of eight characters is set off by two blanks",
+         {{&I::shin, "123456.7"}},
+         &O::shizong,
+         "  123456.7"},
+    };
+    for (const auto& c : cases) {
+        DerivedInputs in;
+        for (const auto& [field, text] : c.inputs)
+            in.*field = S(text);
+        EXPECT_EQ(deriveSheetValues(in).*c.field, S(c.expected)) << c.what;
+    }
+
+    // The average loss rate follows the same rule.
+    DerivedInputs in;
+    in.shin = S("10.0");
+    in.shejishengsunlvn = S("10000");
+    EXPECT_EQ(deriveSheetValues(in).shejishengsunlvpinjun.value_or(QString()), S(" 10000.0"));
+}
+
 struct ProductCase {
     const char* what;
     std::vector<std::pair<Input, const char*>> inputs;
