@@ -38,6 +38,26 @@ TEST_F(RefreshTest, TitleAndRecordCounter)
     EXPECT_TRUE(form->Data1->caption().contains(QStringLiteral("记录: ")));
 }
 
+TEST_F(RefreshTest, RecordCounterIsCentredForTheThirdOfTwelveAndForAnEmptyTable)
+{
+    const auto db = Database::open(form->Data1->databaseName());
+    db->execute(QStringLiteral("DELETE FROM 配方"));
+    form->Data1->refresh();
+    form->Timer1_Timer();
+    EXPECT_EQ(form->Data1->caption(), QStringLiteral("    记录:  0/ 0"));
+
+    for (int i = 1; i <= 12; ++i)
+        db->execute(QStringLiteral("INSERT INTO 配方 (配方编号) VALUES (?1)"), {QString::number(i)});
+    form->Data1->refresh();
+    Recordset* rs = form->Data1->recordset();
+    ASSERT_NE(rs, nullptr);
+    rs->moveFirst();
+    rs->moveNext();
+    rs->moveNext();
+    form->Timer1_Timer();
+    EXPECT_EQ(form->Data1->caption(), QStringLiteral("    记录:  3/ 12"));
+}
+
 TEST(RefreshWithoutDatabase, CounterShowsTheErrorText)
 {
     ScopedScriptedDialogs dialogs;
@@ -156,6 +176,42 @@ TEST_F(RefreshTest, LabelsMirrorTheirBoxesAndTheCostAfterLossFollowsOneTickLater
     form->Timer4_Timer();
     EXPECT_EQ(form->shijiage2->text(), QStringLiteral("      "));
     EXPECT_EQ(form->Lab_shijiage2->text(), QStringLiteral(" 104.2"));
+}
+
+TEST_F(RefreshTest, CostAfterLossOfTheWindowForSeveralRatios)
+{
+    const struct {
+        const char *cost, *ratio, *expected;
+    } cases[] = {
+        {"100.0", "4.0", " 104.2"},
+        {"250.0", "4.5", " 261.8"},
+        {"150.0", "9.0", " 164.8"},
+        {"", "4.0", "      "},
+        {"100", "100", "      "},
+    };
+    for (const auto& c : cases) {
+        form->shijiage->setText(QString::fromUtf8(c.cost));
+        form->Combo3->setText(QString::fromUtf8(c.ratio));
+        form->Timer4_Timer();
+        EXPECT_EQ(form->shijiage2->text(), QString::fromUtf8(c.expected)) << c.cost << " / " << c.ratio;
+        form->Timer4_Timer();
+        EXPECT_EQ(form->Lab_shijiage2->text(), QString::fromUtf8(c.expected)) << c.cost << " / " << c.ratio;
+    }
+}
+
+TEST_F(RefreshTest, GradeLabelOfTheWindowFromTheStandardContents)
+{
+    const struct {
+        const char *organic, *expected;
+    } cases[] = {{"", "15-15-15 NPK:45%"}, {"20.0", "15-15-15-(20) NPK:45%"}, {" 0.0", "15-15-15 NPK:45%"}};
+    form->biaon->setText(QStringLiteral("15.0"));
+    form->biaop2o5->setText(QStringLiteral("15.0"));
+    form->biaok2o->setText(QStringLiteral("15.0"));
+    for (const auto& c : cases) {
+        form->biaoyoujizhi->setText(QString::fromUtf8(c.organic));
+        form->Timer1_Timer();
+        EXPECT_EQ(form->Label7->text(), QString::fromUtf8(c.expected)) << c.organic;
+    }
 }
 
 TEST_F(RefreshTest, MarkupInABoxShowsAsTextInItsLabel)
