@@ -11,6 +11,7 @@
 #include <cfenv>
 #include <chrono>
 #include <limits>
+#include <vector>
 
 using namespace talvenor::calc;
 using namespace talvenor::calc::testing;
@@ -137,6 +138,50 @@ TEST(CalculationRun, OneItemFreeTotalScoresSevenGridPoints)
     EXPECT_EQ(r.countedPoints, 7);
     // The window of whole units around the best amount: 401 candidates.
     EXPECT_EQ(r.evaluations, 7 + 401);
+    // Urea alone is 46 % N in any amount: every point scores 0, so the first one stays,
+    // the total 900 of the first pass, and of its window 700 .. 1100 the first, 700.
+    EXPECT_EQ(r.shuliang[0], QStringLiteral("700"));
+    EXPECT_EQ(r.descriptions, 2);
+    EXPECT_EQ(r.resultLines[2],
+              QStringLiteral("误差:0 误差差值：0 养分差值和：0\r\n当前:8 优化:2 价格:2000###N差:0###P差:0###K差:0"
+                             "###有机质差:0###NPK差:0###是否符合价格优先条件:否###价格优先是否作用:否"));
+    EXPECT_EQ(r.totals[0], QStringLiteral("700"));
+    EXPECT_EQ(r.totals[1], QStringLiteral("322"));
+}
+
+// Urea and a phosphate for 20-20-0 in a batch of 500 with 50 of filler, fixed total,
+// unit 5. Per 1000 (r = 2) the filler weighs 100 and the items share 900; both limits are
+// 1000 x 20 / 46 = 434.8, raised to 480, and the steps 480 / 200 x 2 x 2 = 9.6, cut to 9.
+// Pass 1 walks urea 0, 9, .., 477 (54 points) and improves up to 450, where both
+// deviations are 0.7 (the NPK sum is 1.4 at every point); pass 2 (54 points) meets 450
+// again, which is no improvement. Back in real units 225 and 225; the window of urea is
+// 40 .. 410 by 5 (75 candidates), the phosphate takes 450 minus urea, and the improvements
+// run from 40 to 225: 38 of them, the last one the 146th candidate of the run.
+// E = 0.49 + 0.49 + 3 x 1.96 = 6.86 over 5 terms: sqrt(1.372) = 1.171; the candidate
+// before it (urea 220: deviations 0.24 and 1.16) had sqrt(7.2832 / 5) = 1.207.
+TEST(CalculationRun, TwoItemsWithFillerInAHalfBatchWorkedByHand)
+{
+    SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}, {0, 0, 46, 0, 0, 3000, true}, {50, 0, 0, 0, 0, 0}},
+                              {20, 20, 0, 0});
+    in.combo1 = QStringLiteral("500");
+    in.check4 = 0;
+    in.quzhengshu = {5, 5, 1, 1, 1, 1, 1};
+    const RunResult r = runSheet(in);
+    ASSERT_EQ(r.end, RunEnd::Finished);
+    EXPECT_EQ(r.gridPoints, 108);
+    EXPECT_EQ(r.countedPoints, 108);
+    EXPECT_EQ(r.evaluations, 108 + 75);
+    EXPECT_EQ(r.descriptions, 51 + 38);
+    EXPECT_EQ(r.shuliang[0], QStringLiteral("225"));
+    EXPECT_EQ(r.shuliang[1], QStringLiteral("225"));
+    EXPECT_TRUE(r.shuliang[2].isEmpty());
+    EXPECT_EQ(r.resultLines[2],
+              QStringLiteral("误差:1.171 误差差值：-0.036 养分差值和：1.4\r\n当前:146 优化:89 价格:2250###N差:0.7"
+                             "###P差:0.7###K差:0###有机质差:0###NPK差:1.4###是否符合价格优先条件:否"
+                             "###价格优先是否作用:否"));
+    EXPECT_TRUE(r.resultLines[1].startsWith(QStringLiteral("误差:1.207 "))) << r.resultLines[1].toStdString();
+    EXPECT_EQ(r.totals, (std::array<QString, 9>{"500", "103.5", "103.5", "0", "0", "0", "0", "0", "1125"}));
+    EXPECT_EQ(r.actual, (std::array<QString, 8>{"20.7", "20.7", "0", "0", "0", "0", "0", "2250"}));
 }
 
 // Urea and a phosphate of 46 % each for a 23-23-0 design (two items, fixed total):
@@ -459,6 +504,72 @@ TEST(CalculationRun, WriteBackTextsArePlainNumbers)
         ASSERT_EQ(r.end, RunEnd::Finished) << c.amount;
         EXPECT_EQ(r.totals[0], QString::fromUtf8(c.total)) << c.amount;
         EXPECT_EQ(r.totals[1], QString::fromUtf8(c.nitrogen)) << c.amount;
+    }
+}
+
+// The write-back of a sheet without ticked rows, worked by hand: masses are summed and
+// rounded to tenths (ties to the even digit) before the contents are taken from them; K2O
+// takes the rounding difference of the NPK sum; the price column holds the cost of the mix
+// and the actual price is per ton.
+TEST(CalculationRun, WriteBackOfTheSheetAsItStands)
+{
+    struct Row {
+        double amount, n, p, k, organic, h2o, chloride, other, price;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Row> rows;
+        std::array<QString, 9> totals;
+        std::array<QString, 8> actual;
+    } cases[] = {
+        {"two halves of 46 %",
+         {{500, 46, 0, 0, 0, 0, 0, 0, 0}, {500, 0, 46, 0, 0, 0, 0, 0, 0}},
+         {"1000", "230", "230", "0", "0", "0", "0", "0", "0"},
+         {"23", "23", "0", "0", "0", "0", "0", "0"}},
+        // 15.04 three times: 15.0 and 15.0, and K2O = Round(45.12) - 30 = 15.1.
+        {"NPK sum kept",
+         {{1000, 15.04, 15.04, 15.04, 0, 0, 0, 0, 0}},
+         {"1000", "150.4", "150.4", "150.4", "0", "0", "0", "0", "0"},
+         {"15", "15", "15.1", "0", "0", "0", "0", "0"}},
+        // 3 x 10.5 % = 0.315, rounded to 0.3 before the content: 10 %, not 10.5 %;
+        // 3 at 2000 per ton cost 6.
+        {"rounded mass",
+         {{3, 10.5, 0, 0, 0, 0, 0, 0, 2000}},
+         {"3", ".3", "0", "0", "0", "0", "0", "0", "6"},
+         {"10", "0", "0", "0", "0", "0", "0", "2000"}},
+        // Contents of exactly 1.25 and 0.75 go to the even tenth.
+        {"other contents",
+         {{1000, 0, 0, 0, 4.5, 2.5, 1.25, 0.75, 0}},
+         {"1000", "0", "0", "0", "45", "25", "12.5", "7.5", "0"},
+         {"0", "0", "0", "4.5", "2.5", "1.2", ".8", "0"}},
+        {"negative amount summed",
+         {{-100, 10, 0, 0, 0, 0, 0, 0, 1000}, {600, 10, 0, 0, 0, 0, 0, 0, 1000}},
+         {"500", "50", "0", "0", "0", "0", "0", "0", "500"},
+         {"10", "0", "0", "0", "0", "0", "0", "1000"}},
+        {"empty sheet", {}, {"0", "0", "0", "0", "0", "0", "0", "0", "0"}, {"0", "0", "0", "0", "0", "0", "0", "0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetInput in = makeSheet({}, {15, 15, 15, 0});
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            const Row& row = c.rows[i];
+            SheetRow& s = in.rows[i];
+            s.shuliang = num(row.amount);
+            s.n = num(row.n);
+            s.p2o5 = num(row.p);
+            s.k2o = num(row.k);
+            s.youjizhi = num(row.organic);
+            s.h2o = num(row.h2o);
+            s.lvlizi = num(row.chloride);
+            s.qitayangfen = num(row.other);
+            s.jiage = num(row.price);
+        }
+        const RunResult r = runSheet(in);
+        ASSERT_EQ(r.end, RunEnd::Finished);
+        EXPECT_EQ(r.totals, c.totals);
+        EXPECT_EQ(r.actual, c.actual);
+        for (const QString& t : r.shuliang)
+            EXPECT_TRUE(t.isEmpty());
     }
 }
 
