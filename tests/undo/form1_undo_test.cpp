@@ -189,6 +189,33 @@ TEST_F(UndoPanelTest, EveryFieldOfTheSnapshotIsRecordedAndRestored)
     }
 }
 
+TEST_F(UndoPanelTest, UndoAndRedoOfAnyFieldRecordNothingOfTheirOwn)
+{
+    form->nengfoubianji(true);
+    form->Timer1_Timer();
+    for (const auto& [name, control] : snapshotControls(*form)) {
+        control.change();
+        form->Timer1_Timer();
+        const QString changed = control.read();
+        const int highest = form->chexiaozuida;
+
+        // What the restore writes, and whatever the controls do in reaction to it, leaves
+        // the sheet equal to the snapshot it came from: the next pass stores nothing and
+        // the step ahead stays available.
+        form->Command1_Click(0);
+        form->Timer1_Timer();
+        EXPECT_EQ(form->chexiaoweizhi, highest - 1) << name;
+        EXPECT_EQ(form->chexiaozuida, highest) << name;
+        EXPECT_TRUE(form->Command1[1]->isEnabled()) << name;
+
+        form->Command1_Click(1);
+        form->Timer1_Timer();
+        EXPECT_EQ(control.read(), changed) << name;
+        EXPECT_EQ(form->chexiaoweizhi, highest) << name;
+        EXPECT_EQ(form->chexiaozuida, highest) << name;
+    }
+}
+
 TEST_F(UndoPanelTest, AnEmptySheetStoresNothingAndCountsFromMinusOne)
 {
     for (const auto& [name, control] : snapshotControls(*form))
