@@ -131,7 +131,7 @@ void Form1::buildSheet()
         t->setFont(boxFont);
         t->setCharLimit(b.chars);
         t->setTextMargins(0, 0, 0, 0);
-        t->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; border: 1px solid #808080; }"));
+        t->setFrameStyleSheet(QStringLiteral("QLineEdit { padding: 0px; border: 1px solid #808080; }"));
         placeTwips(t, b.left, b.top, b.width, b.height);
         t->setVisible(false);
         t->setEnabled(false);
@@ -245,7 +245,7 @@ void Form1::buildPanels()
         b->setObjectName(QString::fromLatin1(name));
         b->setFont(boxFont);
         b->setCharLimit(chars);
-        b->setStyleSheet(QStringLiteral("QLineEdit { padding: 0px; border: 1px solid #808080; }"));
+        b->setFrameStyleSheet(QStringLiteral("QLineEdit { padding: 0px; border: 1px solid #808080; }"));
         placeTwips(b, l, t, w, 255);
         boxes_[QString::fromLatin1(name)] = b;
         return b;

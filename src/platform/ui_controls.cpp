@@ -3,6 +3,7 @@
 #include "platform/twips.h"
 #include "platform/vkeys.h"
 
+#include <QAbstractScrollArea>
 #include <QFont>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -17,7 +18,8 @@ void placeTwips(QWidget* w, int left, int top, int width, int height)
     w->setGeometry(twipsRect(left, top, width, height));
 }
 
-void setBackColor(QWidget* w, const QColor& c)
+namespace {
+void setBackPalette(QWidget* w, const QColor& c)
 {
     QPalette p = w->palette();
     p.setColor(QPalette::Base, c);
@@ -25,6 +27,16 @@ void setBackColor(QWidget* w, const QColor& c)
     p.setColor(QPalette::Button, c);
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+}  // namespace
+
+void setBackColor(QWidget* w, const QColor& c)
+{
+    setBackPalette(w, c);
+    // A list or a several-line box paints through its viewport, which a style sheet
+    // anywhere above it gives a palette of its own that no longer follows the box's.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) setBackPalette(area->viewport(), c);
+    if (auto* t = qobject_cast<TextBox*>(w)) t->showBackColor(c);
 }
 
 void setForeColor(QWidget* w, const QColor& c)
@@ -106,6 +118,22 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
         emit change();
     });
     connect(this, &QLineEdit::textEdited, this, &TextBox::onEdited);
+}
+
+void TextBox::setFrameStyleSheet(const QString& sheet)
+{
+    frameSheet_ = sheet;
+    const QColor back = sheetBack_;
+    sheetBack_ = QColor();
+    if (back.isValid()) showBackColor(back);
+    else setStyleSheet(frameSheet_);
+}
+
+void TextBox::showBackColor(const QColor& c)
+{
+    if (frameSheet_.isEmpty() || c == sheetBack_) return;
+    sheetBack_ = c;
+    setStyleSheet(frameSheet_ + QStringLiteral(" QLineEdit { background-color: %1; }").arg(c.name()));
 }
 
 void TextBox::setByteBudget(int bytes, std::function<int(const QString&)> measure)

@@ -39,6 +39,10 @@ public:
     void setCharLimit(int n) { charLimit_ = n < 0 ? 0 : n; }   // 0: no limit
     int byteBudget() const { return byteBudget_; }
     void setByteBudget(int bytes, std::function<int(const QString&)> measure);
+    // The box's frame look as a style sheet of its own. A box with a style sheet paints
+    // its background from the sheet and not from its palette, so the back colour given
+    // through setBackColor is written into the sheet as well.
+    void setFrameStyleSheet(const QString& sheet);
 
     // Mouse events report the button as 1 left, 2 right, 4 middle.
 signals:
@@ -56,9 +60,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
+    friend void setBackColor(QWidget* w, const QColor& c);
     void onEdited(const QString& text);
     bool fits(const QString& text) const;
+    void showBackColor(const QColor& c);
 
+    QString frameSheet_;
+    QColor sheetBack_;   // the back colour written into the sheet, invalid while none
     int charLimit_ = 0;
     int byteBudget_ = 0;
     std::function<int(const QString&)> measure_;

@@ -6,6 +6,7 @@
 #include "platform/ui_data_control.h"
 #include "record/sheet_layout.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenuBar>
@@ -73,6 +74,41 @@ TEST_F(Form1Fixture, TickingARowLocksAndTintsItsAmount)
     form->Check1[3]->setValue(0);
     EXPECT_TRUE(form->shuliang[3]->isEnabled());
     EXPECT_EQ(backColor(form->shuliang[3]), rgb(240, 230, 234));
+}
+
+// The colour a control really shows on screen, read from a picture of it near its
+// top-left inner corner, where no text stands in an empty box.
+QColor shownColour(QWidget* w)
+{
+    QWidget* painted = w;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) painted = area->viewport();
+    const QImage picture = painted->grab().toImage();
+    return picture.pixelColor(3, 3);
+}
+
+TEST_F(Form1Fixture, TheStatesColoursShowOnScreenNotOnlyInThePalette)
+{
+    form->show();
+    const QColor edit = rgb(240, 230, 234), white = rgb(255, 255, 255), tint = rgb(214, 223, 247);
+    struct Case { const char* what; std::function<void()> step; QWidget* w; QColor colour; };
+    const Case cases[] = {
+        {"remarks in browse state", [] {}, form->beizhu_Text, white},
+        {"empty name box in edit state", [this] { form->nengfoubianji(true); }, form->mingcheng[5], edit},
+        {"empty content box in edit state", [] {}, form->n[6], edit},
+        {"lab result in edit state", [] {}, form->huayan[0], edit},
+        {"table maker in edit state", [] {}, form->zhibiao, edit},
+        {"remarks in edit state", [] {}, form->beizhu_Text, edit},
+        {"ticked amount", [this] { form->Check1[3]->setValue(1); }, form->shuliang[3], tint},
+        {"unticked amount", [this] { form->Check1[3]->setValue(0); }, form->shuliang[3], edit},
+        {"shown pick list", [this] { form->listmingcheng->setVisible(true); }, form->listmingcheng, bgr(0xC0FFC0)},
+        {"remarks back in browse state", [this] { form->nengfoubianji(false); }, form->beizhu_Text, white},
+    };
+    for (const Case& c : cases) {
+        c.step();
+        QApplication::processEvents();
+        EXPECT_EQ(shownColour(c.w).name(), c.colour.name()) << c.what;
+        EXPECT_EQ(backColor(c.w).name(), c.colour.name()) << c.what;
+    }
 }
 
 TEST_F(Form1Fixture, TickChangesInBrowseStateLeaveTheColourWhite)
