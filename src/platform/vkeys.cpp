@@ -19,7 +19,10 @@ int virtualKeyFromQt(int qtKey, bool keypad)
         {Qt::Key_Home, kVkHome}, {Qt::Key_Left, kVkLeft}, {Qt::Key_Up, kVkUp},
         {Qt::Key_Right, kVkRight}, {Qt::Key_Down, kVkDown}, {Qt::Key_Insert, kVkInsert},
         {Qt::Key_Delete, kVkDelete}, {Qt::Key_NumLock, kVkNumLock}, {Qt::Key_ScrollLock, kVkScroll},
-        {Qt::Key_Meta, 91}, {Qt::Key_Menu, 93},
+        // The Windows keys: X reports them as Super (or as Meta when Super is the Meta
+        // modifier, and then the two sides cannot be told apart: both read as the left).
+        {Qt::Key_Meta, 91}, {Qt::Key_Super_L, 91}, {Qt::Key_Super_R, 92}, {Qt::Key_Menu, 93},
+        {Qt::Key_AltGr, kVkMenu}, {Qt::Key_Clear, 12},
         {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 187}, {Qt::Key_Minus, 189}, {Qt::Key_Period, 190},
         {Qt::Key_Comma, 188}, {Qt::Key_Slash, 191}, {Qt::Key_Semicolon, 186}, {Qt::Key_Equal, 187},
         {Qt::Key_QuoteLeft, 192}, {Qt::Key_BracketLeft, 219}, {Qt::Key_Backslash, 220},

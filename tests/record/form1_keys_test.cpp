@@ -52,6 +52,33 @@ TEST_F(Form1Keys, NumberBoxKeepsItsWidth)
     EXPECT_EQ(typed(b, QStringLiteral("      "), 6, Qt::Key_7), QStringLiteral("7"));
 }
 
+TEST_F(Form1Keys, EditingKeysKeepTheBlanksEveryOtherKeyDropsOne)
+{
+    // Real keys on a full number box, caret at the end: the editing and navigation keys
+    // leave its text, every other key that types nothing drops the first blank; on a box
+    // of blanks each of them empties it.
+    TextBox* b = form->shuliang[2];   // width 6
+    struct Case { const char* name; Qt::Key key; const char* expect; };
+    const Case cases[] = {
+        {"home", Qt::Key_Home, "  12.5"},         {"end", Qt::Key_End, "  12.5"},
+        {"up", Qt::Key_Up, "  12.5"},             {"down", Qt::Key_Down, "  12.5"},
+        {"page up", Qt::Key_PageUp, "  12.5"},    {"page down", Qt::Key_PageDown, "  12.5"},
+        {"insert", Qt::Key_Insert, "  12.5"},     {"delete at the end", Qt::Key_Delete, "  12.5"},
+        {"escape", Qt::Key_Escape, "  12.5"},     {"enter", Qt::Key_Return, "  12.5"},
+        {"shift", Qt::Key_Shift, "  12.5"},       {"ctrl", Qt::Key_Control, "  12.5"},
+        {"alt", Qt::Key_Alt, "  12.5"},           {"left windows", Qt::Key_Super_L, "  12.5"},
+        {"right windows", Qt::Key_Super_R, " 12.5"}, {"menu key", Qt::Key_Menu, " 12.5"},
+        {"F1", Qt::Key_F1, " 12.5"},              {"F12", Qt::Key_F12, " 12.5"},
+        {"num lock", Qt::Key_NumLock, " 12.5"},   {"scroll lock", Qt::Key_ScrollLock, " 12.5"},
+        {"pause", Qt::Key_Pause, " 12.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(typed(b, QStringLiteral("  12.5"), 6, c.key), QString::fromUtf8(c.expect));
+        EXPECT_EQ(typed(b, QStringLiteral("      "), 6, c.key), QString());
+    }
+}
+
 TEST_F(Form1Keys, SelectionIsReplacedNotShifted)
 {
     TextBox* b = form->biaon;   // width 4

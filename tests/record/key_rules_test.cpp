@@ -1,6 +1,10 @@
 // The leading-blank rule of the input boxes.
 #include "record/key_rules.h"
 
+#include "platform/vkeys.h"
+
+#include <Qt>
+
 #include <gtest/gtest.h>
 
 using namespace talvenor;
@@ -81,4 +85,37 @@ TEST(KeyRules, BlankText)
     EXPECT_TRUE(isBlankText(QStringLiteral("   ")));
     EXPECT_FALSE(isBlankText(QStringLiteral(" a ")));
     EXPECT_FALSE(isBlankText(QStringLiteral("\t")));
+}
+
+TEST(KeyRules, KeysArriveWithTheirWindowsCodes)
+{
+    // The rule tells the editing keys from the typing keys by these codes alone.
+    struct Case { const char* name; int qtKey; bool keypad; int code; bool keeps; };
+    const Case cases[] = {
+        {"backspace", Qt::Key_Backspace, false, 8, true},   {"enter", Qt::Key_Return, false, 13, true},
+        {"keypad enter", Qt::Key_Enter, true, 13, true},    {"shift", Qt::Key_Shift, false, 16, true},
+        {"ctrl", Qt::Key_Control, false, 17, true},         {"alt", Qt::Key_Alt, false, 18, true},
+        {"alt gr", Qt::Key_AltGr, false, 18, true},         {"esc", Qt::Key_Escape, false, 27, true},
+        {"page up", Qt::Key_PageUp, false, 33, true},       {"page down", Qt::Key_PageDown, false, 34, true},
+        {"end", Qt::Key_End, false, 35, true},              {"home", Qt::Key_Home, false, 36, true},
+        {"keypad home", Qt::Key_Home, true, 36, true},      {"left", Qt::Key_Left, false, 37, true},
+        {"up", Qt::Key_Up, false, 38, true},                {"right", Qt::Key_Right, false, 39, true},
+        {"down", Qt::Key_Down, false, 40, true},            {"insert", Qt::Key_Insert, false, 45, true},
+        {"delete", Qt::Key_Delete, false, 46, true},        {"left windows (meta)", Qt::Key_Meta, false, 91, true},
+        {"left windows (super)", Qt::Key_Super_L, false, 91, true},
+        {"right windows", Qt::Key_Super_R, false, 92, false}, {"menu key", Qt::Key_Menu, false, 93, false},
+        {"caps lock", Qt::Key_CapsLock, false, 20, false},  {"F1", Qt::Key_F1, false, 112, false},
+        {"F12", Qt::Key_F12, false, 123, false},            {"digit", Qt::Key_3, false, '3', false},
+        {"keypad digit", Qt::Key_3, true, 99, false},       {"letter", Qt::Key_A, false, 'A', false},
+        {"space", Qt::Key_Space, false, 32, false},         {"point", Qt::Key_Period, false, 190, false},
+        {"keypad point", Qt::Key_Period, true, 110, false}, {"keypad minus", Qt::Key_Minus, true, 109, false},
+        {"num lock", Qt::Key_NumLock, false, 144, false},   {"keypad 5 without num lock", Qt::Key_Clear, true, 12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int code = virtualKeyFromQt(c.qtKey, c.keypad);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(keyKeepsLeadingBlanks(code), c.keeps);
+    }
+    EXPECT_FALSE(keyKeepsLeadingBlanks(kVkProcessKey));
 }
