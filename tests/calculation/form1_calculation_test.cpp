@@ -7,9 +7,44 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace talvenor {
 namespace {
+
+// Counts how often a widget is shown.
+class ShowCount : public QObject {
+public:
+    explicit ShowCount(QWidget* w) { w->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
+
+// Runs `act` at the window's event pumps while a calculation is running.
+class DuringRun {
+public:
+    explicit DuringRun(std::function<void()> act) : act_(std::move(act))
+    {
+        timer_.setInterval(0);  // at every pump
+        QObject::connect(&timer_, &QTimer::timeout, [this] { act_(); });
+        timer_.start();
+    }
+
+private:
+    std::function<void()> act_;
+    QTimer timer_;
+};
 
 class CalculationWindowTest : public testing::Form1Fixture {
 protected:
@@ -43,6 +78,18 @@ protected:
         form->qitayangfen[r]->setText(QStringLiteral("0"));
         form->jiage[r]->setText(QString::number(price));
         form->Check1[r]->setValue(tick ? 1 : 0);
+    }
+    void showWindow()
+    {
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    bool untouched(std::initializer_list<int> rows) const
+    {
+        for (int i : rows)
+            if (form->shuliang[std::size_t(i)]->text().trimmed().toDouble() != 0)
+                return false;
+        return true;
     }
     void ureaAndPhosphate()
     {
@@ -275,6 +322,275 @@ TEST_F(CalculationWindowTest, SolverOptionDisablesTheGridOptions)
     form->Check5->setValue(0);
     form->Check5_Click();
     EXPECT_TRUE(form->Check2->isEnabled());
+}
+
+TEST_F(CalculationWindowTest, TotalIsCutToItsWholePartBeforeTheRangeCheck)
+{
+    showWindow();
+    ureaAndPhosphate();
+    ShowCount panel(form->Command3);
+    struct Case {
+        const char* typed;
+        const char* shown;
+        bool runs;
+    } cases[] = {
+        {"999.9", "999", true},  {"99999.5", "99999", true}, {"9.99", "9", false},
+        {"100000", "100000", false}, {"", "0", false},     {"abc", "0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs->asked.clear();
+        const int beeps = dialogs->beeps;
+        const int shownBefore = panel.shown;
+        form->Label6[0]->setText(QString());
+        form->Combo1->setText(QString::fromUtf8(c.typed));
+        form->jisuanpeifang_Click();
+        EXPECT_EQ(form->Combo1->text(), QString::fromUtf8(c.shown));
+        EXPECT_TRUE(form->Timer1->isActive());
+        EXPECT_FALSE(form->Command3->isVisible());
+        if (c.runs) {
+            EXPECT_GT(panel.shown, shownBefore);
+            EXPECT_EQ(form->Label6[0]->text(), QStringLiteral("结果"));
+            EXPECT_FALSE(dialogs->messages().contains(QStringLiteral("总量必须在 10-99999 之间，请重新输入！")));
+        } else {
+            EXPECT_EQ(panel.shown, shownBefore);
+            EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("总量必须在 10-99999 之间，请重新输入！")});
+            EXPECT_EQ(dialogs->beeps, beeps);
+            EXPECT_TRUE(form->Label6[0]->text().isEmpty());
+        }
+    }
+}
+
+TEST_F(CalculationWindowTest, EightTickedRowsAreRefusedAndThePanelNeverShows)
+{
+    showWindow();
+    for (int i = 0; i < 8; ++i)
+        row(i, 0, 10, 10, 10, 1000, true);
+    form->shejin->setText(QStringLiteral("10"));
+    ShowCount panel(form->Command3);
+    form->jisuanpeifang_Click();
+    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("选择项数不能超过 7 项，请重新选择!")});
+    EXPECT_EQ(panel.shown, 0);
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(untouched({0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_FALSE(form->calculationBusy());
+}
+
+TEST_F(CalculationWindowTest, StopButtonEndsTheRunAndLeavesTheAmounts)
+{
+    showWindow();
+    ureaAndPhosphate();
+    bool clicked = false;
+    DuringRun click([&] {
+        if (!clicked && form->Command1_jisuan->isVisible() && form->Command1_jisuan->isEnabled()) {
+            clicked = true;
+            QTest::mouseClick(form->Command1_jisuan, Qt::LeftButton);
+        }
+    });
+    form->jisuanpeifang_Click();
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("配方计算被停止！")});
+    EXPECT_EQ(dialogs->beeps, 0);
+    EXPECT_TRUE(untouched({0, 1}));
+    EXPECT_FALSE(form->Command3->isVisible());
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_FALSE(form->calculationBusy());
+}
+
+TEST_F(CalculationWindowTest, EscStopsASolverRunAtItsRoundingThoughTheStopButtonIsDisabled)
+{
+    showWindow();
+    ureaAndPhosphate();
+    form->Check5->setValue(1);
+    form->Check5_Click();
+    QCoreApplication::postEvent(form->Check2, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    form->jisuanpeifang_Click();
+    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("配方计算被停止！")});
+    EXPECT_FALSE(form->Command1_jisuan->isEnabled());
+    EXPECT_TRUE(untouched({0, 1}));
+    EXPECT_FALSE(form->Command3->isVisible());
+    EXPECT_TRUE(form->Timer1->isActive());
+}
+
+TEST_F(CalculationWindowTest, ProgressPanelTextsOfEachMethod)
+{
+    showWindow();
+    const char* rounding = "计算完毕,正在进行取整...";
+    struct Case {
+        const char* name;
+        int check5, check4;
+        bool ticked;
+        const char* line0;
+        const char* line1;      // as the method is chosen
+        const char* line1End;   // as the run leaves it
+        bool stop;
+    } cases[] = {
+        {"grid search", 0, 0, true, "正在计算，请等待...(按Esc键停止计算)", "正在计算预计剩余时间...", rounding, true},
+        {"nutrient model", 1, 0, true, "正在计算，请等待...", "", rounding, false},
+        {"price model", 1, 1, true, "正在计算，请等待...", "", rounding, false},
+        {"solver without ticked rows", 1, 1, false, "正在计算，请等待...", "", "", false},
+        {"grid search without ticked rows", 0, 1, false, "正在计算，请等待...(按Esc键停止计算)", "正在计算预计剩余时间...",
+         "正在计算预计剩余时间...", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ureaAndPhosphate();
+        if (!c.ticked) {
+            row(0, 500, 46, 0, 0, 2000);
+            row(1, 500, 0, 46, 0, 3000);
+        }
+        form->Check5->setValue(c.check5);
+        form->Check5_Click();
+        form->Check4->setValue(c.check4);
+        // The panel at the first pump after the method is chosen.
+        QString line0, line1;
+        bool seen = false, stop = !c.stop;
+        DuringRun watch([&] {
+            if (!seen && form->Command3->isVisible() && !form->Label1_jisuan[0]->text().isEmpty()) {
+                seen = true;
+                line0 = form->Label1_jisuan[0]->text();
+                line1 = form->Label1_jisuan[1]->text();
+                stop = form->Command1_jisuan->isEnabled();
+            }
+        });
+        form->Label1_jisuan[0]->setText(QString());
+        form->Label1_jisuan[1]->setText(QStringLiteral("-"));
+        form->jisuanpeifang_Click();
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(line0, QString::fromUtf8(c.line0));
+        EXPECT_EQ(line1, QString::fromUtf8(c.line1));
+        EXPECT_EQ(stop, c.stop);
+        EXPECT_EQ(form->Label1_jisuan[1]->text(), QString::fromUtf8(c.line1End));
+        EXPECT_EQ(form->Command1_jisuan->isEnabled(), c.stop);
+        EXPECT_FALSE(form->Command3->isVisible());
+        EXPECT_EQ(form->Label6[0]->text(), QStringLiteral("结果"));
+        for (const QString& m : dialogs->messages())
+            EXPECT_FALSE(m.contains(QStringLiteral("错误"))) << m.toStdString();
+    }
+}
+
+TEST_F(CalculationWindowTest, RemainingTimeShowsWhileALongGridSearchRuns)
+{
+    showWindow();
+    row(0, 0, 46, 0, 0, 2000, true);
+    row(1, 0, 11, 44, 0, 3300, true);
+    row(2, 0, 0, 0, 60, 2600, true);
+    row(3, 0, 0, 16, 0, 800, true);
+    row(4, 0, 0, 0, 0, 300, true);
+    form->shejin->setText(QStringLiteral("15"));
+    form->shejip2o5->setText(QStringLiteral("15"));
+    form->shejik2o->setText(QStringLiteral("15"));
+    form->Check2->setValue(1);
+    form->Combo2->setCurrentIndex(4);  // precision 5
+    form->Check3->setValue(0);
+    QStringList seen;
+    DuringRun watch([&] {
+        const QString text = form->Label1_jisuan[1]->text();
+        if (form->Command3->isVisible() && (seen.isEmpty() || seen.back() != text))
+            seen << text;
+    });
+    form->jisuanpeifang_Click();
+    const QRegularExpression estimate(QStringLiteral("^预计剩余时间: \\d+分( \\d|\\d\\d)秒$"));
+    int estimates = 0;
+    for (const QString& s : seen)
+        if (estimate.match(s).hasMatch())
+            ++estimates;
+    EXPECT_GT(estimates, 0) << seen.join(QLatin1Char('|')).toStdString();
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.back(), QStringLiteral("计算完毕,正在进行取整..."));
+}
+
+TEST_F(CalculationWindowTest, ALossRateOfMinus100EndsTheRunWithItsError)
+{
+    showWindow();
+    TextBox* losses[4] = {form->shejishengsunlvn, form->shejishengsunlvp2o5, form->shejishengsunlvk2o,
+                          form->shejishengsunlvyoujizhi};
+    for (TextBox* loss : losses) {
+        SCOPED_TRACE(loss->objectName().toStdString());
+        ureaAndPhosphate();
+        for (TextBox* t : losses)
+            t->setText(QStringLiteral("0"));
+        loss->setText(QStringLiteral("-100"));
+        dialogs->asked.clear();
+        form->jisuanpeifang_Click();
+        ASSERT_EQ(dialogs->messages().size(), 1);
+        EXPECT_TRUE(dialogs->lastMessage().startsWith(QStringLiteral("计算_出现错误!错误号:")));
+        bool number = false;
+        dialogs->lastMessage().mid(QStringLiteral("计算_出现错误!错误号:").size()).toInt(&number);
+        EXPECT_TRUE(number) << dialogs->lastMessage().toStdString();
+        EXPECT_TRUE(untouched({0, 1}));
+        EXPECT_FALSE(form->Command3->isVisible());
+        EXPECT_TRUE(form->Timer1->isActive());
+        EXPECT_FALSE(form->calculationBusy());
+    }
+}
+
+TEST_F(CalculationWindowTest, RemainingDifferencesAreNamedWithTheirCause)
+{
+    // Urea alone cannot give a 23-23 product: its N is 23 above, its P2O5 23 below.
+    row(0, 0, 46, 0, 0, 2000, true);
+    form->shejin->setText(QStringLiteral("23"));
+    form->shejip2o5->setText(QStringLiteral("23"));
+    form->jisuanpeifang_Click();
+    EXPECT_EQ(form->shuliang[0]->text().trimmed(), QStringLiteral("1000"));
+    EXPECT_EQ(dialogs->messages(),
+              QStringList{QStringLiteral("“N”计算成品含量和设计含量差值为：23.0\r\n"
+                                         "“P2O5”计算成品含量和设计含量差值为：-23.0\r\n"
+                                         "\r\n可能原因：原料投放不合理或者计算时选择项太少，请检查...")});
+    EXPECT_EQ(dialogs->beeps, 0);
+    EXPECT_EQ(form->Label6[1]->palette().color(QPalette::WindowText), bgr(0xC0));
+    EXPECT_EQ(form->Label6[6]->text(), QStringLiteral("是否符合价格优先条件:否"));
+    EXPECT_EQ(form->Label6[6]->palette().color(QPalette::WindowText), bgr(0xC0));
+}
+
+TEST_F(CalculationWindowTest, RoundingUnitEntries)
+{
+    ureaAndPhosphate();
+    const QString refused = QStringLiteral("取整数应为自然数,请重新输入");
+    struct Case {
+        const char* entry;
+        int unit;  // 0: refused
+    } cases[] = {
+        {"5.0", 5}, {"12kg", 12}, {"  7", 7}, {"2.5", 0}, {"0", 0}, {"-3", 0}, {"abc", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        form->quzhengshu = {1, 1, 1, 1, 1, 1, 1};
+        form->Label6[0]->setText(QString());
+        dialogs->asked.clear();
+        dialogs->inputs.push_back(QString::fromUtf8(c.entry));
+        form->quzheng_Click(1);
+        if (c.unit == 0) {
+            EXPECT_EQ(dialogs->messages(), QStringList{refused});
+            EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
+            EXPECT_TRUE(form->Label6[0]->text().isEmpty());  // nothing recalculated
+        } else {
+            EXPECT_FALSE(dialogs->messages().contains(refused));
+            EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{c.unit, 1, 1, 1, 1, 1, 1}));
+            EXPECT_EQ(form->Label6[0]->text(), QStringLiteral("结果"));
+            EXPECT_EQ(form->shuliang[0]->text().trimmed().toInt() % c.unit, 0);
+        }
+    }
+    // The prompt for all units names the common unit of items 1 to 5 only.
+    form->quzhengshu = {3, 3, 3, 3, 3, 3, 1};
+    dialogs->asked.clear();
+    dialogs->inputs.push_back(QStringLiteral("10"));
+    form->quzheng_Click(0);
+    ASSERT_FALSE(dialogs->asked.empty());
+    EXPECT_EQ(dialogs->asked.front().text, QStringLiteral("\r\r请输入全部(3)取整数:"));
+    EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{10, 10, 10, 10, 10, 10, 10}));
+}
+
+TEST_F(CalculationWindowTest, AClickOnAStripCaptionClosesThePickLists)
+{
+    showWindow();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        QTest::mouseClick(form->mingcheng[2], Qt::LeftButton);
+        ASSERT_TRUE(form->listmingcheng->isVisible());
+        QTest::mouseClick(form->Label5[std::size_t(i)], Qt::LeftButton);
+        EXPECT_FALSE(form->listmingcheng->isVisible());
+    }
 }
 
 }  // namespace
