@@ -214,6 +214,40 @@ TEST_F(RefreshTest, GradeLabelOfTheWindowFromTheStandardContents)
     }
 }
 
+TEST_F(RefreshTest, AtMostOneKeypadListStaysOpenAndNoneBesideATextPickList)
+{
+    VbList* Form1::*const textLists[] = {&Form1::listfuhefeimingcheng, &Form1::listmingcheng, &Form1::listchandi,
+                                         &Form1::listcunfangweizhi,    &Form1::listzhibiao,   &Form1::listnian,
+                                         &Form1::listyue,              &Form1::listri};
+    struct Case {
+        int textList;  // index into textLists, -1 for none open
+        bool first, other;  // keypad lists open before the pass
+        bool firstAfter, otherAfter;
+    };
+    const Case cases[] = {
+        {-1, true, true, true, false},    // both keypad lists: the second closes
+        {-1, true, false, true, false},   // one keypad list stays
+        {-1, false, true, false, true},
+        {0, true, false, false, false},   // beside a text list none stays
+        {3, false, true, false, false},
+        {7, true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        for (VbList* Form1::*l : textLists)
+            (form.get()->*l)->setVisible(false);
+        if (c.textList >= 0)
+            (form.get()->*textLists[c.textList])->setVisible(true);
+        form->listdiyiweishu->setVisible(c.first);
+        form->listqitaweishu->setVisible(c.other);
+        form->Timer1_Timer();
+        EXPECT_EQ(!form->listdiyiweishu->isHidden(), c.firstAfter) << c.textList << c.first << c.other;
+        EXPECT_EQ(!form->listqitaweishu->isHidden(), c.otherAfter) << c.textList << c.first << c.other;
+        if (c.textList >= 0) {
+            EXPECT_FALSE((form.get()->*textLists[c.textList])->isHidden()) << c.textList;
+        }
+    }
+}
+
 TEST_F(RefreshTest, MarkupInABoxShowsAsTextInItsLabel)
 {
     form->zhibiao->setText(QStringLiteral("<b>x</b>"));
