@@ -1,6 +1,8 @@
 // The calculation with "用新版" ticked runs the real solver beside the program.
 #include "app/form1_fixture.h"
 
+#include "platform/twips.h"
+
 #include <QFile>
 
 namespace talvenor {
@@ -72,6 +74,39 @@ TEST_F(SolverWindowTest, MissingModelIsASolverFailureAndChangesNoAmount)
     EXPECT_EQ(amount(0), 0);
     EXPECT_EQ(amount(1), 0);
     EXPECT_FALSE(form->calculationBusy());
+    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("Lingo计算模块出现错误！请联系作者处理或者使用旧版！")});
+    EXPECT_EQ(dialogs->beeps, 0);
+    EXPECT_FALSE(form->Command3->isVisible());
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_EQ(form->Combo1->text(), QStringLiteral("1000"));
+}
+
+// Straight N and P2O5 carriers cannot give a product with K2O: the price model has no mix
+// within the tolerances, the nutrient model runs instead, and the user sees one report.
+TEST_F(SolverWindowTest, PriceModelWithoutAnAnswerFallsBackToOneNutrientRun)
+{
+    form->show();
+    form->shejik2o->setText(QStringLiteral("10"));
+    form->Check4->setValue(1);
+    form->jisuanpeifang_Click();
+    EXPECT_EQ(amount(0) + amount(1), 1000);
+    EXPECT_GT(amount(0), 0);
+    EXPECT_GT(amount(1), 0);
+    ASSERT_EQ(dialogs->messages().size(), 1);
+    EXPECT_TRUE(dialogs->lastMessage().contains(QStringLiteral("“K2O”计算成品含量和设计含量差值为：-10.0\r\n")))
+        << dialogs->lastMessage().toStdString();
+    EXPECT_FALSE(dialogs->lastMessage().contains(QStringLiteral("错误")));
+    EXPECT_EQ(form->Label6[0]->text(), QStringLiteral("结果"));
+    EXPECT_EQ(form->Label6[3]->palette().color(QPalette::WindowText), bgr(0xC0));
+    EXPECT_FALSE(form->Command3->isVisible());
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_FALSE(form->calculationBusy());
+    // The log is that of the nutrient model, the last one run.
+    QFile log(dir.path() + "/lingo.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("lng_yangfen.lng"));
+    EXPECT_FALSE(text.contains("lng_jiage.lng"));
 }
 
 }  // namespace
