@@ -58,6 +58,53 @@ TEST(NumberFormat, Standard)
     EXPECT_EQ(fmt("Frame1_shin", -1, "abc"), dots("·0.0"));
 }
 
+struct FieldCase {
+    const char* field;
+    int index;
+    const char* in;
+    const char* out;
+};
+
+TEST(NumberFormat, LabResultsBlankAtZeroInWidthFour)
+{
+    const FieldCase cases[] = {
+        {"huayan", 0, "15.04", "15.0"},  {"huayan", 1, "", "····"},       {"huayan", 2, "0", "····"},
+        {"huayan", 3, "0.04", "·0.0"},   {"huayan", 5, "·0.0", "····"},   {"huayan", 0, "-3", "-3.0"},
+        {"huayan", 1, "5x", "·5.0"},     {"huayan", 2, "1·2", "12.0"},    {"huayan", 3, "abc", "····"},
+        {"huayan", 5, "9.95", "10.0"},   {"huayan", 0, "100", "100.0"},   {"huayan", 1, "-12.34", "-12.3"},
+        {"huayan", 2, "&H10", "16.0"},   {"huayan", 3, "2.25e1", "22.5"},
+    };
+    for (const FieldCase& c : cases)
+        EXPECT_EQ(fmt(c.field, c.index, c.in), dots(c.out)) << c.field << "(" << c.index << ") " << c.in;
+}
+
+TEST(NumberFormat, CorrectionPanel)
+{
+    const FieldCase cases[] = {
+        // contents and lab results: a number, 0.0 when there is none
+        {"Frame1_shin", -1, "", "·0.0"},          {"Frame1_ship2o5", -1, "12.25", "12.3"},
+        {"Frame1_shiyoujizhi", -1, "1·2", "12.0"}, {"Frame1_huayann", -1, "", "·0.0"},
+        {"Frame1_huayank2o", -1, "-0.25", "-0.3"}, {"Frame1_huayanyoujizhi", -1, "150", "150.0"},
+        // the added content: a number in width six
+        {"Frame1_baoxianzhi", -1, "0.25", "···0.3"}, {"Frame1_baoxianzhi", -1, "x", "···0.0"},
+        // proposed contents and loss rates: kept as they are unless wholly a number
+        {"Frame1_shejin", -1, "", "····"},         {"Frame1_shejip2o5", -1, "·15·", "15.0"},
+        {"Frame1_shejishengsunlvn", -1, "-1.25", "-1.3"}, {"Frame1_shejishengsunlvk2o", -1, "1a", "··1a"},
+    };
+    for (const FieldCase& c : cases) EXPECT_EQ(fmt(c.field, c.index, c.in), dots(c.out)) << c.field << " " << c.in;
+}
+
+TEST(NumberFormat, TotalsRowKeepsWhatIsNotWhollyANumber)
+{
+    const FieldCase cases[] = {
+        {"shuliang", 10, "1·2", "···1·2"}, {"shuliang", 10, "-12.5", "···-13"}, {"n", 10, "abc", "···abc"},
+        {"jiage", 10, "2345.67", "2345.7"}, {"lvlizi", 10, "·0·", "···0.0"},   {"qitayangfen", 10, "-0.04", "··-0.0"},
+        {"h2o", 10, "123456", "123456.0"},
+    };
+    for (const FieldCase& c : cases)
+        EXPECT_EQ(fmt(c.field, c.index, c.in), dots(c.out)) << c.field << "(" << c.index << ") " << c.in;
+}
+
 TEST(NumberFormat, TextReading)
 {
     EXPECT_EQ(fmt("huayandanhao", 0, "123"), dots("·····123"));
