@@ -3,6 +3,7 @@
 
 #include "platform/twips.h"
 #include "record/form2.h"
+#include "record/keypad_rules.h"
 
 #include <QTest>
 
@@ -227,6 +228,44 @@ TEST_F(Form1Picks, KeypadOpensAtTheField)
     QTest::mouseClick(form->Command4, Qt::LeftButton);
     EXPECT_EQ(form->ziduandaima, 10001);
     EXPECT_EQ(form->listdiyiweishu->pos(), at(1310, 8780));
+}
+
+TEST_F(Form1Picks, EveryKeypadFieldOpensTheKeypadAndATypedKeyClosesIt)
+{
+    // A real click into each keypad field of the sheet and of the open correction panel
+    // stores its own code and opens the first list beside it; a digit typed into the
+    // field then closes the list.
+    form->Frame1->setVisible(true);
+    const int listHeight = 2340;
+    int fields = 0;
+    for (const KeypadTarget& t : kKeypadTargets) {
+        if (t.placement == KeypadPlacement::Strip)
+            continue;
+        for (int i = t.rows ? 0 : -1; i < (t.rows ? t.rows : 0); ++i) {
+            if (t.rows && i == t.skipRow)
+                continue;
+            SCOPED_TRACE(std::string(t.field) + "(" + std::to_string(i) + ")");
+            TextBox* b = form->box(QString::fromLatin1(t.field), i);
+            ASSERT_NE(b, nullptr);
+            ASSERT_TRUE(b->isVisible());
+            form->ziduandaima = -1;
+            form->listdiyiweishu->setVisible(false);
+            QTest::mouseClick(b, Qt::LeftButton);
+            EXPECT_EQ(form->ziduandaima, keypadCodeOf(QString::fromLatin1(t.field), i));
+            ASSERT_TRUE(form->listdiyiweishu->isVisible());
+            const int top = pxToTwips(b->y()), left = pxToTwips(b->x());
+            const QPoint expected = t.placement == KeypadPlacement::Below ? at(top + 300, left - 160)
+                                    : t.placement == KeypadPlacement::Above
+                                        ? at(top - 2360, left - 160)
+                                        : at(top + 5820 - listHeight - 50, left + 10500 - 200);
+            EXPECT_EQ(form->listdiyiweishu->pos(), expected);
+            b->setText(QStringLiteral("1"));
+            QTest::keyClick(b, Qt::Key_5);
+            EXPECT_FALSE(form->listdiyiweishu->isVisible());
+            ++fields;
+        }
+    }
+    EXPECT_EQ(fields, 10 * 10 + 5 + 23);   // ten row columns, five lab results, the single boxes
 }
 
 TEST_F(Form1Picks, KeypadPicksReplaceThenAppend)
