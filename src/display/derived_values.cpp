@@ -96,16 +96,16 @@ DerivedValues deriveSheetValues(const DerivedInputs& in)
     const auto unreadable = [&] { return !amount.has_value(); };
     const double noValue = std::nan("");
 
-    out.shizong = aligned(compute([&] {
-                              if (unreadable())
-                                  return noValue;
-                              if (byMass) {
-                                  const double q = *amount;
-                                  return V(in.n10) / q * 100 + V(in.p2o510) / q * 100 + V(in.k2o10) / q * 100;
-                              }
-                              return V(in.shin) + V(in.ship2o5) + V(in.shik2o);
-                          }),
-                          kOneDecimal, 6);
+    const auto inputTotal = compute([&] {
+        if (unreadable())
+            return noValue;
+        if (byMass) {
+            const double q = *amount;
+            return V(in.n10) / q * 100 + V(in.p2o510) / q * 100 + V(in.k2o10) / q * 100;
+        }
+        return V(in.shin) + V(in.ship2o5) + V(in.shik2o);
+    });
+    out.shizong = aligned(inputTotal, kOneDecimal, 6);
 
     const auto product = [&](const QString& mass, const QString& rate, const QString& actual) {
         return compute([&] {
@@ -116,32 +116,42 @@ DerivedValues deriveSheetValues(const DerivedInputs& in)
             return factor(rate) * V(actual);
         });
     };
-    out.chengpinn = aligned(product(in.n10, in.shejishengsunlvn, in.shin), kContent, 4);
-    out.chengpinp2o5 = aligned(product(in.p2o510, in.shejishengsunlvp2o5, in.ship2o5), kContent, 4);
-    out.chengpinzong = aligned(compute([&] {
-                                   if (unreadable())
-                                       return noValue;
-                                   if (byMass) {
-                                       const double q = *amount;
-                                       return V(in.n10) / q * 100 * factor(in.shejishengsunlvn)
-                                              + V(in.p2o510) / q * 100 * factor(in.shejishengsunlvp2o5)
-                                              + V(in.k2o10) / q * 100 * factor(in.shejishengsunlvk2o);
-                                   }
-                                   return factor(in.shejishengsunlvn) * V(in.shin)
-                                          + factor(in.shejishengsunlvp2o5) * V(in.ship2o5)
-                                          + factor(in.shejishengsunlvk2o) * V(in.shik2o);
-                               }),
-                               kOneDecimal, 6);
-    // K2O is the remainder of the texts as shown, so the three contents add up to the total.
-    out.chengpink2o =
-        aligned(compute([&] { return V(out.chengpinzong) - V(out.chengpinn) - V(out.chengpinp2o5); }), kContent, 4);
+    const auto productN = product(in.n10, in.shejishengsunlvn, in.shin);
+    const auto productP2o5 = product(in.p2o510, in.shejishengsunlvp2o5, in.ship2o5);
+    const auto productTotal = compute([&] {
+        if (unreadable())
+            return noValue;
+        if (byMass) {
+            const double q = *amount;
+            return V(in.n10) / q * 100 * factor(in.shejishengsunlvn)
+                   + V(in.p2o510) / q * 100 * factor(in.shejishengsunlvp2o5)
+                   + V(in.k2o10) / q * 100 * factor(in.shejishengsunlvk2o);
+        }
+        return factor(in.shejishengsunlvn) * V(in.shin) + factor(in.shejishengsunlvp2o5) * V(in.ship2o5)
+               + factor(in.shejishengsunlvk2o) * V(in.shik2o);
+    });
+    out.chengpinn = aligned(productN, kContent, 4);
+    out.chengpinp2o5 = aligned(productP2o5, kContent, 4);
+    out.chengpinzong = aligned(productTotal, kOneDecimal, 6);
+    // K2O is the remainder of the texts as shown, so the three contents add up to the total;
+    // when one of them could not be computed there is nothing to take the remainder of.
+    out.chengpink2o = aligned(compute([&] {
+                                  if (!productN || !productP2o5 || !productTotal)
+                                      return noValue;
+                                  return V(out.chengpinzong) - V(out.chengpinn) - V(out.chengpinp2o5);
+                              }),
+                              kContent, 4);
     out.chengpinyoujizhi = aligned(product(in.youjizhi10, in.shejishengsunlvyoujizhi, in.shiyoujizhi), kContent, 4);
 
+    // The rate compares the two totals as shown; when either could not be computed there
+    // is no rate, and the field keeps its text.
     const auto rate = compute([&] {
+        if (!inputTotal || !productTotal)
+            return noValue;
         const double input = V(out.shizong);
         if (factor(in.shejishengsunlvn) == 0 || factor(in.shejishengsunlvp2o5) == 0
             || factor(in.shejishengsunlvk2o) == 0 || input == 0)
-            return std::nan("");
+            return noValue;
         return (V(out.chengpinzong) / input - 1) * 100;
     });
     if (rate)

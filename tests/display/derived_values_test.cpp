@@ -154,6 +154,16 @@ TEST(DerivedProduct, ContentsTotalsAndAverageLossRate)
          {{&O::shizong, "   0.0"}, {&O::chengpinn, " 0.0"}, {&O::chengpinp2o5, " 0.0"}, {&O::chengpinzong, "   0.0"},
           {&O::chengpink2o, " 0.0"}, {&O::chengpinyoujizhi, " 0.0"}},
          nullptr},
+        {"an N loss rate beyond range: no K2O remainder and no rate made of the empty forms",
+         {{&I::shin, "10.0"}, {&I::ship2o5, "10.0"}, {&I::shik2o, "10.0"}, {&I::shejishengsunlvn, "1e999"}},
+         {{&O::shizong, "  30.0"}, {&O::chengpinn, " 0.0"}, {&O::chengpinp2o5, "10.0"}, {&O::chengpinzong, "   0.0"},
+          {&O::chengpink2o, " 0.0"}},
+         nullptr},
+        {"a product total that overflows: no K2O remainder and no rate",
+         {{&I::shin, "1000"}, {&I::ship2o5, "10.0"}, {&I::shik2o, "10.0"}, {&I::shejishengsunlvn, "1.7e308"}},
+         {{&O::shizong, "1020.0"}, {&O::chengpinn, " 0.0"}, {&O::chengpinp2o5, "10.0"}, {&O::chengpinzong, "   0.0"},
+          {&O::chengpink2o, " 0.0"}},
+         nullptr},
     };
     for (const auto& c : cases) {
         DerivedInputs in;
