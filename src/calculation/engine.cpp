@@ -99,8 +99,11 @@ Prepared prepareRun(const SheetInput& in, float total)
             throw vb::Error(design[j] == 0 ? vb::kOverflow : vb::kDivisionByZero);
         target[j] = design[j] / divisor;
     }
+    // The loss factor is worked out from the box's text in double precision and held as a
+    // Single only as a whole: a loss of 9 % gives the Single nearest 0.91, which the Single
+    // steps -9 / 100 + 1 would miss by one unit in the last place.
     for (int j = 0; j < 4; ++j)
-        factor[j] = vb::CSng(in.shejishengsunlv[j]) / 100.0f + 1.0f;
+        factor[j] = vb::CSng(vb::CDbl(in.shejishengsunlv[j]) / 100 + 1);
 
     std::array<float, 7>& unit = p.unit;
     for (int k = 0; k < 7; ++k)

@@ -211,6 +211,27 @@ TEST(CalculationRun, TwoItemsWorkedByHand)
     EXPECT_EQ(r.totals[8], QStringLiteral("2500"));
 }
 
+// One item of 5 % organic matter for a design of 4.8 with a loss of 9 %: the product holds
+// 0.91 x 5 = 4.55, exactly 0.25 below the design, which meets the tolerance. The
+// deviation is shown as -0.25 (not -0.26) and the price rule is in force in both searches.
+// E = 0.0625 over 1 + 6 terms: sqrt(0.0625 / 7) = 0.094.
+TEST(CalculationRun, OneItemWithALossRateMeetsAtTheBound)
+{
+    SheetInput in = makeSheet({{0, 0, 0, 0, 5, 1000, true}}, {0, 0, 0, 4.8}, {0, 0, 0, -9});
+    in.check4 = 1;
+    const RunResult r = runSheet(in);
+    ASSERT_EQ(r.end, RunEnd::Finished);
+    EXPECT_EQ(r.shuliang[0], QStringLiteral("1000"));
+    const QString tail = QStringLiteral(" 价格:1000###N差:0###P差:0###K差:0###有机质差:-0.25###NPK差:0"
+                                        "###是否符合价格优先条件:是###价格优先是否作用:是");
+    EXPECT_EQ(r.resultLines[1],
+              QStringLiteral("误差:0.094 误差差值：0.094 养分差值和：0.25\r\n当前:1 优化:1") + tail);
+    EXPECT_EQ(r.resultLines[2], QStringLiteral("误差:0.094 误差差值：0 养分差值和：0.25\r\n当前:2 优化:2") + tail);
+    EXPECT_EQ(r.label6Colour[4], kGreen);
+    EXPECT_EQ(r.totals[4], QStringLiteral("50"));
+    EXPECT_EQ(r.actual[3], QStringLiteral("5"));
+}
+
 TEST(CalculationRun, NoTickedRowScoresTheSheetAsItStands)
 {
     SheetInput in = makeSheet({{500, 46, 0, 0, 0, 2000}, {500, 0, 46, 0, 0, 2000}}, {23, 23, 0, 0});

@@ -321,7 +321,7 @@ struct Reference {
             D[j] = sng(in.sheji[j]);
             const float L = sng(in.shejishengsunlv[j]);
             t[j] = D[j] / (L / 100.0f + 1.0f);
-            f[j] = vb::CSng(in.shejishengsunlv[j]) / 100.0f + 1.0f;
+            f[j] = static_cast<float>(vb::CDbl(in.shejishengsunlv[j]) / 100 + 1);
         }
         for (int k = 0; k < 7; ++k)
             unit[k] = static_cast<float>(in.quzhengshu[k]);
@@ -359,7 +359,7 @@ SheetInput randomSheet(std::mt19937& rng)
     for (int j = 0; j < 4; ++j) {
         const bool designed = j < 3 ? pick(0, 4) > 0 : pick(0, 3) == 0;
         in.sheji[j] = designed ? QString::number(tenth(1, j < 3 ? 20 : 15), 'f', 1) : QStringLiteral("0.0");
-        in.shejishengsunlv[j] = QString::number(tenth(-3, 3), 'f', 1);
+        in.shejishengsunlv[j] = QString::number(tenth(-15, 15), 'f', 1);
     }
     const int totals[] = {1000, 1000, 500, 2000, 1234, 40};
     in.combo1 = QString::number(totals[pick(0, 5)]);
