@@ -55,6 +55,9 @@ protected:
         case QEvent::InputMethod:
         case QEvent::Wheel:
         case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
             return o->isWidgetType();
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:

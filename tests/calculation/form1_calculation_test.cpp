@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -327,6 +328,8 @@ TEST_F(CalculationWindowTest, SolverOptionDisablesTheGridOptions)
 TEST_F(CalculationWindowTest, TotalIsCutToItsWholePartBeforeTheRangeCheck)
 {
     showWindow();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     ureaAndPhosphate();
     ShowCount panel(form->Command3);
     struct Case {
@@ -344,6 +347,8 @@ TEST_F(CalculationWindowTest, TotalIsCutToItsWholePartBeforeTheRangeCheck)
         const int shownBefore = panel.shown;
         form->Label6[0]->setText(QString());
         form->Combo1->setText(QString::fromUtf8(c.typed));
+        form->shejin->setFocus();
+        ASSERT_TRUE(form->shejin->hasFocus());
         form->jisuanpeifang_Click();
         EXPECT_EQ(form->Combo1->text(), QString::fromUtf8(c.shown));
         EXPECT_TRUE(form->Timer1->isActive());
@@ -354,6 +359,7 @@ TEST_F(CalculationWindowTest, TotalIsCutToItsWholePartBeforeTheRangeCheck)
             EXPECT_FALSE(dialogs->messages().contains(QStringLiteral("总量必须在 10-99999 之间，请重新输入！")));
         } else {
             EXPECT_EQ(panel.shown, shownBefore);
+            EXPECT_TRUE(form->Combo1->hasFocus());
             EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("总量必须在 10-99999 之间，请重新输入！")});
             EXPECT_EQ(dialogs->beeps, beeps);
             EXPECT_TRUE(form->Label6[0]->text().isEmpty());
@@ -591,6 +597,31 @@ TEST_F(CalculationWindowTest, AClickOnAStripCaptionClosesThePickLists)
         QTest::mouseClick(form->Label5[std::size_t(i)], Qt::LeftButton);
         EXPECT_FALSE(form->listmingcheng->isVisible());
     }
+}
+
+TEST_F(CalculationWindowTest, NothingDroppedOnTheSheetWhileARunIsBusy)
+{
+    showWindow();
+    ureaAndPhosphate();
+    form->mingcheng[5]->setText(QStringLiteral("尿素"));
+    bool dropped = false;
+    DuringRun drop([&] {
+        if (dropped || !form->calculationBusy())
+            return;
+        dropped = true;
+        QMimeData data;
+        data.setText(QStringLiteral("氯化钾"));
+        TextBox* box = form->mingcheng[5];
+        const QPoint at = box->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &enter);
+        QDropEvent dropEvent(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &dropEvent);
+    });
+    form->jisuanpeifang_Click();
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(form->mingcheng[5]->text(), QStringLiteral("尿素"));
+    EXPECT_EQ(form->Label6[0]->text(), QStringLiteral("结果"));
 }
 
 }  // namespace
