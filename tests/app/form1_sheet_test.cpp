@@ -59,8 +59,10 @@ TEST_F(Form1Fixture, EditStateShowsTheBoxesAndLocksTheRecordCommands)
     EXPECT_TRUE(form->Combo3->isEnabled());
     EXPECT_FALSE(form->Label1[30]->toolTip().isEmpty());
     // The close command is gone while editing, back in browse state.
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(form->close());
     form->nengfoubianji(false);
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(form->Label1[30]->toolTip().isEmpty());
     EXPECT_TRUE(form->close());
 }
