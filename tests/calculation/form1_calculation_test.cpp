@@ -624,5 +624,57 @@ TEST_F(CalculationWindowTest, NothingDroppedOnTheSheetWhileARunIsBusy)
     EXPECT_EQ(form->Label6[0]->text(), QStringLiteral("结果"));
 }
 
+TEST_F(CalculationWindowTest, MenuItemButtonAndRoundingMenuStartTheRun)
+{
+    showWindow();
+    ureaAndPhosphate();
+    form->Timer1_Timer();
+    ShowCount panel(form->Command3);
+    const std::function<void()> starts[] = {
+        [&] { form->jisuanpeifang->trigger(); },
+        [&] { QTest::mouseClick(form->Command2, Qt::LeftButton); },
+        [&] {
+            dialogs->inputs.push_back(QStringLiteral("5"));
+            form->quzheng[3]->trigger();
+        },
+    };
+    int runs = 0;
+    for (const auto& start : starts) {
+        SCOPED_TRACE(runs);
+        start();
+        EXPECT_EQ(panel.shown, ++runs);
+        EXPECT_EQ(dialogs->beeps, runs);
+    }
+    EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{1, 1, 5, 1, 1, 1, 1}));
+    form->Timer1_Timer();
+    EXPECT_EQ(form->quzheng[0]->text(), QStringLiteral("全部取整计算(&A)"));
+    EXPECT_EQ(form->quzheng[3]->text(), QStringLiteral("第3项(5)取整计算(&S)"));
+}
+
+TEST_F(CalculationWindowTest, NoSecondRunFromTheWindowWhileOneIsBusy)
+{
+    showWindow();
+    ureaAndPhosphate();
+    form->Timer1_Timer();
+    ShowCount panel(form->Command3);
+    bool tried = false;
+    DuringRun again([&] {
+        if (tried || !form->calculationBusy() || !form->Command3->isVisible())
+            return;
+        tried = true;
+        QTest::mouseClick(form->Command2, Qt::LeftButton);
+        QTest::keyClick(form->Combo1, Qt::Key_C, Qt::AltModifier);
+        dialogs->inputs.push_back(QStringLiteral("5"));
+        form->quzheng[1]->trigger();
+    });
+    form->jisuanpeifang_Click();
+    ASSERT_TRUE(tried);
+    EXPECT_EQ(panel.shown, 1);
+    EXPECT_EQ(dialogs->beeps, 1);
+    EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
+    for (const auto& a : dialogs->asked)
+        EXPECT_NE(a.kind, ScriptedDialogs::Asked::Input);
+}
+
 }  // namespace
 }  // namespace talvenor
