@@ -676,5 +676,36 @@ TEST_F(CalculationWindowTest, NoSecondRunFromTheWindowWhileOneIsBusy)
         EXPECT_NE(a.kind, ScriptedDialogs::Asked::Input);
 }
 
+// Without ticked rows the sheet's own amounts are written back, scored and checked.
+TEST_F(CalculationWindowTest, ClosingChecksOfTheSheetsTotal)
+{
+    struct Case {
+        double first, second;
+        const char* message;  // empty: a beep
+    } cases[] = {
+        {60000, 40000, "\r合计数量太大!请检查..."},
+        {-600, 100, "\r合计数量为负值!请检查..."},
+        {500, 500, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        row(0, c.first, 46, 0, 0, 2000);
+        row(1, c.second, 0, 46, 0, 3000);
+        form->shejin->setText(QStringLiteral("23"));
+        form->shejip2o5->setText(QStringLiteral("23"));
+        dialogs->asked.clear();
+        const int beeps = dialogs->beeps;
+        form->jisuanpeifang_Click();
+        EXPECT_EQ(form->shuliang[10]->text().trimmed().toDouble(), c.first + c.second);
+        if (*c.message) {
+            EXPECT_EQ(dialogs->messages(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(dialogs->beeps, beeps);
+        } else {
+            EXPECT_TRUE(dialogs->messages().isEmpty());
+            EXPECT_EQ(dialogs->beeps, beeps + 1);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace talvenor
