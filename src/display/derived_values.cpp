@@ -161,16 +161,33 @@ DerivedValues deriveSheetValues(const DerivedInputs& in)
     return out;
 }
 
+namespace {
+
+// The cost is rounded on the quotient as computed: ten times the quotient to the nearest
+// whole number, a product that is exactly half-way going to the even one, then back to
+// tenths. 10.8 at a ratio of 4.0 gives a quotient just above 11.25, hence 11.3.
+double tenthsHalfToEven(double quotient)
+{
+    const double tenths = quotient * 10;
+    if (!std::isfinite(tenths))
+        return tenths;
+    const double below = std::floor(tenths);
+    const double rest = tenths - below;
+    double whole = rest < 0.5 ? below : below + 1;
+    if (rest == 0.5 && std::fmod(below, 2) == 0)
+        whole = below;
+    return whole / 10;
+}
+
+}  // namespace
+
 QString priceAfterLoss(const QString& shijiage, const QString& combo3)
 {
     const auto price = compute([&] {
         const double d = 1 - V(combo3) / 100;
         if (d == 0)
             return 0.0;
-        const double quotient = V(shijiage) / d;
-        if (!std::isfinite(quotient))
-            return quotient;
-        return vb::Round(quotient, 1);
+        return tenthsHalfToEven(V(shijiage) / d);
     });
     QString s = vb::Format(price.value_or(0.0), kContent);
     if (V(s) == 0)

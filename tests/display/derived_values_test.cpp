@@ -197,17 +197,19 @@ TEST(DerivedTotals, ANumberBeyondRangeNeverReachesAField)
 
 TEST(PriceAfterLoss, CostDividedByTheKeptShare)
 {
+    // 10.8 and 121.2 at 4.0 give quotients a hair above 11.25 and 126.25 as computed: not
+    // exact halves, so they round up; -12.25 is an exact half and goes to the even tenth.
     const std::pair<const char*, const char*> inputs[] = {
         {"100.0", "4.0"},   {" 100.0", "4.0"}, {"250.0", "4.5"}, {"150.0", "9.0"}, {"100", "100"},
         {"123.4", ""},      {"123.4", "abc"},  {"", "4.0"},      {"0", "4.0"},     {"12.25", "0"},
         {"12.35", "0"},     {"0.05", "0"},     {"100", "150"},   {"99999", "0"},   {"1e308", "99.99999"},
-        {"1e999", "4.0"},   {"100", "1e999"},
+        {"1e999", "4.0"},   {"100", "1e999"},  {"10.8", "4.0"},   {"121.2", "4.0"}, {"-12.25", "0"},
     };
     const char* expected[] = {
         " 104.2", " 104.2", " 261.8", " 164.8", "      ",  //
         " 123.4", " 123.4", "      ", "      ", "  12.2",  //
         "  12.4", "      ", "-200.0", "99999.0", "      ", //
-        "      ", "      ",
+        "      ", "      ", "  11.3", " 126.3", " -12.2",
     };
     static_assert(std::size(inputs) == std::size(expected));
     for (std::size_t i = 0; i < std::size(inputs); ++i)
