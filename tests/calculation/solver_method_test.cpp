@@ -768,4 +768,36 @@ TEST_F(SolverRun, SevenItemsGiveAnOptimalMixForBothModels)
     EXPECT_TRUE(text.contains("OPTIMAL")) << text.constData();
 }
 
+// Whatever numbers a sheet holds, the solver answers with finite amounts or fails with
+// its message: it never stops the program.
+TEST_F(SolverRun, ExtremeNumbersGiveAnAnswerOrAFailure)
+{
+    struct Case {
+        const char* name;
+        std::array<float, 4> content;
+        float price;
+        std::array<float, 4> design;
+    } cases[] = {
+        {"huge contents", {1e20f, 0, 0, 0}, 2000, {15, 15, 15, 0}},
+        {"tiny contents", {1e-30f, 1e-30f, 0, 0}, 2000, {15, 15, 15, 0}},
+        {"huge prices", {46, 0, 0, 0}, 1e30f, {15, 15, 15, 0}},
+        {"huge design", {46, 0, 0, 0}, 2000, {1e15f, 15, 15, 0}},
+    };
+    for (const Case& c : cases) {
+        for (const QString& mode : {kPrice, kNutrient}) {
+            SCOPED_TRACE((QString::fromUtf8(c.name) + " " + mode).toStdString());
+            Sheet s = threeItems();
+            s.rows[0].content = c.content;
+            s.rows[0].price = c.price;
+            s.design = c.design;
+            const SolverOutcome out = run(s, mode);
+            if (out.kind == Kind::Failure)
+                EXPECT_EQ(out.message, QString::fromUtf16(kSolverFailureMessage));
+            else
+                for (double x : out.x)
+                    EXPECT_TRUE(std::isfinite(x));
+        }
+    }
+}
+
 }  // namespace
