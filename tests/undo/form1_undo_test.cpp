@@ -1,6 +1,8 @@
 // The undo panel on a real main window: recording by the refresh, the two buttons, and
 // a fresh history for every edit.
 #include "app/form1_fixture.h"
+#include "platform/twips.h"
+#include "platform/ui_controls.h"
 #include "undo/undo_history.h"
 
 #include <string>
@@ -74,6 +76,12 @@ TEST_F(UndoPanelTest, UndoRestoresARowTickWithItsAmountBox)
     form->Command1_Click(0);
     EXPECT_EQ(form->Check1[4]->value(), 1);
     EXPECT_FALSE(form->shuliang[4]->isEnabled());
+    EXPECT_EQ(backColor(form->shuliang[4]), rgb(214, 223, 247));
+
+    form->Command1_Click(1);
+    EXPECT_EQ(form->Check1[4]->value(), 0);
+    EXPECT_TRUE(form->shuliang[4]->isEnabled());
+    EXPECT_EQ(backColor(form->shuliang[4]), rgb(240, 230, 234));
 }
 
 TEST_F(UndoPanelTest, FieldsOutsideTheSnapshotRecordNothing)
