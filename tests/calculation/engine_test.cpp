@@ -149,6 +149,32 @@ TEST(CalculationRun, OneItemFreeTotalScoresSevenGridPoints)
     EXPECT_EQ(r.totals[1], QStringLiteral("322"));
 }
 
+// The same two items with price priority. Pass 1 improves from urea 0 to 490 (50 times)
+// and then meets the tolerances at 500, which puts the price rule in force; pass 2 meets
+// again at 500 at the same price, which is not cheaper. In the rounding window 463 .. 537
+// urea improves from 463 to 494 (32 times), meets at 495 (deviations -0.23 and 0.23), and
+// every further urea up to 505 meets at a price lower by 1 (10 more); from 506 on the
+// deviations are 0.28 and nothing is taken. The deviations of 505 are the Singles just
+// below 0.23, shown floored as 0.22 and -0.23; the line before it, at 504, had 0.114.
+TEST(CalculationRun, TwoItemsWithPricePriorityWorkedByHand)
+{
+    SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}, {0, 0, 46, 0, 0, 3000, true}}, {23, 23, 0, 0});
+    in.check4 = 1;
+    const RunResult r = runSheet(in);
+    ASSERT_EQ(r.end, RunEnd::Finished);
+    EXPECT_EQ(r.shuliang[0], QStringLiteral("505"));
+    EXPECT_EQ(r.shuliang[1], QStringLiteral("495"));
+    EXPECT_EQ(r.evaluations, 102 + 75);
+    EXPECT_EQ(r.descriptions, 51 + 43);
+    EXPECT_EQ(r.resultLines[2],
+              QStringLiteral("误差:0.145 误差差值：0.031 养分差值和：0.46\r\n当前:145 优化:94 价格:2495###N差:0.22"
+                             "###P差:-0.23###K差:0###有机质差:0###NPK差:0###是否符合价格优先条件:是"
+                             "###价格优先是否作用:是"));
+    EXPECT_TRUE(r.resultLines[1].startsWith(QStringLiteral("误差:0.114 误差差值：0.025 养分差值和：0.36\r\n当前:144 优化:93 价格:2496###")))
+        << r.resultLines[1].toStdString();
+    EXPECT_EQ(r.totals[8], QStringLiteral("2495"));
+}
+
 // Urea and a phosphate for 20-20-0 in a batch of 500 with 50 of filler, fixed total,
 // unit 5. Per 1000 (r = 2) the filler weighs 100 and the items share 900; both limits are
 // 1000 x 20 / 46 = 434.8, raised to 480, and the steps 480 / 200 x 2 x 2 = 9.6, cut to 9.
