@@ -242,22 +242,24 @@ bool MemoBox::fits(const QString& t) const
 
 void MemoBox::onChanged()
 {
-    const QString now = toPlainText();
+    // The cut's own rewrite below: the change is reported once, with the cut text.
+    if (cutting_) return;
+    QString now = toPlainText();
     if (!programWrite_) {
         const QString cut = cutInsertion(lastText_, now, [this](const QString& s) { return fits(s); });
         if (cut != now) {
             const int caret = textCursor().position() - (now.size() - cut.size());
-            programWrite_ = true;
+            cutting_ = true;
             setPlainText(cut);
-            programWrite_ = false;
+            cutting_ = false;
             QTextCursor c = textCursor();
             c.setPosition(std::max(0, std::min<int>(caret, cut.size())));
             setTextCursor(c);
-            lastText_ = cut;
-            emit change();
-            return;
+            now = cut;
         }
     }
+    // An entry refused whole, or the same text written again, changes nothing.
+    if (now == lastText_) return;
     lastText_ = now;
     emit change();
 }

@@ -101,6 +101,7 @@ private:
     std::function<int(const QString&)> measure_;
     QString lastText_;
     bool programWrite_ = false;
+    bool cutting_ = false;
 };
 
 // A label with the mouse events of the original (mouse-up, then click, then double-click).

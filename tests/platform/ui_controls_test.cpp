@@ -168,5 +168,50 @@ TEST(MemoBoxEntry, ThePasteIsHeldToTheBudgetAndTheProgramsTextIsNot)
     EXPECT_EQ(m.text(), QString(5, QChar(0x5907)) + QString(150, u'x'));
 }
 
+TEST(MemoBoxEntry, ChangeRunsOnceForEachRealChangeOfTheText)
+{
+    struct Case {
+        const char* what;
+        QString before;
+        std::function<void(MemoBox&)> act;
+        QString after;
+        int changes;
+    };
+    const QString full(158, u'x');
+    const Case cases[] = {
+        {"typing up to the budget", full, [](MemoBox& m) { QTest::keyClicks(&m, "ab"); }, full + "ab", 2},
+        {"a keystroke past the budget", full + "ab", [](MemoBox& m) { QTest::keyClicks(&m, "c"); }, full + "ab", 0},
+        {"a paste cut to the budget", full,
+         [](MemoBox& m) {
+             QApplication::clipboard()->setText(QStringLiteral("12345"));
+             m.paste();
+         },
+         full + "12", 1},
+        {"a paste refused whole", full + "ab",
+         [](MemoBox& m) {
+             QApplication::clipboard()->setText(QStringLiteral("12345"));
+             m.paste();
+         },
+         full + "ab", 0},
+        {"the program writes the same text", full, [&full](MemoBox& m) { m.setText(full); }, full, 0},
+        {"the program writes another text", full, [](MemoBox& m) { m.setText(QStringLiteral("y")); },
+         QStringLiteral("y"), 1},
+    };
+    for (const Case& c : cases) {
+        MemoBox m;
+        m.setCharLimit(160);
+        m.setByteBudget(160, &gbkByteLength);
+        m.setText(c.before);
+        m.moveCursor(QTextCursor::End);
+        m.setFocus();
+        QStringList seen;
+        QObject::connect(&m, &MemoBox::change, [&] { seen << m.text(); });
+        c.act(m);
+        EXPECT_EQ(m.text(), c.after) << c.what;
+        EXPECT_EQ(seen.size(), c.changes) << c.what;
+        for (const QString& s : seen) EXPECT_LE(gbkByteLength(s), 160) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace talvenor
