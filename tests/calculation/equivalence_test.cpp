@@ -333,11 +333,13 @@ struct Reference {
     }
 };
 
-SheetInput randomSheet(std::mt19937& rng)
+// A sheet of one to four items, or with `many` of five to seven items in the coarse
+// steps of the ordinary mode, which keep their grids small.
+SheetInput randomSheet(std::mt19937& rng, bool many = false)
 {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     auto tenth = [&](int lo, int hi) { return pick(lo * 10, hi * 10) / 10.0; };
-    const int n = pick(1, 4);
+    const int n = many ? pick(5, 7) : pick(1, 4);
     const int rows = std::min(10, n + pick(0, 3));
     SheetInput in = makeSheet({}, {0, 0, 0, 0});
     std::vector<int> order(rows);
@@ -363,7 +365,7 @@ SheetInput randomSheet(std::mt19937& rng)
     }
     const int totals[] = {1000, 1000, 500, 2000, 1234, 40};
     in.combo1 = QString::number(totals[pick(0, 5)]);
-    in.check2 = pick(0, 2) == 0 ? 1 : 0;
+    in.check2 = !many && pick(0, 2) == 0 ? 1 : 0;
     in.combo2 = QString::number(pick(1, n <= 3 ? 5 : 3));
     in.check3 = pick(0, 1);
     in.check4 = pick(0, 1);
@@ -392,8 +394,8 @@ INSTANTIATE_TEST_SUITE_P(Threads, CalculationEquivalence,
 TEST_P(CalculationEquivalence, EngineEqualsAPlainWalkOfTheDefinition)
 {
     std::mt19937 rng(20261212);
-    for (int sheet = 0; sheet < 300; ++sheet) {
-        const SheetInput in = randomSheet(rng);
+    for (int sheet = 0; sheet < 324; ++sheet) {
+        const SheetInput in = randomSheet(rng, sheet >= 300);
         Reference ref;
         ref.run(in);
         CalculationEngine engine;
