@@ -175,6 +175,42 @@ TEST(CalculationRun, TwoItemsWithPricePriorityWorkedByHand)
     EXPECT_EQ(r.totals[8], QStringLiteral("2495"));
 }
 
+// Without any design content every mix scores 0 over the 3 terms of the NPK weight.
+// Price priority off: the first point of each search stays (urea 0 in pass 1, and 0 in
+// its window 0 .. 37). On: every point meets and the cheapest is kept: pass 1 gets
+// cheaper at every one of its 51 points, pass 2 starts with urea taking all 1000 (52nd);
+// the window 963 .. 1037 has 38 candidates whose phosphate is not negative, each cheaper.
+TEST(CalculationRun, NoDesignContentKeepsTheFirstOrTheCheapestMix)
+{
+    struct Case {
+        int pricePriority;
+        const char* urea;
+        const char* phosphate;
+        int descriptions;
+        const char* line;
+    } cases[] = {
+        {0, "0", "1000", 2,
+         "误差:0 误差差值：0 养分差值和：0\r\n当前:103 优化:2 价格:3000###N差:0###P差:0###K差:0###有机质差:0"
+         "###NPK差:0###是否符合价格优先条件:否###价格优先是否作用:否"},
+        {1, "1000", "0", 52 + 38,
+         "误差:0 误差差值：0 养分差值和：0\r\n当前:140 优化:90 价格:2000###N差:0###P差:0###K差:0###有机质差:0"
+         "###NPK差:0###是否符合价格优先条件:是###价格优先是否作用:是"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pricePriority);
+        SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}, {0, 0, 46, 0, 0, 3000, true}}, {0, 0, 0, 0});
+        in.check4 = c.pricePriority;
+        const RunResult r = runSheet(in);
+        ASSERT_EQ(r.end, RunEnd::Finished);
+        EXPECT_EQ(r.shuliang[0], QString::fromUtf8(c.urea));
+        EXPECT_EQ(r.shuliang[1], QString::fromUtf8(c.phosphate));
+        EXPECT_EQ(r.gridPoints, 102);
+        EXPECT_EQ(r.evaluations, 102 + 38);
+        EXPECT_EQ(r.descriptions, c.descriptions);
+        EXPECT_EQ(r.resultLines[2], QString::fromUtf8(c.line));
+    }
+}
+
 // Urea and a phosphate for 20-20-0 in a batch of 500 with 50 of filler, fixed total,
 // unit 5. Per 1000 (r = 2) the filler weighs 100 and the items share 900; both limits are
 // 1000 x 20 / 46 = 434.8, raised to 480, and the steps 480 / 200 x 2 x 2 = 9.6, cut to 9.
