@@ -36,6 +36,22 @@ QString rightAligned(const QString& s, int width)
     return QString(std::abs(width - int(s.size())), u' ') + s;
 }
 
+// The cost is rounded on the quotient as computed: ten times the quotient to the nearest
+// whole number, a product that is exactly half-way going to the even one, then back to
+// tenths. 10.8 at a ratio of 4.0 gives a quotient just above 11.25, hence 11.3.
+double tenthsHalfToEven(double quotient)
+{
+    const double tenths = quotient * 10;
+    if (!std::isfinite(tenths))
+        return tenths;
+    const double below = std::floor(tenths);
+    const double rest = tenths - below;
+    double whole = rest < 0.5 ? below : below + 1;
+    if (rest == 0.5 && std::fmod(below, 2) == 0)
+        whole = below;
+    return whole / 10;
+}
+
 // v in the pattern, right-aligned to the width; the empty form when v could not be computed.
 QString aligned(std::optional<double> v, const QString& pattern, int width)
 {
@@ -160,26 +176,6 @@ DerivedValues deriveSheetValues(const DerivedInputs& in)
     out.gradeLabel = gradeLabel(in);
     return out;
 }
-
-namespace {
-
-// The cost is rounded on the quotient as computed: ten times the quotient to the nearest
-// whole number, a product that is exactly half-way going to the even one, then back to
-// tenths. 10.8 at a ratio of 4.0 gives a quotient just above 11.25, hence 11.3.
-double tenthsHalfToEven(double quotient)
-{
-    const double tenths = quotient * 10;
-    if (!std::isfinite(tenths))
-        return tenths;
-    const double below = std::floor(tenths);
-    const double rest = tenths - below;
-    double whole = rest < 0.5 ? below : below + 1;
-    if (rest == 0.5 && std::fmod(below, 2) == 0)
-        whole = below;
-    return whole / 10;
-}
-
-}  // namespace
 
 QString priceAfterLoss(const QString& shijiage, const QString& combo3)
 {

@@ -41,7 +41,8 @@ struct DerivedValues {
 DerivedValues deriveSheetValues(const DerivedInputs& in);
 
 // The raw-material cost per ton after loss: shijiage / (1 - ratio / 100) rounded to one
-// decimal (halves to even), "#0.0", right-aligned to 6; six blanks when it is zero or
+// decimal (ten times the quotient as computed to the nearest whole number, an exact half
+// to the even one), "#0.0", right-aligned to 6; six blanks when it is zero or
 // cannot be computed (a ratio of 100, an overflow). A text longer than six characters is
 // returned as it is.
 QString priceAfterLoss(const QString& shijiage, const QString& combo3);
