@@ -106,14 +106,12 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
     setFrame(true);
     // The box's own signals come in the order textEdited, then textChanged: while an edit
     // is checked, current_ still holds the text before it. When the check cuts the edit,
-    // the cut text is written (one Change) and the edit's own late textChanged, which
-    // carries the uncut text, is dropped.
+    // the cut text is written (one Change); the edit's own late textChanged then finds
+    // the text already reported and runs none. An entry refused whole leaves the text as
+    // it was, which is no change at all.
     connect(this, &QLineEdit::textChanged, this, [this](const QString&) {
         const QString now = text();
-        if (dropLateChange_) {
-            dropLateChange_ = false;
-            if (now == current_) return;
-        }
+        if (now == current_) return;
         current_ = now;
         emit change();
     });
@@ -155,7 +153,6 @@ void TextBox::onEdited(const QString& t)
     if (cut != t) {
         const int caret = cut.size() - (t.size() - cursorPosition());
         setText(cut);
-        dropLateChange_ = true;
         setCursorPosition(std::max(0, std::min<int>(caret, cut.size())));
     }
 }

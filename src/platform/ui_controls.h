@@ -71,7 +71,6 @@ private:
     int byteBudget_ = 0;
     std::function<int(const QString&)> measure_;
     QString current_;   // the text as the last Change left it
-    bool dropLateChange_ = false;
     bool pressed_ = false;
 };
 

@@ -95,6 +95,37 @@ TEST(TextBoxEntry, AfterACutTheNextEntryIsMeasuredFromTheTextShown)
     EXPECT_EQ(b.text(), u8("钾尿素x"));
 }
 
+TEST(TextBoxEntry, ChangeRunsOnceForEachRealChangeOfTheText)
+{
+    struct Case {
+        const char* what;
+        const char* before;
+        Entry how;
+        const char* entered;
+        const char* after;
+        int changes;
+    } cases[] = {
+        {"a paste that fits", "ab", Entry::Paste, "尿素", "ab尿素", 1},
+        {"a paste cut to the budget", "ab", Entry::Paste, "尿素氯化", "ab尿素氯", 1},
+        {"a paste refused whole", "尿素氯化", Entry::Paste, "钾", "尿素氯化", 0},
+        {"a commit refused whole", "尿素氯化", Entry::Commit, "钾", "尿素氯化", 0},
+        {"typing past the budget", "尿素氯", Entry::Typing, "abcd", "尿素氯ab", 2},
+    };
+    for (const Case& c : cases) {
+        TextBox b;
+        makeNameBox(b);
+        b.setText(u8(c.before));
+        b.setFocus();
+        b.end(false);
+        QStringList seen;
+        QObject::connect(&b, &TextBox::change, [&] { seen << b.text(); });
+        enter(b, c.how, u8(c.entered));
+        EXPECT_EQ(b.text(), u8(c.after)) << c.what;
+        EXPECT_EQ(seen.size(), c.changes) << c.what;
+        for (const QString& s : seen) EXPECT_LE(gbkByteLength(s), 8) << c.what;
+    }
+}
+
 TEST(TextBoxEntry, AHugePasteNeverPassesTheLimits)
 {
     struct Case {
