@@ -707,5 +707,47 @@ TEST_F(CalculationWindowTest, ClosingChecksOfTheSheetsTotal)
     }
 }
 
+// Each option of the strip reaches the run: the number of scored candidates that the
+// report shows grows with a free total, with the exact mode and with its precision, and
+// the exact mode and precision change nothing with the solver.
+TEST_F(CalculationWindowTest, EachStripOptionReachesTheRun)
+{
+    auto evaluations = [&](int check2, int precisionIndex, int check3, int check5) {
+        ureaAndPhosphate();
+        form->Check2->setValue(check2);
+        form->Combo2->setCurrentIndex(precisionIndex);
+        form->Check3->setValue(check3);
+        form->Check5->setValue(check5);
+        form->Check5_Click();
+        form->wucha[2]->setText(QString());
+        form->jisuanpeifang_Click();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("总次数:(\\d+) 当前:")).match(form->wucha[2]->text());
+        EXPECT_TRUE(m.hasMatch()) << form->wucha[2]->text().toStdString();
+        return m.captured(1).toLongLong();
+    };
+    const long long base = evaluations(0, 1, 1, 0);
+    EXPECT_EQ(base, 177);
+    EXPECT_GT(evaluations(0, 1, 0, 0), base);        // free total: seven totals per pass
+    const long long exact = evaluations(1, 1, 1, 0);  // exact mode, precision 2
+    EXPECT_GT(exact, base);
+    EXPECT_GT(evaluations(1, 4, 1, 0), exact);       // precision 5
+    const long long solver = evaluations(0, 1, 1, 1);
+    EXPECT_LT(solver, base);                         // rounding only
+    EXPECT_EQ(evaluations(1, 4, 1, 1), solver);
+    // Price priority: the price rule is in force for the selected point.
+    form->Check4->setValue(1);
+    evaluations(0, 1, 1, 0);
+    EXPECT_EQ(form->Label6[7]->text(), QStringLiteral("价格优先是否作用:是"));
+    EXPECT_EQ(form->Label6[7]->palette().color(QPalette::WindowText), bgr(0x8000));
+    // The product total.
+    form->Check4->setValue(0);
+    form->Combo1->setText(QStringLiteral("2000"));
+    evaluations(0, 1, 1, 0);
+    EXPECT_EQ(form->shuliang[0]->text().trimmed(), QStringLiteral("1000"));
+    EXPECT_EQ(form->shuliang[1]->text().trimmed(), QStringLiteral("1000"));
+    EXPECT_EQ(form->shuliang[10]->text().trimmed(), QStringLiteral("2000"));
+}
+
 }  // namespace
 }  // namespace talvenor
