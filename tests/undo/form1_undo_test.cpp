@@ -64,6 +64,20 @@ TEST_F(UndoPanelTest, ButtonsDoNothingAtTheEndsOfTheHistory)
     EXPECT_EQ(form->chexiaozuida, 1);
 }
 
+TEST_F(UndoPanelTest, EitherButtonClosesEveryPickListEvenWhenNothingMoves)
+{
+    form->nengfoubianji(true);
+    form->Timer1_Timer();  // position 1 of 1: neither button moves
+    for (int button : {0, 1}) {
+        for (VbList* list : form->pickLists()) {
+            list->setVisible(true);
+            form->Command1_Click(button);
+            EXPECT_TRUE(list->isHidden()) << list->objectName().toStdString() << " button " << button;
+        }
+    }
+    EXPECT_EQ(form->chexiaoweizhi, 1);
+}
+
 TEST_F(UndoPanelTest, UndoRestoresARowTickWithItsAmountBox)
 {
     form->nengfoubianji(true);
