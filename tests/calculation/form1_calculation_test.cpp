@@ -450,13 +450,16 @@ TEST_F(CalculationWindowTest, ProgressPanelTextsOfEachMethod)
         form->Check4->setValue(c.check4);
         // The panel at the first pump after the method is chosen.
         QString line0, line1;
-        bool seen = false, stop = !c.stop;
+        bool seen = false, stop = !c.stop, timer = true;
+        Qt::CursorShape pointer = Qt::ArrowCursor;
         DuringRun watch([&] {
             if (!seen && form->Command3->isVisible() && !form->Label1_jisuan[0]->text().isEmpty()) {
                 seen = true;
                 line0 = form->Label1_jisuan[0]->text();
                 line1 = form->Label1_jisuan[1]->text();
                 stop = form->Command1_jisuan->isEnabled();
+                timer = form->Timer1->isActive();
+                pointer = form->cursor().shape();
             }
         });
         form->Label1_jisuan[0]->setText(QString());
@@ -466,6 +469,10 @@ TEST_F(CalculationWindowTest, ProgressPanelTextsOfEachMethod)
         EXPECT_EQ(line0, QString::fromUtf8(c.line0));
         EXPECT_EQ(line1, QString::fromUtf8(c.line1));
         EXPECT_EQ(stop, c.stop);
+        EXPECT_FALSE(timer);
+        EXPECT_EQ(pointer, Qt::WaitCursor);
+        EXPECT_TRUE(form->Timer1->isActive());
+        EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
         EXPECT_EQ(form->Label1_jisuan[1]->text(), QString::fromUtf8(c.line1End));
         EXPECT_EQ(form->Command1_jisuan->isEnabled(), c.stop);
         EXPECT_FALSE(form->Command3->isVisible());
