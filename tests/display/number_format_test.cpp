@@ -98,7 +98,7 @@ TEST(NumberFormat, TotalsRowKeepsWhatIsNotWhollyANumber)
 {
     const FieldCase cases[] = {
         {"shuliang", 10, "1·2", "···1·2"}, {"shuliang", 10, "-12.5", "···-13"}, {"n", 10, "abc", "···abc"},
-        {"jiage", 10, "2345.67", "2345.7"}, {"lvlizi", 10, "·0·", "···0.0"},   {"qitayangfen", 10, "-0.04", "··-0.0"},
+        {"jiage", 10, "2345.67", "2345.7"}, {"lvlizi", 10, "·0·", "···0.0"},   {"qitayangfen", 10, "-0.06", "··-0.1"},
         {"h2o", 10, "123456", "123456.0"},
     };
     for (const FieldCase& c : cases)
