@@ -2,9 +2,12 @@
 // the remarks panel, the hide-all, the formatting pass and hostile input.
 #include "form1_fixture.h"
 
+#include "platform/recordset.h"
 #include "platform/twips.h"
 #include "platform/ui_data_control.h"
+#include "record/schema_upgrade.h"
 #include "record/sheet_layout.h"
+#include "scratch_database.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -111,6 +114,64 @@ TEST_F(Form1Fixture, TheStatesColoursShowOnScreenNotOnlyInThePalette)
         EXPECT_EQ(shownColour(c.w).name(), c.colour.name()) << c.what;
         EXPECT_EQ(backColor(c.w).name(), c.colour.name()) << c.what;
     }
+}
+
+// A formula database whose one record holds, in every column, the column's own name.
+QString databaseOfNames(const QString& folder)
+{
+    const QString path = folder + "/名称库";
+    runOnScratchDatabase(path, QStringLiteral("CREATE TABLE \"配方\" (\"配方编号\" TEXT)"));
+    upgradeFormulaDatabase(path);
+    QStringList columns, values;
+    for (const QString& c : Database::open(path)->tableColumns(QStringLiteral("配方"))) {
+        columns << quoteIdentifier(c);
+        values << "'" + c + "'";
+    }
+    runOnScratchDatabase(path, QStringLiteral("INSERT INTO \"配方\" (%1) VALUES (%2)").arg(columns.join(','), values.join(',')));
+    return path;
+}
+
+TEST_F(Form1Fixture, EachFieldShowsAndStoresItsOwnColumn)
+{
+    ASSERT_TRUE(form->openDatabase(databaseOfNames(dir.path())));
+    auto box = [](TextBox* b) {
+        return std::pair<std::function<QString()>, std::function<void(const QString&)>>(
+            [b] { return b->text(); }, [b](const QString& s) { b->setText(s); });
+    };
+    struct Bound { const char* column; std::pair<std::function<QString()>, std::function<void(const QString&)>> io; };
+    const Bound bound[] = {
+        {"配方编号", box(form->peifangbianhao)},   {"复合肥名称", box(form->fuhefeimingcheng)},
+        {"名称0", box(form->mingcheng[0])},        {"存放位置9", box(form->cunfangweizhi[9])},
+        {"化验单号4", box(form->huayandanhao[4])}, {"数量6", box(form->shuliang[6])},
+        {"总数量", box(form->shuliang[10])},       {"总K2O养分", box(form->k2o[10])},
+        {"水分1", box(form->h2o[1])},              {"水分10", box(form->h2o[10])},
+        {"价格10", box(form->jiage[10])},          {"有机质10", box(form->youjizhi[10])},
+        {"氯离子7", box(form->lvlizi[7])},         {"其他养分10", box(form->qitayangfen[10])},
+        {"化验N", box(form->huayan[0])},           {"化验H2O", box(form->huayan[3])},
+        {"化验有机质", box(form->huayan[5])},      {"设计平均升损率", box(form->shejishengsunlvpinjun)},
+        {"N理论含量", box(form->chengpinn)},       {"产品有机质", box(form->chengpinyoujizhi)},
+        {"设计有机质升损率", box(form->shejishengsunlvyoujizhi)}, {"实际水分含量", box(form->shih2o)},
+        {"平均价格", box(form->shijiage)},         {"实际其他养分含量", box(form->shiqitayangfen)},
+        {"制表", box(form->zhibiao)},              {"年", box(form->nian)},
+        {"日", box(form->ri)},
+        {"备注", {[this] { return form->beizhu_Text->text(); }, [this](const QString& s) { form->beizhu_Text->setText(s); }}},
+        {"价格升损比例", {[this] { return form->Combo3->text(); }, [this](const QString& s) { form->Combo3->setText(s); }}},
+    };
+    for (const Bound& b : bound) EXPECT_EQ(b.io.first(), QString::fromUtf8(b.column)) << b.column;
+    // The reviewer's box has no working binding; the derived boxes have no column.
+    EXPECT_TRUE(form->shenghai->text().isEmpty());
+    for (TextBox* derived : {form->biaozong, form->shejizong, form->shizong, form->chengpinzong, form->shijiage2, form->huayan[4]})
+        EXPECT_TRUE(derived->text().isEmpty()) << derived->objectName().toStdString();
+
+    // Stored back: each field into its own column, the reviewer's text nowhere.
+    for (const Bound& b : bound) b.io.second(QStringLiteral("新") + QString::fromUtf8(b.column));
+    form->shenghai->setText(QStringLiteral("张三"));
+    form->Data1->updateRecord();
+    Recordset stored(Database::open(form->Data1->databaseName()), QStringLiteral("配方"));
+    for (const Bound& b : bound)
+        EXPECT_EQ(stored.text(QString::fromUtf8(b.column)), QStringLiteral("新") + QString::fromUtf8(b.column)) << b.column;
+    EXPECT_EQ(stored.text(QStringLiteral("审核")), QStringLiteral("审核"));
+    EXPECT_EQ(stored.text(QStringLiteral("查询值")), QStringLiteral("查询值"));
 }
 
 TEST_F(Form1Fixture, TickChangesInBrowseStateLeaveTheColourWhite)
