@@ -87,4 +87,12 @@ ScopedScriptedDialogs::ScopedScriptedDialogs()
 
 ScopedScriptedDialogs::~ScopedScriptedDialogs() { setDialogs(previous_); }
 
+QString dialogDisplayText(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    return shown;
+}
+
 }  // namespace talvenor

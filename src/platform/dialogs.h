@@ -35,6 +35,10 @@ public:
     virtual void beep() {}
 };
 
+// A message's text as a dialog shows it: the program's texts break lines with a carriage
+// return, alone or before a line feed, as the message boxes they were written for did.
+QString dialogDisplayText(const QString& text);
+
 // The dialogs in force; the program installs the real ones at start-up.
 Dialogs& dialogs();
 void setDialogs(std::shared_ptr<Dialogs> d);

@@ -15,7 +15,7 @@ MsgResult QtDialogs::message(const QString& text, MsgButtons buttons, MsgIcon ic
 {
     QMessageBox box(parentWindow());
     box.setWindowTitle(title.isEmpty() ? QString(kDefaultTitle) : title);
-    box.setText(text);
+    box.setText(dialogDisplayText(text));
     switch (icon) {
     case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
     case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
@@ -42,7 +42,8 @@ MsgResult QtDialogs::message(const QString& text, MsgButtons buttons, MsgIcon ic
 std::optional<QString> QtDialogs::input(const QString& prompt, const QString& title, const QString& initial)
 {
     bool ok = false;
-    QString s = QInputDialog::getText(parentWindow(), title.isEmpty() ? QString(kDefaultTitle) : title, prompt,
+    QString s = QInputDialog::getText(parentWindow(), title.isEmpty() ? QString(kDefaultTitle) : title,
+                                      dialogDisplayText(prompt),
                                       QLineEdit::Normal, initial, &ok);
     if (!ok) return std::nullopt;
     return s;
