@@ -183,8 +183,7 @@ void Form1::buildSheet()
     Label1[57]->setToolTip(QStringLiteral("N、P2O5、K2O平均升损率"));
     Label1[16]->setToolTip(QStringLiteral("正数表示养分会增加，负数表示养分会减少"));
 
-    const QString lossTip = QStringLiteral(
-        "实际原料成本=投入原料成本×(当日投入原料总重量/当日产品总重量)  损耗率=1-当日产品总重量/当日投入原料总重量");
+    const QString lossTip = QString::fromUtf8(kCostAfterLossTip);
     Combo3 = new VbCombo(true, waikuang);
     Combo3->setObjectName(QStringLiteral("Combo3"));
     for (int i = 1; i <= 18; ++i) Combo3->addItem(QString::number(i * 0.5, 'f', 1));
@@ -193,8 +192,6 @@ void Form1::buildSheet()
     Combo3->setToolTip(lossTip);
     Combo3->setEnabled(false);
     placeTwips(Combo3, 5700, 8000, 855, 300);
-    Label1[74]->setToolTip(lossTip);
-    Label1[75]->setToolTip(lossTip);
     if (Lab_shijiage2) Lab_shijiage2->setToolTip(lossTip);
 
     shenghai = new TextBox(waikuang);

@@ -9,6 +9,7 @@
 #include "platform/ui_data_control.h"
 #include "record/byte_limits.h"
 #include "record/form2.h"
+#include "record/sheet_layout.h"
 
 #include <QEvent>
 #include <QStringList>
@@ -124,8 +125,7 @@ void styleDisplayLabel(VbLabel* label, const QString& field)
     setBackColor(label, bgr(cyan.contains(field) ? 0xFFFFC0 : 0xFFFFFF));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (field == QLatin1String("shijiage") || field == QLatin1String("shijiage2"))
-        label->setToolTip(QStringLiteral("实际原料成本=投入原料成本×(当日投入原料总重量/当日产品总重量)  "
-                                         "损耗率=1-当日产品总重量/当日投入原料总重量"));
+        label->setToolTip(QString::fromUtf8(kCostAfterLossTip));
 }
 
 void buildLiveSheet(Form1& f, Form1::LiveSheet& live)

@@ -31,6 +31,10 @@ const std::vector<SheetBox>& sheetBoxes();
 const SheetBox* findSheetBox(const QString& field, int index = -1);
 
 // The row arrays in the order a row's thirteen stored boxes are walked.
+// The tip on the loss ratio and on the cost it gives.
+inline constexpr const char* kCostAfterLossTip =
+    "实际原料成本=投入原料成本×(当日投入原料总重量/当日产品总重量)  损耗率=1-当日产品总重量/当日投入原料总重量";
+
 inline constexpr const char* kRowArrays[13] = {"mingcheng", "chandi", "shuliang", "n", "p2o5", "k2o",
                                                 "youjizhi", "h2o", "jiage", "huayandanhao", "cunfangweizhi",
                                                 "lvlizi", "qitayangfen"};
