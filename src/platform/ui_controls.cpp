@@ -68,6 +68,13 @@ int buttonCode(Qt::MouseButton b)
     }
 }
 
+// An input-method event that composes or commits text stands for the key the input method
+// took (code 229); an empty one, as the method sends when focus comes or goes, is no key.
+bool composesText(const QInputMethodEvent* e)
+{
+    return !e->preeditString().isEmpty() || !e->commitString().isEmpty() || e->replacementLength() != 0;
+}
+
 // Cuts what an edit inserted into `before` so that the result fits; deletions and edits
 // that do not grow the text are kept as they are.
 QString cutInsertion(const QString& before, const QString& after, const std::function<bool(const QString&)>& fits)
@@ -183,7 +190,7 @@ void TextBox::keyPressEvent(QKeyEvent* e)
 void TextBox::inputMethodEvent(QInputMethodEvent* e)
 {
     int code = kVkProcessKey;
-    emit keyDown(code, 0);
+    if (composesText(e)) emit keyDown(code, 0);
     QLineEdit::inputMethodEvent(e);
 }
 
@@ -272,7 +279,7 @@ void MemoBox::keyPressEvent(QKeyEvent* e)
 void MemoBox::inputMethodEvent(QInputMethodEvent* e)
 {
     int code = kVkProcessKey;
-    emit keyDown(code, 0);
+    if (composesText(e)) emit keyDown(code, 0);
     QPlainTextEdit::inputMethodEvent(e);
 }
 

@@ -244,5 +244,32 @@ TEST(MemoBoxEntry, ChangeRunsOnceForEachRealChangeOfTheText)
     }
 }
 
+// Only an input-method event that composes or commits text is the key the method took;
+// the empty ones it sends as focus comes and goes are no key at all.
+template <typename Box>
+QList<int> inputMethodKeys(const QList<QInputMethodEvent*>& events)
+{
+    Box box;
+    QList<int> codes;
+    QObject::connect(&box, &Box::keyDown, [&](int& code, int) { codes << code; });
+    for (QInputMethodEvent* e : events) {
+        QApplication::sendEvent(&box, e);
+        delete e;
+    }
+    return codes;
+}
+
+TEST(InputMethodKeys, OnlyComposingOrCommittingIsAKey)
+{
+    const auto events = [] {
+        auto* preedit = new QInputMethodEvent(QStringLiteral("ni"), {});
+        auto* commit = new QInputMethodEvent;
+        commit->setCommitString(QStringLiteral("你"));
+        return QList<QInputMethodEvent*>{new QInputMethodEvent, preedit, commit, new QInputMethodEvent};
+    };
+    EXPECT_EQ(inputMethodKeys<TextBox>(events()), QList<int>({229, 229}));
+    EXPECT_EQ(inputMethodKeys<MemoBox>(events()), QList<int>({229, 229}));
+}
+
 }  // namespace
 }  // namespace talvenor
