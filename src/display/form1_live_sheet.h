@@ -48,6 +48,9 @@ struct Form1::LiveSheet {
     bool connected = false;
 };
 
+// The control that holds a snapshot field: a row's tick, the remarks or a text box.
+Form1::LiveSheet::Slot snapshotSlot(Form1& form, const QString& field, int index);
+
 // The live-sheet state of a window, built at the first use.
 Form1::LiveSheet& liveSheetOf(Form1& form);
 

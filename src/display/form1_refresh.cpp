@@ -128,6 +128,24 @@ void styleDisplayLabel(VbLabel* label, const QString& field)
         label->setToolTip(QString::fromUtf8(kCostAfterLossTip));
 }
 
+}  // namespace
+
+Form1::LiveSheet::Slot snapshotSlot(Form1& f, const QString& field, int index)
+{
+    Form1::LiveSheet::Slot slot;
+    if (field == QLatin1String("Check1")) {
+        if (index >= 0 && std::size_t(index) < f.Check1.size())
+            slot.tick = f.Check1[std::size_t(index)];
+    } else if (field == QLatin1String("beizhu_Text")) {
+        slot.memo = f.beizhu_Text;
+    } else {
+        slot.text = f.box(field, index);
+    }
+    return slot;
+}
+
+namespace {
+
 void buildLiveSheet(Form1& f, Form1::LiveSheet& live)
 {
     for (const auto& [field, index] : mirrorOrder()) {
@@ -143,17 +161,7 @@ void buildLiveSheet(Form1& f, Form1::LiveSheet& live)
 
     SheetSnapshot probe;
     visitSnapshotFields(probe, [&](const char* name, int index, auto&) {
-        Form1::LiveSheet::Slot slot;
-        const QString field = QString::fromLatin1(name);
-        if (field == QLatin1String("Check1")) {
-            if (index >= 0 && std::size_t(index) < f.Check1.size())
-                slot.tick = f.Check1[std::size_t(index)];
-        }
-        else if (field == QLatin1String("beizhu_Text"))
-            slot.memo = f.beizhu_Text;
-        else
-            slot.text = f.box(field, index);
-        live.snapshotSlots.push_back(slot);
+        live.snapshotSlots.push_back(snapshotSlot(f, QString::fromLatin1(name), index));
     });
 
     for (std::size_t i = 0; i < kBaseLimitBoxCount; ++i) {

@@ -1,6 +1,7 @@
 // The undo panel on a real main window: recording by the refresh, the two buttons, and
 // a fresh history for every edit.
 #include "app/form1_fixture.h"
+#include "display/form1_live_sheet.h"
 #include "platform/twips.h"
 #include "platform/ui_controls.h"
 #include "undo/undo_history.h"
@@ -182,14 +183,8 @@ std::vector<std::pair<std::string, FieldControl>> snapshotControls(Form1& form)
     std::vector<std::pair<std::string, FieldControl>> controls;
     SheetSnapshot probe;
     visitSnapshotFields(probe, [&](const char* name, int index, auto&) {
-        FieldControl c;
-        const QString field = QString::fromLatin1(name);
-        if (field == QLatin1String("Check1"))
-            c.tick = form.Check1[std::size_t(index)];
-        else if (field == QLatin1String("beizhu_Text"))
-            c.memo = form.beizhu_Text;
-        else
-            c.text = form.box(field, index);
+        const Form1::LiveSheet::Slot slot = snapshotSlot(form, QString::fromLatin1(name), index);
+        FieldControl c{slot.text, slot.tick, slot.memo};
         controls.emplace_back(std::string(name) + "(" + std::to_string(index) + ")", c);
     });
     return controls;
