@@ -9,6 +9,7 @@
 
 #include <array>
 #include <clocale>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -187,17 +188,31 @@ TEST_F(LingoTest, FailuresReturnTheirCodeAndLeaveTheCellsAlone)
     EXPECT_DOUBLE_EQ(cells[2], 42);
 }
 
+// Switches LC_NUMERIC to a locale with a decimal comma: an installed one, or else one
+// compiled for the test from the machine's locale sources.
+bool useDecimalCommaLocale(const QTemporaryDir& scratch)
+{
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name))
+            return true;
+    const QString compiled = scratch.filePath(QStringLiteral("locales"));
+    QDir().mkpath(compiled);
+    const QString command = QStringLiteral("localedef -i de_DE -f UTF-8 '%1/de_DE.UTF-8' >/dev/null 2>&1").arg(compiled);
+    if (std::system(QFile::encodeName(command).constData()) != 0)
+        return false;
+    setenv("LOCPATH", QFile::encodeName(compiled).constData(), 1);
+    const bool ok = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    unsetenv("LOCPATH");
+    return ok;
+}
+
 TEST_F(LingoTest, NumbersCrossAsTextWhateverTheProgramsDecimalComma)
 {
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    bool comma = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
-        if (std::setlocale(LC_NUMERIC, name)) {
-            comma = true;
-            break;
-        }
-    if (!comma)
+    QTemporaryDir scratch;
+    if (!useDecimalCommaLocale(scratch))
         GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     cells = {2.5, 0.5, 0, -1};
     const std::int32_t rc = run(scriptFor(writeModel("comma.lng", kProductModel)));
     std::setlocale(LC_NUMERIC, before.c_str());
