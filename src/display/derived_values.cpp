@@ -188,7 +188,7 @@ QString priceAfterLoss(const QString& shijiage, const QString& combo3)
     QString s = vb::Format(price.value_or(0.0), kContent);
     if (V(s) == 0)
         s.clear();
-    return s.size() <= 6 ? vb::youduiqi(s, 6) : s;
+    return vb::youduiqi(s, 6);
 }
 
 }  // namespace talvenor
