@@ -134,17 +134,11 @@ DerivedValues deriveSheetValues(const DerivedInputs& in)
     };
     const auto productN = product(in.n10, in.shejishengsunlvn, in.shin);
     const auto productP2o5 = product(in.p2o510, in.shejishengsunlvp2o5, in.ship2o5);
+    const auto productK2o = product(in.k2o10, in.shejishengsunlvk2o, in.shik2o);
     const auto productTotal = compute([&] {
-        if (unreadable())
+        if (!productN || !productP2o5 || !productK2o)
             return noValue;
-        if (byMass) {
-            const double q = *amount;
-            return V(in.n10) / q * 100 * factor(in.shejishengsunlvn)
-                   + V(in.p2o510) / q * 100 * factor(in.shejishengsunlvp2o5)
-                   + V(in.k2o10) / q * 100 * factor(in.shejishengsunlvk2o);
-        }
-        return factor(in.shejishengsunlvn) * V(in.shin) + factor(in.shejishengsunlvp2o5) * V(in.ship2o5)
-               + factor(in.shejishengsunlvk2o) * V(in.shik2o);
+        return *productN + *productP2o5 + *productK2o;
     });
     out.chengpinn = aligned(productN, kContent, 4);
     out.chengpinp2o5 = aligned(productP2o5, kContent, 4);
