@@ -1,15 +1,12 @@
 #include "platform/vbnum.h"
 
 #include <charconv>
-#include <cerrno>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
 
-#include <clocale>
 #include <locale.h>
 
 namespace vb {
@@ -33,9 +30,7 @@ locale_t cLocale()
 // (0 or a subnormal), as the original did.
 double parseDecimal(const std::string& s)
 {
-    errno = 0;
-    char* end = nullptr;
-    double v = strtod_l(s.c_str(), &end, cLocale());
+    double v = strtod_l(s.c_str(), nullptr, cLocale());
     if (std::isinf(v))
         throw Error(kOverflow);
     if (v == 0.0)
@@ -410,31 +405,22 @@ double CDbl(const QString& text)
 float CSng(const QString& text) { return CSng(CDbl(text)); }
 
 namespace {
-double roundHalfEvenWhole(double v)
+// A double as a whole number of type T, ties to even (the default rounding mode);
+// Error(6) when it is no number or the result lies outside T.
+template <typename T>
+T checkedWhole(double v)
 {
-    return std::nearbyint(v);  // default rounding mode: to nearest, ties to even
+    if (std::isnan(v))
+        throw Error(kOverflow);
+    const double r = std::nearbyint(v);
+    if (r < double(std::numeric_limits<T>::min()) || r > double(std::numeric_limits<T>::max()))
+        throw Error(kOverflow);
+    return T(r);
 }
 }  // namespace
 
-short CInt(double v)
-{
-    if (std::isnan(v))
-        throw Error(kOverflow);
-    double r = roundHalfEvenWhole(v);
-    if (r < -32768.0 || r > 32767.0)
-        throw Error(kOverflow);
-    return short(r);
-}
-
-int CLng(double v)
-{
-    if (std::isnan(v))
-        throw Error(kOverflow);
-    double r = roundHalfEvenWhole(v);
-    if (r < -2147483648.0 || r > 2147483647.0)
-        throw Error(kOverflow);
-    return int(r);
-}
+short CInt(double v) { return checkedWhole<short>(v); }
+int CLng(double v) { return checkedWhole<int>(v); }
 
 float CSng(double v)
 {
