@@ -2,8 +2,7 @@
 // from one, and the two buttons that step through the history.
 #include "display/form1_live_sheet.h"
 
-#include "platform/dialogs.h"
-#include "platform/vbnum.h"
+#include "record/handler_guard.h"
 
 #include <type_traits>
 
@@ -80,16 +79,11 @@ void Form1::chexiao_huifu_shuju(const QString& xiang)
 
 void Form1::Command1_Click(int index)
 {
-    const QString signature = QStringLiteral("Command1_Click(Index As Integer)错误,错误号:");
-    try {
+    runHandler(QStringLiteral("Command1_Click(Index As Integer)错误,错误号:"), [&] {
         for (VbList* l : pickLists())
             l->setVisible(false);
         chexiao_huifu_shuju(index == 0 ? QStringLiteral("撤消") : QStringLiteral("恢复"));
-    } catch (const vb::Error& e) {
-        msgBox(signature + QString::number(e.number));
-    } catch (const std::exception&) {
-        msgBox(signature + QString::number(vb::kInvalidCall));
-    }
+    });
 }
 
 }  // namespace talvenor
