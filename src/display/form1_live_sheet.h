@@ -58,7 +58,10 @@ Form1::LiveSheet& liveSheetOf(Form1& form);
 // (a disabled main window, as under a dialog, does not make the sheet editable).
 bool sheetInEditState(const Form1& form);
 
-// The undo panel at the start of an edit: no history, both buttons disabled.
+// No history and both undo buttons disabled; the panel's counter keeps its text.
+void dropUndoHistory(Form1& form);
+// The undo panel at the start of an edit: no history, both buttons disabled, the counter
+// at its start.
 void startFreshUndoHistory(Form1& form);
 
 }  // namespace talvenor

@@ -381,13 +381,7 @@ void Form1::Timer1_Timer()
         attempt([&] { setIfDifferent(Label4, live.history.counterText()); });
     } else {
         live.editStateSeen = false;
-        live.history.clear();
-        chexiaoweizhi = 0;
-        chexiaozuida = 0;
-        attempt([&] {
-            Command1[0]->setEnabled(false);
-            Command1[1]->setEnabled(false);
-        });
+        dropUndoHistory(*this);
     }
 }
 

@@ -47,14 +47,18 @@ void writeSheet(const Form1::LiveSheet& live, const SheetSnapshot& snapshot)
 
 }  // namespace
 
-void startFreshUndoHistory(Form1& form)
+void dropUndoHistory(Form1& form)
 {
-    Form1::LiveSheet& live = liveSheetOf(form);
-    live.history.clear();
+    liveSheetOf(form).history.clear();
     form.chexiaoweizhi = 0;
     form.chexiaozuida = 0;
     form.Command1[0]->setEnabled(false);
     form.Command1[1]->setEnabled(false);
+}
+
+void startFreshUndoHistory(Form1& form)
+{
+    dropUndoHistory(form);
     form.Label4->setText(UndoHistory::startCounterText());
 }
 
