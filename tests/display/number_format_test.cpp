@@ -65,6 +65,13 @@ struct FieldCase {
     const char* out;
 };
 
+template <std::size_t N>
+void expectFormatted(const FieldCase (&cases)[N])
+{
+    for (const FieldCase& c : cases)
+        EXPECT_EQ(fmt(c.field, c.index, c.in), dots(c.out)) << c.field << "(" << c.index << ") " << c.in;
+}
+
 TEST(NumberFormat, LabResultsBlankAtZeroInWidthFour)
 {
     const FieldCase cases[] = {
@@ -74,8 +81,7 @@ TEST(NumberFormat, LabResultsBlankAtZeroInWidthFour)
         {"huayan", 5, "9.95", "10.0"},   {"huayan", 0, "100", "100.0"},   {"huayan", 1, "-12.34", "-12.3"},
         {"huayan", 2, "&H10", "16.0"},   {"huayan", 3, "2.25e1", "22.5"},
     };
-    for (const FieldCase& c : cases)
-        EXPECT_EQ(fmt(c.field, c.index, c.in), dots(c.out)) << c.field << "(" << c.index << ") " << c.in;
+    expectFormatted(cases);
 }
 
 TEST(NumberFormat, CorrectionPanel)
@@ -91,7 +97,7 @@ TEST(NumberFormat, CorrectionPanel)
         {"Frame1_shejin", -1, "", "····"},         {"Frame1_shejip2o5", -1, "·15·", "15.0"},
         {"Frame1_shejishengsunlvn", -1, "-1.25", "-1.3"}, {"Frame1_shejishengsunlvk2o", -1, "1a", "··1a"},
     };
-    for (const FieldCase& c : cases) EXPECT_EQ(fmt(c.field, c.index, c.in), dots(c.out)) << c.field << " " << c.in;
+    expectFormatted(cases);
 }
 
 TEST(NumberFormat, TotalsRowKeepsWhatIsNotWhollyANumber)
@@ -101,8 +107,7 @@ TEST(NumberFormat, TotalsRowKeepsWhatIsNotWhollyANumber)
         {"jiage", 10, "2345.67", "2345.7"}, {"lvlizi", 10, "·0·", "···0.0"},   {"qitayangfen", 10, "-0.06", "··-0.1"},
         {"h2o", 10, "123456", "123456.0"},
     };
-    for (const FieldCase& c : cases)
-        EXPECT_EQ(fmt(c.field, c.index, c.in), dots(c.out)) << c.field << "(" << c.index << ") " << c.in;
+    expectFormatted(cases);
 }
 
 TEST(NumberFormat, TextReading)
@@ -157,41 +162,50 @@ TEST(FormatPass, Table)
     EXPECT_EQ(kFormatPass.size(), 156u);
     std::set<std::pair<std::string, int>> seen;
     for (const FormatPassField& f : kFormatPass) EXPECT_TRUE(seen.insert({f.field, f.index}).second) << f.field;
-    EXPECT_STREQ(kFormatPass[0].field, "fuhefeimingcheng");
-    EXPECT_STREQ(kFormatPass[1].field, "peifangbianhao");
-    EXPECT_STREQ(kFormatPass[2].field, "shuliang");
-    EXPECT_EQ(kFormatPass[2].index, 0);
-    EXPECT_EQ(kFormatPass[11].index, 9);
-    // step 3, row 0: eight contents then the lab-sheet number
-    EXPECT_STREQ(kFormatPass[12].field, "n");
-    EXPECT_STREQ(kFormatPass[19].field, "jiage");
-    EXPECT_STREQ(kFormatPass[20].field, "huayandanhao");
-    EXPECT_EQ(kFormatPass[20].reading, FormatReading::Text);
-    EXPECT_STREQ(kFormatPass[20].format, "#######0");
-    EXPECT_EQ(kFormatPass[20].width, 8);
-    EXPECT_STREQ(kFormatPass[21].field, "n");
-    EXPECT_EQ(kFormatPass[21].index, 1);
-    // step 4
-    EXPECT_STREQ(kFormatPass[102].field, "huayan");
-    EXPECT_EQ(kFormatPass[106].index, 5);
-    EXPECT_EQ(kFormatPass[106].width, 4);
-    // step 5
-    EXPECT_STREQ(kFormatPass[107].field, "shuliang");
-    EXPECT_EQ(kFormatPass[107].index, 10);
-    EXPECT_EQ(kFormatPass[107].reading, FormatReading::Text);
-    EXPECT_STREQ(kFormatPass[115].field, "jiage");
-    // steps 6 to 9
-    EXPECT_STREQ(kFormatPass[116].field, "biaon");
-    EXPECT_EQ(kFormatPass[116].reading, FormatReading::Number);
-    EXPECT_STREQ(kFormatPass[135].field, "shijiage");
-    EXPECT_EQ(kFormatPass[135].width, 6);
-    EXPECT_STREQ(kFormatPass[140].field, "Frame1_baoxianzhi");
-    EXPECT_STREQ(kFormatPass[140].format, "###0.0");
-    EXPECT_STREQ(kFormatPass[145].field, "Frame1_shejin");
-    EXPECT_EQ(kFormatPass[145].reading, FormatReading::Text);
-    EXPECT_STREQ(kFormatPass[153].field, "nian");
-    EXPECT_EQ(kFormatPass[154].width, 2);
-    EXPECT_STREQ(kFormatPass[155].field, "ri");
+    // Every entry of the pass at the edges of its steps, whole.
+    struct Expect {
+        std::size_t position;
+        const char* field;
+        int index;
+        FormatReading reading;
+        const char* format;
+        int width;
+    };
+    using R = FormatReading;
+    const Expect expected[] = {
+        // 1. header texts; 2. amounts
+        {0, "fuhefeimingcheng", -1, R::Header, "", 0},
+        {1, "peifangbianhao", -1, R::Header, "", 0},
+        {2, "shuliang", 0, R::BlankAtZero, "#####0", 6},
+        {11, "shuliang", 9, R::BlankAtZero, "#####0", 6},
+        // 3. row 0: eight contents then the lab-sheet number; then row 1
+        {12, "n", 0, R::BlankAtZero, "###0.0", 6},
+        {19, "jiage", 0, R::BlankAtZero, "###0.0", 6},
+        {20, "huayandanhao", 0, R::Text, "#######0", 8},
+        {21, "n", 1, R::BlankAtZero, "###0.0", 6},
+        // 4. lab results of the product
+        {102, "huayan", 0, R::BlankAtZero, "#0.0", 4},
+        {106, "huayan", 5, R::BlankAtZero, "#0.0", 4},
+        // 5. totals row
+        {107, "shuliang", 10, R::Text, "#####0", 6},
+        {115, "jiage", 10, R::Text, "###0.0", 6},
+        // 6. to 9.
+        {116, "biaon", -1, R::Number, "#0.0", 4},
+        {135, "shijiage", -1, R::Text, "#0.0", 6},
+        {140, "Frame1_baoxianzhi", -1, R::Number, "###0.0", 6},
+        {145, "Frame1_shejin", -1, R::Text, "#0.0", 4},
+        {153, "nian", -1, R::Date, "", 4},
+        {154, "yue", -1, R::Date, "", 2},
+        {155, "ri", -1, R::Date, "", 2},
+    };
+    for (const Expect& e : expected) {
+        const FormatPassField& f = kFormatPass[e.position];
+        EXPECT_STREQ(f.field, e.field) << e.position;
+        EXPECT_EQ(f.index, e.index) << e.position;
+        EXPECT_EQ(f.reading, e.reading) << e.position;
+        EXPECT_STREQ(f.format, e.format) << e.position;
+        EXPECT_EQ(f.width, e.width) << e.position;
+    }
     // left alone
     for (const char* f : {"mingcheng", "chandi", "cunfangweizhi", "zhibiao", "beizhu_Text", "biaozong",
                           "Frame1_biaon", "Frame1_baoxianzhi_youjizhi", "shijiage2"})
