@@ -24,6 +24,12 @@ protected:
         EXPECT_EQ(form->Command1[0]->isEnabled(), undo);
         EXPECT_EQ(form->Command1[1]->isEnabled(), redo);
     }
+    // The window's copy of the history's current and highest position.
+    void expectPositions(int current, int highest)
+    {
+        EXPECT_EQ(form->chexiaoweizhi, current);
+        EXPECT_EQ(form->chexiaozuida, highest);
+    }
 };
 
 TEST_F(UndoPanelTest, TypeUndoRedo)
@@ -37,8 +43,7 @@ TEST_F(UndoPanelTest, TypeUndoRedo)
     form->mingcheng[0]->setText(before + QStringLiteral("a"));
     form->Timer1_Timer();
     expectPanel("操作: 1/1", true, false);
-    EXPECT_EQ(form->chexiaoweizhi, 2);
-    EXPECT_EQ(form->chexiaozuida, 2);
+    expectPositions(2, 2);
 
     form->listmingcheng->setVisible(true);
     form->Command1_Click(0);
@@ -61,8 +66,7 @@ TEST_F(UndoPanelTest, ButtonsDoNothingAtTheEndsOfTheHistory)
     form->Command1_Click(0);
     form->Command1_Click(1);
     EXPECT_EQ(form->fuhefeimingcheng->text(), name);
-    EXPECT_EQ(form->chexiaoweizhi, 1);
-    EXPECT_EQ(form->chexiaozuida, 1);
+    expectPositions(1, 1);
 }
 
 TEST_F(UndoPanelTest, EitherButtonClosesEveryPickListEvenWhenNothingMoves)
@@ -129,20 +133,6 @@ TEST_F(UndoPanelTest, EveryEditStartsAFreshHistory)
     form->Timer1_Timer();
     expectPanel("操作: 0/0", false, false);
     EXPECT_EQ(form->chexiaoweizhi, 1);
-}
-
-TEST_F(UndoPanelTest, BrowseStateDropsTheHistory)
-{
-    form->nengfoubianji(true);
-    form->Timer1_Timer();
-    form->zhibiao->setText(QStringLiteral("李四"));
-    form->Timer1_Timer();
-    form->nengfoubianji(false);
-    form->Timer1_Timer();
-    EXPECT_EQ(form->chexiaoweizhi, 0);
-    EXPECT_EQ(form->chexiaozuida, 0);
-    EXPECT_FALSE(form->Command1[0]->isEnabled());
-    EXPECT_FALSE(form->Command1[1]->isEnabled());
 }
 
 // The control of one snapshot field on the window, found by its name.
@@ -241,8 +231,7 @@ TEST_F(UndoPanelTest, AnEmptySheetStoresNothingAndCountsFromMinusOne)
     expectPanel("操作: 0/0", false, false);  // the counter at its start
     form->Timer1_Timer();
     expectPanel("操作: -1/-1", false, false);
-    EXPECT_EQ(form->chexiaoweizhi, 0);
-    EXPECT_EQ(form->chexiaozuida, 0);
+    expectPositions(0, 0);
 
     form->zhibiao->setText(QStringLiteral("王五"));
     form->Timer1_Timer();
@@ -250,7 +239,7 @@ TEST_F(UndoPanelTest, AnEmptySheetStoresNothingAndCountsFromMinusOne)
     EXPECT_EQ(form->chexiaoweizhi, 1);
 }
 
-TEST_F(UndoPanelTest, LeavingTheEditKeepsTheCounterText)
+TEST_F(UndoPanelTest, BrowseStateDropsTheHistoryAndKeepsTheCounterText)
 {
     form->nengfoubianji(true);
     form->Timer1_Timer();
@@ -260,9 +249,8 @@ TEST_F(UndoPanelTest, LeavingTheEditKeepsTheCounterText)
 
     form->nengfoubianji(false);
     form->Timer1_Timer();
-    EXPECT_EQ(form->Label4->text(), QStringLiteral("操作: 1/1"));
-    EXPECT_EQ(form->chexiaoweizhi, 0);
-    EXPECT_EQ(form->chexiaozuida, 0);
+    expectPanel("操作: 1/1", false, false);
+    expectPositions(0, 0);
 }
 
 }  // namespace
