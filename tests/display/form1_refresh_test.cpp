@@ -26,6 +26,14 @@ protected:
         for (int i = 0; i < 10; ++i)
             form->Check1[std::size_t(i)]->setValue(i < count ? 1 : 0);
     }
+    // The calculation menu item and the strip's button.
+    void expectCalculation(bool enabled, const char* menuCaption, const char* buttonCaption)
+    {
+        EXPECT_EQ(form->jisuanpeifang->isEnabled(), enabled);
+        EXPECT_EQ(form->Command2->isEnabled(), enabled);
+        EXPECT_EQ(form->jisuanpeifang->text(), QString::fromUtf8(menuCaption));
+        EXPECT_EQ(form->Command2->text(), QString::fromUtf8(buttonCaption));
+    }
 };
 
 TEST_F(RefreshTest, TitleAndRecordCounter)
@@ -70,9 +78,7 @@ TEST_F(RefreshTest, CalculationAndRoundingMenusFollowStateTicksAndUnits)
 {
     tickRows(3);
     form->Timer1_Timer();  // browse state
-    EXPECT_FALSE(form->jisuanpeifang->isEnabled());
-    EXPECT_FALSE(form->Command2->isEnabled());
-    EXPECT_EQ(form->jisuanpeifang->text(), QStringLiteral("计算配方(&C)"));
+    expectCalculation(false, "计算配方(&C)", "计算配方(&C)");
     EXPECT_EQ(form->quzheng[0]->text(), QStringLiteral("全部(1)取整(&A)"));
     for (std::size_t k = 1; k <= 7; ++k)
         EXPECT_TRUE(form->quzheng[k]->isEnabled()) << k;
@@ -80,19 +86,13 @@ TEST_F(RefreshTest, CalculationAndRoundingMenusFollowStateTicksAndUnits)
     form->nengfoubianji(true);
     tickRows(7);
     form->Timer1_Timer();
-    EXPECT_TRUE(form->jisuanpeifang->isEnabled());
-    EXPECT_TRUE(form->Command2->isEnabled());
-    EXPECT_EQ(form->jisuanpeifang->text(), QStringLiteral("计算配方(共7项)(&C)"));
-    EXPECT_EQ(form->Command2->text(), QStringLiteral("计算(共7项)(&C)"));
+    expectCalculation(true, "计算配方(共7项)(&C)", "计算(共7项)(&C)");
     EXPECT_EQ(form->quzheng[0]->text(), QStringLiteral("全部(1)取整计算(&A)"));
 
     tickRows(8);
     form->quzhengshu[2] = 5;
     form->Timer1_Timer();
-    EXPECT_FALSE(form->jisuanpeifang->isEnabled());
-    EXPECT_FALSE(form->Command2->isEnabled());
-    EXPECT_EQ(form->jisuanpeifang->text(), QStringLiteral("计算配方(&C)"));
-    EXPECT_EQ(form->Command2->text(), QStringLiteral("计算配方(&C)"));
+    expectCalculation(false, "计算配方(&C)", "计算配方(&C)");
     EXPECT_EQ(form->quzheng[0]->text(), QStringLiteral("全部取整(&A)"));
     EXPECT_EQ(form->quzheng[3]->text(), QStringLiteral("第3项(5)取整(&S)"));
 
