@@ -16,20 +16,6 @@ Dialogs& dialogs() { return *slot(); }
 void setDialogs(std::shared_ptr<Dialogs> d) { slot() = std::move(d); }
 std::shared_ptr<Dialogs> currentDialogs() { return slot(); }
 
-namespace {
-// The next scripted answer; nothing (a cancel) when the script has run out.
-std::optional<QString> takeFront(std::deque<std::optional<QString>>& queue)
-{
-    if (queue.empty() || !queue.front().has_value()) {
-        if (!queue.empty()) queue.pop_front();
-        return std::nullopt;
-    }
-    QString value = *queue.front();
-    queue.pop_front();
-    return std::optional<QString>(std::in_place, value);
-}
-}  // namespace
-
 MsgResult ScriptedDialogs::message(const QString& text, MsgButtons buttons, MsgIcon, const QString& title)
 {
     asked.push_back({Asked::Message, text, title, buttons});
@@ -41,7 +27,7 @@ MsgResult ScriptedDialogs::message(const QString& text, MsgButtons buttons, MsgI
     switch (buttons) {
     case MsgButtons::YesNo:
     case MsgButtons::YesNoCancel:
-        return yesByDefault ? MsgResult::Yes : MsgResult::No;
+        return MsgResult::Yes;
     default:
         return MsgResult::Ok;
     }
@@ -50,19 +36,15 @@ MsgResult ScriptedDialogs::message(const QString& text, MsgButtons buttons, MsgI
 std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& title, const QString&)
 {
     asked.push_back({Asked::Input, prompt, title, MsgButtons::OkCancel});
-    return takeFront(inputs);
-}
-
-std::optional<QString> ScriptedDialogs::openFile(const QString& title, const QString&, const QString&)
-{
-    asked.push_back({Asked::OpenFile, title, title, MsgButtons::OkCancel});
-    return takeFront(files);
-}
-
-std::optional<QString> ScriptedDialogs::saveFile(const QString& title, const QString&, const QString&)
-{
-    asked.push_back({Asked::SaveFile, title, title, MsgButtons::OkCancel});
-    return takeFront(files);
+    // The scripted text is copied out as a plain QString: moving the optional itself out
+    // of the queue trips GCC's maybe-uninitialized warning.
+    if (inputs.empty() || !inputs.front()) {
+        if (!inputs.empty()) inputs.pop_front();
+        return std::nullopt;
+    }
+    QString value = *inputs.front();
+    inputs.pop_front();
+    return std::optional<QString>(std::in_place, value);
 }
 
 QStringList ScriptedDialogs::messages() const

@@ -1,7 +1,7 @@
 #pragma once
-// Every message box, input box and file dialog of the program goes through this one
-// interface: the program shows real dialogs, tests install a script that records each
-// question and gives the answer the test chose, so nothing ever blocks.
+// Every message box and input box of the program goes through this one interface: the
+// program shows real dialogs, tests install a script that records each question and
+// gives the answer the test chose, so nothing ever blocks.
 #include <QString>
 #include <QStringList>
 
@@ -27,11 +27,6 @@ public:
     // An input box: the text entered, or nothing when cancelled.
     virtual std::optional<QString> input(const QString& prompt, const QString& title = kDefaultTitle,
                                          const QString& initial = QString()) = 0;
-    // File dialogs: the chosen path, or nothing when cancelled. filter uses "Name|*.ext" pairs.
-    virtual std::optional<QString> openFile(const QString& title, const QString& filter,
-                                            const QString& folder = QString()) = 0;
-    virtual std::optional<QString> saveFile(const QString& title, const QString& filter,
-                                            const QString& proposed = QString()) = 0;
     virtual void beep() {}
 };
 
@@ -51,11 +46,12 @@ inline bool askYesNo(const QString& text)
 }
 
 // A scripted implementation for tests: answers are taken from queues in order; an
-// unscripted message is answered Ok (or Yes for a Yes/No question, when yesByDefault).
+// unscripted message is answered Ok (Yes for a Yes/No question), an unscripted input box
+// is cancelled.
 class ScriptedDialogs : public Dialogs {
 public:
     struct Asked {
-        enum Kind { Message, Input, OpenFile, SaveFile } kind;
+        enum Kind { Message, Input } kind;
         QString text;
         QString title;
         MsgButtons buttons = MsgButtons::Ok;
@@ -63,15 +59,11 @@ public:
 
     std::deque<MsgResult> answers;
     std::deque<std::optional<QString>> inputs;
-    std::deque<std::optional<QString>> files;
     std::vector<Asked> asked;
-    bool yesByDefault = true;
     int beeps = 0;
 
     MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& initial) override;
-    std::optional<QString> openFile(const QString& title, const QString& filter, const QString& folder) override;
-    std::optional<QString> saveFile(const QString& title, const QString& filter, const QString& proposed) override;
     void beep() override { ++beeps; }
 
     QStringList messages() const;   // the texts of all messages asked so far

@@ -1,7 +1,6 @@
 #include "platform/ui_dialogs.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -9,12 +8,13 @@ namespace talvenor {
 
 namespace {
 QWidget* parentWindow() { return QApplication::activeWindow(); }
+QString shownTitle(const QString& title) { return title.isEmpty() ? QString(kDefaultTitle) : title; }
 }  // namespace
 
 MsgResult QtDialogs::message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
 {
     QMessageBox box(parentWindow());
-    box.setWindowTitle(title.isEmpty() ? QString(kDefaultTitle) : title);
+    box.setWindowTitle(shownTitle(title));
     box.setText(dialogDisplayText(text));
     switch (icon) {
     case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
@@ -42,33 +42,10 @@ MsgResult QtDialogs::message(const QString& text, MsgButtons buttons, MsgIcon ic
 std::optional<QString> QtDialogs::input(const QString& prompt, const QString& title, const QString& initial)
 {
     bool ok = false;
-    QString s = QInputDialog::getText(parentWindow(), title.isEmpty() ? QString(kDefaultTitle) : title,
-                                      dialogDisplayText(prompt),
+    QString s = QInputDialog::getText(parentWindow(), shownTitle(title), dialogDisplayText(prompt),
                                       QLineEdit::Normal, initial, &ok);
     if (!ok) return std::nullopt;
     return s;
-}
-
-QString qtFileFilter(const QString& vbFilter)
-{
-    const QStringList parts = vbFilter.split('|');
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) out << parts[i] + " (" + parts[i + 1] + ")";
-    return out.join(";;");
-}
-
-std::optional<QString> QtDialogs::openFile(const QString& title, const QString& filter, const QString& folder)
-{
-    QString f = QFileDialog::getOpenFileName(parentWindow(), title, folder, qtFileFilter(filter));
-    if (f.isEmpty()) return std::nullopt;
-    return f;
-}
-
-std::optional<QString> QtDialogs::saveFile(const QString& title, const QString& filter, const QString& proposed)
-{
-    QString f = QFileDialog::getSaveFileName(parentWindow(), title, proposed, qtFileFilter(filter));
-    if (f.isEmpty()) return std::nullopt;
-    return f;
 }
 
 void QtDialogs::beep() { QApplication::beep(); }
