@@ -32,6 +32,7 @@ MsgResult QtDialogs::message(const QString& text, MsgButtons buttons, MsgIcon ic
         break;
     }
     switch (box.exec()) {
+    case QMessageBox::Ok: return MsgResult::Ok;
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;
     case QMessageBox::Cancel: return MsgResult::Cancel;
