@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "calculation/options_panel.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "record/sheet_layout.h"
@@ -321,35 +322,22 @@ void Form1::buildPanels()
     placeTwips(Label4, 60, 540, 1100, 255);
     Frame3->setVisible(false);
 
-    // Calculation strip.
+    // Calculation strip: its controls and lists. Where they stand, their colours and their
+    // initial options are the calculation's own, given by installCalculation.
     Frame4 = new VbFrame(QString(), waikuang);
-    placeTwips(Frame4, 3480, 660, 8900, 300);
     Frame4->setFlat(true);
     Check2 = new VbCheck(QStringLiteral("精确方式"), Frame4);
     Check3 = new VbCheck(QStringLiteral("固定总量"), Frame4);
     Check4 = new VbCheck(QStringLiteral("价格优先"), Frame4);
     Check5 = new VbCheck(QStringLiteral("用新版"), Frame4);
-    placeTwips(Check2, 0, 0, 1100, 285);
-    placeTwips(Check3, 1100, 0, 1100, 285);
-    placeTwips(Check4, 2200, 0, 1100, 285);
-    placeTwips(Check5, 3300, 0, 1000, 285);
     Label5[0] = new VbLabel(QStringLiteral("总量:"), Frame4);
-    placeTwips(Label5[0], 4350, 30, 560, 255);
     Combo1 = new VbCombo(true, Frame4);
-    for (int v = 500; v <= 2000; v += 100) Combo1->addItem(QString::number(v));
-    for (int v = 3000; v <= 8000; v += 1000) Combo1->addItem(QString::number(v));
-    Combo1->setText(QStringLiteral("1000"));
-    placeTwips(Combo1, 4900, 0, 1000, 285);
-    Command4 = new VbButton(QStringLiteral("…"), Frame4);
-    placeTwips(Command4, 5920, 0, 255, 285);
+    Combo1->addItems(calc::totalItems());
+    Command4 = new VbButton(QString(), Frame4);
     Label5[1] = new VbLabel(QStringLiteral("精度:"), Frame4);
-    placeTwips(Label5[1], 6250, 30, 560, 255);
     Combo2 = new VbCombo(true, Frame4);
-    for (const char* s : {"1", "2", "3", "4", "5"}) Combo2->addItem(s);
-    Combo2->setCurrentIndex(1);
-    placeTwips(Combo2, 6800, 0, 600, 285);
+    Combo2->addItems(calc::precisionItems());
     Command2 = new VbButton(QStringLiteral("计算配方(&C)"), Frame4);
-    placeTwips(Command2, 7500, 0, 1400, 285);
     Frame4->setVisible(false);
 
     // Result labels and lines.
