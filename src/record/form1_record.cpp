@@ -7,6 +7,7 @@
 #include "platform/ui_data_control.h"
 #include "platform/vbnum.h"
 #include "record/byte_limits.h"
+#include "record/handler_guard.h"
 #include "record/schema_upgrade.h"
 #include "record/sheet_layout.h"
 
@@ -20,19 +21,6 @@ QColor editColour() { return rgb(240, 230, 234); }
 QColor browseColour() { return rgb(255, 255, 255); }
 QColor tickedColour() { return rgb(214, 223, 247); }
 
-// Runs one handler body; an error ends it with the handler's own message.
-template <typename F>
-void guarded(const QString& signature, F&& body)
-{
-    try {
-        body();
-    } catch (const vb::Error& e) {
-        msgBox(signature + QString::number(e.number));
-    } catch (const std::exception&) {
-        msgBox(signature + QString::number(5));
-    }
-}
-
 }  // namespace
 
 void Form1::wek_tianjia_shujvku_ziduan(const QString& path)
@@ -43,7 +31,7 @@ void Form1::wek_tianjia_shujvku_ziduan(const QString& path)
 
 void Form1::nengfoubianji(bool k)
 {
-    guarded(QStringLiteral("Sub nengfoubianji(k As Boolean)错误,错误号:"), [&] {
+    runHandler(QStringLiteral("Sub nengfoubianji(k As Boolean)错误,错误号:"), [&] {
         // 1. The close command is taken away while a record is edited.
         closeAllowed_ = !k;
         if (windowHandle() || isVisible()) {
@@ -95,7 +83,7 @@ void Form1::nengfoubianji(bool k)
 
 void Form1::Check1_Click(int index)
 {
-    guarded(QStringLiteral("Check1_Click(Index As Integer)错误,错误号:"), [&] {
+    runHandler(QStringLiteral("Check1_Click(Index As Integer)错误,错误号:"), [&] {
         // The data control's own Enabled is the state flag, whatever its window's Enabled
         // (an editor opened from the tools menu disables the whole window).
         const bool editing = Data1->testAttribute(Qt::WA_ForceDisabled);
@@ -112,7 +100,7 @@ void Form1::Check1_Click(int index)
 
 void Form1::beizhu_Click()
 {
-    guarded(QStringLiteral("beizhu_Click()错误,错误号:"), [&] {
+    runHandler(QStringLiteral("beizhu_Click()错误,错误号:"), [&] {
         const QString caption = beizhu->text();
         if (caption == QStringLiteral("打开备注(&B)")) {
             beizhu->setText(QStringLiteral("关闭备注(&B)"));
@@ -128,12 +116,12 @@ void Form1::beizhu_Click()
 
 void Form1::beizhu_Text_KeyDown(int& keyCode, int)
 {
-    guarded(QStringLiteral("beizhu_Text_KeyDown错误,错误号:"), [&] { zifuchangdukongzhi(keyCode); });
+    runHandler(QStringLiteral("beizhu_Text_KeyDown错误,错误号:"), [&] { zifuchangdukongzhi(keyCode); });
 }
 
 void Form1::hideAllPickLists(const char* failureText)
 {
-    guarded(QString::fromUtf8(failureText), [&] {
+    runHandler(QString::fromUtf8(failureText), [&] {
         for (VbList* l : pickLists()) l->setVisible(false);
     });
 }
@@ -164,7 +152,7 @@ void applyLimit(Form1& f, const ByteBudgetBox& b, int limit)
 
 void Form1::zifuchangdukongzhi(int anjianma)
 {
-    guarded(QStringLiteral("Sub zifuchangdukongzhi(anjianma)错误,错误号:"), [&] {
+    runHandler(QStringLiteral("Sub zifuchangdukongzhi(anjianma)错误,错误号:"), [&] {
         const auto limits = talvenor::zifuchangdukongzhi(
             [this](const char* field, int index) {
                 const QString f = QString::fromLatin1(field);
@@ -179,7 +167,7 @@ void Form1::zifuchangdukongzhi(int anjianma)
 void Form1::hanzixiangzuidachangdu()
 {
     Timer1->stop();
-    guarded(QStringLiteral("Sub hanzixiangzuidachangdu()错误,错误号:"), [&] {
+    runHandler(QStringLiteral("Sub hanzixiangzuidachangdu()错误,错误号:"), [&] {
         for (std::size_t i = 0; i < kBaseLimitBoxCount; ++i)
             applyLimit(*this, kByteBudgetBoxes[i], kByteBudgetBoxes[i].baseLimit);
     });
