@@ -1,6 +1,7 @@
 #include "record/byte_limits.h"
 
 #include "platform/codepage.h"
+#include "platform/vkeys.h"
 
 #include <algorithm>
 
@@ -33,7 +34,7 @@ int characterLimit(const ByteBudgetBox& box, const QString& text, int keyCode)
 {
     if (keyCode == 0)
         return box.baseLimit;
-    return box.budget - doubleByteCharacters(text) - (keyCode == kImeProcessKey ? 1 : 0);
+    return box.budget - doubleByteCharacters(text) - (keyCode == kVkProcessKey ? 1 : 0);
 }
 
 std::array<int, kByteBudgetBoxCount> zifuchangdukongzhi(const BoxTextLookup& current, int keyCode)

@@ -24,19 +24,16 @@ extern const std::array<ByteBudgetBox, kByteBudgetBoxCount> kByteBudgetBoxes;
 // The boxes whose base limit Form1.hanzixiangzuidachangdu sets: the first 32.
 inline constexpr std::size_t kBaseLimitBoxCount = 32;
 
-// The key code Windows reports at a key-down that an input method is processing.
-inline constexpr int kImeProcessKey = 229;
-
 // Form1.zifuchangdu: the GBK byte length, characters + double-byte characters
 // (a character GBK lacks, an emoji for instance, counts one).
 int zifuchangdu(const QString& text);
 // The number of double-byte characters of the text (zifuchangdu minus characters).
 int doubleByteCharacters(const QString& text);
 
-// The character limit of one box for a key code (Form1.zifuchangdukongzhi, step 3):
-// budget - double-byte characters in its text - (1 when keyCode is 229). With keyCode 0
-// it is the box's base limit. The value may be 0 or negative for a stored text that
-// already fills its budget; see qtMaxLength.
+// The character limit of one box for a key code (Form1.zifuchangdukongzhi): budget -
+// double-byte characters in its text - (1 when keyCode is kVkProcessKey, a key an input
+// method is processing). With keyCode 0 it is the box's base limit. The value may be 0
+// or negative for a stored text that already fills its budget; see qtMaxLength.
 int characterLimit(const ByteBudgetBox& box, const QString& text, int keyCode);
 
 // Form1.zifuchangdukongzhi: the limits of all 33 boxes, in visiting order, from their

@@ -1,6 +1,8 @@
 // Byte lengths and the character limits of the free-text boxes 
 #include "record/byte_limits.h"
 
+#include "platform/vkeys.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -48,12 +50,12 @@ TEST(ByteLimits, NameBoxLimits)
     const ByteBudgetBox& name = kByteBudgetBoxes[boxIndex("mingcheng", 0)];
     const int digitKey = 0x31;
     EXPECT_EQ(characterLimit(name, u8("尿素"), digitKey), 6);
-    EXPECT_EQ(characterLimit(name, u8("尿素"), kImeProcessKey), 5);
+    EXPECT_EQ(characterLimit(name, u8("尿素"), kVkProcessKey), 5);
     EXPECT_EQ(characterLimit(name, u8("尿素氯"), digitKey), 5);
-    EXPECT_EQ(characterLimit(name, u8("尿素氯"), kImeProcessKey), 4);
+    EXPECT_EQ(characterLimit(name, u8("尿素氯"), kVkProcessKey), 4);
     EXPECT_EQ(characterLimit(name, u8("尿素氯化"), digitKey), 4);
-    EXPECT_EQ(characterLimit(name, u8("尿素氯化"), kImeProcessKey), 3);
-    EXPECT_EQ(characterLimit(name, "abc", kImeProcessKey), 7);
+    EXPECT_EQ(characterLimit(name, u8("尿素氯化"), kVkProcessKey), 3);
+    EXPECT_EQ(characterLimit(name, "abc", kVkProcessKey), 7);
     EXPECT_EQ(characterLimit(name, u8("尿素氯化"), 0), 8);
 }
 
@@ -71,7 +73,7 @@ TEST(ByteLimits, Zifuchangdukongzhi)
     EXPECT_EQ(base[32], 160);
 
     auto digit = zifuchangdukongzhi(lookup, 0x31);
-    auto ime = zifuchangdukongzhi(lookup, kImeProcessKey);
+    auto ime = zifuchangdukongzhi(lookup, kVkProcessKey);
     for (std::size_t i = 0; i < digit.size(); ++i) EXPECT_EQ(ime[i], digit[i] - 1);
     EXPECT_EQ(digit[boxIndex("mingcheng", 3)], 6);
     EXPECT_EQ(digit[boxIndex("mingcheng", 4)], 8);
