@@ -1,27 +1,14 @@
 #include "record/sheet_layout.h"
 
-#include "record/columns.h"
-
-#include <cstring>
-
 namespace talvenor {
 
 namespace {
-
-const char* columnOf(const QString& field, int index)
-{
-    const QByteArray f = field.toUtf8();
-    for (const auto& c : kFormulaColumns)
-        if (std::strcmp(c.field, f.constData()) == 0 && c.index == index) return c.name;
-    return nullptr;
-}
 
 std::vector<SheetBox> build()
 {
     std::vector<SheetBox> v;
     auto add = [&v](const QString& field, int index, int l, int t, int w, int h, int chars, BoxKind kind) {
-        const char* col = columnOf(field, index);
-        v.push_back({field, index, l, t, w, h, chars, kind, col, true});
+        v.push_back({field, index, l, t, w, h, chars, kind, true});
     };
     add("fuhefeimingcheng", -1, 1800, 960, 1215, 255, 10, BoxKind::Input);
     add("peifangbianhao", -1, 13140, 960, 1275, 255, 8, BoxKind::Input);

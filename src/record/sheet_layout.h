@@ -1,7 +1,8 @@
 #pragma once
 // The boxes of the formula sheet: where each lies inside the sheet frame (twips), its
 // character width and its part in the record. One table serves the window that builds
-// the boxes, the overlay labels laid over them, the field bindings and the state switch.
+// the boxes, the overlay labels laid over them and the state switch; the column each
+// stored box is bound to is kFormulaColumns' business.
 #include <QString>
 
 #include <vector>
@@ -20,7 +21,6 @@ struct SheetBox {
     int left, top, width, height;   // twips, relative to the sheet frame
     int chars;         // the box's character limit (its number width), 0 for none
     BoxKind kind;
-    const char* column;  // column of table 配方, nullptr when not stored
     bool overlay;      // has an overlay label Lab_<field>
 };
 
@@ -30,14 +30,9 @@ struct SheetBox {
 const std::vector<SheetBox>& sheetBoxes();
 const SheetBox* findSheetBox(const QString& field, int index = -1);
 
-// The row arrays in the order a row's thirteen stored boxes are walked.
 // The tip on the loss ratio and on the cost it gives.
 inline constexpr const char* kCostAfterLossTip =
     "实际原料成本=投入原料成本×(当日投入原料总重量/当日产品总重量)  损耗率=1-当日产品总重量/当日投入原料总重量";
-
-inline constexpr const char* kRowArrays[13] = {"mingcheng", "chandi", "shuliang", "n", "p2o5", "k2o",
-                                                "youjizhi", "h2o", "jiage", "huayandanhao", "cunfangweizhi",
-                                                "lvlizi", "qitayangfen"};
 
 // Name of a box as the program writes it: "shuliang(3)" or "biaon".
 QString boxName(const QString& field, int index);
