@@ -43,10 +43,7 @@ void Form1::keypadField_Click(const QString& field, int index)
     runHandler(keypadClickFailureText(*target->target), [&] { openKeypad(code); });
 }
 
-void Form1::Command4_Click()
-{
-    runHandler(QStringLiteral("Command4_Click()错误,错误号:"), [&] { openKeypad(kCombo1KeypadCode); });
-}
+void Form1::Command4_Click() { keypadField_Click(QStringLiteral("Combo1")); }
 
 void Form1::writeKeypadPick(bool first)
 {
