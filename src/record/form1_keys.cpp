@@ -3,8 +3,8 @@
 // recompute their byte limits.
 #include "app/form1.h"
 
-#include "record/handler_guard.h"
 #include "record/form1_sheet_input.h"
+#include "record/handler_guard.h"
 #include "record/key_rules.h"
 
 namespace talvenor {
@@ -38,10 +38,6 @@ void Form1::sheetKeyDown(const QString& field, int index, int& keyCode)
 TALVENOR_KEYDOWN_HANDLERS(TALVENOR_KEYDOWN_ARRAY, TALVENOR_KEYDOWN_SINGLE)
 #undef TALVENOR_KEYDOWN_ARRAY
 #undef TALVENOR_KEYDOWN_SINGLE
-
-}  // namespace talvenor
-
-namespace talvenor {
 
 void connectKeyRules(Form1& f)
 {
