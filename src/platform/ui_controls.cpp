@@ -4,7 +4,6 @@
 #include "platform/vkeys.h"
 
 #include <QAbstractScrollArea>
-#include <QFont>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -58,14 +57,13 @@ QColor backColor(const QWidget* w)
 
 namespace {
 
-int buttonCode(Qt::MouseButton b)
+// True when the release ends a press that began on the control with one of `buttons`;
+// the press is over either way.
+bool endsClick(bool& pressed, const QMouseEvent* e, Qt::MouseButtons buttons)
 {
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
+    const bool click = pressed && (e->button() & buttons);
+    pressed = false;
+    return click;
 }
 
 // An input-method event that composes or commits text stands for the key the input method
@@ -203,16 +201,7 @@ void TextBox::mousePressEvent(QMouseEvent* e)
 void TextBox::mouseReleaseEvent(QMouseEvent* e)
 {
     QLineEdit::mouseReleaseEvent(e);
-    emit mouseUp(buttonCode(e->button()), shiftStateFromQt(e->modifiers()), pxToTwips(int(e->position().x())),
-                 pxToTwips(int(e->position().y())));
-    if (pressed_ && e->button() == Qt::LeftButton) emit click();
-    pressed_ = false;
-}
-
-void TextBox::mouseDoubleClickEvent(QMouseEvent* e)
-{
-    QLineEdit::mouseDoubleClickEvent(e);
-    emit dblClick();
+    if (endsClick(pressed_, e, Qt::LeftButton)) emit click();
 }
 
 // ---------------------------------------------------------------- MemoBox
@@ -296,23 +285,7 @@ void VbLabel::mousePressEvent(QMouseEvent* e)
 void VbLabel::mouseReleaseEvent(QMouseEvent* e)
 {
     QLabel::mouseReleaseEvent(e);
-    emit mouseUp(buttonCode(e->button()), shiftStateFromQt(e->modifiers()), pxToTwips(int(e->position().x())),
-                 pxToTwips(int(e->position().y())));
-    if (pressed_ && (e->button() == Qt::LeftButton || e->button() == Qt::RightButton)) emit click();
-    pressed_ = false;
-}
-
-void VbLabel::mouseDoubleClickEvent(QMouseEvent* e)
-{
-    QLabel::mouseDoubleClickEvent(e);
-    emit dblClick();
-}
-
-void VbLabel::mouseMoveEvent(QMouseEvent* e)
-{
-    QLabel::mouseMoveEvent(e);
-    emit mouseMove(buttonCode(e->button()), shiftStateFromQt(e->modifiers()), pxToTwips(int(e->position().x())),
-                   pxToTwips(int(e->position().y())));
+    if (endsClick(pressed_, e, Qt::LeftButton | Qt::RightButton)) emit click();
 }
 
 // ---------------------------------------------------------------- others
@@ -355,18 +328,7 @@ void VbFrame::mousePressEvent(QMouseEvent* e)
 void VbFrame::mouseReleaseEvent(QMouseEvent* e)
 {
     QGroupBox::mouseReleaseEvent(e);
-    emit mouseUp(buttonCode(e->button()), shiftStateFromQt(e->modifiers()), pxToTwips(int(e->position().x())),
-                 pxToTwips(int(e->position().y())));
-    if (pressed_ && (e->button() == Qt::LeftButton || e->button() == Qt::RightButton)) emit click();
-    pressed_ = false;
-}
-
-void VbFrame::mouseMoveEvent(QMouseEvent* e)
-{
-    QGroupBox::mouseMoveEvent(e);
-    emit mouseMove(buttonCode(e->buttons() & Qt::LeftButton ? Qt::LeftButton : Qt::NoButton),
-                   shiftStateFromQt(e->modifiers()), pxToTwips(int(e->position().x())),
-                   pxToTwips(int(e->position().y())));
+    if (endsClick(pressed_, e, Qt::LeftButton | Qt::RightButton)) emit click();
 }
 
 VbButton::VbButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}

@@ -1,8 +1,7 @@
 #pragma once
 // The small set of controls the windows are built from, with the events and properties
 // the program's handlers are written against (key-down with virtual-key codes before the
-// key acts, Change on every text change, click/double-click/mouse-up, a character limit
-// that holds only typing).
+// key acts, Change on every text change, click, a character limit that holds only typing).
 #include "platform/fonts.h"
 
 #include <QCheckBox>
@@ -44,20 +43,16 @@ public:
     // through setBackColor is written into the sheet as well.
     void setFrameStyleSheet(const QString& sheet);
 
-    // Mouse events report the button as 1 left, 2 right, 4 middle.
 signals:
     void keyDown(int& keyCode, int shift);
     void change();
     void click();
-    void dblClick();
-    void mouseUp(int button, int shift, int x, int y);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     friend void setBackColor(QWidget* w, const QColor& c);
@@ -103,22 +98,17 @@ private:
     bool cutting_ = false;
 };
 
-// A label with the mouse events of the original (mouse-up, then click, then double-click).
+// A label with a click (by the left or the right button).
 class VbLabel : public QLabel {
     Q_OBJECT
 public:
     explicit VbLabel(const QString& text = QString(), QWidget* parent = nullptr);
 signals:
     void click();
-    void dblClick();
-    void mouseUp(int button, int shift, int x, int y);
-    void mouseMove(int button, int shift, int x, int y);
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
     bool pressed_ = false;
@@ -159,20 +149,18 @@ signals:
     void click();
 };
 
-// A frame (container) with an optional caption and a click on its background.
+// A frame (container) with an optional caption and a click (left or right button) on its
+// background.
 class VbFrame : public QGroupBox {
     Q_OBJECT
 public:
     explicit VbFrame(const QString& caption = QString(), QWidget* parent = nullptr);
 signals:
     void click();
-    void mouseUp(int button, int shift, int x, int y);
-    void mouseMove(int button, int shift, int x, int y);
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
     bool pressed_ = false;

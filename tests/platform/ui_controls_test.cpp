@@ -271,5 +271,30 @@ TEST(InputMethodKeys, OnlyComposingOrCommittingIsAKey)
     EXPECT_EQ(inputMethodKeys<MemoBox>(events()), QList<int>({229, 229}));
 }
 
+// A click is a press and a release on the control: the left button for a text box, either
+// the left or the right one for a label and a frame.
+template <typename Control>
+QList<Qt::MouseButton> clickingButtons()
+{
+    Control control;
+    control.resize(100, 40);
+    QList<Qt::MouseButton> clicked;
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        bool click = false;
+        const auto connection = QObject::connect(&control, &Control::click, [&] { click = true; });
+        QTest::mouseClick(&control, b, Qt::NoModifier, QPoint(10, 10));
+        QObject::disconnect(connection);
+        if (click) clicked << b;
+    }
+    return clicked;
+}
+
+TEST(ControlClicks, EachControlClicksWithItsButtons)
+{
+    EXPECT_EQ(clickingButtons<TextBox>(), QList<Qt::MouseButton>({Qt::LeftButton}));
+    EXPECT_EQ(clickingButtons<VbLabel>(), QList<Qt::MouseButton>({Qt::LeftButton, Qt::RightButton}));
+    EXPECT_EQ(clickingButtons<VbFrame>(), QList<Qt::MouseButton>({Qt::LeftButton, Qt::RightButton}));
+}
+
 }  // namespace
 }  // namespace talvenor
