@@ -61,14 +61,6 @@ constexpr std::array<FormatPassField, kFormatPassFieldCount> buildPass()
 
 const std::array<FormatPassField, kFormatPassFieldCount> kFormatPass = buildPass();
 
-QString trimSpaces(const QString& text)
-{
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == u' ') ++b;
-    while (e > b && text[e - 1] == u' ') --e;
-    return text.mid(b, e - b);
-}
-
 QString formatBlankAtZero(const QString& text, const QString& format, int width)
 {
     double v = vb::Val(text);
@@ -90,10 +82,10 @@ QString formatText(const QString& text, const QString& format, int width)
 
 QString formatDate(const QString& text, int width)
 {
-    return vb::youduiqi(trimSpaces(text), width);
+    return vb::youduiqi(vb::trimSpaces(text).toString(), width);
 }
 
-QString formatHeader(const QString& text) { return trimSpaces(text); }
+QString formatHeader(const QString& text) { return vb::trimSpaces(text).toString(); }
 
 QString formatField(const FormatPassField& f, const QString& text)
 {

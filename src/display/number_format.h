@@ -36,9 +36,6 @@ extern const std::array<FormatPassField, kFormatPassFieldCount> kFormatPass;
 // The message the pass shows when a rule fails, followed by the error number.
 inline constexpr const char* kFormatPassErrorMessage = "格式化数字_出现错误!错误号:";
 
-// Ordinary spaces (U+0020 only) removed at both ends; tabs and U+3000 stay.
-QString trimSpaces(const QString& text);
-
 // The readings; each returns the field's new text. A number beyond the double range in
 // the text throws vb::Error(6). A result longer than the width is never cut.
 QString formatBlankAtZero(const QString& text, const QString& format, int width);

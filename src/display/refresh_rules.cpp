@@ -1,7 +1,7 @@
 #include "display/refresh_rules.h"
 
-#include "display/number_format.h"
 #include "platform/codepage.h"
+#include "platform/vbnum.h"
 
 namespace talvenor {
 
@@ -76,7 +76,7 @@ QString presetCaption(const QString& name, const QString& formula)
 
 bool presetVisible(const QString& formula)
 {
-    return !trimSpaces(formula).isEmpty();
+    return !vb::trimSpaces(formula).isEmpty();
 }
 
 }  // namespace talvenor

@@ -226,15 +226,6 @@ std::string readDecimal(BlankSkipper& in)
     return s;
 }
 
-// Ordinary spaces at both ends removed.
-QStringView trimSpaces(QStringView t)
-{
-    qsizetype b = 0, e = t.size();
-    while (b < e && t[b] == u' ') ++b;
-    while (e > b && t[e - 1] == u' ') --e;
-    return t.mid(b, e - b);
-}
-
 // True when t is exactly one number: sign, digits with at most one ".", an exponent
 // (E or D) with digits. The plain decimal text goes to *out.
 bool strictDecimal(QStringView t, std::string* out)
@@ -340,6 +331,14 @@ Pattern parsePattern(const QString& pattern)
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
+
+QStringView trimSpaces(QStringView t)
+{
+    qsizetype b = 0, e = t.size();
+    while (b < e && t[b] == u' ') ++b;
+    while (e > b && t[e - 1] == u' ') --e;
+    return t.mid(b, e - b);
+}
 
 double Val(const QString& text)
 {

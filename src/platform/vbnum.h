@@ -20,6 +20,9 @@ inline constexpr int kDivisionByZero = 11;
 inline constexpr int kTypeMismatch = 13;
 inline constexpr int kInvalidCall = 5;
 
+// Ordinary spaces (U+0020 only) removed at both ends; tabs and U+3000 stay.
+QStringView trimSpaces(QStringView text);
+
 // Val: the leading number of a text. Blanks, tabs and line feeds are skipped wherever
 // they stand; an optional sign, digits with at most one ".", an optional exponent
 // (E or D, either case); "&H"/"&O" start a hexadecimal/octal whole number. Reading stops
