@@ -28,13 +28,11 @@ const std::array<ByteBudgetBox, kByteBudgetBoxCount> kByteBudgetBoxes = buildBox
 
 int zifuchangdu(const QString& text) { return gbkByteLength(text); }
 
-int doubleByteCharacters(const QString& text) { return gbkDoubleByteCount(text); }
-
 int characterLimit(const ByteBudgetBox& box, const QString& text, int keyCode)
 {
     if (keyCode == 0)
         return box.baseLimit;
-    return box.budget - doubleByteCharacters(text) - (keyCode == kVkProcessKey ? 1 : 0);
+    return box.budget - gbkDoubleByteCount(text) - (keyCode == kVkProcessKey ? 1 : 0);
 }
 
 std::array<int, kByteBudgetBoxCount> zifuchangdukongzhi(const BoxTextLookup& current, int keyCode)

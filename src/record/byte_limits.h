@@ -27,8 +27,6 @@ inline constexpr std::size_t kBaseLimitBoxCount = 32;
 // Form1.zifuchangdu: the GBK byte length, characters + double-byte characters
 // (a character GBK lacks, an emoji for instance, counts one).
 int zifuchangdu(const QString& text);
-// The number of double-byte characters of the text (zifuchangdu minus characters).
-int doubleByteCharacters(const QString& text);
 
 // The character limit of one box for a key code (Form1.zifuchangdukongzhi): budget -
 // double-byte characters in its text - (1 when keyCode is kVkProcessKey, a key an input

@@ -1,6 +1,7 @@
 // Byte lengths and the character limits of the free-text boxes 
 #include "record/byte_limits.h"
 
+#include "platform/codepage.h"
 #include "platform/vkeys.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ TEST(ByteLimits, Zifuchangdu)
     EXPECT_EQ(zifuchangdu(u8("尿素")), 4);
     EXPECT_EQ(zifuchangdu(u8("abc尿素氯")), 9);
     EXPECT_EQ(zifuchangdu(u8("😀")), 1);
-    EXPECT_EQ(doubleByteCharacters(u8("abc尿素氯")), 3);
+    EXPECT_EQ(gbkDoubleByteCount(u8("abc尿素氯")), 3);
 }
 
 TEST(ByteLimits, NameBoxLimits)
