@@ -138,16 +138,24 @@ void Form1::Frame4_Click() { waikuang_Click(); }
 int Form1::zifuchangdu(const QString& ming) const { return talvenor::zifuchangdu(ming); }
 
 namespace {
-// The box of an entry of the byte-budget table: a text box, or the remarks.
-void applyLimit(Form1& f, const ByteBudgetBox& b, int limit)
+
+// Runs `use` on the box of an entry of the byte-budget table: a text box of the sheet, or
+// the remarks, a box of another kind with the same text, limit and budget.
+template <typename F>
+void withBudgetBox(const Form1& f, const char* field, int index, F&& use)
 {
-    if (QString::fromLatin1(b.field) == QLatin1String("beizhu_Text")) {
-        f.beizhu_Text->setCharLimit(qtMaxLength(limit, f.beizhu_Text->text()));
-        return;
-    }
-    TextBox* t = f.box(QString::fromLatin1(b.field), b.index);
-    t->setCharLimit(qtMaxLength(limit, t->text()));
+    const QString name = QString::fromLatin1(field);
+    if (name == QLatin1String("beizhu_Text"))
+        use(*f.beizhu_Text);
+    else
+        use(*f.box(name, index));
 }
+
+void applyLimit(const Form1& f, const ByteBudgetBox& b, int limit)
+{
+    withBudgetBox(f, b.field, b.index, [limit](auto& box) { box.setCharLimit(qtMaxLength(limit, box.text())); });
+}
+
 }  // namespace
 
 void Form1::zifuchangdukongzhi(int anjianma)
@@ -155,9 +163,9 @@ void Form1::zifuchangdukongzhi(int anjianma)
     runHandler(QStringLiteral("Sub zifuchangdukongzhi(anjianma)错误,错误号:"), [&] {
         const auto limits = talvenor::zifuchangdukongzhi(
             [this](const char* field, int index) {
-                const QString f = QString::fromLatin1(field);
-                if (f == QLatin1String("beizhu_Text")) return beizhu_Text->text();
-                return box(f, index)->text();
+                QString text;
+                withBudgetBox(*this, field, index, [&text](auto& box) { text = box.text(); });
+                return text;
             },
             anjianma);
         for (std::size_t i = 0; i < kByteBudgetBoxCount; ++i) applyLimit(*this, kByteBudgetBoxes[i], limits[i]);
@@ -178,13 +186,9 @@ void Form1::hanzixiangzuidachangdu()
 // commit) to the box's byte budget; the character limits then only shape typing.
 void Form1::installByteBudgets()
 {
-    Form1& f = *this;
-    for (const ByteBudgetBox& b : kByteBudgetBoxes) {
-        if (QString::fromLatin1(b.field) == QLatin1String("beizhu_Text"))
-            f.beizhu_Text->setByteBudget(b.budget, &talvenor::zifuchangdu);
-        else
-            f.box(QString::fromLatin1(b.field), b.index)->setByteBudget(b.budget, &talvenor::zifuchangdu);
-    }
+    for (const ByteBudgetBox& b : kByteBudgetBoxes)
+        withBudgetBox(*this, b.field, b.index,
+                      [&b](auto& box) { box.setByteBudget(b.budget, &talvenor::zifuchangdu); });
 }
 
 }  // namespace talvenor
