@@ -13,7 +13,7 @@ namespace talvenor {
 
 QString Form1::initialDatabasePath() const
 {
-    return joinPath(joinPath(programDir(), QString::fromUtf8(kFixedDatabaseFolder)), QString::fromUtf8(kInitialDatabase));
+    return fixedDatabasePath(programDir(), kInitialDatabase);
 }
 
 void Form1::buildDataControl()

@@ -90,8 +90,7 @@ const std::array<TextBox*, kSettingsGroupSize>& Form2::group(int g) const
 
 QString Form2::settingsPath() const
 {
-    return joinPath(joinPath(main_->programDir(), QString::fromUtf8(kFixedDatabaseFolder)),
-                    QString::fromUtf8(kSettingsDatabase));
+    return fixedDatabasePath(main_->programDir(), kSettingsDatabase);
 }
 
 void Form2::Form_Load(bool quiet)

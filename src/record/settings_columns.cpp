@@ -1,5 +1,7 @@
 #include "record/settings_columns.h"
 
+#include "platform/recordset.h"
+
 namespace talvenor {
 
 QString settingsColumn(int group, int index)
@@ -19,6 +21,11 @@ const QStringList& settingsColumns()
         return names;
     }();
     return columns;
+}
+
+QString fixedDatabasePath(const QString& programDir, const char* file)
+{
+    return joinPath(joinPath(programDir, QString::fromUtf8(kFixedDatabaseFolder)), QString::fromUtf8(file));
 }
 
 }  // namespace talvenor

@@ -50,5 +50,7 @@ inline constexpr const char* kFixedDatabaseFolder = "数据库/初始化和模�
 inline constexpr const char* kSettingsDatabase = "配方表各项名称";
 inline constexpr const char* kTemplateDatabase = "配方表模板数据库";
 inline constexpr const char* kInitialDatabase = "配方表初始化数据库";
+// A file of the fixed-databases folder in the program's folder `programDir`.
+QString fixedDatabasePath(const QString& programDir, const char* file);
 
 }  // namespace talvenor

@@ -16,10 +16,7 @@ namespace {
 
 QString binPath(const QString& relative) { return joinPath(QString::fromUtf8(TALVENOR_BIN_DIR), relative); }
 
-QString fixedDatabase(const char* name)
-{
-    return binPath(joinPath(QString::fromUtf8(kFixedDatabaseFolder), QString::fromUtf8(name)));
-}
+QString fixedDatabase(const char* name) { return fixedDatabasePath(QString::fromUtf8(TALVENOR_BIN_DIR), name); }
 
 std::shared_ptr<Database> openBuilt(const QString& path)
 {
