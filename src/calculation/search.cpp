@@ -97,20 +97,7 @@ Candidate Scorer::scoreAndDescribe(const ScoreSetup& setup, const float* c)
 
 float gridLimit(const std::array<float, 4>& content, const std::array<float, 4>& target)
 {
-    float limit = 500;
-    for (int j = 0; j < kNutrients; ++j) {
-        if (content[j] > 0 && target[j] > 0) {
-            const float alone = 1000.0f * target[j] / content[j];
-            if (alone < limit)
-                limit = alone;
-        }
-    }
-    if (limit < 500) {
-        limit = vb::Int((limit + 50.0f) / 10.0f) * 10.0f;
-        if (limit > 500)
-            limit = 500;
-    }
-    return limit;
+    return aloneBound(content, target, 500);
 }
 
 float gridStep(float limit, int n, int k, bool exact, bool fixedTotal, double precision)

@@ -37,6 +37,24 @@ const SolverLibrary kGlpkLibrary{
 
 }  // namespace
 
+float aloneBound(const std::array<float, 4>& content, const std::array<float, 4>& target, float cap)
+{
+    float bound = cap;
+    for (int x = 0; x < kGroups; ++x) {
+        if (content[x] > 0 && target[x] > 0) {
+            const float alone = 1000.0f * target[x] / content[x];
+            if (alone < bound)
+                bound = alone;
+        }
+    }
+    if (bound < cap) {
+        bound = vb::Int((bound + 50.0f) / 10.0f) * 10.0f;
+        if (bound > cap)
+            bound = cap;
+    }
+    return bound;
+}
+
 std::array<float, 8> solverBounds(int n, const std::array<std::array<float, 7>, 4>& content,
                                   const std::array<float, 4>& target, float amount10,
                                   float total)
@@ -45,18 +63,7 @@ std::array<float, 8> solverBounds(int n, const std::array<std::array<float, 7>, 
     b.fill(1000.0f);
     float sum = 0;
     for (int k = 0; k < n && k < 7; ++k) {
-        for (int x = 0; x < kGroups; ++x) {
-            if (target[x] > 0 && content[x][k] > 0) {
-                const float alone = 1000.0f * target[x] / content[x][k];
-                if (alone < b[k])
-                    b[k] = alone;
-            }
-        }
-        if (b[k] < 1000.0f) {
-            b[k] = vb::Int((b[k] + 50.0f) / 10.0f) * 10.0f;
-            if (b[k] > 1000.0f)
-                b[k] = 1000.0f;
-        }
+        b[k] = aloneBound({content[0][k], content[1][k], content[2][k], content[3][k]}, target, 1000.0f);
         sum += b[k];
     }
     const float freeShare = 1000.0f - amount10 * 1000.0f / total;

@@ -55,6 +55,13 @@ SolverOutcome runOutsideSolver(const SolverInput& in);
 inline constexpr const char16_t* kSolverFailureMessage =
     u"Lingo计算模块出现错误！请联系作者处理或者使用旧版！";
 
+// The amount per 1000 at which one item alone would supply the whole target content of
+// one of its nutrients, the least over its nutrients, raised to tens with a margin of 50
+// and at most `cap` (also `cap` when it supplies no targeted nutrient). The solver bounds
+// take it with a cap of 1000, the grid search's limits with 500. `content` and `target`
+// by nutrient (0 N, 1 P2O5, 2 K2O, 3 organic matter).
+float aloneBound(const std::array<float, 4>& content, const std::array<float, 4>& target, float cap);
+
 // The solver bounds b(1)..b(8), amounts per 1000 of product, computed for every run
 // whatever the method: each item's bound is where it alone would supply the whole target
 // content of one of its nutrients (rounded up to tens with a margin, at most 1000), and
