@@ -30,14 +30,26 @@ void Pump::checkClock()
         now();
 }
 
-void checkArithmetic()
+namespace {
+
+// The error number of the arithmetic faults recorded on this thread, 0 for none: a
+// division by zero is reported as such, an overflow or invalid operation as an overflow.
+int arithmeticFault()
 {
     const int raised = std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
-    std::feclearexcept(FE_ALL_EXCEPT);
     if (raised & FE_DIVBYZERO)
-        throw vb::Error(vb::kDivisionByZero);
-    if (raised)
-        throw vb::Error(vb::kOverflow);
+        return vb::kDivisionByZero;
+    return raised ? vb::kOverflow : 0;
+}
+
+}  // namespace
+
+void checkArithmetic()
+{
+    const int fault = arithmeticFault();
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (fault)
+        throw vb::Error(fault);
 }
 
 void Scorer::begin(const ScoreSetup& setup)
@@ -428,9 +440,7 @@ bool gridSearchParallel(const GridPlan& plan, const ScoreSetup& setup, RunLines&
         try {
             PassWorker worker{plan, batchSetup, stop, visited, out};
             worker.run(p);
-            const int raised = std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
-            if (raised)
-                out.fault = (raised & FE_DIVBYZERO) ? vb::kDivisionByZero : vb::kOverflow;
+            out.fault = arithmeticFault();
         } catch (const Abort&) {
         } catch (...) {
             out.fault = vb::kInvalidCall;
