@@ -167,9 +167,8 @@ bool selects(Selection& sel, float error, float price, bool meets)
     return take;
 }
 
-void describe(RunLines& lines, const Candidate& c, int n, bool priceRule)
+void describe(RunLines& lines, const Candidate& c, bool priceRule)
 {
-    (void)n;
     const float perTerm = c.error / static_cast<float>(c.terms);
     const double err = vb::Round(std::sqrt(static_cast<double>(perTerm)), 3);
     const QString errText = plainDouble(err, true);

@@ -75,7 +75,7 @@ struct RunLines {
 };
 
 // Writes the description of a selected candidate into the result lines.
-void describe(RunLines& lines, const Candidate& c, int n, bool priceRule);
+void describe(RunLines& lines, const Candidate& c, bool priceRule);
 
 // Number texts of the result lines and reports.
 QString plainSingle(float v, bool zeroBeforePoint);

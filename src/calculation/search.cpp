@@ -84,7 +84,7 @@ void Scorer::flush()
                 c[k] = batch_.c[k][l];
             Candidate cand;
             scoreCandidate(setup_, c, cand);
-            describe(lines_, cand, setup_.n, sel_.priceRule);
+            describe(lines_, cand, sel_.priceRule);
             sel_.any = true;
             sel_.bestError = cand.error;
             sel_.bestPrice = cand.price;
@@ -103,7 +103,7 @@ Candidate Scorer::scoreAndDescribe(const ScoreSetup& setup, const float* c)
     if (pump_.stopRequested())
         throw StopRequest{};
     lines_.evaluations += 1;
-    describe(lines_, cand, setup.n, false);  // no search ran: no price rule in force
+    describe(lines_, cand, false);  // no search ran: no price rule in force
     return cand;
 }
 
@@ -493,7 +493,7 @@ bool gridSearchParallel(const GridPlan& plan, const ScoreSetup& setup, RunLines&
         scoreCandidate(setup, r.c.data(), cand);
         sel.priceRule = rule;
         lines.evaluations = base + r.index + 1;
-        describe(lines, cand, n, sel.priceRule);
+        describe(lines, cand, sel.priceRule);
         sel.any = true;
         sel.bestError = cand.error;
         sel.bestPrice = cand.price;

@@ -127,7 +127,7 @@ struct Reference {
             take = o.price < bestPrice;
         }
         if (take) {
-            describe(lines, o, n, rule);
+            describe(lines, o, rule);
             bestError = o.error;
             bestPrice = o.price;
             for (int k = 0; k < 7; ++k)

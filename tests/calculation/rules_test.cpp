@@ -264,7 +264,7 @@ TEST(Scoring, DescriptionTexts)
     c.npk = 0.29f;
     c.absSum = 0.133f;
     lines.evaluations = 17;
-    describe(lines, c, 3, false);
+    describe(lines, c, false);
     EXPECT_EQ(lines.lines[2], QStringLiteral("误差:0.063 误差差值：0.063 养分差值和：0.13\r\n当前:17 优化:1 价格:.5###N差:-0.01"
                                              "###P差:0###K差:-0.13###有机质差:0###NPK差:0.29###是否符合价格优先条件:否"
                                              "###价格优先是否作用:否"));
@@ -272,7 +272,7 @@ TEST(Scoring, DescriptionTexts)
     c.price = -0.5f;
     c.meets = true;
     lines.evaluations = 20;
-    describe(lines, c, 3, true);
+    describe(lines, c, true);
     EXPECT_TRUE(lines.lines[2].startsWith(QStringLiteral("误差:0.032 误差差值：-0.031 养分差值和：0.13\r\n当前:20 优化:2 价格:-0.5")));
     EXPECT_TRUE(lines.lines[2].endsWith(QStringLiteral("###是否符合价格优先条件:是###价格优先是否作用:是")));
     EXPECT_TRUE(lines.lines[0].isEmpty());
