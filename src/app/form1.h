@@ -259,7 +259,6 @@ public:
     void quzheng_Click(int index);
     void Check5_Click();
     void wek_jisuan_yanxu01();
-    void wek_jisuan_yanxu02(QString& chazhi);
     // True while a run is busy: then nothing but the stop button and Esc acts.
     bool calculationBusy() const;
     struct Calculation;                // the engine and what a run keeps on the window

@@ -363,15 +363,6 @@ void Form1::wek_jisuan_yanxu01()
     }
 }
 
-void Form1::wek_jisuan_yanxu02(QString& chazhi)
-{
-    calc::ContentFields fields;
-    fields.product = {chengpinn->text(), chengpinp2o5->text(), chengpink2o->text(), chengpinzong->text(),
-                      chengpinyoujizhi->text()};
-    fields.design = {shejin->text(), shejip2o5->text(), shejik2o->text(), shejizong->text(), shejiyoujizhi->text()};
-    chazhi = calc::differenceText(fields);
-}
-
 void Form1::quzheng_Click(int index)
 {
     if (index < 0 || index > 7 || calculationBusy())
