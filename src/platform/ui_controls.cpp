@@ -57,6 +57,15 @@ QColor backColor(const QWidget* w)
 
 namespace {
 
+// The code a key-down reports for a key press: its virtual-key code, 0xFF for a key without
+// one that still types text (it counts as a key for the rules), 0 for none.
+int keyDownCode(const QKeyEvent* e)
+{
+    const int code = virtualKeyFromQt(e->key(), e->modifiers() & Qt::KeypadModifier);
+    if (code == 0 && !e->text().isEmpty()) return 0xFF;
+    return code;
+}
+
 // True when the release ends a press that began on the control with one of `buttons`;
 // the press is over either way.
 bool endsClick(bool& pressed, const QMouseEvent* e, Qt::MouseButtons buttons)
@@ -73,11 +82,11 @@ bool composesText(const QInputMethodEvent* e)
     return !e->preeditString().isEmpty() || !e->commitString().isEmpty() || e->replacementLength() != 0;
 }
 
-// Cuts what an edit inserted into `before` so that the result fits; deletions and edits
-// that do not grow the text are kept as they are.
-QString cutInsertion(const QString& before, const QString& after, const std::function<bool(const QString&)>& fits)
+// Cuts what an edit inserted into `before` so that the result fits the limits; deletions
+// and edits that do not grow the text are kept as they are.
+QString cutInsertion(const QString& before, const QString& after, const EntryLimits& limits)
 {
-    if (fits(after) || after.size() <= before.size()) return after;
+    if (limits.fits(after) || after.size() <= before.size()) return after;
     int p = 0;
     while (p < before.size() && p < after.size() && before[p] == after[p]) ++p;
     int s = 0;
@@ -92,7 +101,7 @@ QString cutInsertion(const QString& before, const QString& after, const std::fun
     for (int i = 0; i < inserted.size();) {
         int n = (inserted[i].isHighSurrogate() && i + 1 < inserted.size()) ? 2 : 1;
         QString next = kept + inserted.mid(i, n);
-        if (!fits(head + next + tail)) break;
+        if (!limits.fits(head + next + tail)) break;
         kept = next;
         i += n;
     }
@@ -100,6 +109,21 @@ QString cutInsertion(const QString& before, const QString& after, const std::fun
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- EntryLimits
+
+void EntryLimits::setByteBudget(int bytes, std::function<int(const QString&)> measure)
+{
+    byteBudget_ = bytes;
+    measure_ = std::move(measure);
+}
+
+bool EntryLimits::fits(const QString& t) const
+{
+    if (charLimit_ > 0 && t.size() > charLimit_) return false;
+    if (byteBudget_ > 0 && measure_ && measure_(t) > byteBudget_) return false;
+    return true;
+}
 
 // ---------------------------------------------------------------- TextBox
 
@@ -139,22 +163,9 @@ void TextBox::showBackColor(const QColor& c)
     setStyleSheet(frameSheet_ + QStringLiteral(" QLineEdit { background-color: %1; }").arg(c.name()));
 }
 
-void TextBox::setByteBudget(int bytes, std::function<int(const QString&)> measure)
-{
-    byteBudget_ = bytes;
-    measure_ = std::move(measure);
-}
-
-bool TextBox::fits(const QString& t) const
-{
-    if (charLimit_ > 0 && t.size() > charLimit_) return false;
-    if (byteBudget_ > 0 && measure_ && measure_(t) > byteBudget_) return false;
-    return true;
-}
-
 void TextBox::onEdited(const QString& t)
 {
-    const QString cut = cutInsertion(current_, t, [this](const QString& s) { return fits(s); });
+    const QString cut = cutInsertion(current_, t, *this);
     if (cut != t) {
         const int caret = cut.size() - (t.size() - cursorPosition());
         setText(cut);
@@ -164,13 +175,8 @@ void TextBox::onEdited(const QString& t)
 
 void TextBox::keyPressEvent(QKeyEvent* e)
 {
-    int code = virtualKeyFromQt(e->key(), e->modifiers() & Qt::KeypadModifier);
+    int code = keyDownCode(e);
     if (code != 0) emit keyDown(code, shiftStateFromQt(e->modifiers()));
-    if (code == 0 && !e->text().isEmpty()) {
-        // Keys without a code of their own still count as a key for the rules.
-        int other = 0xFF;
-        emit keyDown(other, shiftStateFromQt(e->modifiers()));
-    }
     // A typed character that would pass the limit is refused, as typing stops there.
     if (!e->text().isEmpty() && e->text()[0].isPrint() && !(e->modifiers() & Qt::ControlModifier)) {
         QString t = text();
@@ -220,26 +226,13 @@ void MemoBox::setText(const QString& s)
     lastText_ = toPlainText();
 }
 
-void MemoBox::setByteBudget(int bytes, std::function<int(const QString&)> measure)
-{
-    byteBudget_ = bytes;
-    measure_ = std::move(measure);
-}
-
-bool MemoBox::fits(const QString& t) const
-{
-    if (charLimit_ > 0 && t.size() > charLimit_) return false;
-    if (byteBudget_ > 0 && measure_ && measure_(t) > byteBudget_) return false;
-    return true;
-}
-
 void MemoBox::onChanged()
 {
     // The cut's own rewrite below: the change is reported once, with the cut text.
     if (cutting_) return;
     QString now = toPlainText();
     if (!programWrite_) {
-        const QString cut = cutInsertion(lastText_, now, [this](const QString& s) { return fits(s); });
+        const QString cut = cutInsertion(lastText_, now, *this);
         if (cut != now) {
             const int caret = textCursor().position() - (now.size() - cut.size());
             cutting_ = true;
@@ -259,8 +252,7 @@ void MemoBox::onChanged()
 
 void MemoBox::keyPressEvent(QKeyEvent* e)
 {
-    int code = virtualKeyFromQt(e->key(), e->modifiers() & Qt::KeypadModifier);
-    if (code == 0 && !e->text().isEmpty()) code = 0xFF;
+    int code = keyDownCode(e);
     if (code != 0) emit keyDown(code, shiftStateFromQt(e->modifiers()));
     QPlainTextEdit::keyPressEvent(e);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The small set of controls the windows are built from, with the events and properties
 // the program's handlers are written against (key-down with virtual-key codes before the
-// key acts, Change on every text change, click, a character limit that holds only typing).
+// key acts, Change on every text change, click, limits that hold only the user's entries).
 #include "platform/fonts.h"
 
 #include <QCheckBox>
@@ -24,20 +24,31 @@ void setBackColor(QWidget* w, const QColor& c);
 void setForeColor(QWidget* w, const QColor& c);
 QColor backColor(const QWidget* w);
 
+// The limits that hold the user's entries in a text box: a character limit and, when set,
+// a byte budget measured by `measure`. What the program writes is never held to them.
+class EntryLimits {
+public:
+    int charLimit() const { return charLimit_; }
+    void setCharLimit(int n) { charLimit_ = n < 0 ? 0 : n; }   // 0: no limit
+    void setByteBudget(int bytes, std::function<int(const QString&)> measure);
+    // True when the text keeps to both limits.
+    bool fits(const QString& text) const;
+
+private:
+    int charLimit_ = 0;
+    int byteBudget_ = 0;
+    std::function<int(const QString&)> measure_;
+};
+
 // A one-line text box.
 // - setText() is a write by the program: it is never cut, so no value changes by being shown.
-// - typing, pasting and input-method commits are held to the character limit and, when a
-//   byte budget is set, to that budget measured by `measure`; an entry that would pass
-//   either is cut at a character boundary.
-class TextBox : public QLineEdit {
+// - typing, pasting and input-method commits are held to the entry limits; an entry that
+//   would pass them is cut at a character boundary.
+class TextBox : public QLineEdit, public EntryLimits {
     Q_OBJECT
 public:
     explicit TextBox(QWidget* parent = nullptr);
 
-    int charLimit() const { return charLimit_; }
-    void setCharLimit(int n) { charLimit_ = n < 0 ? 0 : n; }   // 0: no limit
-    int byteBudget() const { return byteBudget_; }
-    void setByteBudget(int bytes, std::function<int(const QString&)> measure);
     // The box's frame look as a style sheet of its own. A box with a style sheet paints
     // its background from the sheet and not from its palette, so the back colour given
     // through setBackColor is written into the sheet as well.
@@ -57,28 +68,21 @@ protected:
 private:
     friend void setBackColor(QWidget* w, const QColor& c);
     void onEdited(const QString& text);
-    bool fits(const QString& text) const;
     void showBackColor(const QColor& c);
 
     QString frameSheet_;
     QColor sheetBack_;   // the back colour written into the sheet, invalid while none
-    int charLimit_ = 0;
-    int byteBudget_ = 0;
-    std::function<int(const QString&)> measure_;
     QString current_;   // the text as the last Change left it
     bool pressed_ = false;
 };
 
-// A several-line text box (the remarks).
-class MemoBox : public QPlainTextEdit {
+// A several-line text box (the remarks), its entries held like a TextBox's.
+class MemoBox : public QPlainTextEdit, public EntryLimits {
     Q_OBJECT
 public:
     explicit MemoBox(QWidget* parent = nullptr);
     QString text() const { return toPlainText(); }
     void setText(const QString& s);
-    int charLimit() const { return charLimit_; }
-    void setCharLimit(int n) { charLimit_ = n < 0 ? 0 : n; }
-    void setByteBudget(int bytes, std::function<int(const QString&)> measure);
 signals:
     void keyDown(int& keyCode, int shift);
     void change();
@@ -89,10 +93,6 @@ protected:
 
 private:
     void onChanged();
-    bool fits(const QString& text) const;
-    int charLimit_ = 0;
-    int byteBudget_ = 0;
-    std::function<int(const QString&)> measure_;
     QString lastText_;
     bool programWrite_ = false;
     bool cutting_ = false;
