@@ -6,7 +6,7 @@
 
 #include <chrono>
 #include <functional>
-#include <initializer_list>
+#include <vector>
 
 namespace talvenor::calc::testing {
 
@@ -15,11 +15,12 @@ struct RowSpec {
     double n = 0, p = 0, k = 0, organic = 0;
     double price = 0;
     bool ticked = false;
+    double h2o = 0, chloride = 0, other = 0;  // contents the search never looks at
 };
 
 inline QString num(double v) { return QString::number(v, 'g', 10); }
 
-inline SheetInput makeSheet(std::initializer_list<RowSpec> rows, std::array<double, 4> design,
+inline SheetInput makeSheet(const std::vector<RowSpec>& rows, std::array<double, 4> design,
                             std::array<double, 4> loss = {0, 0, 0, 0})
 {
     SheetInput in;
@@ -31,9 +32,9 @@ inline SheetInput makeSheet(std::initializer_list<RowSpec> rows, std::array<doub
         s.p2o5 = num(r.p);
         s.k2o = num(r.k);
         s.youjizhi = num(r.organic);
-        s.h2o = QStringLiteral("0");
-        s.lvlizi = QStringLiteral("0");
-        s.qitayangfen = QStringLiteral("0");
+        s.h2o = num(r.h2o);
+        s.lvlizi = num(r.chloride);
+        s.qitayangfen = num(r.other);
         s.jiage = num(r.price);
         in.check1[i] = r.ticked ? 1 : 0;
         ++i;

@@ -596,57 +596,41 @@ TEST(CalculationRun, WriteBackTextsArePlainNumbers)
 // and the actual price is per ton.
 TEST(CalculationRun, WriteBackOfTheSheetAsItStands)
 {
-    struct Row {
-        double amount, n, p, k, organic, h2o, chloride, other, price;
-    };
     struct Case {
         const char* name;
-        std::vector<Row> rows;
+        std::vector<RowSpec> rows;
         std::array<QString, 9> totals;
         std::array<QString, 8> actual;
     } cases[] = {
         {"two halves of 46 %",
-         {{500, 46, 0, 0, 0, 0, 0, 0, 0}, {500, 0, 46, 0, 0, 0, 0, 0, 0}},
+         {{.amount = 500, .n = 46}, {.amount = 500, .p = 46}},
          {"1000", "230", "230", "0", "0", "0", "0", "0", "0"},
          {"23", "23", "0", "0", "0", "0", "0", "0"}},
         // 15.04 three times: 15.0 and 15.0, and K2O = Round(45.12) - 30 = 15.1.
         {"NPK sum kept",
-         {{1000, 15.04, 15.04, 15.04, 0, 0, 0, 0, 0}},
+         {{.amount = 1000, .n = 15.04, .p = 15.04, .k = 15.04}},
          {"1000", "150.4", "150.4", "150.4", "0", "0", "0", "0", "0"},
          {"15", "15", "15.1", "0", "0", "0", "0", "0"}},
         // 3 x 10.5 % = 0.315, rounded to 0.3 before the content: 10 %, not 10.5 %;
         // 3 at 2000 per ton cost 6.
         {"rounded mass",
-         {{3, 10.5, 0, 0, 0, 0, 0, 0, 2000}},
+         {{.amount = 3, .n = 10.5, .price = 2000}},
          {"3", ".3", "0", "0", "0", "0", "0", "0", "6"},
          {"10", "0", "0", "0", "0", "0", "0", "2000"}},
         // Contents of exactly 1.25 and 0.75 go to the even tenth.
         {"other contents",
-         {{1000, 0, 0, 0, 4.5, 2.5, 1.25, 0.75, 0}},
+         {{.amount = 1000, .organic = 4.5, .h2o = 2.5, .chloride = 1.25, .other = 0.75}},
          {"1000", "0", "0", "0", "45", "25", "12.5", "7.5", "0"},
          {"0", "0", "0", "4.5", "2.5", "1.2", ".8", "0"}},
         {"negative amount summed",
-         {{-100, 10, 0, 0, 0, 0, 0, 0, 1000}, {600, 10, 0, 0, 0, 0, 0, 0, 1000}},
+         {{.amount = -100, .n = 10, .price = 1000}, {.amount = 600, .n = 10, .price = 1000}},
          {"500", "50", "0", "0", "0", "0", "0", "0", "500"},
          {"10", "0", "0", "0", "0", "0", "0", "1000"}},
         {"empty sheet", {}, {"0", "0", "0", "0", "0", "0", "0", "0", "0"}, {"0", "0", "0", "0", "0", "0", "0", "0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SheetInput in = makeSheet({}, {15, 15, 15, 0});
-        for (std::size_t i = 0; i < c.rows.size(); ++i) {
-            const Row& row = c.rows[i];
-            SheetRow& s = in.rows[i];
-            s.shuliang = num(row.amount);
-            s.n = num(row.n);
-            s.p2o5 = num(row.p);
-            s.k2o = num(row.k);
-            s.youjizhi = num(row.organic);
-            s.h2o = num(row.h2o);
-            s.lvlizi = num(row.chloride);
-            s.qitayangfen = num(row.other);
-            s.jiage = num(row.price);
-        }
+        const SheetInput in = makeSheet(c.rows, {15, 15, 15, 0});
         const RunResult r = runSheet(in);
         ASSERT_EQ(r.end, RunEnd::Finished);
         EXPECT_EQ(r.totals, c.totals);
