@@ -20,6 +20,31 @@ namespace {
 
 SolverOutcome noSolver(const SolverInput&) { return {}; }
 
+// Urea (46 % N at 2000) ticked alone, for an N design of 46.
+SheetInput urea() { return makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {46, 0, 0, 0}); }
+
+// Urea (46 % N at 2000) and a phosphate (46 % P2O5 at 3000), both ticked.
+SheetInput ureaAndPhosphate(std::array<double, 4> design = {23, 23, 0, 0})
+{
+    return makeSheet({{0, 46, 0, 0, 0, 2000, true}, {0, 0, 46, 0, 0, 3000, true}}, design);
+}
+
+// 500 of urea and 500 of a phosphate (46 % P2O5), both at 2000 and neither ticked.
+SheetInput halvesUntouched()
+{
+    return makeSheet({{500, 46, 0, 0, 0, 2000}, {500, 0, 46, 0, 0, 2000}}, {23, 23, 0, 0});
+}
+
+// The result line of a mix that hits its design exactly: error and every difference 0.
+QString exactLine(int current, int optimised, int price, bool meets, bool priceRule)
+{
+    const auto yesNo = [](bool v) { return v ? QStringLiteral("是") : QStringLiteral("否"); };
+    return QStringLiteral("误差:0 误差差值：0 养分差值和：0\r\n当前:%1 优化:%2 价格:%3###N差:0###P差:0###K差:0"
+                          "###有机质差:0###NPK差:0###是否符合价格优先条件:%4###价格优先是否作用:%5")
+        .arg(QString::number(current), QString::number(optimised), QString::number(price), yesNo(meets),
+             yesNo(priceRule));
+}
+
 RunResult runSheet(SheetInput in, RunHooks* hooks = nullptr)
 {
     CalculationEngine engine;
@@ -41,7 +66,7 @@ TEST(CalculationRun, TotalIsCutToItsWholePartAndChecked)
         {"-3.5", "-4", true},      {" 1000", "1000", false},
     };
     for (const Case& c : cases) {
-        SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {46, 0, 0, 0});
+        SheetInput in = urea();
         in.combo1 = QString::fromUtf8(c.typed);
         RecordingHooks hooks;
         const RunResult r = runSheet(in, &hooks);
@@ -74,7 +99,7 @@ TEST(CalculationRun, EightTickedRowsAreRefusedBeforeThePanelShows)
 // 1000, one rounding candidate of exactly the total.
 TEST(CalculationRun, OneItemFixedTotal)
 {
-    SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {46, 0, 0, 0});
+    SheetInput in = urea();
     in.check4 = 0;
     RecordingHooks hooks;
     const RunResult r = runSheet(in, &hooks);
@@ -83,9 +108,7 @@ TEST(CalculationRun, OneItemFixedTotal)
     EXPECT_EQ(r.gridPoints, 1);
     EXPECT_EQ(r.evaluations, 2);
     EXPECT_EQ(r.descriptions, 2);
-    EXPECT_EQ(r.resultLines[2],
-              QStringLiteral("误差:0 误差差值：0 养分差值和：0\r\n当前:2 优化:2 价格:2000###N差:0###P差:0###K差:0"
-                             "###有机质差:0###NPK差:0###是否符合价格优先条件:否###价格优先是否作用:否"));
+    EXPECT_EQ(r.resultLines[2], exactLine(2, 2, 2000, false, false));
     EXPECT_EQ(r.wucha[2], QStringLiteral("误差:0 误差差值：0 养分差值和：0\r\n总次数:2 当前:2 优化:2 价格:2000"));
     EXPECT_EQ(r.totals[0], QStringLiteral("1000"));
     EXPECT_EQ(r.totals[1], QStringLiteral("460"));
@@ -108,17 +131,13 @@ TEST(CalculationRun, OneItemFixedTotal)
 // rule is in force for both searches and every label is green.
 TEST(CalculationRun, OneItemFixedTotalWithPricePriority)
 {
-    SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {46, 0, 0, 0});
+    SheetInput in = urea();
     in.check4 = 1;
     const RunResult r = runSheet(in);
     ASSERT_EQ(r.end, RunEnd::Finished);
     EXPECT_EQ(r.shuliang[0], QStringLiteral("1000"));
-    EXPECT_EQ(r.resultLines[2],
-              QStringLiteral("误差:0 误差差值：0 养分差值和：0\r\n当前:2 优化:2 价格:2000###N差:0###P差:0###K差:0"
-                             "###有机质差:0###NPK差:0###是否符合价格优先条件:是###价格优先是否作用:是"));
-    EXPECT_EQ(r.resultLines[1],
-              QStringLiteral("误差:0 误差差值：0 养分差值和：0\r\n当前:1 优化:1 价格:2000###N差:0###P差:0###K差:0"
-                             "###有机质差:0###NPK差:0###是否符合价格优先条件:是###价格优先是否作用:是"));
+    EXPECT_EQ(r.resultLines[2], exactLine(2, 2, 2000, true, true));
+    EXPECT_EQ(r.resultLines[1], exactLine(1, 1, 2000, true, true));
     EXPECT_TRUE(r.resultLines[0].isEmpty());
     EXPECT_TRUE(r.wucha[0].isEmpty());
     EXPECT_EQ(r.wucha[1], QStringLiteral("误差:0 误差差值：0 养分差值和：0\r\n总次数:2 当前:1 优化:1 价格:2000"));
@@ -129,7 +148,7 @@ TEST(CalculationRun, OneItemFixedTotalWithPricePriority)
 
 TEST(CalculationRun, OneItemFreeTotalScoresSevenGridPoints)
 {
-    SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {46, 0, 0, 0});
+    SheetInput in = urea();
     in.check3 = 0;
     in.check4 = 0;
     const RunResult r = runSheet(in);
@@ -142,9 +161,7 @@ TEST(CalculationRun, OneItemFreeTotalScoresSevenGridPoints)
     // the total 900 of the first pass, and of its window 700 .. 1100 the first, 700.
     EXPECT_EQ(r.shuliang[0], QStringLiteral("700"));
     EXPECT_EQ(r.descriptions, 2);
-    EXPECT_EQ(r.resultLines[2],
-              QStringLiteral("误差:0 误差差值：0 养分差值和：0\r\n当前:8 优化:2 价格:2000###N差:0###P差:0###K差:0"
-                             "###有机质差:0###NPK差:0###是否符合价格优先条件:否###价格优先是否作用:否"));
+    EXPECT_EQ(r.resultLines[2], exactLine(8, 2, 2000, false, false));
     EXPECT_EQ(r.totals[0], QStringLiteral("700"));
     EXPECT_EQ(r.totals[1], QStringLiteral("322"));
 }
@@ -158,7 +175,7 @@ TEST(CalculationRun, OneItemFreeTotalScoresSevenGridPoints)
 // below 0.23, shown floored as 0.22 and -0.23; the line before it, at 504, had 0.114.
 TEST(CalculationRun, TwoItemsWithPricePriorityWorkedByHand)
 {
-    SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}, {0, 0, 46, 0, 0, 3000, true}}, {23, 23, 0, 0});
+    SheetInput in = ureaAndPhosphate();
     in.check4 = 1;
     const RunResult r = runSheet(in);
     ASSERT_EQ(r.end, RunEnd::Finished);
@@ -187,18 +204,14 @@ TEST(CalculationRun, NoDesignContentKeepsTheFirstOrTheCheapestMix)
         const char* urea;
         const char* phosphate;
         int descriptions;
-        const char* line;
+        QString line;
     } cases[] = {
-        {0, "0", "1000", 2,
-         "误差:0 误差差值：0 养分差值和：0\r\n当前:103 优化:2 价格:3000###N差:0###P差:0###K差:0###有机质差:0"
-         "###NPK差:0###是否符合价格优先条件:否###价格优先是否作用:否"},
-        {1, "1000", "0", 52 + 38,
-         "误差:0 误差差值：0 养分差值和：0\r\n当前:140 优化:90 价格:2000###N差:0###P差:0###K差:0###有机质差:0"
-         "###NPK差:0###是否符合价格优先条件:是###价格优先是否作用:是"},
+        {0, "0", "1000", 2, exactLine(103, 2, 3000, false, false)},
+        {1, "1000", "0", 52 + 38, exactLine(140, 90, 2000, true, true)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pricePriority);
-        SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}, {0, 0, 46, 0, 0, 3000, true}}, {0, 0, 0, 0});
+        SheetInput in = ureaAndPhosphate({0, 0, 0, 0});
         in.check4 = c.pricePriority;
         const RunResult r = runSheet(in);
         ASSERT_EQ(r.end, RunEnd::Finished);
@@ -207,7 +220,7 @@ TEST(CalculationRun, NoDesignContentKeepsTheFirstOrTheCheapestMix)
         EXPECT_EQ(r.gridPoints, 102);
         EXPECT_EQ(r.evaluations, 102 + 38);
         EXPECT_EQ(r.descriptions, c.descriptions);
-        EXPECT_EQ(r.resultLines[2], QString::fromUtf8(c.line));
+        EXPECT_EQ(r.resultLines[2], c.line);
     }
 }
 
@@ -251,7 +264,7 @@ TEST(CalculationRun, TwoItemsWithFillerInAHalfBatchWorkedByHand)
 // never beats the exact 500/500; the rounding walks urea 463..537 and improves up to 500.
 TEST(CalculationRun, TwoItemsWorkedByHand)
 {
-    SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}, {0, 0, 46, 0, 0, 3000, true}}, {23, 23, 0, 0});
+    SheetInput in = ureaAndPhosphate();
     in.check4 = 0;
     const RunResult r = runSheet(in);
     ASSERT_EQ(r.end, RunEnd::Finished);
@@ -296,7 +309,7 @@ TEST(CalculationRun, OneItemWithALossRateMeetsAtTheBound)
 
 TEST(CalculationRun, NoTickedRowScoresTheSheetAsItStands)
 {
-    SheetInput in = makeSheet({{500, 46, 0, 0, 0, 2000}, {500, 0, 46, 0, 0, 2000}}, {23, 23, 0, 0});
+    SheetInput in = halvesUntouched();
     in.check5 = 1;  // the solver is chosen but never called without items
     in.solver = [](const SolverInput&) -> SolverOutcome {
         ADD_FAILURE() << "solver called";
@@ -317,7 +330,7 @@ TEST(CalculationRun, NoTickedRowScoresTheSheetAsItStands)
 // by that scoring ends the run with the write-back on the sheet and no report.
 TEST(CalculationRun, StopAtTheScoringOfTheSheetKeepsTheWriteBack)
 {
-    SheetInput in = makeSheet({{500, 46, 0, 0, 0, 2000}, {500, 0, 46, 0, 0, 2000}}, {23, 23, 0, 0});
+    SheetInput in = halvesUntouched();
     RecordingHooks hooks;
     hooks.stopAt = [](int pump) { return pump == 1; };
     const RunResult r = runSheet(in, &hooks);
@@ -429,7 +442,7 @@ TEST(CalculationRun, RemainingTimeCountsTheTotalsTheSearchVisits)
 TEST(CalculationRun, NoSecondRunWhileOneIsBusy)
 {
     CalculationEngine engine;
-    SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {46, 0, 0, 0});
+    SheetInput in = urea();
     RecordingHooks hooks;
     RunEnd inner = RunEnd::Finished;
     hooks.onPump = [&] {
@@ -444,7 +457,7 @@ TEST(CalculationRun, NoSecondRunWhileOneIsBusy)
 
 TEST(CalculationRun, SolverMethodsAndFallback)
 {
-    SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}, {0, 0, 46, 0, 0, 3000, true}}, {23, 23, 0, 0});
+    SheetInput in = ureaAndPhosphate();
     in.check5 = 1;
     QStringList modes;
     in.solver = [&](const SolverInput& si) {
@@ -509,7 +522,7 @@ TEST(CalculationRun, TheFallbackRunBeginsWithoutTheStopRequest)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}, {0, 0, 46, 0, 0, 3000, true}}, {23, 23, 0, 0});
+        SheetInput in = ureaAndPhosphate();
         in.check5 = 1;
         QStringList modes;
         in.solver = [&](const SolverInput& si) {
@@ -552,7 +565,7 @@ TEST(CalculationRun, FaultsOfTheWindowsOwnWorkAreNotTheRuns)
         void busyEnd() override { RecordingHooks::busyEnd(), noise(); }
     };
     for (int check3 : {1, 0}) {
-        SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true}, {0, 0, 46, 0, 0, 3000, true}}, {23, 23, 0, 0});
+        SheetInput in = ureaAndPhosphate();
         in.check3 = check3;
         in.check4 = 0;
         NoisyHooks hooks;
