@@ -1,12 +1,17 @@
 #include "record/key_rules.h"
 
+#include "platform/vkeys.h"
+
 #include <algorithm>
 
 namespace talvenor {
 
 bool keyKeepsLeadingBlanks(int keyCode)
 {
-    static constexpr int kKeep[] = {8, 13, 16, 17, 18, 27, 33, 34, 35, 36, 37, 38, 39, 40, 45, 46, 91};
+    static constexpr int kLeftWindows = 91;
+    static constexpr int kKeep[] = {kVkBack,  kVkReturn, kVkShift, kVkControl, kVkMenu,   kVkEscape,
+                                    kVkPrior, kVkNext,   kVkEnd,   kVkHome,    kVkLeft,   kVkUp,
+                                    kVkRight, kVkDown,   kVkInsert, kVkDelete, kLeftWindows};
     return std::find(std::begin(kKeep), std::end(kKeep), keyCode) != std::end(kKeep);
 }
 
