@@ -14,6 +14,8 @@ namespace talvenor {
 namespace {
 
 const QString kSongti = QStringLiteral("宋体");
+// The thin grey frame of the sheet's and the correction panel's boxes.
+const QString kBoxFrame = QStringLiteral("QLineEdit { padding: 0px; border: 1px solid #808080; }");
 
 struct Caption { int index; const char* text; int left, top, width; };
 // The sheet's fixed texts and where they stand (twips, inside the sheet frame).
@@ -132,7 +134,7 @@ void Form1::buildSheet()
         t->setFont(boxFont);
         t->setCharLimit(b.chars);
         t->setTextMargins(0, 0, 0, 0);
-        t->setFrameStyleSheet(QStringLiteral("QLineEdit { padding: 0px; border: 1px solid #808080; }"));
+        t->setFrameStyleSheet(kBoxFrame);
         placeTwips(t, b.left, b.top, b.width, b.height);
         t->setVisible(false);
         t->setEnabled(false);
@@ -243,7 +245,7 @@ void Form1::buildPanels()
         b->setObjectName(QString::fromLatin1(name));
         b->setFont(boxFont);
         b->setCharLimit(chars);
-        b->setFrameStyleSheet(QStringLiteral("QLineEdit { padding: 0px; border: 1px solid #808080; }"));
+        b->setFrameStyleSheet(kBoxFrame);
         placeTwips(b, l, t, w, 255);
         boxes_[QString::fromLatin1(name)] = b;
         return b;
