@@ -128,6 +128,12 @@ std::vector<Word> topLevelWords(const QString& sql)
     return words;
 }
 
+// Ascending order of UTF-16 code units, a prefix first (case matters).
+bool codeUnitLess(const QString& a, const QString& b)
+{
+    return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size());
+}
+
 QString stripTrailingSemicolons(QString s)
 {
     s = s.trimmed();
@@ -145,16 +151,26 @@ DbError::DbError(int number, const QString& message)
 {
 }
 
+namespace {
+QString ownFailureText(int number)
+{
+    switch (number) {
+    case dberr::kUpdateWithoutEdit: return QStringLiteral("没有 AddNew 或 Edit 的更新");
+    case dberr::kNoCurrentRecord: return QStringLiteral("无当前记录");
+    case dberr::kReadOnly: return QStringLiteral("记录源不能更新");
+    case dberr::kRecordDeleted: return QStringLiteral("记录已被删除");
+    default: return QStringLiteral("数据库错误 %1").arg(number);
+    }
+}
+}  // namespace
+
+DbError::DbError(int number) : DbError(number, ownFailureText(number)) {}
+
 QString joinPath(const QString& folder, const QString& name)
 {
     if (folder.isEmpty())
         return name;
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
-}
-
-bool codeUnitLess(const QString& a, const QString& b)
-{
-    return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size());
 }
 
 QStringList listDatabaseFiles(const QString& folder)
@@ -386,12 +402,12 @@ void Recordset::open()
     for (int i = columns_.size() - 1; i >= 0; --i)
         index_.insert(columns_[i], i);
     const int paramCount = sqlite3_bind_parameter_count(s);
-    fetchSql_ = QStringLiteral("SELECT * FROM (%1) WHERE %2 = ?%3")
-                    .arg(query_, quoteIdentifier(QString::fromLatin1(kRowidColumn)))
-                    .arg(paramCount + 1);
+    const QString fetchSql = QStringLiteral("SELECT * FROM (%1) WHERE %2 = ?%3")
+                                 .arg(query_, quoteIdentifier(QString::fromLatin1(kRowidColumn)))
+                                 .arg(paramCount + 1);
     sqlite3_finalize(fetch_);
     fetch_ = nullptr;
-    const QByteArray utf8 = fetchSql_.toUtf8();
+    const QByteArray utf8 = fetchSql.toUtf8();
     const int rc = sqlite3_prepare_v2(db_->handle(), utf8.constData(), int(utf8.size()), &fetch_, nullptr);
     if (rc != SQLITE_OK)
         db_->fail(rc, source_);
@@ -454,12 +470,6 @@ int Recordset::absolutePosition() const
     return (!deleted_ && pos_ >= 0 && pos_ < recordCount()) ? pos_ : -1;
 }
 
-std::int64_t Recordset::currentRowid() const
-{
-    requireCurrent();
-    return keys_[pos_];
-}
-
 void Recordset::discardPending()
 {
     mode_ = EditMode::None;
@@ -467,27 +477,20 @@ void Recordset::discardPending()
     dirty_.clear();
 }
 
-void Recordset::moveFirst()
+// MoveFirst and MoveLast: to the record at `pos`, an end of a set that is not empty.
+void Recordset::moveToEnd(int pos)
 {
     discardPending();
     if (keys_.empty())
-        throw DbError(dberr::kNoCurrentRecord, QStringLiteral("无当前记录"));
+        throw DbError(dberr::kNoCurrentRecord);
     deleted_ = false;
-    pos_ = 0;
+    pos_ = pos;
     loadCurrent();
     notify();
 }
 
-void Recordset::moveLast()
-{
-    discardPending();
-    if (keys_.empty())
-        throw DbError(dberr::kNoCurrentRecord, QStringLiteral("无当前记录"));
-    deleted_ = false;
-    pos_ = recordCount() - 1;
-    loadCurrent();
-    notify();
-}
+void Recordset::moveFirst() { moveToEnd(0); }
+void Recordset::moveLast() { moveToEnd(recordCount() - 1); }
 
 void Recordset::moveNext()
 {
@@ -496,7 +499,7 @@ void Recordset::moveNext()
         deleted_ = false;  // pos_ already names the record that followed the deleted one
     } else {
         if (eof())
-            throw DbError(dberr::kNoCurrentRecord, QStringLiteral("无当前记录"));
+            throw DbError(dberr::kNoCurrentRecord);
         ++pos_;
     }
     pos_ = std::min(pos_, recordCount());
@@ -508,7 +511,7 @@ void Recordset::movePrevious()
 {
     discardPending();
     if (!deleted_ && bof())
-        throw DbError(dberr::kNoCurrentRecord, QStringLiteral("无当前记录"));
+        throw DbError(dberr::kNoCurrentRecord);
     deleted_ = false;
     pos_ = std::max(pos_ - 1, -1);
     loadCurrent();
@@ -520,12 +523,12 @@ void Recordset::move(int n)
     discardPending();
     if (deleted_) {
         if (n == 0)
-            throw DbError(dberr::kRecordDeleted, QStringLiteral("记录已被删除"));
+            throw DbError(dberr::kRecordDeleted);
         deleted_ = false;
         pos_ = n > 0 ? pos_ + n - 1 : pos_ + n;
     } else {
         if (absolutePosition() < 0)
-            throw DbError(dberr::kNoCurrentRecord, QStringLiteral("无当前记录"));
+            throw DbError(dberr::kNoCurrentRecord);
         pos_ += n;
     }
     pos_ = std::clamp(pos_, -1, recordCount());
@@ -536,11 +539,11 @@ void Recordset::move(int n)
 void Recordset::requireCurrent() const
 {
     if (deleted_)
-        throw DbError(dberr::kRecordDeleted, QStringLiteral("记录已被删除"));
+        throw DbError(dberr::kRecordDeleted);
     if (pos_ < 0 || pos_ >= recordCount())
-        throw DbError(dberr::kNoCurrentRecord, QStringLiteral("无当前记录"));
+        throw DbError(dberr::kNoCurrentRecord);
     if (row_.empty())
-        throw DbError(dberr::kRecordDeleted, QStringLiteral("记录已被删除"));
+        throw DbError(dberr::kRecordDeleted);
 }
 
 int Recordset::columnIndex(const QString& column) const
@@ -567,7 +570,7 @@ FieldValue Recordset::value(const QString& column) const
 void Recordset::addNew()
 {
     if (table_.isEmpty())
-        throw DbError(dberr::kReadOnly, QStringLiteral("记录源不能更新"));
+        throw DbError(dberr::kReadOnly);
     discardPending();
     mode_ = EditMode::Add;
     pending_.assign(std::size_t(columns_.size()), std::nullopt);
@@ -578,7 +581,7 @@ void Recordset::addNew()
 void Recordset::edit()
 {
     if (table_.isEmpty())
-        throw DbError(dberr::kReadOnly, QStringLiteral("记录源不能更新"));
+        throw DbError(dberr::kReadOnly);
     if (mode_ == EditMode::Add)
         discardPending();
     requireCurrent();
@@ -593,7 +596,7 @@ void Recordset::setValue(const QString& column, const FieldValue& v)
 {
     const int i = columnIndex(column);
     if (mode_ == EditMode::None)
-        throw DbError(dberr::kUpdateWithoutEdit, QStringLiteral("没有 AddNew 或 Edit 的更新"));
+        throw DbError(dberr::kUpdateWithoutEdit);
     if (writeColumns_[i].isEmpty())
         throw DbError(dberr::kFieldNotUpdatable, QStringLiteral("字段 '%1' 不能更新").arg(column));
     pending_[std::size_t(i)] = v;
@@ -603,7 +606,7 @@ void Recordset::setValue(const QString& column, const FieldValue& v)
 void Recordset::update()
 {
     if (mode_ == EditMode::None)
-        throw DbError(dberr::kUpdateWithoutEdit, QStringLiteral("没有 AddNew 或 Edit 的更新"));
+        throw DbError(dberr::kUpdateWithoutEdit);
     QStringList names;
     std::vector<FieldValue> values;
     for (int i = 0; i < columns_.size(); ++i) {
@@ -624,7 +627,7 @@ void Recordset::update()
                              .arg(keys_[pos_]),
                          values);
             if (sqlite3_changes(db_->handle()) != 1)
-                throw DbError(dberr::kRecordDeleted, QStringLiteral("记录已被删除"));
+                throw DbError(dberr::kRecordDeleted);
             tx.commit();
         }
         discardPending();
@@ -661,7 +664,7 @@ void Recordset::update()
 void Recordset::cancelUpdate()
 {
     if (mode_ == EditMode::None)
-        throw DbError(dberr::kUpdateWithoutEdit, QStringLiteral("没有 AddNew 或 Edit 的更新"));
+        throw DbError(dberr::kUpdateWithoutEdit);
     discardPending();
     notify();
 }
@@ -669,7 +672,7 @@ void Recordset::cancelUpdate()
 void Recordset::remove()
 {
     if (table_.isEmpty())
-        throw DbError(dberr::kReadOnly, QStringLiteral("记录源不能更新"));
+        throw DbError(dberr::kReadOnly);
     discardPending();
     requireCurrent();
     {

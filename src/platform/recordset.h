@@ -27,6 +27,9 @@ using FieldValue = std::optional<QString>;
 class DbError : public std::runtime_error {
 public:
     DbError(int number, const QString& message);
+    // One of the record store's own failures with its one text: kUpdateWithoutEdit,
+    // kNoCurrentRecord, kReadOnly (a source that cannot be written) or kRecordDeleted.
+    explicit DbError(int number);
     int number() const { return number_; }
     QString message() const { return message_; }
 
@@ -58,9 +61,6 @@ QString joinPath(const QString& folder, const QString& name);
 // and is not one of SQLite's side files (…-journal, …-wal, …-shm), in ascending order of
 // their UTF-16 code units. A folder that cannot be read lists nothing.
 QStringList listDatabaseFiles(const QString& folder);
-
-// Ascending order of UTF-16 code units, a prefix first (case matters).
-bool codeUnitLess(const QString& a, const QString& b);
 
 // Jet's "a & b & …" on SQLite: the texts joined end to end, a NULL counting as empty.
 QString sqlConcat(const QStringList& columns);
@@ -137,14 +137,6 @@ public:
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
 
-    const std::shared_ptr<Database>& database() const { return db_; }
-    QString source() const { return source_; }
-    // The statement actually run (with the rowid and its order).
-    QString query() const { return query_; }
-    // The table that writes go to; empty when the source cannot be written.
-    QString table() const { return table_; }
-    QStringList columnNames() const { return columns_; }
-
     // Moves. MoveFirst/MoveLast on an empty set and a move from BOF back or EOF on
     // throw kNoCurrentRecord, as the original engine did.
     void moveFirst();
@@ -162,7 +154,6 @@ public:
     int recordCount() const { return static_cast<int>(keys_.size()); }
     // 0-based position of the current record, -1 when there is none.
     int absolutePosition() const;
-    std::int64_t currentRowid() const;
 
     // Field values of the current record (or of the pending change). Unknown names
     // throw kFieldNotFound; no current record throws kNoCurrentRecord.
@@ -200,17 +191,17 @@ private:
     }
     void loadCurrent();
     void discardPending();
+    void moveToEnd(int pos);
     void requireCurrent() const;
     int columnIndex(const QString& column) const;
 
     std::shared_ptr<Database> db_;
     QString source_;
     std::vector<FieldValue> params_;
-    QString query_;
-    QString fetchSql_;
-    sqlite3_stmt* fetch_ = nullptr;    // prepared fetchSql_, kept for the life of the set
+    QString query_;                    // the statement run: the source with the rowid and its order
+    sqlite3_stmt* fetch_ = nullptr;    // reads one record of query_ by its rowid, kept for the life of the set
     QHash<QString, int> index_;        // column name → position
-    QString table_;
+    QString table_;                    // the table writes go to; empty when the source cannot be written
     QStringList columns_;              // names as the source gives them
     QStringList writeColumns_;         // the table column each one writes to ("" = none)
     std::vector<std::int64_t> keys_;   // rowids in order

@@ -132,7 +132,7 @@ void DataControl::fillFields()
 void DataControl::updateRecord()
 {
     if (!recordset_)
-        throw DbError(dberr::kNoCurrentRecord, QStringLiteral("无当前记录"));
+        throw DbError(dberr::kNoCurrentRecord);
     Recordset& rs = *recordset_;
     if (rs.editMode() == Recordset::EditMode::None)
         rs.edit();
