@@ -44,9 +44,22 @@ void setIfDifferent(Control* control, const QString& text)
 // Visible as the program set it, whether or not the window is shown yet.
 bool shown(const QWidget* w) { return !w->isHidden(); }
 
-// Starts a fresh undo history whenever the data control's own Enabled changes, that is
-// whenever the sheet switches between browse and edit state: an edit never continues
-// the history of an earlier one, even when no refresh pass ran in between.
+// Notes the state the sheet is in; entering the edit starts a fresh undo history. On
+// leaving it the panel is hidden and its counter keeps its last text; the next pass in
+// browse state drops the history.
+void noteEditState(Form1& form, bool edit)
+{
+    Form1::LiveSheet& live = liveSheetOf(form);
+    if (edit == live.editStateSeen)
+        return;
+    live.editStateSeen = edit;
+    if (edit)
+        startFreshUndoHistory(form);
+}
+
+// Notes the state whenever the data control's own Enabled changes, that is whenever the
+// sheet switches between browse and edit state: an edit never continues the history of
+// an earlier one, even when no refresh pass ran in between.
 class EditStateWatch : public QObject {
 public:
     EditStateWatch(Form1* form, QObject* parent) : QObject(parent), form_(form) {}
@@ -54,17 +67,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::EnabledChange) {
-            Form1::LiveSheet& live = liveSheetOf(*form_);
-            const bool edit = sheetInEditState(*form_);
-            if (edit != live.editStateSeen) {
-                live.editStateSeen = edit;
-                // On leaving the edit the panel is hidden and its counter keeps its last
-                // text; the next pass in browse state drops the history.
-                if (edit)
-                    startFreshUndoHistory(*form_);
-            }
-        }
+        if (e->type() == QEvent::EnabledChange)
+            noteEditState(*form_, sheetInEditState(*form_));
         return QObject::eventFilter(watched, e);
     }
 
@@ -372,15 +376,11 @@ void Form1::Timer1_Timer()
         });
 
     // Undo: record the sheet while it is edited; drop the history otherwise.
+    noteEditState(*this, edit);
     if (edit) {
-        if (!live.editStateSeen) {
-            live.editStateSeen = true;
-            startFreshUndoHistory(*this);
-        }
         attempt([&] { chexiao_huifu_shuju(QStringLiteral("记录")); });
         attempt([&] { setIfDifferent(Label4, live.history.counterText()); });
     } else {
-        live.editStateSeen = false;
         dropUndoHistory(*this);
     }
 }
