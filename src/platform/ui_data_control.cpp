@@ -156,40 +156,39 @@ void DataControl::onReposition()
     emit repositioned();
 }
 
-void DataControl::navigate(void (DataControl::*step)())
+void DataControl::navigate(const std::function<void(Recordset&)>& step)
 {
     if (!recordset_ || recordset_->recordCount() == 0)
         return;
     try {
-        (this->*step)();
+        step(*recordset_);
     } catch (const DbError& e) {
         emit error(e.number(), e.message());
     }
 }
 
-void DataControl::stepFirst() { recordset_->moveFirst(); }
-void DataControl::stepLast() { recordset_->moveLast(); }
+void DataControl::navigateFirst() { navigate([](Recordset& rs) { rs.moveFirst(); }); }
+void DataControl::navigateLast() { navigate([](Recordset& rs) { rs.moveLast(); }); }
 
-void DataControl::stepPrevious()
+void DataControl::navigatePrevious()
 {
-    if (!recordset_->bof())
-        recordset_->movePrevious();
-    if (recordset_->bof())
-        recordset_->moveFirst();
+    navigate([](Recordset& rs) {
+        if (!rs.bof())
+            rs.movePrevious();
+        if (rs.bof())
+            rs.moveFirst();
+    });
 }
 
-void DataControl::stepNext()
+void DataControl::navigateNext()
 {
-    if (!recordset_->eof())
-        recordset_->moveNext();
-    if (recordset_->eof())
-        recordset_->moveLast();
+    navigate([](Recordset& rs) {
+        if (!rs.eof())
+            rs.moveNext();
+        if (rs.eof())
+            rs.moveLast();
+    });
 }
-
-void DataControl::navigateFirst() { navigate(&DataControl::stepFirst); }
-void DataControl::navigatePrevious() { navigate(&DataControl::stepPrevious); }
-void DataControl::navigateNext() { navigate(&DataControl::stepNext); }
-void DataControl::navigateLast() { navigate(&DataControl::stepLast); }
 
 void DataControl::resizeEvent(QResizeEvent* e)
 {

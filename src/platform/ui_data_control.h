@@ -29,7 +29,6 @@ public:
 
     QString databaseName() const { return databaseName_; }
     void setDatabaseName(const QString& path) { databaseName_ = path; }
-    QString recordSource() const { return recordSource_; }
     // A table name or a SELECT text; text the user typed goes in `params` (?1, ?2, …).
     void setRecordSource(const QString& source, std::vector<FieldValue> params = {});
 
@@ -58,7 +57,6 @@ public:
     // it is destroyed.
     void bind(const QString& column, std::function<QString()> get, std::function<void(const QString&)> set,
               QObject* owner);
-    void unbindAll() { bindings_.clear(); }
 
     // Drops a pending AddNew or Edit and shows the current record's stored values in the
     // bound fields again.
@@ -94,11 +92,7 @@ private:
     };
     void onReposition();
     void fillFields();
-    void navigate(void (DataControl::*step)());
-    void stepFirst();
-    void stepPrevious();
-    void stepNext();
-    void stepLast();
+    void navigate(const std::function<void(Recordset&)>& step);
 
     QString databaseName_;
     QString recordSource_;
