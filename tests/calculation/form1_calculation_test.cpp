@@ -1,6 +1,7 @@
 // The calculation on a real main window: reading the sheet, the progress panel, writing
 // the amounts and the report, the stop by Esc and the rounding-unit command.
-#include "app/form1_fixture.h"
+#include "calculation_window.h"
+
 #include "platform/twips.h"
 #include "platform/ui_controls.h"
 #include "platform/vbnum.h"
@@ -47,59 +48,7 @@ private:
     QTimer timer_;
 };
 
-class CalculationWindowTest : public testing::Form1Fixture {
-protected:
-    void SetUp() override
-    {
-        Form1Fixture::SetUp();
-        form->installLiveSheet();
-        form->installCalculation();
-        form->nengfoubianji(true);
-        for (int i = 0; i < 10; ++i) {
-            row(i, 0, 0, 0, 0, 0);
-            form->Check1[std::size_t(i)]->setValue(0);
-        }
-        for (TextBox* t : {form->shejin, form->shejip2o5, form->shejik2o, form->shejiyoujizhi, form->shejishengsunlvn,
-                           form->shejishengsunlvp2o5, form->shejishengsunlvk2o, form->shejishengsunlvyoujizhi})
-            t->setText(QStringLiteral("0"));
-        form->Check3->setValue(1);
-        form->Check4->setValue(0);
-        form->Combo1->setText(QStringLiteral("1000"));
-    }
-    void row(int i, double amount, double n, double p, double k, double price, bool tick = false)
-    {
-        const std::size_t r = std::size_t(i);
-        form->shuliang[r]->setText(QString::number(amount));
-        form->n[r]->setText(QString::number(n));
-        form->p2o5[r]->setText(QString::number(p));
-        form->k2o[r]->setText(QString::number(k));
-        form->youjizhi[r]->setText(QStringLiteral("0"));
-        form->h2o[r]->setText(QStringLiteral("0"));
-        form->lvlizi[r]->setText(QStringLiteral("0"));
-        form->qitayangfen[r]->setText(QStringLiteral("0"));
-        form->jiage[r]->setText(QString::number(price));
-        form->Check1[r]->setValue(tick ? 1 : 0);
-    }
-    void showWindow()
-    {
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
-    bool untouched(std::initializer_list<int> rows) const
-    {
-        for (int i : rows)
-            if (form->shuliang[std::size_t(i)]->text().trimmed().toDouble() != 0)
-                return false;
-        return true;
-    }
-    void ureaAndPhosphate()
-    {
-        row(0, 0, 46, 0, 0, 2000, true);
-        row(1, 0, 0, 46, 0, 3000, true);
-        form->shejin->setText(QStringLiteral("23"));
-        form->shejip2o5->setText(QStringLiteral("23"));
-    }
-};
+class CalculationWindowTest : public testing::CalculationWindow {};
 
 TEST_F(CalculationWindowTest, RunWritesAmountsTotalsAndReport)
 {

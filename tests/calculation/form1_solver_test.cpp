@@ -1,5 +1,5 @@
 // The calculation with "用新版" ticked runs the real solver beside the program.
-#include "app/form1_fixture.h"
+#include "calculation_window.h"
 
 #include "platform/twips.h"
 
@@ -8,34 +8,12 @@
 namespace talvenor {
 namespace {
 
-class SolverWindowTest : public testing::Form1Fixture {
+class SolverWindowTest : public testing::CalculationWindow {
 protected:
     void SetUp() override
     {
-        Form1Fixture::SetUp();
-        form->nengfoubianji(true);
-        for (std::size_t i = 0; i < 10; ++i) {
-            for (TextBox* t : {form->shuliang[i], form->n[i], form->p2o5[i], form->k2o[i], form->youjizhi[i],
-                               form->jiage[i]})
-                t->setText(QStringLiteral("0"));
-            form->Check1[i]->setValue(0);
-        }
-        for (TextBox* t : {form->shejin, form->shejip2o5, form->shejik2o, form->shejiyoujizhi, form->shejishengsunlvn,
-                           form->shejishengsunlvp2o5, form->shejishengsunlvk2o, form->shejishengsunlvyoujizhi})
-            t->setText(QStringLiteral("0"));
-        // Urea and a phosphate carrier for a 23-23-0 product of 1000.
-        const double rows[2][4] = {{46, 0, 0, 2000}, {0, 46, 0, 3000}};
-        for (std::size_t r = 0; r < 2; ++r) {
-            form->n[r]->setText(QString::number(rows[r][0]));
-            form->p2o5[r]->setText(QString::number(rows[r][1]));
-            form->k2o[r]->setText(QString::number(rows[r][2]));
-            form->jiage[r]->setText(QString::number(rows[r][3]));
-            form->Check1[r]->setValue(1);
-        }
-        form->shejin->setText(QStringLiteral("23"));
-        form->shejip2o5->setText(QStringLiteral("23"));
-        form->Combo1->setText(QStringLiteral("1000"));
-        form->Check3->setValue(1);
+        CalculationWindow::SetUp();
+        ureaAndPhosphate();
         form->Check5->setValue(1);
         form->Check5_Click();
     }
