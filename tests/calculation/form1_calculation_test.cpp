@@ -235,7 +235,7 @@ TEST(CalculationStrip, PlacesDividerAndHiddenRoundingItems)
     EXPECT_EQ(form.Frame4->findChildren<QFrame*>(QStringLiteral("Frame6")).size(), 1);
 }
 
-TEST_F(CalculationWindowTest, SolverOptionRecoloursTheStrip)
+TEST_F(CalculationWindowTest, SolverOptionDisablesTheGridOptionsAndRecoloursTheStrip)
 {
     auto text = [](QWidget* w) { return w->palette().color(QPalette::WindowText); };
     EXPECT_EQ(text(form->Check4), bgr(0x808080));
@@ -251,6 +251,7 @@ TEST_F(CalculationWindowTest, SolverOptionRecoloursTheStrip)
         form->Check2->setValue(1);
         form->Check5->setValue(c.check5);
         form->Check5_Click();
+        EXPECT_EQ(form->Check2->isEnabled(), c.gridOptions) << c.check5;
         EXPECT_EQ(form->Label5[1]->isEnabled(), c.gridOptions) << c.check5;
         EXPECT_EQ(form->Combo2->isEnabled(), c.gridOptions) << c.check5;
         EXPECT_EQ(text(form->Check4), bgr(c.check4)) << c.check5;
@@ -261,17 +262,6 @@ TEST_F(CalculationWindowTest, SolverOptionRecoloursTheStrip)
         EXPECT_EQ(form->Check2->value(), 1);
         EXPECT_EQ(form->Combo2->text(), QStringLiteral("2"));
     }
-}
-
-TEST_F(CalculationWindowTest, SolverOptionDisablesTheGridOptions)
-{
-    form->Check5->setValue(1);
-    form->Check5_Click();
-    EXPECT_FALSE(form->Check2->isEnabled());
-    EXPECT_FALSE(form->Combo2->isEnabled());
-    form->Check5->setValue(0);
-    form->Check5_Click();
-    EXPECT_TRUE(form->Check2->isEnabled());
 }
 
 TEST_F(CalculationWindowTest, TotalIsCutToItsWholePartBeforeTheRangeCheck)
