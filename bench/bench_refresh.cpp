@@ -16,8 +16,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include <type_traits>
-
 namespace {
 
 using namespace talvenor;
@@ -46,7 +44,7 @@ SheetSnapshot fullSheet()
     SheetSnapshot s;
     int k = 0;
     visitSnapshotFields(s, [&](const char*, int, auto& value) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, short>)
+        if constexpr (isSnapshotTick<decltype(value)>)
             value = short(k % 2);
         else
             value = QStringLiteral("  %1.5").arg(k);

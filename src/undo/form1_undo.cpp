@@ -4,8 +4,6 @@
 
 #include "record/handler_guard.h"
 
-#include <type_traits>
-
 namespace talvenor {
 
 namespace {
@@ -16,7 +14,7 @@ SheetSnapshot readSheet(const Form1::LiveSheet& live)
     std::size_t k = 0;
     visitSnapshotFields(s, [&](const char*, int, auto& value) {
         const Form1::LiveSheet::Slot& slot = live.snapshotSlots[k++];
-        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, short>)
+        if constexpr (isSnapshotTick<decltype(value)>)
             value = short(slot.tick->value());
         else if (slot.memo)
             value = slot.memo->text();
@@ -33,7 +31,7 @@ void writeSheet(const Form1::LiveSheet& live, const SheetSnapshot& snapshot)
     std::size_t k = 0;
     visitSnapshotFields(snapshot, [&](const char*, int, const auto& value) {
         const Form1::LiveSheet::Slot& slot = live.snapshotSlots[k++];
-        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, short>) {
+        if constexpr (isSnapshotTick<decltype(value)>) {
             if (slot.tick->value() != value)
                 slot.tick->setValue(value);
         } else if (slot.memo) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <type_traits>
 #include <vector>
 
 namespace talvenor {
@@ -49,6 +50,10 @@ struct SheetSnapshot {
 
     bool operator==(const SheetSnapshot&) const = default;
 };
+
+// True for the value of a row tick as visitSnapshotFields hands it over, false for a text.
+template <class Value>
+inline constexpr bool isSnapshotTick = std::is_same_v<std::decay_t<Value>, short>;
 
 // Visits every field of a snapshot in the one order in which the sheet is read into a
 // snapshot and written back from one (a row's tick before its texts, row by row; lab

@@ -4,7 +4,6 @@
 
 #include <set>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -22,7 +21,7 @@ std::vector<VisitedField> visitedFields()
     std::vector<VisitedField> fields;
     SheetSnapshot s;
     visitSnapshotFields(s, [&](const char* name, int index, auto& value) {
-        fields.push_back({name, index, std::is_same_v<std::decay_t<decltype(value)>, short>});
+        fields.push_back({name, index, isSnapshotTick<decltype(value)>});
     });
     return fields;
 }
@@ -70,7 +69,7 @@ TEST(SnapshotFields, EveryVisitedFieldIsItsOwnValue)
         visitSnapshotFields(s, [&](const char*, int, auto& value) {
             if (i++ != k)
                 return;
-            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, short>)
+            if constexpr (isSnapshotTick<decltype(value)>)
                 value = 1;
             else
                 value = QStringLiteral("x");
@@ -78,7 +77,7 @@ TEST(SnapshotFields, EveryVisitedFieldIsItsOwnValue)
         EXPECT_NE(s, SheetSnapshot()) << k;
         std::size_t changed = 0;
         visitSnapshotFields(s, [&](const char*, int, auto& value) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, short>)
+            if constexpr (isSnapshotTick<decltype(value)>)
                 changed += value != 0;
             else
                 changed += !value.isEmpty();
