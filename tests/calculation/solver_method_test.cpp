@@ -1,5 +1,7 @@
 // The outside solver method: the solver bounds, the 76-slot block, the calls it makes
 // and how it judges the answer, and the two models against a brute-force grid.
+#include "calc_sheets.h"
+
 #include "calculation/search.h"
 #include "calculation/solver_method.h"
 #include "platform/vbnum.h"
@@ -20,6 +22,8 @@ namespace {
 
 using namespace talvenor::calc;
 using Kind = SolverOutcome::Kind;
+using talvenor::calc::testing::makeSheet;
+using talvenor::calc::testing::RowSpec;
 
 const QString kPrice = QStringLiteral("新版价格");
 const QString kNutrient = QStringLiteral("新版养分");
@@ -647,23 +651,11 @@ TEST_F(SolverRun, ModelsDoAtLeastAsWellAsABruteForceGrid)
 // The sheet as the window hands it to the calculation.
 SheetInput sheetInputOf(const Sheet& s, int check2, const char* precision)
 {
-    SheetInput in;
-    for (std::size_t i = 0; i < 10; ++i) {
-        SheetRow& row = in.rows[i];
-        const Row r = i < s.rows.size() ? s.rows[i] : Row{{0, 0, 0, 0}, 0, false, 0};
-        row.shuliang = QString::number(static_cast<double>(r.amount));
-        row.n = QString::number(static_cast<double>(r.content[0]));
-        row.p2o5 = QString::number(static_cast<double>(r.content[1]));
-        row.k2o = QString::number(static_cast<double>(r.content[2]));
-        row.youjizhi = QString::number(static_cast<double>(r.content[3]));
-        row.h2o = row.lvlizi = row.qitayangfen = QStringLiteral("0");
-        row.jiage = QString::number(static_cast<double>(r.price));
-        in.check1[i] = i < s.rows.size() && r.ticked ? 1 : 0;
-    }
-    for (std::size_t x = 0; x < 4; ++x) {
-        in.sheji[x] = QString::number(static_cast<double>(s.design[x]), 'f', 1);
-        in.shejishengsunlv[x] = s.loss[x];
-    }
+    std::vector<RowSpec> rows;
+    for (const Row& r : s.rows)
+        rows.push_back({r.amount, r.content[0], r.content[1], r.content[2], r.content[3], r.price, r.ticked});
+    SheetInput in = makeSheet(rows, {s.design[0], s.design[1], s.design[2], s.design[3]});
+    in.shejishengsunlv = s.loss;
     in.combo1 = QString::number(static_cast<double>(s.total));
     in.check2 = check2;
     in.combo2 = QString::fromLatin1(precision);
