@@ -123,16 +123,17 @@ TEST_F(Form1Keys, EveryHandlerRunsTheRuleOnItsOwnBox)
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
+// A name box's limit after a key: the typed digit leaves its budget less one for each
+// double-byte character, a key an input method is composing one less again.
+struct NameLimitCase { const char* text; bool composing; int limit; };
+const NameLimitCase kNameLimitCases[] = {{"尿素", false, 6}, {"尿素", true, 5}, {"磷酸铵", false, 5}, {"磷酸铵", true, 4}};
+
 TEST_F(Form1Keys, NameBoxLimitsFollowItsDoubleByteText)
 {
-    struct Case { const char* text; int key; int limit; };
-    const Case cases[] = {
-        {"尿素", '1', 6}, {"尿素", kVkProcessKey, 5}, {"磷酸铵", '1', 5}, {"磷酸铵", kVkProcessKey, 4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+    for (const NameLimitCase& c : kNameLimitCases) {
+        SCOPED_TRACE(std::string(c.text) + (c.composing ? " composing" : " digit"));
         form->mingcheng[3]->setText(QString::fromUtf8(c.text));
-        int key = c.key;
+        int key = c.composing ? kVkProcessKey : '1';
         form->mingcheng_KeyDown(3, key, 0);
         EXPECT_EQ(form->mingcheng[3]->charLimit(), c.limit);
     }
@@ -141,10 +142,8 @@ TEST_F(Form1Keys, NameBoxLimitsFollowItsDoubleByteText)
 TEST_F(Form1Keys, NameBoxLimitsFollowTheBoxesOwnKeyEvents)
 {
     // The same limits through the box itself: a typed digit, and an input method composing.
-    struct Case { const char* text; bool composing; int limit; };
-    const Case cases[] = {{"尿素", false, 6}, {"尿素", true, 5}, {"磷酸铵", false, 5}, {"磷酸铵", true, 4}};
     TextBox* b = form->mingcheng[3];
-    for (const Case& c : cases) {
+    for (const NameLimitCase& c : kNameLimitCases) {
         SCOPED_TRACE(std::string(c.text) + (c.composing ? " composing" : " digit"));
         b->setText(QString::fromUtf8(c.text));
         b->setCursorPosition(int(b->text().size()));
