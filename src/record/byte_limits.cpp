@@ -26,6 +26,14 @@ constexpr std::array<ByteBudgetBox, kByteBudgetBoxCount> buildBoxes()
 
 const std::array<ByteBudgetBox, kByteBudgetBoxCount> kByteBudgetBoxes = buildBoxes();
 
+int byteBudgetOf(const QString& field, int index)
+{
+    for (const ByteBudgetBox& b : kByteBudgetBoxes)
+        if (field == QLatin1String(b.field) && b.index == index)
+            return b.budget;
+    return 0;
+}
+
 int zifuchangdu(const QString& text) { return gbkByteLength(text); }
 
 int characterLimit(const ByteBudgetBox& box, const QString& text, int keyCode)

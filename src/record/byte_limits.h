@@ -23,6 +23,8 @@ inline constexpr std::size_t kByteBudgetBoxCount = 33;
 extern const std::array<ByteBudgetBox, kByteBudgetBoxCount> kByteBudgetBoxes;
 // The boxes whose base limit Form1.hanzixiangzuidachangdu sets: the first 32.
 inline constexpr std::size_t kBaseLimitBoxCount = 32;
+// The byte budget of a box ("mingcheng", 3); 0 for a box without one.
+int byteBudgetOf(const QString& field, int index);
 
 // Form1.zifuchangdu: the GBK byte length, characters + double-byte characters
 // (a character GBK lacks, an emoji for instance, counts one).

@@ -35,14 +35,6 @@ int* rememberedRow(Form1& f, const QString& field)
     return nullptr;
 }
 
-int byteBudgetOf(const QString& field, int index)
-{
-    for (const ByteBudgetBox& b : kByteBudgetBoxes)
-        if (field == QLatin1String(b.field) && b.index == index)
-            return b.budget;
-    return 0;
-}
-
 // Runs a callback when its box loses the keyboard focus inside the program (switching to
 // another application is no loss of focus for the sheet).
 class FocusOutWatch : public QObject {

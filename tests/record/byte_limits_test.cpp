@@ -36,6 +36,18 @@ TEST(ByteLimits, Table)
     for (const ByteBudgetBox& b : kByteBudgetBoxes) EXPECT_EQ(b.budget, b.baseLimit);
 }
 
+TEST(ByteLimits, BudgetOfABox)
+{
+    EXPECT_EQ(byteBudgetOf(QStringLiteral("mingcheng"), 3), 8);
+    EXPECT_EQ(byteBudgetOf(QStringLiteral("chandi"), 0), 6);
+    EXPECT_EQ(byteBudgetOf(QStringLiteral("zhibiao"), -1), 10);
+    EXPECT_EQ(byteBudgetOf(QStringLiteral("beizhu_Text"), -1), 160);
+    // Number and date boxes, and a row array named without its row, have none.
+    EXPECT_EQ(byteBudgetOf(QStringLiteral("nian"), -1), 0);
+    EXPECT_EQ(byteBudgetOf(QStringLiteral("shuliang"), 3), 0);
+    EXPECT_EQ(byteBudgetOf(QStringLiteral("mingcheng"), -1), 0);
+}
+
 TEST(ByteLimits, Zifuchangdu)
 {
     EXPECT_EQ(zifuchangdu(""), 0);
