@@ -130,7 +130,6 @@ class VbList : public QListWidget {
     Q_OBJECT
 public:
     explicit VbList(QWidget* parent = nullptr);
-    void addItem(const QString& s) { QListWidget::addItem(s); }
     int listIndex() const { return currentRow(); }
     QString itemText(int i) const { return i >= 0 && i < count() ? item(i)->text() : QString(); }
 signals:
