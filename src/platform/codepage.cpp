@@ -8,7 +8,6 @@
 #include <climits>
 #include <cstdint>
 #include <mutex>
-#include <string>
 
 namespace talvenor {
 
@@ -21,13 +20,8 @@ constexpr int kQuestion = '?';
 // thread-safe).
 struct Converters {
     std::mutex lock;
-    iconv_t toGbk = iconv_t(-1);
-    iconv_t fromGbk = iconv_t(-1);
-    Converters()
-    {
-        toGbk = iconv_open("GBK", "UTF-32LE");
-        fromGbk = iconv_open("UTF-32LE", "GBK");
-    }
+    iconv_t toGbk = iconv_open("GBK", "UTF-32LE");      // iconv_t(-1) when unavailable
+    iconv_t fromGbk = iconv_open("UTF-32LE", "GBK");
 };
 
 Converters& converters()

@@ -18,7 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include <clocale>
 #include <locale.h>
 #include <unistd.h>
 
