@@ -59,7 +59,8 @@ constexpr std::array<FormatPassField, kFormatPassFieldCount> buildPass()
 
 }  // namespace
 
-const std::array<FormatPassField, kFormatPassFieldCount> kFormatPass = buildPass();
+// Built while compiling: a table of any other length does not compile.
+constexpr std::array<FormatPassField, kFormatPassFieldCount> kFormatPass = buildPass();
 
 QString formatBlankAtZero(const QString& text, const QString& format, int width)
 {
