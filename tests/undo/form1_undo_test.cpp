@@ -135,12 +135,9 @@ TEST_F(UndoPanelTest, EveryEditStartsAFreshHistory)
     EXPECT_EQ(form->chexiaoweizhi, 1);
 }
 
-// The control of one snapshot field on the window, found by its name.
-struct FieldControl {
-    TextBox* text = nullptr;
-    VbCheck* tick = nullptr;
-    MemoBox* memo = nullptr;
-
+// The control of one snapshot field on the window, found by its name as the live sheet
+// finds it.
+struct FieldControl : Form1::LiveSheet::Slot {
     QString read() const
     {
         if (tick)
@@ -173,8 +170,7 @@ std::vector<std::pair<std::string, FieldControl>> snapshotControls(Form1& form)
     std::vector<std::pair<std::string, FieldControl>> controls;
     SheetSnapshot probe;
     visitSnapshotFields(probe, [&](const char* name, int index, auto&) {
-        const Form1::LiveSheet::Slot slot = snapshotSlot(form, QString::fromLatin1(name), index);
-        FieldControl c{slot.text, slot.tick, slot.memo};
+        const FieldControl c{snapshotSlot(form, QString::fromLatin1(name), index)};
         controls.emplace_back(std::string(name) + "(" + std::to_string(index) + ")", c);
     });
     return controls;
