@@ -30,6 +30,11 @@ constexpr std::array<GroupColumn, kSettingsGroups.size()> kGroupColumns = {{
     {60, 1215}, {1380, 2655}, {4140, 975}, {5340, 735}, {6360, 975}, {7560, 975},
 }};
 
+// The box array of each group, in kSettingsGroups order.
+using GroupBoxes = std::array<TextBox*, kSettingsGroupSize>;
+constexpr std::array<GroupBoxes Form2::*, kSettingsGroups.size()> kGroupBoxes = {
+    &Form2::fuhefeimingcheng, &Form2::peihebi, &Form2::mingcheng, &Form2::chandi, &Form2::cunfangweizhi, &Form2::zhibiao};
+
 }  // namespace
 
 Form2::Form2(Form1* main) : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), main_(main)
@@ -58,9 +63,7 @@ void Form2::buildBoxes()
     Frame1 = new QWidget(this);
     placeTwips(Frame1, 180, 480, 8595, 5055);
     const QFont font = designFont(QStringLiteral("宋体"), 10.5);
-    std::array<std::array<TextBox*, kSettingsGroupSize>*, kSettingsGroups.size()> arrays = {
-        &fuhefeimingcheng, &peihebi, &mingcheng, &chandi, &cunfangweizhi, &zhibiao};
-    for (std::size_t g = 0; g < arrays.size(); ++g) {
+    for (std::size_t g = 0; g < kGroupBoxes.size(); ++g) {
         for (int i = 0; i < kSettingsGroupSize; ++i) {
             auto* b = new TextBox(Frame1);
             b->setObjectName(settingsColumn(int(g), i));
@@ -71,21 +74,14 @@ void Form2::buildBoxes()
             const int height = (int(g) == kPresetFormulas && i > 0) ? 210 : 195;
             placeTwips(b, kGroupColumns[g].left, 540 + 300 * i, kGroupColumns[g].width, height);
             b->setEnabled(false);   // the editor's browse state
-            (*arrays[g])[std::size_t(i)] = b;
+            (this->*kGroupBoxes[g])[std::size_t(i)] = b;
         }
     }
 }
 
 const std::array<TextBox*, kSettingsGroupSize>& Form2::group(int g) const
 {
-    switch (g) {
-    case kProductNames: return fuhefeimingcheng;
-    case kPresetFormulas: return peihebi;
-    case kMaterialNames: return mingcheng;
-    case kOrigins: return chandi;
-    case kStoragePlaces: return cunfangweizhi;
-    default: return zhibiao;
-    }
+    return this->*kGroupBoxes[std::size_t(g)];
 }
 
 QString Form2::settingsPath() const
