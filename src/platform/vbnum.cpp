@@ -142,6 +142,27 @@ struct BlankSkipper {
     }
 };
 
+// The base a literal's letter after its "&" names: 16 for H, 8 for O (either case), else 0.
+int radixOf(char16_t letter)
+{
+    if (letter == u'h' || letter == u'H') return 16;
+    if (letter == u'o' || letter == u'O') return 8;
+    return 0;
+}
+
+// The value of c as a digit of the base (8 or 16), -1 when it is none.
+int radixDigit(char16_t c, int base)
+{
+    int digit = -1;
+    if (isDigit(c))
+        digit = c - u'0';
+    else if (c >= u'a' && c <= u'f')
+        digit = 10 + (c - u'a');
+    else if (c >= u'A' && c <= u'F')
+        digit = 10 + (c - u'A');
+    return digit < base ? digit : -1;
+}
+
 // "&H..." / "&O..." after the "&": a whole number read as VB reads such a literal:
 // up to 16 bits an Integer, up to 32 bits a Long (the top bit making it negative);
 // a trailing "&" makes it a Long; more is an overflow.
@@ -150,15 +171,8 @@ double readRadix(BlankSkipper& in, int base)
     std::uint64_t value = 0;
     bool any = false;
     for (;;) {
-        char16_t c = in.peek();
-        int digit = -1;
-        if (isDigit(c))
-            digit = c - u'0';
-        else if (base == 16 && c >= u'a' && c <= u'f')
-            digit = 10 + (c - u'a');
-        else if (base == 16 && c >= u'A' && c <= u'F')
-            digit = 10 + (c - u'A');
-        if (digit < 0 || digit >= base)
+        const int digit = radixDigit(in.peek(), base);
+        if (digit < 0)
             break;
         in.next();
         any = true;
@@ -344,19 +358,12 @@ double Val(const QString& text)
 {
     BlankSkipper in{text.constData(), text.constData() + text.size()};
     if (in.peek() == u'&') {
-        BlankSkipper save = in;
         in.next();
-        char16_t c = in.peek();
-        if (c == u'h' || c == u'H') {
-            in.next();
-            return readRadix(in, 16);
-        }
-        if (c == u'o' || c == u'O') {
-            in.next();
-            return readRadix(in, 8);
-        }
-        in = save;
-        return 0.0;
+        const int base = radixOf(in.peek());
+        if (base == 0)
+            return 0.0;
+        in.next();
+        return readRadix(in, base);
     }
     std::string s = readDecimal(in);
     if (s.empty())
@@ -382,18 +389,13 @@ double CDbl(const QString& text)
     // "&H1F" / "&O17" as a whole text.
     QStringView t = trimSpaces(text);
     if (t.size() > 2 && t[0] == u'&') {
-        char16_t k = t[1].unicode();
-        int base = (k == u'h' || k == u'H') ? 16 : (k == u'o' || k == u'O') ? 8 : 0;
+        const int base = radixOf(t[1].unicode());
         if (base) {
             QString rest = t.mid(2).toString();
             BlankSkipper in{rest.constData(), rest.constData() + rest.size()};
             bool valid = true;
-            for (QChar ch : rest) {
-                char16_t c = ch.unicode();
-                bool d = base == 16 ? (isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))
-                                    : (c >= u'0' && c <= u'7');
-                if (!d) valid = false;
-            }
+            for (QChar ch : rest)
+                if (radixDigit(ch.unicode(), base) < 0) valid = false;
             if (valid)
                 return readRadix(in, base);
         }

@@ -131,6 +131,11 @@ TEST(VbConversions, CDblCSng)
     EXPECT_EQ(vb::CDbl("12.5"), 12.5);
     EXPECT_EQ(vb::CDbl(" 3 "), 3);
     EXPECT_EQ(vb::CDbl("&H10"), 16);
+    EXPECT_EQ(vb::CDbl(" &hff "), 255);
+    EXPECT_EQ(vb::CDbl("&HFFFF"), -1);
+    EXPECT_EQ(vb::CDbl("&o17"), 15);
+    for (const char* t : {"&O8", "&H1 F", "&HG", "&H", "&H10&", "&X1"})
+        EXPECT_EQ(errorOf([t] { vb::CDbl(t); }), vb::kTypeMismatch) << t;
     EXPECT_EQ(vb::CDbl("-1e2"), -100);
     EXPECT_EQ(errorOf([] { vb::CDbl("abc"); }), vb::kTypeMismatch);
     EXPECT_EQ(errorOf([] { vb::CDbl(""); }), vb::kTypeMismatch);
