@@ -11,8 +11,6 @@
 #include "record/schema_upgrade.h"
 #include "record/sheet_layout.h"
 
-#include <QWindow>
-
 namespace talvenor {
 
 namespace {
@@ -32,17 +30,14 @@ void Form1::wek_tianjia_shujvku_ziduan(const QString& path)
 void Form1::nengfoubianji(bool k)
 {
     runHandler(QStringLiteral("Sub nengfoubianji(k As Boolean)错误,错误号:"), [&] {
-        // 1. The close command is taken away while a record is edited.
+        // The close command is taken away while a record is edited. A shown window hides
+        // when its flags change, so it is shown again.
         closeAllowed_ = !k;
-        if (windowHandle() || isVisible()) {
-            const bool shown = isVisible();
-            setWindowFlag(Qt::WindowCloseButtonHint, !k);
-            if (shown) show();
-        } else {
-            setWindowFlag(Qt::WindowCloseButtonHint, !k);
-        }
+        const bool shown = isVisible();
+        setWindowFlag(Qt::WindowCloseButtonHint, !k);
+        if (shown) show();
 
-        // 2..4. Background, Enabled and Visible of the 153 input boxes (and the ticks).
+        // Background, Enabled and Visible of the 153 input boxes (and the ticks).
         const QColor colour = k ? editColour() : browseColour();
         for (const SheetBox& b : sheetBoxes()) {
             if (b.kind != BoxKind::Input) continue;
@@ -54,23 +49,24 @@ void Form1::nengfoubianji(bool k)
         setBackColor(beizhu_Text, colour);
         for (VbCheck* c : Check1) c->setVisible(k);
 
-        // 5. Menus.
+        // Menus.
         for (QAction* a : {baocun, quxiao, jisuanpeifang, geshihuashuzi, chongzhi}) a->setEnabled(k);
         for (QAction* a : quzheng) a->setEnabled(k);
         for (QAction* a : {tuichu, wek_tianjia, wek_fuzhi, bianji[0], bianji[1], bianji[2], bianji[3], bianji[5],
                            chamingcheng, chakanbianhao, jingxingpaixu, shujuku})
             a->setEnabled(!k);
 
-        // 6..7. Remarks box and the data control (its Enabled is the state flag).
+        // Remarks box and the data control (its Enabled is the state flag).
         beizhu_Text->setEnabled(k);
         Data1->setEnabled(!k);
 
-        // 8. The name-query entry closes in both states.
+        // The name-query entry closes in both states.
         Text1->setVisible(false);
         Label2[1]->setVisible(false);
         Label3->setVisible(false);
 
-        // 9..12.
+        // The correction panel's buttons, the undo panel, the calculation strip, its
+        // results, the design caption's tip and the loss ratio.
         Frame1_Command1[1]->setEnabled(k);
         Frame1_Command1[2]->setEnabled(k);
         Frame3->setVisible(k);
