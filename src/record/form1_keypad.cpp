@@ -101,13 +101,13 @@ void connectKeypad(Form1& f)
         if (t.placement == KeypadPlacement::Strip)
             continue;
         const QString field = QString::fromLatin1(t.field);
+        const QString changeText = keypadChangeFailureText(t);
         // Every row's change closes the list, the hidden totals row 10 included; the
         // derived lab total leaves it alone.
         for (int i = t.rows ? 0 : -1; i < (t.rows ? 11 : 0); ++i) {
             TextBox* b = f.box(field, i);
             if (!b || (t.rows && i == t.skipRow))
                 continue;
-            const QString changeText = keypadChangeFailureText(t);
             QObject::connect(b, &TextBox::change, &f, [&f, changeText] {
                 runHandler(changeText, [&f] { f.listdiyiweishu->setVisible(false); });
             });
