@@ -188,9 +188,22 @@ double readRadix(BlankSkipper& in, int base)
     return double(std::int32_t(std::uint32_t(value)));
 }
 
+// A cursor over a text that reads every character as it stands.
+struct ExactCursor {
+    const QChar* p;
+    const QChar* end;
+    char16_t peek() const { return p == end ? u'\0' : p->unicode(); }
+    void next()
+    {
+        if (p != end) ++p;
+    }
+    bool atEnd() const { return p == end; }
+};
+
 // The plain decimal text of a number read from the cursor: sign, digits with at most one
 // ".", an exponent that counts only when it has digits. Empty when no digit was read.
-std::string readDecimal(BlankSkipper& in)
+template <typename Cursor>
+std::string readDecimal(Cursor& in)
 {
     std::string s;
     char16_t c = in.peek();
@@ -218,7 +231,7 @@ std::string readDecimal(BlankSkipper& in)
         return {};
     c = in.peek();
     if (c == u'e' || c == u'E' || c == u'd' || c == u'D') {
-        BlankSkipper save = in;
+        const Cursor save = in;
         in.next();
         std::string e = "e";
         c = in.peek();
@@ -238,53 +251,6 @@ std::string readDecimal(BlankSkipper& in)
             in = save;
     }
     return s;
-}
-
-// True when t is exactly one number: sign, digits with at most one ".", an exponent
-// (E or D) with digits. The plain decimal text goes to *out.
-bool strictDecimal(QStringView t, std::string* out)
-{
-    std::string s;
-    qsizetype i = 0, n = t.size();
-    if (i < n && (t[i] == u'+' || t[i] == u'-')) {
-        if (t[i] == u'-') s += '-';
-        ++i;
-    }
-    bool anyDigit = false, point = false;
-    for (; i < n; ++i) {
-        char16_t c = t[i].unicode();
-        if (isDigit(c)) {
-            s += char(c);
-            anyDigit = true;
-        } else if (c == u'.' && !point) {
-            s += '.';
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!anyDigit)
-        return false;
-    if (i < n) {
-        char16_t c = t[i].unicode();
-        if (c != u'e' && c != u'E' && c != u'd' && c != u'D')
-            return false;
-        ++i;
-        s += 'e';
-        if (i < n && (t[i] == u'+' || t[i] == u'-')) {
-            s += char(t[i].unicode());
-            ++i;
-        }
-        bool expDigit = false;
-        for (; i < n && isDigit(t[i].unicode()); ++i) {
-            s += char(t[i].unicode());
-            expDigit = true;
-        }
-        if (!expDigit || i != n)
-            return false;
-    }
-    *out = std::move(s);
-    return true;
 }
 
 // The text of a double in printf's "%.<p>G" form, made VB-like: no "-0", no zero before
@@ -373,8 +339,10 @@ double Val(const QString& text)
 
 bool IsWholeNumber(const QString& text, double* value)
 {
-    std::string s;
-    if (!strictDecimal(trimSpaces(text), &s))
+    const QStringView t = trimSpaces(text);
+    ExactCursor in{t.constData(), t.constData() + t.size()};
+    const std::string s = readDecimal(in);
+    if (s.empty() || !in.atEnd())
         return false;
     double v = parseDecimal(s);
     if (value) *value = v;
