@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -196,16 +197,8 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
             return res;
         }
         const float total = vb::CSng(totalValue);
-        float r = 1000.0f / total;
 
-        int n = 0;
-        for (int i = 0; i < 10; ++i) {
-            if (in.check1[i] == 1) {
-                if (n < 7)
-                    res.item[n] = i;
-                ++n;
-            }
-        }
+        const int n = static_cast<int>(std::count(in.check1.begin(), in.check1.end(), 1));
         if (n > 7) {
             res.end = RunEnd::Refused;
             res.message = QStringLiteral("选择项数不能超过 7 项，请重新选择!");
@@ -219,6 +212,7 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
         Pump pump(hooks);
 
         const Prepared prep = prepareRun(in, total);
+        res.item = prep.item;
         const RowData& rows = prep.rows;
         const ScoreSetup& setup = prep.setup;
         const GridPlan& grid = prep.grid;
@@ -317,8 +311,7 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
             }
             // Back to real amounts, then whole units.
             for (int k = 0; k < 7; ++k)
-                x[k] = x[k] / r;
-            r = 1;
+                x[k] = x[k] / prep.r;
             besideTheRun([&] { hooks.progress(QStringLiteral("计算完毕,正在进行取整...")); });
             pump.now();
             RoundingPlan plan;
