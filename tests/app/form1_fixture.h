@@ -51,4 +51,16 @@ protected:
     std::unique_ptr<Form1> form;
 };
 
+// The same window shown in edit state, as the user meets it while typing into the sheet.
+class Form1EditFixture : public Form1Fixture {
+protected:
+    void SetUp() override
+    {
+        Form1Fixture::SetUp();
+        if (HasFatalFailure()) return;
+        form->nengfoubianji(true);
+        form->show();
+    }
+};
+
 }  // namespace talvenor::testing

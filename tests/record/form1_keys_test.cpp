@@ -13,14 +13,8 @@ using namespace talvenor;
 
 namespace {
 
-class Form1Keys : public talvenor::testing::Form1Fixture {
+class Form1Keys : public talvenor::testing::Form1EditFixture {
 protected:
-    void SetUp() override
-    {
-        Form1Fixture::SetUp();
-        form->nengfoubianji(true);
-        form->show();
-    }
     // The text of a box after one key typed with the caret at `caret`.
     QString typed(TextBox* box, const QString& text, int caret, Qt::Key key)
     {

@@ -11,14 +11,8 @@ using namespace talvenor;
 
 namespace {
 
-class Form1Picks : public talvenor::testing::Form1Fixture {
+class Form1Picks : public talvenor::testing::Form1EditFixture {
 protected:
-    void SetUp() override
-    {
-        Form1Fixture::SetUp();
-        form->nengfoubianji(true);
-        form->show();
-    }
     static QStringList items(const VbList* list)
     {
         QStringList s;
