@@ -1,6 +1,8 @@
 // One outside-solver run, from the new environment to the amounts in the cells, for the
 // price and the nutrient model on a seven-item sheet. The models are read from beside
 // the executable (the build copies them there with the target talvenor_models).
+#include "../tests/calculation/solver_sheets.h"
+
 #include "calculation/solver_method.h"
 
 #include <benchmark/benchmark.h>
@@ -24,36 +26,6 @@ QString executableDir()
     return ec ? QDir::currentPath() : QString::fromStdString(exe.parent_path().string());
 }
 
-// Seven ticked rows and one fixed row of 50 per 1000, design 15-10-12 with 5 % organic
-// matter; the bounds as the run computes them.
-SolverInput sevenItemSheet(const QString& mode, const QString& folder)
-{
-    // N, P2O5, K2O, organic matter per item, and the price per ton.
-    const float contents[7][4] = {{46, 0, 0, 0}, {11, 44, 0, 0}, {0, 0, 60, 0}, {0, 16, 0, 0},
-                                  {25, 0, 0, 0}, {0, 0, 50, 0},  {2, 1, 1, 40}};
-    const double prices[7] = {2200, 3300, 2600, 800, 900, 3800, 1200};
-    SolverInput in;
-    in.n = 7;
-    std::array<std::array<float, 7>, 4> content{};
-    for (std::size_t k = 0; k < 7; ++k) {
-        in.item[k] = static_cast<int>(k);
-        in.price[k] = prices[k];
-        for (std::size_t x = 0; x < 4; ++x) {
-            content[x][k] = contents[k][x];
-            in.content[x][k] = contents[k][x];
-        }
-    }
-    in.amount10 = 50;
-    in.price10 = 50 * 300;
-    in.total = 1000;
-    in.design = {15, 10, 12, 5};
-    in.designLossText = {"0.0", "0.0", "0.0", "0.0"};
-    in.bound = talvenor::calc::solverBounds(7, content, {15, 10, 12, 5}, 50, 1000);
-    in.mode = mode;
-    in.programDir = folder;
-    return in;
-}
-
 void runModel(benchmark::State& state, const QString& mode)
 {
     const QString folder = executableDir();
@@ -62,7 +34,11 @@ void runModel(benchmark::State& state, const QString& mode)
         state.SkipWithError("model files not beside the executable: build talvenor_models");
         return;
     }
-    const SolverInput in = sevenItemSheet(mode, folder);
+    // The seven-item sheet without loss rates.
+    talvenor::calc::testing::Sheet sheet = talvenor::calc::testing::sevenItems();
+    sheet.loss = {"0.0", "0.0", "0.0", "0.0"};
+    sheet.mode = mode;
+    const SolverInput in = talvenor::calc::testing::inputOf(sheet, folder);
     for (auto _ : state) {
         SolverOutcome out = talvenor::calc::runOutsideSolver(in);
         benchmark::DoNotOptimize(out);

@@ -1,6 +1,7 @@
 // The outside solver method: the solver bounds, the 76-slot block, the calls it makes
 // and how it judges the answer, and the two models against a brute-force grid.
 #include "calc_sheets.h"
+#include "solver_sheets.h"
 
 #include "calculation/search.h"
 #include "calculation/solver_method.h"
@@ -24,72 +25,15 @@ using namespace talvenor::calc;
 using Kind = SolverOutcome::Kind;
 using talvenor::calc::testing::makeSheet;
 using talvenor::calc::testing::RowSpec;
+using talvenor::calc::testing::Row;
+using talvenor::calc::testing::Sheet;
+using talvenor::calc::testing::inputOf;
+using talvenor::calc::testing::sevenItems;
 
 const QString kPrice = QStringLiteral("新版价格");
 const QString kNutrient = QStringLiteral("新版养分");
 const QString kNutrientAfterPrice = QStringLiteral("新版价格变养分");
 const QString kSourceModels = QStringLiteral(TALVENOR_SOURCE_DIR "/models");
-
-// A sheet as the calculation reads it: rows with contents (N, P2O5, K2O, organic
-// matter, percent) and price per ton; fixed rows have an amount.
-struct Row {
-    std::array<float, 4> content;
-    float price;
-    bool ticked = true;
-    float amount = 0;
-};
-
-struct Sheet {
-    std::vector<Row> rows;
-    std::array<float, 4> design{};
-    std::array<QString, 4> loss{"0.0", "0.0", "0.0", "0.0"};
-    float total = 1000;
-    bool fixedTotal = false;
-    QString mode = QStringLiteral("新版养分");
-};
-
-SolverInput inputOf(const Sheet& s, const QString& programDir = QString())
-{
-    SolverInput in;
-    std::array<std::array<float, 7>, 4> content{};
-    float amount10 = 0;
-    std::array<float, 4> fixed{};
-    float price10 = 0;
-    for (std::size_t i = 0; i < s.rows.size(); ++i) {
-        const Row& row = s.rows[i];
-        if (row.ticked) {
-            const auto k = static_cast<std::size_t>(in.n++);
-            in.item[k] = static_cast<int>(i);
-            for (std::size_t x = 0; x < 4; ++x) {
-                in.content[x][k] = row.content[x];
-                content[x][k] = row.content[x];
-            }
-            in.price[k] = row.price;
-        } else {
-            amount10 += row.amount;
-            for (std::size_t x = 0; x < 4; ++x)
-                fixed[x] += row.amount * row.content[x];
-            price10 += row.amount * row.price;
-        }
-    }
-    in.amount10 = amount10;
-    for (std::size_t x = 0; x < 4; ++x)
-        in.fixedContent[x] = fixed[x];
-    in.price10 = price10;
-    in.total = s.total;
-    std::array<float, 4> target{};
-    for (std::size_t x = 0; x < 4; ++x) {
-        in.design[x] = s.design[x];
-        in.designLossText[x] = s.loss[x];
-        target[x] = s.design[x] / static_cast<float>(s.loss[x].toDouble() / 100 + 1);
-    }
-    in.fixedTotal = s.fixedTotal;
-    in.bound = solverBounds(in.n, content, target, amount10, s.total);
-    in.mode = s.mode;
-    in.programDir = programDir;
-    in.modelDir = kSourceModels;
-    return in;
-}
 
 double slot(const std::array<double, kSolverSlots>& block, int s)
 {
@@ -315,9 +259,7 @@ protected:
     {
         Sheet s = threeItems();
         s.mode = mode;
-        SolverInput in = inputOf(s, QStringLiteral("/opt/my programs/talvenor"));
-        in.modelDir.clear();
-        return runOutsideSolver(in, FakeLibrary::library());
+        return runOutsideSolver(inputOf(s, QStringLiteral("/opt/my programs/talvenor")), FakeLibrary::library());
     }
 
     static void answer(double status, std::array<double, 7> x = {100, 200, 300, 0, 0, 0, 0})
@@ -366,9 +308,7 @@ TEST_F(SolverCalls, PriceModelFileForThePriceMethodAndAFolderEndingInASeparator)
     answer(0);
     Sheet s = threeItems();
     s.mode = kPrice;
-    SolverInput in = inputOf(s, QStringLiteral("/"));
-    in.modelDir.clear();
-    EXPECT_EQ(runOutsideSolver(in, FakeLibrary::library()).kind, Kind::Accepted);
+    EXPECT_EQ(runOutsideSolver(inputOf(s, QStringLiteral("/")), FakeLibrary::library()).kind, Kind::Accepted);
     EXPECT_EQ(FakeLibrary::logPath, "/lingo.log");
     EXPECT_NE(FakeLibrary::script.find("\nTAKE /lng_jiage.lng\n"), std::string::npos);
 }
@@ -727,17 +667,6 @@ TEST_F(SolverRun, ModelsDoAtLeastAsWellAsTheCalculationsGridSearch)
             EXPECT_LE(evaluate(block, price.x, c.sheet.design).price, cheapest * 1.005);
         }
     }
-}
-
-Sheet sevenItems()
-{
-    Sheet s;
-    s.rows = {{{46, 0, 0, 0}, 2200},    {{11, 44, 0, 0}, 3300}, {{0, 0, 60, 0}, 2600},
-              {{0, 16, 0, 0}, 800},     {{25, 0, 0, 0}, 900},   {{0, 0, 50, 0}, 3800},
-              {{2, 1, 1, 40}, 1200},    {{0, 0, 0, 0}, 300, false, 50}};
-    s.design = {15, 10, 12, 5};
-    s.loss = {"-1.5", "0.0", "0.5", "0.0"};
-    return s;
 }
 
 TEST_F(SolverRun, SevenItemsGiveAnOptimalMixForBothModels)
