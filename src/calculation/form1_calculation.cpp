@@ -201,14 +201,6 @@ void Form1::installCalculation()
     divider->setFrameShadow(QFrame::Sunken);
     place(divider, at.frame6);
     divider->show();
-    // The rounding items beyond the seventh keep their captions but are never shown.
-    static const char* const hiddenRounding[3] = {"第8项(1)取整计算(&B)", "第9项(1)取整计算(&O)", "第10项(1)取整计算(&R)"};
-    for (int i = 8; i <= 10; ++i) {
-        if (quzheng[static_cast<std::size_t>(i)]) {
-            quzheng[static_cast<std::size_t>(i)]->setText(QString::fromUtf8(hiddenRounding[i - 8]));
-            quzheng[static_cast<std::size_t>(i)]->setVisible(false);
-        }
-    }
 
     connect(jisuanpeifang, &QAction::triggered, this, [this] { jisuanpeifang_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
