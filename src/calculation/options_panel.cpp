@@ -27,6 +27,4 @@ StripLook stripLook(int check5)
     return look;
 }
 
-KeypadPlace totalKeypadPlace(int frame4Top, int frame4Left) { return {frame4Top + 650, frame4Left + 5300}; }
-
 }  // namespace talvenor::calc

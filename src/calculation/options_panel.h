@@ -57,12 +57,4 @@ struct StripLook {
 };
 StripLook stripLook(int check5);
 
-// Where the keypad opens for the total (twips, in the sheet's container).
-struct KeypadPlace {
-    int top;
-    int left;
-};
-KeypadPlace totalKeypadPlace(int frame4Top, int frame4Left);
-inline constexpr int kTotalKeypadCode = 10001;
-
 }  // namespace talvenor::calc

@@ -334,6 +334,4 @@ TEST(OptionsPanel, LookAndLists)
     EXPECT_EQ(totals[15], QStringLiteral("2000"));
     EXPECT_EQ(totals.back(), QStringLiteral("8000"));
     EXPECT_EQ(precisionItems().size(), 5);
-    EXPECT_EQ(totalKeypadPlace(660, 3480).top, 1310);
-    EXPECT_EQ(totalKeypadPlace(660, 3480).left, 8780);
 }
