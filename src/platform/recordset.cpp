@@ -17,27 +17,18 @@ constexpr const char* kRowidColumn = "talvenor_rowid";
 
 QString fromUtf8(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
-// Statement handle that finalizes itself.
-class Statement {
-public:
-    Statement(const Database& db, const QString& sql)
-    {
-        const QByteArray utf8 = sql.toUtf8();
-        const int rc = sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &stmt_, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(stmt_);
-            stmt_ = nullptr;
-            db.fail(rc, sql);
-        }
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    sqlite3_stmt* get() const { return stmt_; }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
+// The statement prepared on the file; a failure is reported with `what` (the statement
+// itself when empty).
+StatementPtr prepare(const Database& db, const QString& sql, const QString& what = QString())
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &statement, nullptr);
+    StatementPtr owned(statement);
+    if (rc != SQLITE_OK)
+        db.fail(rc, what.isEmpty() ? sql : what);
+    return owned;
+}
 
 void bindValue(const Database& db, sqlite3_stmt* stmt, int index, const FieldValue& v)
 {
@@ -165,6 +156,8 @@ QString ownFailureText(int number)
 }  // namespace
 
 DbError::DbError(int number) : DbError(number, ownFailureText(number)) {}
+
+void StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 QString joinPath(const QString& folder, const QString& name)
 {
@@ -309,7 +302,7 @@ void Database::fail(int rc, const QString& what) const
 
 void Database::execute(const QString& sql, const std::vector<FieldValue>& params)
 {
-    Statement st(*this, sql);
+    const StatementPtr st = prepare(*this, sql);
     bindAll(*this, st.get(), params);
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
@@ -320,7 +313,7 @@ void Database::execute(const QString& sql, const std::vector<FieldValue>& params
 
 bool Database::hasTable(const QString& table) const
 {
-    Statement st(*this, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"));
+    const StatementPtr st = prepare(*this, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"));
     bindValue(*this, st.get(), 1, table);
     const int rc = sqlite3_step(st.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
@@ -331,7 +324,7 @@ bool Database::hasTable(const QString& table) const
 QStringList Database::tableColumns(const QString& table) const
 {
     QStringList names;
-    Statement st(*this, QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"));
+    const StatementPtr st = prepare(*this, QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"));
     bindValue(*this, st.get(), 1, table);
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
@@ -380,12 +373,10 @@ Recordset::Recordset(std::shared_ptr<Database> db, const QString& source, std::v
     open();
 }
 
-Recordset::~Recordset() { sqlite3_finalize(fetch_); }
-
 void Recordset::open()
 {
     query_ = recordSourceQuery(source_);
-    Statement st(*db_, query_);
+    const StatementPtr st = prepare(*db_, query_);
     sqlite3_stmt* s = st.get();
     const int count = sqlite3_column_count(s);
     columns_.clear();
@@ -405,18 +396,13 @@ void Recordset::open()
     const QString fetchSql = QStringLiteral("SELECT * FROM (%1) WHERE %2 = ?%3")
                                  .arg(query_, quoteIdentifier(QString::fromLatin1(kRowidColumn)))
                                  .arg(paramCount + 1);
-    sqlite3_finalize(fetch_);
-    fetch_ = nullptr;
-    const QByteArray utf8 = fetchSql.toUtf8();
-    const int rc = sqlite3_prepare_v2(db_->handle(), utf8.constData(), int(utf8.size()), &fetch_, nullptr);
-    if (rc != SQLITE_OK)
-        db_->fail(rc, source_);
+    fetch_ = prepare(*db_, fetchSql, source_);
     load();
 }
 
 void Recordset::load()
 {
-    Statement st(*db_, query_);
+    const StatementPtr st = prepare(*db_, query_);
     bindAll(*db_, st.get(), params_);
     std::vector<std::int64_t> keys;
     int rc;
@@ -438,7 +424,7 @@ void Recordset::loadCurrent()
     row_.clear();
     if (pos_ < 0 || pos_ >= recordCount() || deleted_)
         return;
-    sqlite3_stmt* st = fetch_;
+    sqlite3_stmt* st = fetch_.get();
     sqlite3_reset(st);
     bindAll(*db_, st, params_);
     sqlite3_bind_int64(st, sqlite3_bind_parameter_count(st), keys_[pos_]);

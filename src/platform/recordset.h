@@ -68,6 +68,12 @@ QString sqlConcat(const QStringList& columns);
 // An identifier quoted for SQL ("配方" → "\"配方\"").
 QString quoteIdentifier(const QString& name);
 
+// Finalizes a prepared statement when its owner lets it go.
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const;
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
 // An open database file. Shared by the recordsets made on it; closed with the last.
 class Database {
 public:
@@ -133,7 +139,6 @@ public:
 
     Recordset(std::shared_ptr<Database> db, const QString& source,
               std::vector<FieldValue> params = {});
-    ~Recordset();
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
 
@@ -199,7 +204,7 @@ private:
     QString source_;
     std::vector<FieldValue> params_;
     QString query_;                    // the statement run: the source with the rowid and its order
-    sqlite3_stmt* fetch_ = nullptr;    // reads one record of query_ by its rowid, kept for the life of the set
+    StatementPtr fetch_;               // reads one record of query_ by its rowid, kept for the life of the set
     QHash<QString, int> index_;        // column name → position
     QString table_;                    // the table writes go to; empty when the source cannot be written
     QStringList columns_;              // names as the source gives them

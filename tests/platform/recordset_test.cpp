@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace talvenor;
 
@@ -285,6 +286,15 @@ TEST_F(RecordsetTest, ComputedSourceReadsButDoesNotWrite)
     rs.setValue("a", QString("6"));
     rs.update();
     EXPECT_EQ(rs.text("ka"), "x6");
+}
+
+TEST_F(RecordsetTest, AFailedOpeningLeavesNoStatementOnTheFile)
+{
+    // The source reads, but the set cannot be loaded: one parameter too many.
+    const std::shared_ptr<Database> file = db();
+    EXPECT_NE(errorNumber([&] { Recordset(file, "t", {QString("x")}); }), 0);
+    // A statement left behind would keep the file open after its last user.
+    EXPECT_EQ(sqlite3_next_stmt(file->handle(), nullptr), nullptr);
 }
 
 TEST_F(RecordsetTest, ReadOnlyFileRefusesWrites)
