@@ -61,10 +61,18 @@ struct Selection {
     float bestError = -1;
     float bestPrice = 0;
     bool priceRule = false;  // price rule in force
+
+    // Records the selected candidate once it has been described.
+    void keep(const Candidate& c)
+    {
+        any = true;
+        bestError = c.error;
+        bestPrice = c.price;
+    }
 };
 
 // Applies the selection rule; true when the candidate is selected (the state is then
-// updated, except bestError/bestPrice which the caller stores after describing it).
+// updated, except the best error and price, which keep() records after the description).
 bool selects(Selection& sel, float error, float price, bool meets);
 
 // Run counters and the three result lines (index 0 oldest).

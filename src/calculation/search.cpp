@@ -85,9 +85,7 @@ void Scorer::flush()
             Candidate cand;
             scoreCandidate(setup_, c, cand);
             describe(lines_, cand, sel_.priceRule);
-            sel_.any = true;
-            sel_.bestError = cand.error;
-            sel_.bestPrice = cand.price;
+            sel_.keep(cand);
             for (int k = 0; k < 7; ++k)
                 best_[k] = c[k];
         }
@@ -494,9 +492,7 @@ bool gridSearchParallel(const GridPlan& plan, const ScoreSetup& setup, RunLines&
         sel.priceRule = rule;
         lines.evaluations = base + r.index + 1;
         describe(lines, cand, sel.priceRule);
-        sel.any = true;
-        sel.bestError = cand.error;
-        sel.bestPrice = cand.price;
+        sel.keep(cand);
         best = r.c;
     };
     for (const PassOutcome& out : outcomes) {
