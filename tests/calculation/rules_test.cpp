@@ -72,8 +72,6 @@ TEST(RoundingRules, HalfWidths)
 
 namespace {
 
-struct QuietHooks : RunHooks {};
-
 ScoreSetup oneItemSetup(float n, float design, bool pricePriority)
 {
     ScoreSetup s;
@@ -91,7 +89,7 @@ ScoreSetup oneItemSetup(float n, float design, bool pricePriority)
 
 TEST(RoundingRules, OneItemWindowStartsAtZero)
 {
-    QuietHooks hooks;
+    RunHooks hooks;
     Pump pump(hooks);
     RunLines lines;
     Scorer scorer(lines, pump);
@@ -110,7 +108,7 @@ TEST(RoundingRules, OneItemWindowStartsAtZero)
 
 TEST(RoundingRules, FixedTotalLastItemTakesTheRest)
 {
-    QuietHooks hooks;
+    RunHooks hooks;
     Pump pump(hooks);
     RunLines lines;
     Scorer scorer(lines, pump);
@@ -237,9 +235,10 @@ TEST(Scoring, SelectionKeepsTheEarlierOfEqualCandidates)
     auto take = [&](float e, float p, bool meets) {
         const bool t = selects(sel, e, p, meets);
         if (t) {
-            sel.any = true;
-            sel.bestError = e;
-            sel.bestPrice = p;
+            Candidate kept;
+            kept.error = e;
+            kept.price = p;
+            sel.keep(kept);
         }
         return t;
     };
