@@ -33,9 +33,6 @@ inline constexpr std::size_t kFormatPassFieldCount = 156;
 // The fields in the order in which the pass rewrites them.
 extern const std::array<FormatPassField, kFormatPassFieldCount> kFormatPass;
 
-// The message the pass shows when a rule fails, followed by the error number.
-inline constexpr const char* kFormatPassErrorMessage = "格式化数字_出现错误!错误号:";
-
 // The readings; each returns the field's new text. A number beyond the double range in
 // the text throws vb::Error(6). A result longer than the width is never cut.
 QString formatBlankAtZero(const QString& text, const QString& format, int width);
