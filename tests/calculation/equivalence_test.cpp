@@ -39,10 +39,6 @@ struct Reference {
     RunLines lines;
     std::int64_t gridPoints = 0, counted = 0;
 
-    struct Scored {
-        Candidate cand;
-    };
-
     Candidate score()
     {
         float tot = 0, nut[4] = {0, 0, 0, 0}, cost = 0;
