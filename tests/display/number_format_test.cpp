@@ -1,6 +1,7 @@
 // The number formatting rules and the table of the pass.
 #include "display/number_format.h"
 
+#include "platform/vb_error_of.h"
 #include "platform/vbnum.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <utility>
 
 using namespace talvenor;
+using talvenor::testing::vbErrorOf;
 
 namespace {
 
@@ -144,14 +146,8 @@ TEST(NumberFormat, DatesAndHeaders)
 
 TEST(NumberFormat, Overflow)
 {
-    for (const char* field : {"shuliang", "n"}) {
-        try {
-            fmt(field, 0, "1E999");
-            FAIL() << field;
-        } catch (const vb::Error& e) {
-            EXPECT_EQ(e.number, 6);
-        }
-    }
+    for (const char* field : {"shuliang", "n"})
+        EXPECT_EQ(vbErrorOf([&] { fmt(field, 0, "1E999"); }), 6) << field;
     EXPECT_THROW(fmt("huayandanhao", 0, "1e400"), vb::Error);
     EXPECT_THROW(fmt("biaon", -1, "9e999"), vb::Error);
     EXPECT_EQ(fmt("huayandanhao", 0, "1e400x"), dots("··1e400x"));  // not a number: stays
@@ -238,12 +234,7 @@ TEST(FormatPass, AllOrNothing)
 
     sheet[{"ri", -1}] = "3";
     sheet[{"Frame1_shin", -1}] = "1E400";
-    try {
-        formatPassTexts(lookup);
-        FAIL();
-    } catch (const vb::Error& e) {
-        EXPECT_EQ(e.number, 6);
-    }
+    EXPECT_EQ(vbErrorOf([&] { formatPassTexts(lookup); }), 6);
 }
 
 }  // namespace

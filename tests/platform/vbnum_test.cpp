@@ -1,25 +1,17 @@
 // Tables of cases for the VB number semantics (src/platform/vbnum.h).
 #include "platform/vbnum.h"
+#include "platform/vb_error_of.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cfloat>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace {
 
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const vb::Error& e) {
-        return e.number;
-    }
-    return 0;
-}
+using talvenor::testing::vbErrorOf;
 
 struct ValCase {
     const char16_t* text;
@@ -94,8 +86,8 @@ TEST(VbVal, NegativeZeroReadsAsZero)
 TEST(VbVal, Overflow)
 {
     for (const char* t : {"1E309", "1e400", "-2D308", "&H100000000", "1 E 9 9 9"})
-        EXPECT_EQ(errorOf([&] { vb::Val(t); }), vb::kOverflow) << t;
-    EXPECT_EQ(errorOf([&] { vb::Val("1E-99999"); }), 0);
+        EXPECT_EQ(vbErrorOf([&] { vb::Val(t); }), vb::kOverflow) << t;
+    EXPECT_EQ(vbErrorOf([&] { vb::Val("1E-99999"); }), 0);
 }
 
 struct WholeCase {
@@ -122,8 +114,8 @@ TEST(VbIsWholeNumber, Table)
             EXPECT_EQ(v, c.value) << c.text;
         }
     }
-    EXPECT_EQ(errorOf([] { vb::IsWholeNumber("1e999"); }), vb::kOverflow);
-    EXPECT_EQ(errorOf([] { vb::IsWholeNumber("1e999x"); }), 0);  // not a number at all
+    EXPECT_EQ(vbErrorOf([] { vb::IsWholeNumber("1e999"); }), vb::kOverflow);
+    EXPECT_EQ(vbErrorOf([] { vb::IsWholeNumber("1e999x"); }), 0);  // not a number at all
 }
 
 TEST(VbConversions, CDblCSng)
@@ -135,22 +127,22 @@ TEST(VbConversions, CDblCSng)
     EXPECT_EQ(vb::CDbl("&HFFFF"), -1);
     EXPECT_EQ(vb::CDbl("&o17"), 15);
     for (const char* t : {"&O8", "&H1 F", "&HG", "&H", "&H10&", "&X1"})
-        EXPECT_EQ(errorOf([t] { vb::CDbl(t); }), vb::kTypeMismatch) << t;
+        EXPECT_EQ(vbErrorOf([t] { vb::CDbl(t); }), vb::kTypeMismatch) << t;
     EXPECT_EQ(vb::CDbl("-1e2"), -100);
-    EXPECT_EQ(errorOf([] { vb::CDbl("abc"); }), vb::kTypeMismatch);
-    EXPECT_EQ(errorOf([] { vb::CDbl(""); }), vb::kTypeMismatch);
-    EXPECT_EQ(errorOf([] { vb::CDbl("1 2"); }), vb::kTypeMismatch);
-    EXPECT_EQ(errorOf([] { vb::CDbl("1e999"); }), vb::kOverflow);
+    EXPECT_EQ(vbErrorOf([] { vb::CDbl("abc"); }), vb::kTypeMismatch);
+    EXPECT_EQ(vbErrorOf([] { vb::CDbl(""); }), vb::kTypeMismatch);
+    EXPECT_EQ(vbErrorOf([] { vb::CDbl("1 2"); }), vb::kTypeMismatch);
+    EXPECT_EQ(vbErrorOf([] { vb::CDbl("1e999"); }), vb::kOverflow);
     EXPECT_EQ(vb::CSng(QString("0.1")), 0.1f);
     EXPECT_EQ(vb::CSng(QString("3.4e38")), 3.4e38f);
-    EXPECT_EQ(errorOf([] { vb::CSng(QString("1e39")); }), vb::kOverflow);
-    EXPECT_EQ(errorOf([] { vb::CSng(QString("x")); }), vb::kTypeMismatch);
+    EXPECT_EQ(vbErrorOf([] { vb::CSng(QString("1e39")); }), vb::kOverflow);
+    EXPECT_EQ(vbErrorOf([] { vb::CSng(QString("x")); }), vb::kTypeMismatch);
     EXPECT_EQ(vb::CSng(1e-50), 0.0f);
     EXPECT_EQ(vb::CSng(double(FLT_MAX)), FLT_MAX);
     EXPECT_EQ(vb::CSng(std::ldexp(1.0, 128) - std::ldexp(1.0, 103) - std::ldexp(1.0, 76)), FLT_MAX);
-    EXPECT_EQ(errorOf([] { vb::CSng(std::ldexp(1.0, 128) - std::ldexp(1.0, 103)); }), vb::kOverflow);
-    EXPECT_EQ(errorOf([] { vb::CSng(1e39); }), vb::kOverflow);
-    EXPECT_EQ(errorOf([] { vb::CSng(-1e39); }), vb::kOverflow);
+    EXPECT_EQ(vbErrorOf([] { vb::CSng(std::ldexp(1.0, 128) - std::ldexp(1.0, 103)); }), vb::kOverflow);
+    EXPECT_EQ(vbErrorOf([] { vb::CSng(1e39); }), vb::kOverflow);
+    EXPECT_EQ(vbErrorOf([] { vb::CSng(-1e39); }), vb::kOverflow);
 }
 
 TEST(VbConversions, CIntCLngTiesToEven)
@@ -162,13 +154,13 @@ TEST(VbConversions, CIntCLngTiesToEven)
     EXPECT_EQ(vb::CInt(2.6), 3);
     EXPECT_EQ(vb::CInt(32767.4), 32767);
     EXPECT_EQ(vb::CInt(-32768.5), -32768);
-    EXPECT_EQ(errorOf([] { vb::CInt(32767.5); }), vb::kOverflow);
-    EXPECT_EQ(errorOf([] { vb::CInt(-32769); }), vb::kOverflow);
+    EXPECT_EQ(vbErrorOf([] { vb::CInt(32767.5); }), vb::kOverflow);
+    EXPECT_EQ(vbErrorOf([] { vb::CInt(-32769); }), vb::kOverflow);
     EXPECT_EQ(vb::CLng(1.5), 2);
     EXPECT_EQ(vb::CLng(0.5), 0);
     EXPECT_EQ(vb::CLng(-2147483648.0), -2147483647 - 1);
-    EXPECT_EQ(errorOf([] { vb::CLng(2147483647.5); }), vb::kOverflow);
-    EXPECT_EQ(errorOf([] { vb::CLng(NAN); }), vb::kOverflow);
+    EXPECT_EQ(vbErrorOf([] { vb::CLng(2147483647.5); }), vb::kOverflow);
+    EXPECT_EQ(vbErrorOf([] { vb::CLng(NAN); }), vb::kOverflow);
 }
 
 TEST(VbIntFix, Table)
@@ -205,7 +197,7 @@ TEST(VbRound, TiesToEvenOnFifteenDigits)
     };
     for (const RoundCase& c : cases) EXPECT_EQ(vb::Round(c.v, c.digits), c.result) << c.v << " " << c.digits;
     EXPECT_FALSE(std::signbit(vb::Round(-0.04, 1)));
-    EXPECT_EQ(errorOf([] { vb::Round(1.0, -1); }), vb::kInvalidCall);
+    EXPECT_EQ(vbErrorOf([] { vb::Round(1.0, -1); }), vb::kInvalidCall);
 }
 
 TEST(VbRound, Single)
@@ -264,7 +256,7 @@ TEST(VbFormat, Table)
         EXPECT_EQ(vb::Format(c.v, c.pattern).toStdString(), c.text) << c.v << " " << c.pattern;
     }
     EXPECT_EQ(vb::Format(1.5e300, "#0.0").toStdString(), "15" + std::string(299, '0') + ".0");
-    EXPECT_EQ(errorOf([] { vb::Format(INFINITY, "#0.0"); }), vb::kOverflow);
+    EXPECT_EQ(vbErrorOf([] { vb::Format(INFINITY, "#0.0"); }), vb::kOverflow);
 }
 
 struct StrCase {
