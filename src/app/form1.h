@@ -202,6 +202,7 @@ public:
     void Combo1_Click();
     void Combo2_Change();
     void Frame4_Click();
+    int zifuchangdu(const QString& ming) const;
     void zifuchangdukongzhi(int anjianma);
     void hanzixiangzuidachangdu();
     void installByteBudgets();   // holds every entry into the free-text boxes to its budget

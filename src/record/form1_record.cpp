@@ -131,6 +131,8 @@ void Form1::Combo1_Click() { waikuang_Click(); }
 void Form1::Combo2_Change() { waikuang_Click(); }
 void Form1::Frame4_Click() { waikuang_Click(); }
 
+int Form1::zifuchangdu(const QString& ming) const { return talvenor::zifuchangdu(ming); }
+
 namespace {
 
 // Runs `use` on the box of an entry of the byte-budget table: a text box of the sheet, or
@@ -182,7 +184,7 @@ void Form1::installByteBudgets()
 {
     for (const ByteBudgetBox& b : kByteBudgetBoxes)
         withBudgetBox(*this, b.field, b.index,
-                      [&b](auto& box) { box.setByteBudget(b.budget, &zifuchangdu); });
+                      [&b](auto& box) { box.setByteBudget(b.budget, &talvenor::zifuchangdu); });
 }
 
 }  // namespace talvenor

@@ -5,7 +5,6 @@
 #include "platform/recordset.h"
 #include "platform/twips.h"
 #include "platform/ui_data_control.h"
-#include "record/byte_limits.h"
 #include "record/schema_upgrade.h"
 #include "record/sheet_layout.h"
 #include "scratch_database.h"
@@ -268,7 +267,7 @@ TEST_F(Form1Fixture, HostileInputIsHeldToTheBudgetAndNeverCrashes)
     QApplication::clipboard()->setText(QString(10000, QChar(0x5C3F)));   // 10,000 × 尿
     name->paste();
     EXPECT_EQ(name->text(), QString(4, QChar(0x5C3F)));
-    EXPECT_EQ(zifuchangdu(name->text()), 8);
+    EXPECT_EQ(form->zifuchangdu(name->text()), 8);
 
     form->n[0]->setText(QStringLiteral("abc"));
     form->shuliang[0]->setText(QStringLiteral("1e400"));
@@ -299,7 +298,7 @@ TEST_F(Form1Fixture, AHugePasteIntoAnyBoxStaysWithinItsWidth)
             EXPECT_FALSE(c.box->text().isEmpty()) << name;
             EXPECT_LE(c.box->text().size(), c.chars) << name;
             if (c.bytes > 0) {
-                EXPECT_LE(zifuchangdu(c.box->text()), c.bytes) << name;
+                EXPECT_LE(form->zifuchangdu(c.box->text()), c.bytes) << name;
             }
         }
         EXPECT_TRUE(form->geshihuashuzi_Click());
