@@ -28,38 +28,6 @@ const FormatPassField& entry(const char* field, int index)
 
 QString fmt(const char* field, int index, const char* text) { return formatField(entry(field, index), dots(text)); }
 
-TEST(NumberFormat, Amounts)
-{
-    EXPECT_EQ(fmt("shuliang", 0, "12.5"), dots("····13"));
-    EXPECT_EQ(fmt("shuliang", 3, "0.4"), dots("·····0"));
-    EXPECT_EQ(fmt("shuliang", 3, "·····0"), dots("······"));  // second pass
-    EXPECT_EQ(fmt("shuliang", 0, ""), dots("······"));
-    EXPECT_EQ(fmt("shuliang", 0, "abc"), dots("······"));
-    EXPECT_EQ(fmt("shuliang", 0, "0"), dots("······"));
-    EXPECT_EQ(fmt("shuliang", 0, "1·2"), dots("····12"));
-    EXPECT_EQ(fmt("shuliang", 9, "12345678"), dots("12345678"));  // never cut
-}
-
-TEST(NumberFormat, RowContents)
-{
-    EXPECT_EQ(fmt("n", 0, "2.25"), dots("···2.3"));
-    EXPECT_EQ(fmt("p2o5", 1, "0.15"), dots("···0.2"));
-    EXPECT_EQ(fmt("k2o", 2, "-2.25"), dots("··-2.3"));
-    EXPECT_EQ(fmt("jiage", 9, "45"), dots("··45.0"));
-    EXPECT_EQ(fmt("youjizhi", 4, "0.04"), dots("···0.0"));
-    EXPECT_EQ(fmt("youjizhi", 4, "···0.0"), dots("······"));
-    EXPECT_EQ(fmt("h2o", 4, "12345.67"), dots("12345.7"));  // wider than its field, not cut
-}
-
-TEST(NumberFormat, Standard)
-{
-    EXPECT_EQ(fmt("biaon", -1, ""), dots("·0.0"));
-    EXPECT_EQ(fmt("biaon", -1, "5x"), dots("·5.0"));
-    EXPECT_EQ(fmt("shejishengsunlvk2o", -1, "-1.25"), dots("-1.3"));
-    EXPECT_EQ(fmt("Frame1_baoxianzhi", -1, ""), dots("···0.0"));
-    EXPECT_EQ(fmt("Frame1_shin", -1, "abc"), dots("·0.0"));
-}
-
 struct FieldCase {
     const char* field;
     int index;
@@ -72,6 +40,47 @@ void expectFormatted(const FieldCase (&cases)[N])
 {
     for (const FieldCase& c : cases)
         EXPECT_EQ(fmt(c.field, c.index, c.in), dots(c.out)) << c.field << "(" << c.index << ") " << c.in;
+}
+
+TEST(NumberFormat, Amounts)
+{
+    const FieldCase cases[] = {
+        {"shuliang", 0, "12.5", "····13"},
+        {"shuliang", 3, "0.4", "·····0"},
+        {"shuliang", 3, "·····0", "······"},  // second pass
+        {"shuliang", 0, "", "······"},
+        {"shuliang", 0, "abc", "······"},
+        {"shuliang", 0, "0", "······"},
+        {"shuliang", 0, "1·2", "····12"},
+        {"shuliang", 9, "12345678", "12345678"},  // never cut
+    };
+    expectFormatted(cases);
+}
+
+TEST(NumberFormat, RowContents)
+{
+    const FieldCase cases[] = {
+        {"n", 0, "2.25", "···2.3"},
+        {"p2o5", 1, "0.15", "···0.2"},
+        {"k2o", 2, "-2.25", "··-2.3"},
+        {"jiage", 9, "45", "··45.0"},
+        {"youjizhi", 4, "0.04", "···0.0"},
+        {"youjizhi", 4, "···0.0", "······"},
+        {"h2o", 4, "12345.67", "12345.7"},  // wider than its field, not cut
+    };
+    expectFormatted(cases);
+}
+
+TEST(NumberFormat, Standard)
+{
+    const FieldCase cases[] = {
+        {"biaon", -1, "", "·0.0"},
+        {"biaon", -1, "5x", "·5.0"},
+        {"shejishengsunlvk2o", -1, "-1.25", "-1.3"},
+        {"Frame1_baoxianzhi", -1, "", "···0.0"},
+        {"Frame1_shin", -1, "abc", "·0.0"},
+    };
+    expectFormatted(cases);
 }
 
 TEST(NumberFormat, LabResultsBlankAtZeroInWidthFour)
@@ -114,33 +123,39 @@ TEST(NumberFormat, TotalsRowKeepsWhatIsNotWhollyANumber)
 
 TEST(NumberFormat, TextReading)
 {
-    EXPECT_EQ(fmt("huayandanhao", 0, "123"), dots("·····123"));
-    EXPECT_EQ(fmt("huayandanhao", 0, "00123"), dots("·····123"));
-    EXPECT_EQ(fmt("huayandanhao", 0, "A12"), dots("·····A12"));
-    EXPECT_EQ(fmt("huayandanhao", 0, ""), dots("········"));
-    EXPECT_EQ(fmt("shin", -1, ""), dots("····"));
-    EXPECT_EQ(fmt("shin", -1, "1a"), dots("··1a"));
-    EXPECT_EQ(fmt("shin", -1, "··"), dots("····"));
-    EXPECT_EQ(fmt("shin", -1, "·1.25·"), dots("·1.3"));
-    EXPECT_EQ(fmt("shuliang", 10, ""), dots("······"));
-    EXPECT_EQ(fmt("shuliang", 10, "0"), dots("·····0"));
-    EXPECT_EQ(fmt("shuliang", 10, "1000.5"), dots("··1001"));
-    EXPECT_EQ(fmt("shijiage", -1, ""), dots("······"));
-    EXPECT_EQ(fmt("shijiage", -1, "1234.56"), dots("1234.6"));
-    EXPECT_EQ(fmt("Frame1_shejik2o", -1, "15"), dots("15.0"));
-    EXPECT_EQ(fmt("n", 10, "12.34"), dots("··12.3"));
+    const FieldCase cases[] = {
+        {"huayandanhao", 0, "123", "·····123"},
+        {"huayandanhao", 0, "00123", "·····123"},
+        {"huayandanhao", 0, "A12", "·····A12"},
+        {"huayandanhao", 0, "", "········"},
+        {"shin", -1, "", "····"},
+        {"shin", -1, "1a", "··1a"},
+        {"shin", -1, "··", "····"},
+        {"shin", -1, "·1.25·", "·1.3"},
+        {"shuliang", 10, "", "······"},
+        {"shuliang", 10, "0", "·····0"},
+        {"shuliang", 10, "1000.5", "··1001"},
+        {"shijiage", -1, "", "······"},
+        {"shijiage", -1, "1234.56", "1234.6"},
+        {"Frame1_shejik2o", -1, "15", "15.0"},
+        {"n", 10, "12.34", "··12.3"},
+    };
+    expectFormatted(cases);
 }
 
 TEST(NumberFormat, DatesAndHeaders)
 {
-    EXPECT_EQ(fmt("nian", -1, "22"), dots("··22"));
-    EXPECT_EQ(fmt("yue", -1, "3"), dots("·3"));
-    EXPECT_EQ(fmt("ri", -1, ""), dots("··"));
-    EXPECT_EQ(fmt("yue", -1, "12"), dots("12"));
-    EXPECT_EQ(fmt("yue", -1, "·3·"), dots("·3"));
-    EXPECT_EQ(fmt("nian", -1, "20222"), dots("20222"));
-    EXPECT_EQ(fmt("fuhefeimingcheng", -1, "··复合·肥··"), dots("复合·肥"));
-    EXPECT_EQ(fmt("peifangbianhao", -1, "·12·"), dots("12"));
+    const FieldCase cases[] = {
+        {"nian", -1, "22", "··22"},
+        {"yue", -1, "3", "·3"},
+        {"ri", -1, "", "··"},
+        {"yue", -1, "12", "12"},
+        {"yue", -1, "·3·", "·3"},
+        {"nian", -1, "20222", "20222"},
+        {"fuhefeimingcheng", -1, "··复合·肥··", "复合·肥"},
+        {"peifangbianhao", -1, "·12·", "12"},
+    };
+    expectFormatted(cases);
     EXPECT_EQ(formatHeader(QString::fromUtf8("\t名\u3000")), QString::fromUtf8("\t名\u3000"));
 }
 
