@@ -163,18 +163,24 @@ public:
     QAction* beizhu = nullptr;
     std::array<QAction*, 3> gongju1{};
     QAction* shujuku = nullptr;
-    QMenu* shujuku_menu = nullptr;     // 选择数据库(&X)
+    QMenu* shujuku_menu = nullptr;     // 选择数据库(&X): the database items shujuku1
+    std::vector<QAction*> shujuku1;
     QAction* zonghechaxun = nullptr;
 
     QMenu* bangzhu = nullptr;          // 帮助(&H)
     std::array<QAction*, 11> bangzhu1{};   // 2 and 3 unused; 4, 6, 9 separators
 
     // ------------------------------------------------------------------ shared variables
+    QString qidongbiaozhi;             // start flag: "开始" until the start-up step ran
     QString tingzhibiaozhi;            // "停止" asks a running calculation to stop
     std::array<int, 7> quzhengshu{1, 1, 1, 1, 1, 1, 1};   // rounding units
     int ziduandaima = 0;               // keypad target field code
     int chexiaoweizhi = 0;             // undo position
     int chexiaozuida = 0;              // last undo position
+    QString dayinfangshi;              // print mode
+    int zhizheng = 0;                  // saved record position
+    QString shujukumingcheng;          // database named while the password dialog asks
+    QString shuaxinbiaozhi;            // requery flag
 
     // ------------------------------------------------------------------ access by name
     // The box of a sheet field ("shuliang", 3) or a panel box ("Frame1_shin"); nullptr if none.
