@@ -180,7 +180,6 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
         if (busyShown)
             hooks.busyEnd();
         res.end = RunEnd::Failed;
-        res.mode.clear();
         res.message = QStringLiteral("计算_出现错误!错误号:") + QString::number(number);
         return res;
     };
@@ -233,7 +232,6 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
             mode = modeBefore;
         else
             mode = kModePrice;
-        res.mode = mode;
         besideTheRun([&] {
             if (mode == kModeGrid)
                 hooks.panel(QStringLiteral("正在计算，请等待...(按Esc键停止计算)"), QStringLiteral("正在计算预计剩余时间..."), true);
@@ -278,7 +276,6 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
             if (out.kind == SolverOutcome::Kind::Failure) {
                 hooks.busyEnd();
                 res.end = RunEnd::SolverFailed;
-                res.mode.clear();
                 res.message = out.message.isEmpty() ? QString::fromUtf16(kSolverFailureMessage) : out.message;
                 return res;
             }
@@ -391,7 +388,6 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
         res.evaluations = lines.evaluations;
         res.descriptions = lines.descriptions;
         reportLabels(res);
-        res.mode.clear();
         res.end = RunEnd::Finished;
         return res;
     } catch (const StopRequest&) {

@@ -76,7 +76,6 @@ struct RunResult {
     QString combo1;         // Combo1's normalised text (set from the checks on)
     QString message;        // for every end but Finished and Busy
     bool focusCombo1 = false;
-    QString mode;           // the method the run used (jisuanmoshi during the run)
 
     // Finished (and Stopped after the write-back, when no row was ticked: totals and
     // actual contents set):
