@@ -64,7 +64,6 @@ QString remainingTimeText(std::int64_t seconds)
 Prepared prepareRun(const SheetInput& in, float total)
 {
     Prepared p;
-    p.total = total;
     p.r = 1000.0f / total;
     int n = 0;
     for (int i = 0; i < 10 && n < 7; ++i)
@@ -88,7 +87,7 @@ Prepared prepareRun(const SheetInput& in, float total)
 
     // Targets and loss factors.
     std::array<float, 4>& design = p.design;
-    std::array<float, 4>& target = p.target;
+    std::array<float, 4> target{};
     std::array<float, 4> loss{}, factor{};
     for (int j = 0; j < 4; ++j) {
         design[j] = single(in.sheji[j]);

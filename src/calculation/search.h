@@ -186,8 +186,9 @@ void roundingSearch(const RoundingPlan& plan, const std::array<float, 7>& x, Sco
                     std::array<float, 7>& y);
 
 // The sheet read into the run's working data, with everything the methods need before
-// they start: the rows and the fixed part (index 10), the scoring copy, targets and loss
-// factors, grid limits and steps, solver bounds and the rounding half-width. Throws
+// they start: the rows and the fixed part (index 10), the scoring copy with the loss
+// factors, the grid limits and steps and the solver bounds worked out from the design
+// contents net of loss, and the rounding half-width. Throws
 // vb::Error on an arithmetic fault (a loss rate of -100, a number beyond range).
 struct RowData {
     std::array<bool, 10> tick{};
@@ -198,12 +199,11 @@ struct RowData {
 struct Prepared {
     int n = 0;
     std::array<int, 7> item{};
-    float total = 0;
     float r = 1;
     RowData rows;
     ScoreSetup setup;
     GridPlan grid;
-    std::array<float, 4> design{}, target{};
+    std::array<float, 4> design{};
     std::array<float, 7> unit{};
     std::array<float, 8> bound{};
     int halfWidth = 1;
