@@ -4,6 +4,7 @@
 // folder of the subsystem they belong to (form1_*.cpp); this header is the one place that
 // names the controls, so every part of the program reaches the sheet by the same names.
 #include "platform/ui_controls.h"
+#include "record/sheet_value.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -12,10 +13,12 @@
 
 #include <array>
 #include <map>
+#include <memory>
 
 namespace talvenor {
 
 class DataControl;
+class SheetBinder;
 
 // Single boxes of the sheet; each has an overlay label Lab_<name>.
 #define TALVENOR_SINGLE_BOXES(X)                                                                       \
@@ -228,6 +231,15 @@ public:
     // The initial database beside the program.
     QString initialDatabasePath() const;
 
+    // ------------------------------------------------------------------ the sheet's value
+    // The whole sheet (every box, tick, the remarks, the loss ratio and the correction
+    // panel) read from the window, and a value written back: only the controls whose value
+    // differs change. Handlers reach the sheet's fields through these: read the value,
+    // call the rule, write the value.
+    SheetValue sheetValue() const;
+    void setSheetValue(const SheetValue& value);
+    const SheetBinder& sheetBinder() const;   // built at the first use
+
     // Window code of the other subsystems declares its members below, each in its own section.
 
     // ------------------------------------------------------------------ refresh and undo (live sheet)
@@ -341,6 +353,7 @@ private:
     void connectHandlers();
     void hideAllPickLists(const char* failureText);
 
+    mutable std::shared_ptr<SheetBinder> binder_;
     std::map<QString, TextBox*> boxes_;
     std::map<QString, VbLabel*> overlays_;
     QString programDir_;
