@@ -39,13 +39,13 @@ DerivedInputs fullInputs()
     return in;
 }
 
-SheetSnapshot fullSheet()
+SheetValue fullSheet()
 {
-    SheetSnapshot s;
+    SheetValue s;
     int k = 0;
-    visitSnapshotFields(s, [&](const char*, int, auto& value) {
-        if constexpr (isSnapshotTick<decltype(value)>)
-            value = short(k % 2);
+    visitSheetFields(s, [&](const char*, int, auto& value) {
+        if constexpr (isSheetTick<decltype(value)>)
+            value = k % 2;
         else
             value = QStringLiteral("  %1.5").arg(k);
         ++k;
@@ -82,10 +82,10 @@ BENCHMARK(BM_Captions);
 void BM_UndoCompareUnchanged(benchmark::State& state)
 {
     UndoHistory history;
-    const SheetSnapshot sheet = fullSheet();
+    const SheetValue sheet = fullSheet();
     history.record(sheet);
     for (auto _ : state) {
-        SheetSnapshot copy = sheet;  // what reading the sheet's controls yields
+        SheetValue copy = sheet;  // what reading the sheet's controls yields
         benchmark::DoNotOptimize(history.record(copy));
     }
 }
@@ -95,7 +95,7 @@ BENCHMARK(BM_UndoCompareUnchanged);
 void BM_UndoRecordChanged(benchmark::State& state)
 {
     UndoHistory history;
-    SheetSnapshot sheet = fullSheet();
+    SheetValue sheet = fullSheet();
     int i = 0;
     for (auto _ : state) {
         sheet.zhibiao = QString::number(++i);

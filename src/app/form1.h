@@ -220,6 +220,9 @@ public:
     // Formats every number of the sheet; false when a number could not be formatted
     // (the message has been shown and nothing was changed): the caller then stops.
     bool geshihuashuzi_Click();
+    // The same pass on a value the caller holds (the sheet as it stands): on success the
+    // formatted value is written to the sheet and left in `sheet`.
+    bool formatSheetNumbers(SheetValue& sheet);
 
     // ------------------------------------------------------------------ start-up
     // Start-up: opens the initial database (after bringing its columns up to date) and
@@ -242,7 +245,7 @@ public:
 
     // Window code of the other subsystems declares its members below, each in its own section.
 
-    // ------------------------------------------------------------------ refresh and undo (live sheet)
+    // ------------------------------------------------------------------ refresh (live sheet)
     // The refresh pass: start trigger, title, record counter, presets and calculation menus,
     // rounding captions, derived values, keypad lists, base limits and the undo recording.
     void Timer1_Timer();
@@ -250,15 +253,19 @@ public:
     void Timer4_Timer();
     // Last step of the load: every display label takes its box's text and rectangle.
     void placeOverlayLabels();
-    // The undo engine: "记录" records the sheet, "撤消" undoes, "恢复" redoes.
-    void chexiao_huifu_shuju(const QString& xiang);
-    void Command1_Click(int index);
     // Connects Timer1, Timer4 and the undo buttons to their handlers (once; later calls
     // do nothing). Called by the constructor.
     void installLiveSheet();
     VbLabel* Label7 = nullptr;         // grade label above the sheet, e.g. "15-15-15 NPK:45%"
-    struct LiveSheet;                  // the refresh's cached control lists and the undo history
+    struct LiveSheet;                  // the refresh's display labels and cached texts
     std::shared_ptr<LiveSheet> live_;
+
+    // ------------------------------------------------------------------ undo
+    // The undo engine: "记录" records the sheet, "撤消" undoes, "恢复" redoes.
+    void chexiao_huifu_shuju(const QString& xiang);
+    void Command1_Click(int index);
+    struct UndoState;                  // the history of the edit
+    std::shared_ptr<UndoState> undo_;
 
     // ------------------------------------------------------------------ calculation
     // The calculation run and the handlers of the calculation strip, the progress panel

@@ -171,6 +171,55 @@ DerivedValues deriveSheetValues(const DerivedInputs& in)
     return out;
 }
 
+DerivedInputs derivedInputsOf(const SheetValue& v)
+{
+    const std::size_t t = kTotalsRow;
+    return {v.biaon,
+            v.biaop2o5,
+            v.biaok2o,
+            v.biaoyoujizhi,
+            v.shejin,
+            v.shejip2o5,
+            v.shejik2o,
+            v.shejishengsunlvn,
+            v.shejishengsunlvp2o5,
+            v.shejishengsunlvk2o,
+            v.shejishengsunlvyoujizhi,
+            v.shin,
+            v.ship2o5,
+            v.shik2o,
+            v.shiyoujizhi,
+            v.shuliang[t],
+            v.n[t],
+            v.p2o5[t],
+            v.k2o[t],
+            v.youjizhi[t],
+            v.huayan[0],
+            v.huayan[1],
+            v.huayan[2]};
+}
+
+void applyDerivedValues(const DerivedValues& d, SheetValue& v)
+{
+    v.huayan[4] = d.huayan4;
+    v.biaozong = d.biaozong;
+    v.shejizong = d.shejizong;
+    v.shizong = d.shizong;
+    v.chengpinn = d.chengpinn;
+    v.chengpinp2o5 = d.chengpinp2o5;
+    v.chengpinzong = d.chengpinzong;
+    v.chengpink2o = d.chengpink2o;
+    v.chengpinyoujizhi = d.chengpinyoujizhi;
+    if (d.shejishengsunlvpinjun)
+        v.shejishengsunlvpinjun = *d.shejishengsunlvpinjun;
+}
+
+SheetValue withDerivedValues(SheetValue sheet)
+{
+    applyDerivedValues(deriveSheetValues(derivedInputsOf(sheet)), sheet);
+    return sheet;
+}
+
 QString priceAfterLoss(const QString& shijiage, const QString& combo3)
 {
     const auto price = compute([&] {

@@ -3,6 +3,8 @@
 // product contents, the design average loss rate and the grade label, and the raw-material
 // cost after loss. Each is computed from the sheet's texts as they stand and returned as
 // the text its field is to show.
+#include "record/sheet_value.h"
+
 #include <QString>
 
 #include <optional>
@@ -39,6 +41,15 @@ struct DerivedValues {
 // unchanged average loss rate, the grade of zero contents) and the other values are
 // computed as usual.
 DerivedValues deriveSheetValues(const DerivedInputs& in);
+
+// The texts of the value the derived values are computed from.
+DerivedInputs derivedInputsOf(const SheetValue& sheet);
+// The derived fields of the value set to `d` (the average loss rate only when it could be
+// computed); the grade label is no field of the sheet.
+void applyDerivedValues(const DerivedValues& d, SheetValue& sheet);
+// The value with every derived field worked out from its own texts, as a refresh pass
+// leaves the sheet.
+SheetValue withDerivedValues(SheetValue sheet);
 
 // The raw-material cost per ton after loss: shijiage / (1 - ratio / 100) rounded to one
 // decimal (ten times the quotient as computed to the nearest whole number, an exact half

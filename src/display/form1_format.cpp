@@ -8,25 +8,24 @@ namespace talvenor {
 
 bool Form1::geshihuashuzi_Click()
 {
+    SheetValue sheet = sheetValue();
+    return formatSheetNumbers(sheet);
+}
+
+bool Form1::formatSheetNumbers(SheetValue& sheet)
+{
     Form_Click();
     // Every new text is worked out before any is written: a number beyond the double
     // range stops the pass with its message and leaves the whole sheet as it was, so the
     // caller (save, calculation, print) never meets a half-formatted sheet.
-    std::vector<QString> texts;
     bool computed = false;
     runHandler(QStringLiteral("格式化数字_出现错误!错误号:"), [&] {
-        texts = formatPassTexts([this](const char* field, int index) {
-            TextBox* t = box(QString::fromLatin1(field), index);
-            return t ? t->text() : QString();
-        });
+        sheet = formatSheet(sheet);
         computed = true;
     });
     if (!computed)
         return false;
-    for (std::size_t i = 0; i < kFormatPassFieldCount; ++i) {
-        TextBox* t = box(QString::fromLatin1(kFormatPass[i].field), kFormatPass[i].index);
-        if (t && t->text() != texts[i]) t->setText(texts[i]);
-    }
+    setSheetValue(sheet);
     return true;
 }
 

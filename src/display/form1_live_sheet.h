@@ -1,12 +1,11 @@
 #pragma once
-// What the refresh, the display-label mirror and the undo buttons of Form1 keep between
-// ticks: the controls they visit, resolved once so a tick never looks a name up, the undo
-// history, and the last inputs of the texts they compute so an unchanged sheet costs no
-// recomputation.
+// What the refresh and the display-label mirror of Form1 keep between ticks: the display
+// labels with the place of their field in the sheet's value, resolved once so a tick never
+// looks a name up, and the last inputs of the texts they compute so an unchanged sheet
+// costs no recomputation.
 #include "app/form1.h"
 #include "display/derived_values.h"
 #include "display/refresh_rules.h"
-#include "undo/undo_history.h"
 
 #include <optional>
 #include <utility>
@@ -15,21 +14,18 @@
 namespace talvenor {
 
 struct Form1::LiveSheet {
-    // Each display label with its box, in the order the mirror visits them.
-    std::vector<std::pair<TextBox*, VbLabel*>> labelled;
-
-    // The control of each snapshot field, in the order visitSnapshotFields visits them.
-    struct Slot {
-        TextBox* text = nullptr;
-        VbCheck* tick = nullptr;
-        MemoBox* memo = nullptr;
+    // Each display label with its box and the place of the box's field among the value's
+    // texts (sheetTexts), in the order the mirror visits them.
+    struct Labelled {
+        TextBox* box = nullptr;
+        VbLabel* label = nullptr;
+        std::size_t place = 0;
     };
-    std::vector<Slot> snapshotSlots;
+    std::vector<Labelled> labelled;
 
     // Free-text boxes and the base limits they return to in browse state.
     std::vector<std::pair<TextBox*, int>> baseLimits;
 
-    UndoHistory history;
     bool editStateSeen = false;  // the state the data control was last seen in
 
     // Last inputs and results of the computed texts.
@@ -48,20 +44,11 @@ struct Form1::LiveSheet {
     bool connected = false;
 };
 
-// The control that holds a snapshot field: a row's tick, the remarks or a text box.
-Form1::LiveSheet::Slot snapshotSlot(Form1& form, const QString& field, int index);
-
 // The live-sheet state of a window, built at the first use.
 Form1::LiveSheet& liveSheetOf(Form1& form);
 
 // The sheet's state as the data control holds it: edit while it is explicitly disabled
 // (a disabled main window, as under a dialog, does not make the sheet editable).
 bool sheetInEditState(const Form1& form);
-
-// No history and both undo buttons disabled; the panel's counter keeps its text.
-void dropUndoHistory(Form1& form);
-// The undo panel at the start of an edit: no history, both buttons disabled, the counter
-// at its start.
-void startFreshUndoHistory(Form1& form);
 
 }  // namespace talvenor

@@ -1,7 +1,8 @@
 // The live sheet of the main window: the 100 ms refresh pass, the display-label mirror
 // with the cost after loss, and the placement of the display labels at the end of the
-// load. The values come from the rules (refresh_rules, derived_values); this file reads
-// the controls, and writes a control only when its value changes.
+// load. The values come from the rules (refresh_rules, derived_values); the sheet's fields
+// are read and written as its value through the binder, which changes a box only when its
+// text differs.
 #include "display/form1_live_sheet.h"
 
 #include "platform/recordset.h"
@@ -10,6 +11,7 @@
 #include "record/byte_limits.h"
 #include "record/form2.h"
 #include "record/sheet_layout.h"
+#include "undo/form1_undo.h"
 
 #include <QEvent>
 #include <QStringList>
@@ -134,20 +136,6 @@ void styleDisplayLabel(VbLabel* label, const QString& field)
 
 }  // namespace
 
-Form1::LiveSheet::Slot snapshotSlot(Form1& f, const QString& field, int index)
-{
-    Form1::LiveSheet::Slot slot;
-    if (field == QLatin1String("Check1")) {
-        if (index >= 0 && std::size_t(index) < f.Check1.size())
-            slot.tick = f.Check1[std::size_t(index)];
-    } else if (field == QLatin1String("beizhu_Text")) {
-        slot.memo = f.beizhu_Text;
-    } else {
-        slot.text = f.box(field, index);
-    }
-    return slot;
-}
-
 namespace {
 
 void buildLiveSheet(Form1& f, Form1::LiveSheet& live)
@@ -157,16 +145,14 @@ void buildLiveSheet(Form1& f, Form1::LiveSheet& live)
         VbLabel* label = f.overlay(field, index);
         if (!box || !label)
             continue;
+        const int place = sheetTextPlace(field.toStdString(), index);
+        if (place < 0)
+            continue;
         // A label shows its box's text exactly, never as markup.
         label->setTextFormat(Qt::PlainText);
         styleDisplayLabel(label, field);
-        live.labelled.emplace_back(box, label);
+        live.labelled.push_back({box, label, std::size_t(place)});
     }
-
-    SheetSnapshot probe;
-    visitSnapshotFields(probe, [&](const char* name, int index, auto&) {
-        live.snapshotSlots.push_back(snapshotSlot(f, QString::fromLatin1(name), index));
-    });
 
     for (std::size_t i = 0; i < kBaseLimitBoxCount; ++i) {
         const ByteBudgetBox& b = kByteBudgetBoxes[i];
@@ -266,12 +252,15 @@ void Form1::Timer1_Timer()
         }
     });
 
+    // The sheet as it stands.
+    SheetValue sheet = sheetValue();
+
     // Calculation item and button by the state and the ticked rows.
     const bool edit = sheetInEditState(*this);
     attempt([&] {
         int ticked = 0;
-        for (VbCheck* c : Check1)
-            ticked += c->value() == 1 ? 1 : 0;
+        for (int tick : sheet.Check1)
+            ticked += tick == 1 ? 1 : 0;
         const std::pair<bool, int> in{edit, ticked};
         if (live.calculationInputs != in) {
             live.calculation = calculationCommand(edit, ticked);
@@ -298,59 +287,19 @@ void Form1::Timer1_Timer()
 
     // Derived values: the lab panel's copy of the standard contents first.
     attempt([&] {
-        const std::array<std::pair<TextBox*, TextBox*>, 4> copies{{{Frame1_biaon, biaon},
-                                                                   {Frame1_biaop2o5, biaop2o5},
-                                                                   {Frame1_biaok2o, biaok2o},
-                                                                   {Frame1_biaoyoujizhi, biaoyoujizhi}}};
-        bool differs = false;
-        for (const auto& [copy, original] : copies)
-            differs = differs || copy->text() != original->text();
-        if (differs)
-            for (const auto& [copy, original] : copies)
-                copy->setText(original->text());
-    });
-    attempt([&] {
-        DerivedInputs in{biaon->text(),
-                         biaop2o5->text(),
-                         biaok2o->text(),
-                         biaoyoujizhi->text(),
-                         shejin->text(),
-                         shejip2o5->text(),
-                         shejik2o->text(),
-                         shejishengsunlvn->text(),
-                         shejishengsunlvp2o5->text(),
-                         shejishengsunlvk2o->text(),
-                         shejishengsunlvyoujizhi->text(),
-                         shin->text(),
-                         ship2o5->text(),
-                         shik2o->text(),
-                         shiyoujizhi->text(),
-                         shuliang[10]->text(),
-                         n[10]->text(),
-                         p2o5[10]->text(),
-                         k2o[10]->text(),
-                         youjizhi[10]->text(),
-                         huayan[0]->text(),
-                         huayan[1]->text(),
-                         huayan[2]->text()};
+        sheet.Frame1_biaon = sheet.biaon;
+        sheet.Frame1_biaop2o5 = sheet.biaop2o5;
+        sheet.Frame1_biaok2o = sheet.biaok2o;
+        sheet.Frame1_biaoyoujizhi = sheet.biaoyoujizhi;
+        DerivedInputs in = derivedInputsOf(sheet);
         if (live.derivedInputs != in) {
             live.derived = deriveSheetValues(in);
             live.derivedInputs = std::move(in);
         }
-        const DerivedValues& d = live.derived;
-        setIfDifferent(huayan[4], d.huayan4);
-        setIfDifferent(biaozong, d.biaozong);
-        setIfDifferent(shejizong, d.shejizong);
-        setIfDifferent(shizong, d.shizong);
-        setIfDifferent(chengpinn, d.chengpinn);
-        setIfDifferent(chengpinp2o5, d.chengpinp2o5);
-        setIfDifferent(chengpinzong, d.chengpinzong);
-        setIfDifferent(chengpink2o, d.chengpink2o);
-        setIfDifferent(chengpinyoujizhi, d.chengpinyoujizhi);
-        if (d.shejishengsunlvpinjun)
-            setIfDifferent(shejishengsunlvpinjun, *d.shejishengsunlvpinjun);
+        applyDerivedValues(live.derived, sheet);
+        setSheetValue(sheet);
         if (Label7)
-            setIfDifferent(Label7, d.gradeLabel);
+            setIfDifferent(Label7, live.derived.gradeLabel);
     });
 
     // At most one keypad list is open, and none beside an open text pick list.
@@ -378,8 +327,8 @@ void Form1::Timer1_Timer()
     // Undo: record the sheet while it is edited; drop the history otherwise.
     noteEditState(*this, edit);
     if (edit) {
-        attempt([&] { chexiao_huifu_shuju(QStringLiteral("记录")); });
-        attempt([&] { setIfDifferent(Label4, live.history.counterText()); });
+        attempt([&] { recordUndo(*this, sheet); });
+        attempt([&] { setIfDifferent(Label4, undoHistoryOf(*this).counterText()); });
     } else {
         dropUndoHistory(*this);
     }
@@ -388,21 +337,28 @@ void Form1::Timer1_Timer()
 void Form1::Timer4_Timer()
 {
     LiveSheet& live = liveSheetOf(*this);
-    for (const auto& [box, label] : live.labelled)
-        attempt([&] { setIfDifferent(label, box->text()); });
+    SheetValue sheet = sheetValue();
+    const std::vector<const QString*> texts = sheetTexts(std::as_const(sheet));
+    for (const LiveSheet::Labelled& l : live.labelled)
+        attempt([&] { setIfDifferent(l.label, *texts[l.place]); });
     // After the mirror, so the label of the cost shows it one tick later.
-    attempt([&] { setIfDifferent(shijiage2, priceAfterLoss(shijiage->text(), Combo3->text())); });
+    attempt([&] {
+        sheet.shijiage2 = priceAfterLoss(sheet.shijiage, sheet.Combo3);
+        setSheetValue(sheet);
+    });
 }
 
 void Form1::placeOverlayLabels()
 {
     LiveSheet& live = liveSheetOf(*this);
-    for (const auto& [box, label] : live.labelled) {
-        attempt([&] { setIfDifferent(label, box->text()); });
+    const SheetValue sheet = sheetValue();
+    const std::vector<const QString*> texts = sheetTexts(sheet);
+    for (const LiveSheet::Labelled& l : live.labelled) {
+        attempt([&] { setIfDifferent(l.label, *texts[l.place]); });
         // A label already on its box's top keeps its own rectangle.
         attempt([&] {
-            if (label->geometry().top() != box->geometry().top())
-                label->setGeometry(box->geometry());
+            if (l.label->geometry().top() != l.box->geometry().top())
+                l.label->setGeometry(l.box->geometry());
         });
     }
 }

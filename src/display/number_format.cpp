@@ -101,12 +101,22 @@ QString formatField(const FormatPassField& f, const QString& text)
     return text;
 }
 
-std::vector<QString> formatPassTexts(const FieldTextLookup& current)
+SheetValue formatSheet(const SheetValue& sheet)
 {
-    std::vector<QString> out;
-    out.reserve(kFormatPass.size());
-    for (const FormatPassField& f : kFormatPass)
-        out.push_back(formatField(f, current(f.field, f.index)));
+    // Where each field of the table stands in the value, worked out once.
+    static const std::array<int, kFormatPassFieldCount> places = [] {
+        std::array<int, kFormatPassFieldCount> p{};
+        for (std::size_t i = 0; i < kFormatPassFieldCount; ++i)
+            p[i] = sheetTextPlace(kFormatPass[i].field, kFormatPass[i].index);
+        return p;
+    }();
+    SheetValue out = sheet;
+    const std::vector<QString*> texts = sheetTexts(out);
+    for (std::size_t i = 0; i < kFormatPassFieldCount; ++i) {
+        // Every field of the table is a field of the sheet, each named once.
+        QString& text = *texts.at(std::size_t(places[i]));
+        text = formatField(kFormatPass[i], text);
+    }
     return out;
 }
 

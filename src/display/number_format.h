@@ -1,15 +1,15 @@
 #pragma once
 // The rules of the number formatting pass (Form1.geshihuashuzi_Click):
-// the readings that turn a field's text into its canonical text, and the table of the
-// fields the pass rewrites, in order. No widget here: the window walks the table,
-// computes every new text first with formatPassTexts and writes them only when all
-// succeeded (a failure leaves every field as it was).
+// the readings that turn a field's text into its canonical text, the table of the
+// fields the pass rewrites, in order, and the pass on the sheet's value. The window
+// writes the formatted value only when the whole pass succeeded (a failure leaves every
+// field as it was).
+#include "record/sheet_value.h"
+
 #include <QString>
 
 #include <array>
 #include <cstddef>
-#include <functional>
-#include <vector>
 
 namespace talvenor {
 
@@ -44,12 +44,9 @@ QString formatHeader(const QString& text);
 // The rule of one entry of the table applied to the field's current text.
 QString formatField(const FormatPassField& field, const QString& text);
 
-// The current text of a field (name and index as in the table).
-using FieldTextLookup = std::function<QString(const char* field, int index)>;
-
-// The whole pass without writing: the new text of every entry of kFormatPass, in its
-// order. Throws vb::Error (6 for an overflow) at the first field that fails, so that a
-// caller that writes only after it returned never stores a half-formatted sheet.
-std::vector<QString> formatPassTexts(const FieldTextLookup& current);
+// The whole pass on a sheet's value: every field of kFormatPass rewritten by its rule.
+// Throws vb::Error (6 for an overflow) at the first field that fails, so that a caller
+// that writes only after it returned never stores a half-formatted sheet.
+SheetValue formatSheet(const SheetValue& sheet);
 
 }  // namespace talvenor

@@ -108,6 +108,17 @@ SheetValue withUndoFields(SheetValue current, const SheetValue& snapshot)
     return current;
 }
 
+std::vector<QString*> sheetTexts(SheetValue& v) { return textFields(v); }
+
+std::vector<const QString*> sheetTexts(const SheetValue& v) { return textFields(v); }
+
+int sheetTextPlace(std::string_view name, int index)
+{
+    const FieldIndex& ix = fieldIndex();
+    const auto it = ix.ordinal.find(std::make_pair(std::string(name), index));
+    return it == ix.ordinal.end() || ix.tick[it->second] ? -1 : int(it->second);
+}
+
 QString* sheetText(SheetValue& v, std::string_view name, int index) { return textByName(v, name, index); }
 
 const QString* sheetText(const SheetValue& v, std::string_view name, int index)

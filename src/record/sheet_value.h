@@ -257,6 +257,13 @@ SheetValue withUndoFields(SheetValue current, const SheetValue& snapshot);
 QString* sheetText(SheetValue& v, std::string_view name, int index = -1);
 const QString* sheetText(const SheetValue& v, std::string_view name, int index = -1);
 
+// For rules that walk a table of fields by name: the text fields of a value in
+// visitSheetFields' order (nullptr at a row tick's place), and the place of a field among
+// them (-1 for no such text field). A place is worked out once and serves every value.
+std::vector<QString*> sheetTexts(SheetValue& v);
+std::vector<const QString*> sheetTexts(const SheetValue& v);
+int sheetTextPlace(std::string_view name, int index = -1);
+
 // ---------------------------------------------------------------- the stored record
 
 // The texts of the 184 columns of table 配方, in kFormulaColumns' order.

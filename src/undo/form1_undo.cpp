@@ -1,53 +1,46 @@
-// The undo panel of the main window: the sheet read into a snapshot and written back
-// from one, and the two buttons that step through the history.
-#include "display/form1_live_sheet.h"
+// The undo panel of the main window: the sheet's value recorded into the history and a
+// snapshot written back through the binder, and the two buttons that step through it.
+#include "undo/form1_undo.h"
 
+#include "record/form1_sheet_binder.h"
 #include "record/handler_guard.h"
 
 namespace talvenor {
 
-namespace {
+struct Form1::UndoState {
+    UndoHistory history;
+};
 
-SheetSnapshot readSheet(const Form1::LiveSheet& live)
+UndoHistory& undoHistoryOf(Form1& form)
 {
-    SheetSnapshot s;
-    std::size_t k = 0;
-    visitSnapshotFields(s, [&](const char*, int, auto& value) {
-        const Form1::LiveSheet::Slot& slot = live.snapshotSlots[k++];
-        if constexpr (isSnapshotTick<decltype(value)>)
-            value = short(slot.tick->value());
-        else if (slot.memo)
-            value = slot.memo->text();
-        else if (slot.text)
-            value = slot.text->text();
-    });
-    return s;
+    if (!form.undo_)
+        form.undo_ = std::make_shared<Form1::UndoState>();
+    return form.undo_->history;
 }
 
-// Writes a snapshot back field by field in snapshot order; a control whose value changes
-// runs its own reaction (a row tick enables or disables its amount) before the next field.
-void writeSheet(const Form1::LiveSheet& live, const SheetSnapshot& snapshot)
+namespace {
+
+// The window's copy of the positions and the buttons after every step.
+void showPositions(Form1& form)
 {
-    std::size_t k = 0;
-    visitSnapshotFields(snapshot, [&](const char*, int, const auto& value) {
-        const Form1::LiveSheet::Slot& slot = live.snapshotSlots[k++];
-        if constexpr (isSnapshotTick<decltype(value)>) {
-            if (slot.tick->value() != value)
-                slot.tick->setValue(value);
-        } else if (slot.memo) {
-            if (slot.memo->text() != value)
-                slot.memo->setText(value);
-        } else if (slot.text && slot.text->text() != value) {
-            slot.text->setText(value);
-        }
-    });
+    const UndoHistory& history = undoHistoryOf(form);
+    form.chexiaoweizhi = history.chexiaoweizhi();
+    form.chexiaozuida = history.chexiaozuida();
+    form.Command1[0]->setEnabled(history.canUndo());
+    form.Command1[1]->setEnabled(history.canRedo());
 }
 
 }  // namespace
 
+void recordUndo(Form1& form, const SheetValue& sheet)
+{
+    undoHistoryOf(form).record(sheet);
+    showPositions(form);
+}
+
 void dropUndoHistory(Form1& form)
 {
-    liveSheetOf(form).history.clear();
+    undoHistoryOf(form).clear();
     form.chexiaoweizhi = 0;
     form.chexiaozuida = 0;
     form.Command1[0]->setEnabled(false);
@@ -62,21 +55,19 @@ void startFreshUndoHistory(Form1& form)
 
 void Form1::chexiao_huifu_shuju(const QString& xiang)
 {
-    LiveSheet& live = liveSheetOf(*this);
-    UndoHistory& history = live.history;
+    UndoHistory& history = undoHistoryOf(*this);
     if (xiang == QStringLiteral("记录")) {
-        history.record(readSheet(live));
+        history.record(sheetValue());
     } else if (xiang == QStringLiteral("撤消")) {
-        if (const SheetSnapshot* s = history.undo())
-            writeSheet(live, *s);
+        // Field by field in the binder's order: a control whose value changes runs its own
+        // reaction (a row tick enables or disables its amount) before the next field.
+        if (const SheetValue* s = history.undo())
+            sheetBinder().writeUndoFields(*s);
     } else if (xiang == QStringLiteral("恢复")) {
-        if (const SheetSnapshot* s = history.redo())
-            writeSheet(live, *s);
+        if (const SheetValue* s = history.redo())
+            sheetBinder().writeUndoFields(*s);
     }
-    chexiaoweizhi = history.chexiaoweizhi();
-    chexiaozuida = history.chexiaozuida();
-    Command1[0]->setEnabled(history.canUndo());
-    Command1[1]->setEnabled(history.canRedo());
+    showPositions(*this);
 }
 
 void Form1::Command1_Click(int index)

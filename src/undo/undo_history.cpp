@@ -1,5 +1,7 @@
 #include "undo/undo_history.h"
 
+#include <utility>
+
 namespace talvenor {
 
 UndoHistory::UndoHistory()
@@ -7,18 +9,19 @@ UndoHistory::UndoHistory()
 {
 }
 
-bool UndoHistory::record(const SheetSnapshot& sheet)
+bool UndoHistory::record(const SheetValue& value)
 {
+    SheetValue sheet = undoSelection(value);
     if (sheet == snapshots_[std::size_t(chexiaoweizhi_)])
         return false;
     ++chexiaoweizhi_;
     chexiaozuida_ = chexiaoweizhi_;
     snapshots_.resize(std::size_t(chexiaoweizhi_));
-    snapshots_.push_back(sheet);
+    snapshots_.push_back(std::move(sheet));
     return true;
 }
 
-const SheetSnapshot* UndoHistory::undo()
+const SheetValue* UndoHistory::undo()
 {
     if (!canUndo())
         return nullptr;
@@ -26,7 +29,7 @@ const SheetSnapshot* UndoHistory::undo()
     return &snapshots_[std::size_t(chexiaoweizhi_)];
 }
 
-const SheetSnapshot* UndoHistory::redo()
+const SheetValue* UndoHistory::redo()
 {
     if (!canRedo())
         return nullptr;

@@ -226,30 +226,25 @@ TEST(FormatPass, Table)
 
 TEST(FormatPass, AllOrNothing)
 {
-    std::map<std::pair<std::string, int>, QString> sheet;
-    sheet[{"shuliang", 0}] = "12.5";
-    sheet[{"n", 0}] = "2.25";
-    sheet[{"nian", -1}] = "22";
-    auto lookup = [&](const char* f, int i) {
-        auto it = sheet.find({f, i});
-        return it == sheet.end() ? QString() : it->second;
-    };
-    std::vector<QString> texts = formatPassTexts(lookup);
-    ASSERT_EQ(texts.size(), kFormatPass.size());
-    EXPECT_EQ(texts[2], dots("····13"));
-    EXPECT_EQ(texts[12], dots("···2.3"));
-    EXPECT_EQ(texts[153], dots("··22"));
-    EXPECT_EQ(texts[116], dots("·0.0"));
+    SheetValue sheet;
+    sheet.shuliang[0] = "12.5";
+    sheet.n[0] = "2.25";
+    sheet.nian = "22";
+    sheet.chengpinn = "12.25";  // no field of the pass
+    const SheetValue formatted = formatSheet(sheet);
+    EXPECT_EQ(formatted.shuliang[0], dots("····13"));
+    EXPECT_EQ(formatted.n[0], dots("···2.3"));
+    EXPECT_EQ(formatted.nian, dots("··22"));
+    EXPECT_EQ(formatted.Frame1_shin, dots("·0.0"));
+    EXPECT_EQ(formatted.chengpinn, QStringLiteral("12.25"));
+    EXPECT_EQ(formatted.shenghai, QString());
 
     // A second pass over the written texts changes nothing but the zeros of blank-at-zero fields.
-    std::map<std::pair<std::string, int>, QString> written;
-    for (std::size_t i = 0; i < texts.size(); ++i) written[{kFormatPass[i].field, kFormatPass[i].index}] = texts[i];
-    std::vector<QString> again = formatPassTexts([&](const char* f, int i) { return written[{f, i}]; });
-    EXPECT_EQ(again, texts);
+    EXPECT_EQ(formatSheet(formatted), formatted);
 
-    sheet[{"ri", -1}] = "3";
-    sheet[{"Frame1_shin", -1}] = "1E400";
-    EXPECT_EQ(vbErrorOf([&] { formatPassTexts(lookup); }), 6);
+    sheet.ri = "3";
+    sheet.Frame1_shin = "1E400";
+    EXPECT_EQ(vbErrorOf([&] { formatSheet(sheet); }), 6);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace talvenor {
 namespace {
@@ -40,6 +43,37 @@ TEST(SheetValue, EveryFieldIsVisitedOnceUnderItsBoxName)
     // Every column of the record that holds a field finds it among them.
     for (const FormulaColumn& c : kFormulaColumns)
         EXPECT_TRUE(!*c.field || names.count({c.field, c.index})) << c.name;
+}
+
+// One order for reading and writing: row r takes places 2 + 14r (its tick) to 15 + 14r,
+// lab result 5 comes before 3, and the fields undo restores come before those it leaves
+// alone, so that undo writes a row's tick before its amount.
+TEST(SheetValue, OneOrderForReadingAndWriting)
+{
+    std::vector<std::pair<std::string, int>> fields;
+    SheetValue v;
+    visitSheetFields(v, [&](const char* name, int index, auto&) { fields.emplace_back(name, index); });
+    struct Expect {
+        std::size_t place;
+        const char* name;
+        int index;
+    } expected[] = {
+        {0, "fuhefeimingcheng", -1}, {2, "Check1", 0},       {15, "cunfangweizhi", 0}, {16, "Check1", 1},
+        {128, "Check1", 9},          {141, "cunfangweizhi", 9}, {142, "shuliang", 10}, {150, "jiage", 10},
+        {151, "biaon", -1},          {166, "shijiage", -1},     {171, "zhibiao", -1},  {178, "huayan", 5},
+        {179, "huayan", 3},          {180, "Frame1_baoxianzhi", -1}, {198, "beizhu_Text", -1},
+    };
+    for (const Expect& e : expected) {
+        ASSERT_LT(e.place, fields.size());
+        EXPECT_EQ(fields[e.place], std::make_pair(std::string(e.name), e.index)) << e.place;
+    }
+    bool leftAloneSeen = false;
+    for (const auto& [name, index] : fields) {
+        const bool restored = undoRestores(name, index);
+        EXPECT_FALSE(restored && leftAloneSeen) << name << " " << index;
+        leftAloneSeen = leftAloneSeen || !restored;
+    }
+    EXPECT_TRUE(leftAloneSeen);
 }
 
 TEST(SheetValue, FieldsByNameAndByNutrient)

@@ -1,7 +1,7 @@
 // The undo panel on a real main window: recording by the refresh, the two buttons, and
 // a fresh history for every edit.
 #include "app/form1_fixture.h"
-#include "display/form1_live_sheet.h"
+#include "record/form1_sheet_binder.h"
 #include "platform/twips.h"
 #include "platform/ui_controls.h"
 #include "undo/undo_history.h"
@@ -135,9 +135,8 @@ TEST_F(UndoPanelTest, EveryEditStartsAFreshHistory)
     EXPECT_EQ(form->chexiaoweizhi, 1);
 }
 
-// The control of one snapshot field on the window, found by its name as the live sheet
-// finds it.
-struct FieldControl : Form1::LiveSheet::Slot {
+// The control of one field undo restores, as the binder finds it.
+struct FieldControl : SheetBinder::Control {
     QString read() const
     {
         if (tick)
@@ -168,9 +167,11 @@ struct FieldControl : Form1::LiveSheet::Slot {
 std::vector<std::pair<std::string, FieldControl>> snapshotControls(Form1& form)
 {
     std::vector<std::pair<std::string, FieldControl>> controls;
-    SheetSnapshot probe;
-    visitSnapshotFields(probe, [&](const char* name, int index, auto&) {
-        const FieldControl c{snapshotSlot(form, QString::fromLatin1(name), index)};
+    SheetValue probe;
+    visitSheetFields(probe, [&](const char* name, int index, auto&) {
+        if (!undoRestores(name, index))
+            return;
+        const FieldControl c{form.sheetBinder().control(name, index)};
         controls.emplace_back(std::string(name) + "(" + std::to_string(index) + ")", c);
     });
     return controls;

@@ -2,99 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-#include <string>
-#include <utility>
-#include <vector>
 
 namespace talvenor {
 namespace {
 
-struct VisitedField {
-    std::string name;
-    int index;
-    bool isTick;
-};
-
-std::vector<VisitedField> visitedFields()
+SheetValue filledSheet()
 {
-    std::vector<VisitedField> fields;
-    SheetSnapshot s;
-    visitSnapshotFields(s, [&](const char* name, int index, auto& value) {
-        fields.push_back({name, index, isSnapshotTick<decltype(value)>});
-    });
-    return fields;
-}
-
-TEST(SnapshotFields, OneOrderForReadingAndWriting)
-{
-    const auto fields = visitedFields();
-    ASSERT_EQ(fields.size(), 199u);  // 189 texts and the ten row ticks
-
-    std::set<std::pair<std::string, int>> distinct;
-    for (const auto& f : fields)
-        distinct.insert({f.name, f.index});
-    EXPECT_EQ(distinct.size(), fields.size());
-
-    struct Expect {
-        std::size_t position;
-        const char* name;
-        int index;
-    };
-    // Row r takes fields 2 + 14r (its tick) to 15 + 14r; lab result 5 comes before 3.
-    const Expect expected[] = {
-        {0, "fuhefeimingcheng", -1}, {2, "Check1", 0},       {15, "cunfangweizhi", 0}, {16, "Check1", 1},
-        {128, "Check1", 9},          {141, "cunfangweizhi", 9}, {142, "shuliang", 10}, {150, "jiage", 10},
-        {151, "biaon", -1},          {166, "shijiage", -1},     {171, "zhibiao", -1},  {178, "huayan", 5},
-        {179, "huayan", 3},          {180, "Frame1_baoxianzhi", -1}, {198, "beizhu_Text", -1},
-    };
-    for (const auto& e : expected) {
-        EXPECT_EQ(fields[e.position].name, e.name) << e.position;
-        EXPECT_EQ(fields[e.position].index, e.index) << e.position;
-    }
-    int ticks = 0;
-    for (const auto& f : fields)
-        ticks += f.isTick ? 1 : 0;
-    EXPECT_EQ(ticks, 10);
-}
-
-TEST(SnapshotFields, EveryVisitedFieldIsItsOwnValue)
-{
-    // Changing the k-th visited field changes exactly that field, so no two visits
-    // share a member and the comparison sees every one of them.
-    const std::size_t count = visitedFields().size();
-    for (std::size_t k = 0; k < count; ++k) {
-        SheetSnapshot s;
-        std::size_t i = 0;
-        visitSnapshotFields(s, [&](const char*, int, auto& value) {
-            if (i++ != k)
-                return;
-            if constexpr (isSnapshotTick<decltype(value)>)
-                value = 1;
-            else
-                value = QStringLiteral("x");
-        });
-        EXPECT_NE(s, SheetSnapshot()) << k;
-        std::size_t changed = 0;
-        visitSnapshotFields(s, [&](const char*, int, auto& value) {
-            if constexpr (isSnapshotTick<decltype(value)>)
-                changed += value != 0;
-            else
-                changed += !value.isEmpty();
-        });
-        EXPECT_EQ(changed, 1u) << k;
-    }
-}
-
-SheetSnapshot filledSheet()
-{
-    SheetSnapshot s;
+    SheetValue s;
     s.fuhefeimingcheng = QStringLiteral("复混肥");
     s.peifangbianhao = QStringLiteral("12");
-    s.rows[0].mingcheng = QStringLiteral("尿素");
-    s.rows[0].shuliang = QStringLiteral("   300");
-    s.rows[0].n = QStringLiteral("  46.0");
-    s.rows[4].Check1 = 1;
+    s.mingcheng[0] = QStringLiteral("尿素");
+    s.shuliang[0] = QStringLiteral("   300");
+    s.n[0] = QStringLiteral("  46.0");
+    s.Check1[4] = 1;
     s.biaon = s.biaop2o5 = s.biaok2o = QStringLiteral("15.0");
     s.beizhu_Text = QStringLiteral("备注");
     return s;
@@ -114,13 +34,13 @@ protected:
     void storeChanges(int count)
     {
         for (int i = 0; i < count; ++i) {
-            sheet.rows[0].mingcheng += QLatin1Char('a');
+            sheet.mingcheng[0] += QLatin1Char('a');
             ASSERT_TRUE(history.record(sheet));
         }
     }
 
     UndoHistory history;
-    SheetSnapshot sheet = filledSheet();
+    SheetValue sheet = filledSheet();
 };
 
 TEST_F(UndoHistoryTest, EditOfAFilledRecordStartsAtSnapshotOne)
@@ -134,36 +54,54 @@ TEST_F(UndoHistoryTest, EditOfAFilledRecordStartsAtSnapshotOne)
 
 TEST_F(UndoHistoryTest, EmptySheetStoresNothingUntilSomethingIsFilled)
 {
-    EXPECT_FALSE(history.record(SheetSnapshot()));
+    EXPECT_FALSE(history.record(SheetValue()));
     expectAt(0, 0, "操作: -1/-1");
-    SheetSnapshot ticked;
-    ticked.rows[9].Check1 = 1;
+    SheetValue ticked;
+    ticked.Check1[9] = 1;
     EXPECT_TRUE(history.record(ticked));
     expectAt(1, 1, "操作: 0/0");
 }
 
 TEST(UndoHistory, CaseAndBlanksCountAsChanges)
 {
-    SheetSnapshot sheet = filledSheet();
+    SheetValue sheet = filledSheet();
     sheet.zhibiao = QStringLiteral("abc");
     const char* changed[] = {"ABC", "abc ", " abc", ""};
     for (const char* text : changed) {
         UndoHistory history;
         ASSERT_TRUE(history.record(sheet));
-        SheetSnapshot other = sheet;
+        SheetValue other = sheet;
         other.zhibiao = QString::fromUtf8(text);
         EXPECT_TRUE(history.record(other)) << '"' << text << '"';
     }
 }
 
+TEST(UndoHistory, FieldsUndoLeavesAloneRecordNothing)
+{
+    UndoHistory history;
+    SheetValue sheet = filledSheet();
+    ASSERT_TRUE(history.record(sheet));
+    sheet.chengpinzong = QStringLiteral("  45.0");
+    sheet.Combo3 = QStringLiteral("9.0");
+    sheet.Frame1_biaon = QStringLiteral("15.0");
+    EXPECT_FALSE(history.record(sheet));
+    // What a step hands back holds none of them.
+    sheet.zhibiao = QStringLiteral("李四");
+    ASSERT_TRUE(history.record(sheet));
+    const SheetValue* back = history.undo();
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->Combo3.isEmpty());
+    EXPECT_EQ(back->biaon, sheet.biaon);
+}
+
 TEST_F(UndoHistoryTest, UndoAndRedoStepThroughTheSnapshots)
 {
     ASSERT_TRUE(history.record(sheet));
-    const SheetSnapshot first = sheet;
+    const SheetValue first = sheet;
     storeChanges(1);
     expectAt(2, 2, "操作: 1/1");
 
-    const SheetSnapshot* back = history.undo();
+    const SheetValue* back = history.undo();
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(*back, first);
     expectAt(1, 2, "操作: 0/1");
@@ -171,7 +109,7 @@ TEST_F(UndoHistoryTest, UndoAndRedoStepThroughTheSnapshots)
     EXPECT_FALSE(history.record(*back));
     expectAt(1, 2, "操作: 0/1");
 
-    const SheetSnapshot* forward = history.redo();
+    const SheetValue* forward = history.redo();
     ASSERT_NE(forward, nullptr);
     EXPECT_EQ(*forward, sheet);
     expectAt(2, 2, "操作: 1/1");
@@ -203,8 +141,8 @@ TEST_F(UndoHistoryTest, AChangeAfterUndoDropsTheRedoSteps)
     EXPECT_EQ(history.undo(), nullptr);
     expectAt(1, 4, "操作: 0/3");
 
-    SheetSnapshot changed = filledSheet();
-    changed.rows[0].Check1 = 1;
+    SheetValue changed = filledSheet();
+    changed.Check1[0] = 1;
     ASSERT_TRUE(history.record(changed));
     expectAt(2, 2, "操作: 1/1");
     EXPECT_EQ(history.redo(), nullptr);
@@ -221,7 +159,7 @@ TEST_F(UndoHistoryTest, ClearStartsAFreshHistory)
     expectAt(0, 0, "操作: -1/-1");
     EXPECT_EQ(history.redo(), nullptr);  // nothing of the earlier edit to redo into
 
-    const SheetSnapshot other = filledSheet();
+    const SheetValue other = filledSheet();
     ASSERT_TRUE(history.record(other));
     expectAt(1, 1, "操作: 0/0");
     EXPECT_EQ(history.redo(), nullptr);
