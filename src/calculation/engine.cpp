@@ -1,6 +1,6 @@
 #include "calculation/engine.h"
 
-#include "calculation/search.h"
+#include "display/derived_values.h"
 #include "platform/vbnum.h"
 
 #include <QStringList>
@@ -53,45 +53,35 @@ void besideTheRun(F&& call)
 
 }  // namespace
 
-QString remainingTimeText(std::int64_t seconds)
-{
-    const std::int64_t minutes = seconds / 60;
-    const std::int64_t rest = seconds - 60 * minutes;
-    return QStringLiteral("预计剩余时间: ") + QString::number(minutes) + QStringLiteral("分") +
-           (rest < 10 ? QStringLiteral(" ") : QString()) + QString::number(rest) + QStringLiteral("秒");
-}
-
 Prepared prepareRun(const SheetInput& in, float total)
 {
     Prepared p;
     p.r = 1000.0f / total;
+    const SheetValue& sheet = in.sheet;
     int n = 0;
     for (int i = 0; i < 10 && n < 7; ++i)
-        if (in.check1[i] == 1)
+        if (sheet.Check1[i] == 1)
             p.item[n++] = i;
     p.n = n;
 
     // The rows.
     RowData& rows = p.rows;
     for (int i = 0; i < 10; ++i) {
-        const SheetRow& row = in.rows[i];
-        rows.tick[i] = in.check1[i] == 1;
+        rows.tick[i] = sheet.Check1[i] == 1;
         if (!rows.tick[i])
-            rows.amount[i] = single(row.shuliang);
-        rows.content[0][i] = single(row.n);
-        rows.content[1][i] = single(row.p2o5);
-        rows.content[2][i] = single(row.k2o);
-        rows.content[3][i] = single(row.youjizhi);
-        rows.price[i] = single(row.jiage);
+            rows.amount[i] = single(sheet.shuliang[i]);
+        for (Nutrient x : kNutrients)
+            rows.content[x][i] = single(sheet.content(x)[i]);
+        rows.price[i] = single(sheet.jiage[i]);
     }
 
     // Targets and loss factors.
     std::array<float, 4>& design = p.design;
     std::array<float, 4> target{};
     std::array<float, 4> loss{}, factor{};
-    for (int j = 0; j < 4; ++j) {
-        design[j] = single(in.sheji[j]);
-        loss[j] = single(in.shejishengsunlv[j]);
+    for (Nutrient x : kNutrients) {
+        design[x] = single(sheet.design(x));
+        loss[x] = single(sheet.designLoss(x));
     }
     for (int j = 0; j < 4; ++j) {
         const float divisor = loss[j] / 100.0f + 1.0f;
@@ -102,8 +92,8 @@ Prepared prepareRun(const SheetInput& in, float total)
     // The loss factor is worked out from the box's text in double precision and held as a
     // Single only as a whole: a loss of 9 % gives the Single nearest 0.91, which the Single
     // steps -9 / 100 + 1 would miss by one unit in the last place.
-    for (int j = 0; j < 4; ++j)
-        factor[j] = vb::CSng(vb::CDbl(in.shejishengsunlv[j]) / 100 + 1);
+    for (Nutrient x : kNutrients)
+        factor[x] = vb::CSng(vb::CDbl(sheet.designLoss(x)) / 100 + 1);
 
     std::array<float, 7>& unit = p.unit;
     for (int k = 0; k < 7; ++k)
@@ -196,7 +186,7 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
         }
         const float total = vb::CSng(totalValue);
 
-        const int n = static_cast<int>(std::count(in.check1.begin(), in.check1.end(), 1));
+        const int n = static_cast<int>(std::count(in.sheet.Check1.begin(), in.sheet.Check1.end(), 1));
         if (n > 7) {
             res.end = RunEnd::Refused;
             res.message = QStringLiteral("选择项数不能超过 7 项，请重新选择!");
@@ -254,7 +244,7 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
             for (int j = 0; j < 4; ++j) {
                 si.fixedContent[j] = rows.content[j][10];
                 si.design[j] = design[j];
-                si.designLossText[j] = in.shejishengsunlv[j];
+                si.designLossText[j] = in.sheet.designLoss(Nutrient(j));
             }
             si.price10 = rows.price[10];
             si.total = total;
@@ -335,13 +325,15 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
         std::array<float, 11> amount{};
         std::array<std::array<float, 11>, 7> sub{};
         std::array<float, 11> price{};
+        const SheetValue& sheet = in.sheet;
+        // The contents summed into the totals row, in its order.
+        const RowTextsWithTotal* contents[7] = {&sheet.n,        &sheet.p2o5,  &sheet.k2o,        &sheet.youjizhi,
+                                                &sheet.h2o,      &sheet.lvlizi, &sheet.qitayangfen};
         for (int i = 0; i < 10; ++i) {
-            const SheetRow& row = in.rows[i];
-            amount[i] = single(res.shuliang[i].isEmpty() ? row.shuliang : res.shuliang[i]);
-            const QString* texts[7] = {&row.n, &row.p2o5, &row.k2o, &row.youjizhi, &row.h2o, &row.lvlizi, &row.qitayangfen};
+            amount[i] = single(res.shuliang[i].isEmpty() ? sheet.shuliang[i] : res.shuliang[i]);
             for (int j = 0; j < 7; ++j)
-                sub[j][i] = single(*texts[j]);
-            price[i] = single(row.jiage);
+                sub[j][i] = single((*contents[j])[i]);
+            price[i] = single(sheet.jiage[i]);
         }
         for (int i = 0; i < 10; ++i) {
             amount[10] = amount[10] + amount[i];
@@ -452,6 +444,34 @@ void colourResultLabels(std::array<QString, 8>& label6, std::array<std::uint32_t
     label6[6] = fails ? QStringLiteral("是否符合价格优先条件:否") : QStringLiteral("是否符合价格优先条件:是");
     colour[6] = fails ? kRed : kGreen;
     colour[7] = label6[7].contains(QStringLiteral("价格优先是否作用:否")) ? kRed : kGreen;
+}
+
+void writeAmounts(const RunResult& r, SheetValue& sheet)
+{
+    for (std::size_t i = 0; i < kSheetRows; ++i)
+        if (!r.shuliang[i].isEmpty())
+            sheet.shuliang[i] = r.shuliang[i];
+}
+
+void writeTotals(const RunResult& r, SheetValue& sheet)
+{
+    RowTextsWithTotal* const columns[9] = {&sheet.shuliang, &sheet.n,      &sheet.p2o5,        &sheet.k2o,  &sheet.youjizhi,
+                                           &sheet.h2o,      &sheet.lvlizi, &sheet.qitayangfen, &sheet.jiage};
+    for (std::size_t j = 0; j < 9; ++j)
+        (*columns[j])[kTotalsRow] = r.totals[j];
+    QString* const actual[8] = {&sheet.shin, &sheet.ship2o5,   &sheet.shik2o,         &sheet.shiyoujizhi,
+                                &sheet.shih2o, &sheet.shilvlizi, &sheet.shiqitayangfen, &sheet.shijiage};
+    for (std::size_t j = 0; j < 8; ++j)
+        *actual[j] = r.actual[j];
+}
+
+ContentFields productAndDesignContents(const SheetValue& sheet)
+{
+    const SheetValue shown = withDerivedValues(sheet);
+    ContentFields f;
+    f.product = {shown.chengpinn, shown.chengpinp2o5, shown.chengpink2o, shown.chengpinzong, shown.chengpinyoujizhi};
+    f.design = {shown.shejin, shown.shejip2o5, shown.shejik2o, shown.shejizong, shown.shejiyoujizhi};
+    return f;
 }
 
 QString differenceText(const ContentFields& f)

@@ -1,116 +1,43 @@
 #pragma once
-// The formula calculation without any widget: it takes the texts and ticks of the sheet
-// and the options of the calculation strip, finds the amounts of the ticked rows (grid
-// search or the outside solver, then the rounding search), and returns everything the
-// window writes back and shows: amounts, totals row, actual contents, the result lines
-// and labels, and the closing message.
-#include "calculation/solver_method.h"
+// The formula calculation without any widget: it takes the sheet's value and the options
+// of the calculation strip, finds the amounts of the ticked rows (grid search or the
+// outside solver, then the rounding search), and returns everything the window writes
+// back and shows: amounts, totals row, actual contents, the result lines and labels, and
+// the closing message.
+#include "calculation/run_types.h"
+#include "calculation/search.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 namespace talvenor::calc {
 
-// The texts of one raw-material row of the sheet.
-struct SheetRow {
-    QString shuliang, n, p2o5, k2o, youjizhi, h2o, lvlizi, qitayangfen, jiage;
-};
-
-struct SheetInput {
-    std::array<SheetRow, 10> rows;
-    std::array<int, 10> check1{};        // Check1(i) values
-    std::array<QString, 4> sheji;        // shejin, shejip2o5, shejik2o, shejiyoujizhi
-    std::array<QString, 4> shejishengsunlv;  // design loss rates, same order
-    int check2 = 0;                      // 精确方式
-    int check3 = 1;                      // 固定总量
-    int check4 = 1;                      // 价格优先
-    int check5 = 0;                      // 用新版
-    QString combo1 = QStringLiteral("1000");  // product total
-    QString combo2 = QStringLiteral("2");     // precision
-    std::array<double, 7> quzhengshu{1, 1, 1, 1, 1, 1, 1};  // rounding units
-    QString programDir;                  // for the solver's files
-    // The outside solver; the window passes runOutsideSolver, tests a stand-in.
-    std::function<SolverOutcome(const SolverInput&)> solver;
-};
-
-// The window's side of a run: the progress panel and the event pump.
-class RunHooks {
-public:
-    virtual ~RunHooks() = default;
-    // Busy state begins: Timer1 off, hourglass, progress panel shown (and painted).
-    virtual void busyBegin() {}
-    // The panel's texts and the stop button for the chosen method.
-    virtual void panel(const QString& line0, const QString& line1, bool stopEnabled)
-    {
-        (void)line0, (void)line1, (void)stopEnabled;
-    }
-    // The panel's second line changes (remaining time, rounding).
-    virtual void progress(const QString& line1) { (void)line1; }
-    // Let the window process pending events; true when the user asked to stop.
-    // Called by the clock (about every 20 ms), never once per candidate.
-    virtual bool pump() { return false; }
-    // Busy state ends: pointer back, panel hidden, Timer1 on.
-    virtual void busyEnd() {}
-    // The stop flag is emptied: the run started anew by the price model's fallback
-    // begins, like every run, without a stop request.
-    virtual void clearStop() {}
-};
-
-enum class RunEnd {
-    Busy,          // a run is going on: nothing happened
-    Refused,       // total out of range or too many items; message set
-    Stopped,       // "配方计算被停止！"
-    Failed,        // "计算_出现错误!错误号:" and the number
-    SolverFailed,  // the solver's failure message
-    Finished,
-};
-
-inline constexpr std::uint32_t kGreen = 0x8000;  // &H8000
-inline constexpr std::uint32_t kRed = 0xC0;      // &HC0
-
-struct RunResult {
-    RunEnd end = RunEnd::Busy;
-    QString combo1;         // Combo1's normalised text (set from the checks on)
-    QString message;        // for every end but Finished and Busy
-    bool focusCombo1 = false;
-
-    // Finished (and Stopped after the write-back, when no row was ticked: totals and
-    // actual contents set):
-    int n = 0;
-    std::array<int, 7> item{};                 // rows of the items
-    std::array<QString, 10> shuliang;          // new texts of shuliang(0..9); empty = unchanged
-    // Totals row: shuliang(10), n(10), p2o5(10), k2o(10), youjizhi(10), h2o(10),
-    // lvlizi(10), qitayangfen(10), jiage(10).
-    std::array<QString, 9> totals;
-    // shin, ship2o5, shik2o, shiyoujizhi, shih2o, shilvlizi, shiqitayangfen, shijiage.
-    std::array<QString, 8> actual;
-    std::array<QString, 3> resultLines;
-    std::array<QString, 3> wucha;
-    std::array<QString, 8> label6;
-    std::array<std::uint32_t, 8> label6Colour{};  // for 1..7; 0 left as it is
-    std::int64_t evaluations = 0;
-    int descriptions = 0;
-    std::int64_t gridPoints = 0;     // points the grid search scored
-    std::int64_t countedPoints = 0;  // points its counting pass found
-    // The amounts the closing checks test.
+// The sheet read into the run's working data, with everything the methods need before
+// they start: the rows and the fixed part (index 10), the scoring copy with the loss
+// factors, the grid limits and steps and the solver bounds worked out from the design
+// contents net of loss, and the rounding half-width. Throws
+// vb::Error on an arithmetic fault (a loss rate of -100, a number beyond range).
+struct RowData {
+    std::array<bool, 10> tick{};
     std::array<float, 11> amount{};
+    std::array<std::array<float, 11>, 4> content{};
+    std::array<float, 11> price{};
 };
-
-// The fields of the sheet that the closing checks read after the refresh:
-// chengpinn, chengpinp2o5, chengpink2o, chengpinzong, chengpinyoujizhi and
-// shejin, shejip2o5, shejik2o, shejizong, shejiyoujizhi.
-struct ContentFields {
-    std::array<QString, 5> product;
-    std::array<QString, 5> design;
+struct Prepared {
+    int n = 0;
+    std::array<int, 7> item{};
+    float r = 1;
+    RowData rows;
+    ScoreSetup setup;
+    GridPlan grid;
+    std::array<float, 4> design{};
+    std::array<float, 7> unit{};
+    std::array<float, 8> bound{};
+    int halfWidth = 1;
 };
-
-struct Closing {
-    bool beep = false;
-    QString message;  // the message box's text when not beep
-};
+Prepared prepareRun(const SheetInput& in, float total);
 
 class CalculationEngine {
 public:
@@ -125,9 +52,19 @@ private:
     bool busy_ = false;
 };
 
+// The run's new amounts written into the sheet: the rows it changed.
+void writeAmounts(const RunResult& r, SheetValue& sheet);
+// The totals row and the actual contents written into the sheet (after a finished run,
+// or one stopped after its write-back).
+void writeTotals(const RunResult& r, SheetValue& sheet);
+
+// The product contents and design contents the closing checks compare, worked out from
+// the sheet as the run left it (written back and formatted) the way the refresh works
+// them out.
+ContentFields productAndDesignContents(const SheetValue& sheet);
 // The difference text of the closing checks.
 QString differenceText(const ContentFields& f);
-// The closing checks, after the window has written the result and refreshed the sheet.
+// The closing checks, after the window has written the result back.
 Closing closingChecks(const RunResult& r, const ContentFields& f);
 
 // The result lines spread over wucha(0..2) and Label6(0..7) with their colours.
@@ -135,8 +72,5 @@ void reportLabels(RunResult& r);
 // The colours of Label6(1..7), judged on their captions as shown, and the caption of
 // Label6(6) that follows from them.
 void colourResultLabels(std::array<QString, 8>& label6, std::array<std::uint32_t, 8>& colour);
-
-// Texts of the progress panel.
-QString remainingTimeText(std::int64_t seconds);
 
 }  // namespace talvenor::calc

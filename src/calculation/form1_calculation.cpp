@@ -224,27 +224,12 @@ void Form1::jisuanpeifang_Click()
         return;
     // A sheet that cannot be formatted is not calculated: the formatting pass has named
     // its fault and left every field as it was, and nothing half-formatted is run on.
-    if (!geshihuashuzi_Click())
+    calc::SheetInput in;
+    in.sheet = sheetValue();
+    if (!formatSheetNumbers(in.sheet))
         return;
     tingzhibiaozhi.clear();
 
-    calc::SheetInput in;
-    for (int i = 0; i < 10; ++i) {
-        calc::SheetRow& row = in.rows[static_cast<std::size_t>(i)];
-        row.shuliang = shuliang[i]->text();
-        row.n = n[i]->text();
-        row.p2o5 = p2o5[i]->text();
-        row.k2o = k2o[i]->text();
-        row.youjizhi = youjizhi[i]->text();
-        row.h2o = h2o[i]->text();
-        row.lvlizi = lvlizi[i]->text();
-        row.qitayangfen = qitayangfen[i]->text();
-        row.jiage = jiage[i]->text();
-        in.check1[static_cast<std::size_t>(i)] = Check1[i]->value();
-    }
-    in.sheji = {shejin->text(), shejip2o5->text(), shejik2o->text(), shejiyoujizhi->text()};
-    in.shejishengsunlv = {shejishengsunlvn->text(), shejishengsunlvp2o5->text(), shejishengsunlvk2o->text(),
-                          shejishengsunlvyoujizhi->text()};
     in.check2 = Check2->value();
     in.check3 = Check3->value();
     in.check4 = Check4->value();
@@ -262,24 +247,16 @@ void Form1::jisuanpeifang_Click()
         return;
     if (!r.combo1.isEmpty())
         Combo1->setText(r.combo1);
-    for (int i = 0; i < 10; ++i)
-        if (!r.shuliang[static_cast<std::size_t>(i)].isEmpty())
-            shuliang[i]->setText(r.shuliang[static_cast<std::size_t>(i)]);
-    // Totals row and actual contents, then the sheet's formats.
+    // The sheet as the run leaves it: its amounts, then (after a finished run) the totals
+    // row and actual contents with the sheet's formats. The closing checks compare the
+    // contents of that sheet.
+    SheetValue sheet = sheetValue();
+    calc::writeAmounts(r, sheet);
+    setSheetValue(sheet);
     auto writeBack = [&] {
-        shuliang[10]->setText(r.totals[0]);
-        n[10]->setText(r.totals[1]);
-        p2o5[10]->setText(r.totals[2]);
-        k2o[10]->setText(r.totals[3]);
-        youjizhi[10]->setText(r.totals[4]);
-        h2o[10]->setText(r.totals[5]);
-        lvlizi[10]->setText(r.totals[6]);
-        qitayangfen[10]->setText(r.totals[7]);
-        jiage[10]->setText(r.totals[8]);
-        TextBox* actual[8] = {shin, ship2o5, shik2o, shiyoujizhi, shih2o, shilvlizi, shiqitayangfen, shijiage};
-        for (int j = 0; j < 8; ++j)
-            actual[j]->setText(r.actual[static_cast<std::size_t>(j)]);
-        geshihuashuzi_Click();
+        calc::writeTotals(r, sheet);
+        setSheetValue(sheet);
+        formatSheetNumbers(sheet);
     };
     if (r.end != calc::RunEnd::Finished) {
         if (r.end == calc::RunEnd::Stopped && !r.totals[0].isEmpty())
@@ -312,11 +289,7 @@ void Form1::jisuanpeifang_Click()
         qApp->removeEventFilter(&filter);
     }
 
-    calc::ContentFields fields;
-    fields.product = {chengpinn->text(), chengpinp2o5->text(), chengpink2o->text(), chengpinzong->text(),
-                      chengpinyoujizhi->text()};
-    fields.design = {shejin->text(), shejip2o5->text(), shejik2o->text(), shejizong->text(), shejiyoujizhi->text()};
-    const calc::Closing closing = calc::closingChecks(r, fields);
+    const calc::Closing closing = calc::closingChecks(r, calc::productAndDesignContents(sheet));
     if (closing.beep)
         dialogs().beep();
     else

@@ -89,24 +89,24 @@ float round1(float v)
 void scoreCandidate(const ScoreSetup& s, const float* c, Candidate& o)
 {
     float total = 0;
-    std::array<float, kNutrients> x{};
+    std::array<float, kNutrientCount> x{};
     float cost = 0;
     int k = 0;
     for (const ScoreRow& row : s.rows) {
         if (row.item) {
             const float a = c[k++];
             total = total + a;
-            for (int j = 0; j < kNutrients; ++j)
+            for (int j = 0; j < kNutrientCount; ++j)
                 x[j] = x[j] + a * row.content[j];
             cost = cost + a * row.price;
         } else {
             total = total + s.r * row.amount;
-            for (int j = 0; j < kNutrients; ++j)
+            for (int j = 0; j < kNutrientCount; ++j)
                 x[j] = x[j] + row.amount * row.content[j] * s.r;
             cost = cost + row.amount * row.price * s.r;
         }
     }
-    for (int j = 0; j < kNutrients; ++j)
+    for (int j = 0; j < kNutrientCount; ++j)
         x[j] = round1(x[j] / 100.0f);
     o.total = total;
     o.nutrientTotal = x;
@@ -115,7 +115,7 @@ void scoreCandidate(const ScoreSetup& s, const float* c, Candidate& o)
         o.content = {};
         o.price = 0;
     } else {
-        for (int j = 0; j < kNutrients; ++j)
+        for (int j = 0; j < kNutrientCount; ++j)
             o.content[j] = x[j] / total * 100.0f;
         o.price = cost / total;
     }
@@ -124,7 +124,7 @@ void scoreCandidate(const ScoreSetup& s, const float* c, Candidate& o)
     o.npk = 0;
     o.terms = 0;
     o.deviation = {};
-    for (int j = 0; j < kNutrients; ++j) {
+    for (int j = 0; j < kNutrientCount; ++j) {
         if (s.design[j] > 0) {
             o.terms += 1;
             const float d = s.factor[j] * o.content[j] - s.design[j];
@@ -140,7 +140,7 @@ void scoreCandidate(const ScoreSetup& s, const float* c, Candidate& o)
     o.error = o.error + static_cast<float>(w) * o.npk * o.npk;
     o.terms += w;
     bool meets = s.pricePriority;
-    for (int j = 0; j < kNutrients; ++j)
+    for (int j = 0; j < kNutrientCount; ++j)
         if (static_cast<double>(std::fabs(o.deviation[j])) > 0.25)
             meets = false;
     if (static_cast<double>(o.npk) < -0.1 || static_cast<double>(o.npk) > 0.25)
@@ -211,13 +211,13 @@ BatchSetup makeBatchSetup(const ScoreSetup& s)
             if (row.amount == 0)
                 continue;  // adds exactly nothing
             link.amount = s.r * row.amount;
-            for (int j = 0; j < kNutrients; ++j)
+            for (int j = 0; j < kNutrientCount; ++j)
                 link.content[j] = row.amount * row.content[j] * s.r;
             link.price = row.amount * row.price * s.r;
         }
         b.links[b.linkCount++] = link;
     }
-    for (int j = 0; j < kNutrients; ++j) {
+    for (int j = 0; j < kNutrientCount; ++j) {
         b.scored[j] = s.design[j] > 0;
         b.design[j] = s.design[j];
         b.factor[j] = s.factor[j];
@@ -269,21 +269,21 @@ __attribute__((target_clones("avx512f", "avx2", "default")))
 void scoreBatch(const BatchSetup& b, const BatchIn& in, BatchOut& out)
 {
     vf total = {};
-    vf x[kNutrients] = {};
+    vf x[kNutrientCount] = {};
     vf cost = {};
     for (int i = 0; i < b.linkCount; ++i) {
         const BatchSetup::Link& link = b.links[i];
         if (link.item >= 0) {
             const vf a = load(in.c[link.item]);
             total = total + a;
-            for (int j = 0; j < kNutrients; ++j)
+            for (int j = 0; j < kNutrientCount; ++j)
                 if (b.scored[j])
                     x[j] = x[j] + a * link.content[j];
             if (b.pricePriority)
                 cost = cost + a * link.price;
         } else {
             total = total + link.amount;
-            for (int j = 0; j < kNutrients; ++j)
+            for (int j = 0; j < kNutrientCount; ++j)
                 if (b.scored[j])
                     x[j] = x[j] + link.content[j];
             if (b.pricePriority)
@@ -296,7 +296,7 @@ void scoreBatch(const BatchSetup& b, const BatchIn& in, BatchOut& out)
     vf error = {};
     vf npk = {};
     vi fails = {};
-    for (int j = 0; j < kNutrients; ++j) {
+    for (int j = 0; j < kNutrientCount; ++j) {
         if (!b.scored[j])
             continue;
         const vf rounded = vround1(x[j] / 100.0f);

@@ -5,6 +5,8 @@
 // All working values are single precision: every arithmetic step is a float operation
 // (a Single times a Single is a Single), stored as float, exactly as the formulas were
 // always computed; only the tolerance bounds 0.25 and -0.1 are double constants.
+#include "record/sheet_value.h"
+
 #include <QString>
 
 #include <array>
@@ -12,14 +14,15 @@
 
 namespace talvenor::calc {
 
-// Nutrient order everywhere: 0 N, 1 P2O5, 2 K2O, 3 organic matter.
-inline constexpr int kNutrients = 4;
+// Nutrient order everywhere: the sheet's (Nutrient: 0 N, 1 P2O5, 2 K2O, 3 organic
+// matter); the loops here count them as an int.
+inline constexpr int kNutrientCount = int(talvenor::kNutrientCount);
 
 // One row of the scoring copy.
 struct ScoreRow {
     bool item = false;                // ticked row: receives the next candidate amount
     float amount = 0;                 // fixed rows only
-    std::array<float, kNutrients> content{};
+    std::array<float, kNutrientCount> content{};
     float price = 0;
 };
 
@@ -28,19 +31,19 @@ struct ScoreSetup {
     std::array<ScoreRow, 10> rows{};
     int n = 0;                                 // item count 0..7
     float r = 1;                               // scale applied to the fixed rows
-    std::array<float, kNutrients> design{};    // D_X
-    std::array<float, kNutrients> factor{};    // f_X
+    std::array<float, kNutrientCount> design{};    // D_X
+    std::array<float, kNutrientCount> factor{};    // f_X
     bool pricePriority = false;
 };
 
 // The candidate record.
 struct Candidate {
     float total = 0;
-    std::array<float, kNutrients> nutrientTotal{};
+    std::array<float, kNutrientCount> nutrientTotal{};
     float cost = 0;
-    std::array<float, kNutrients> content{};   // C_X
+    std::array<float, kNutrientCount> content{};   // C_X
     float price = 0;                           // p
-    std::array<float, kNutrients> deviation{}; // d_X
+    std::array<float, kNutrientCount> deviation{}; // d_X
     float npk = 0;                             // S
     float error = 0;                           // E
     int terms = 0;                             // m
@@ -98,14 +101,14 @@ struct BatchSetup {
     struct Link {
         int item = -1;  // 0-based item, or -1 for a fixed row
         float amount = 0;                          // fixed: r x amount
-        std::array<float, kNutrients> content{};   // item: X(i); fixed: amount x X(i) x r
+        std::array<float, kNutrientCount> content{};   // item: X(i); fixed: amount x X(i) x r
         float price = 0;                           // item: price(i); fixed: amount x price x r
     };
     std::array<Link, 10> links{};
     int linkCount = 0;
-    std::array<bool, kNutrients> scored{};
-    std::array<float, kNutrients> design{};
-    std::array<float, kNutrients> factor{};
+    std::array<bool, kNutrientCount> scored{};
+    std::array<float, kNutrientCount> design{};
+    std::array<float, kNutrientCount> factor{};
     float weight = 3;
     bool pricePriority = false;
     float negativeNpkBound = 0;  // the largest float below -0.1

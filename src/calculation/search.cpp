@@ -11,6 +11,14 @@
 
 namespace talvenor::calc {
 
+QString remainingTimeText(std::int64_t seconds)
+{
+    const std::int64_t minutes = seconds / 60;
+    const std::int64_t rest = seconds - 60 * minutes;
+    return QStringLiteral("预计剩余时间: ") + QString::number(minutes) + QStringLiteral("分") +
+           (rest < 10 ? QStringLiteral(" ") : QString()) + QString::number(rest) + QStringLiteral("秒");
+}
+
 void Pump::now()
 {
     checkArithmetic();

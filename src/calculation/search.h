@@ -1,7 +1,7 @@
 #pragma once
 // The two searches of a run (grid search and rounding search) and what they share:
 // the batched scoring with the selection, and the clock-driven event pump.
-#include "calculation/engine.h"
+#include "calculation/run_types.h"
 #include "calculation/scoring.h"
 
 #include <array>
@@ -185,29 +185,7 @@ struct RoundingPlan {
 void roundingSearch(const RoundingPlan& plan, const std::array<float, 7>& x, Scorer& scorer,
                     std::array<float, 7>& y);
 
-// The sheet read into the run's working data, with everything the methods need before
-// they start: the rows and the fixed part (index 10), the scoring copy with the loss
-// factors, the grid limits and steps and the solver bounds worked out from the design
-// contents net of loss, and the rounding half-width. Throws
-// vb::Error on an arithmetic fault (a loss rate of -100, a number beyond range).
-struct RowData {
-    std::array<bool, 10> tick{};
-    std::array<float, 11> amount{};
-    std::array<std::array<float, 11>, 4> content{};
-    std::array<float, 11> price{};
-};
-struct Prepared {
-    int n = 0;
-    std::array<int, 7> item{};
-    float r = 1;
-    RowData rows;
-    ScoreSetup setup;
-    GridPlan grid;
-    std::array<float, 4> design{};
-    std::array<float, 7> unit{};
-    std::array<float, 8> bound{};
-    int halfWidth = 1;
-};
-Prepared prepareRun(const SheetInput& in, float total);
+// The progress panel's text of the time the grid search has still to run.
+QString remainingTimeText(std::int64_t seconds);
 
 }  // namespace talvenor::calc

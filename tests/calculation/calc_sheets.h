@@ -24,29 +24,27 @@ inline SheetInput makeSheet(const std::vector<RowSpec>& rows, std::array<double,
                             std::array<double, 4> loss = {0, 0, 0, 0})
 {
     SheetInput in;
-    int i = 0;
+    SheetValue& v = in.sheet;
+    std::size_t i = 0;
     for (const RowSpec& r : rows) {
-        SheetRow& s = in.rows[i];
-        s.shuliang = num(r.amount);
-        s.n = num(r.n);
-        s.p2o5 = num(r.p);
-        s.k2o = num(r.k);
-        s.youjizhi = num(r.organic);
-        s.h2o = num(r.h2o);
-        s.lvlizi = num(r.chloride);
-        s.qitayangfen = num(r.other);
-        s.jiage = num(r.price);
-        in.check1[i] = r.ticked ? 1 : 0;
+        v.shuliang[i] = num(r.amount);
+        v.n[i] = num(r.n);
+        v.p2o5[i] = num(r.p);
+        v.k2o[i] = num(r.k);
+        v.youjizhi[i] = num(r.organic);
+        v.h2o[i] = num(r.h2o);
+        v.lvlizi[i] = num(r.chloride);
+        v.qitayangfen[i] = num(r.other);
+        v.jiage[i] = num(r.price);
+        v.Check1[i] = r.ticked ? 1 : 0;
         ++i;
     }
-    for (; i < 10; ++i) {
-        SheetRow& s = in.rows[i];
-        s.shuliang = s.n = s.p2o5 = s.k2o = s.youjizhi = s.h2o = s.lvlizi = s.qitayangfen = s.jiage =
-            QStringLiteral("     0");
-    }
-    for (int j = 0; j < 4; ++j) {
-        in.sheji[j] = QString::number(design[j], 'f', 1);
-        in.shejishengsunlv[j] = QString::number(loss[j], 'f', 1);
+    for (; i < 10; ++i)
+        v.shuliang[i] = v.n[i] = v.p2o5[i] = v.k2o[i] = v.youjizhi[i] = v.h2o[i] = v.lvlizi[i] = v.qitayangfen[i] =
+            v.jiage[i] = QStringLiteral("     0");
+    for (Nutrient x : kNutrients) {
+        v.design(x) = QString::number(design[x], 'f', 1);
+        v.designLoss(x) = QString::number(loss[x], 'f', 1);
     }
     return in;
 }

@@ -86,7 +86,7 @@ TEST(CalculationRun, EightTickedRowsAreRefusedBeforeThePanelShows)
 {
     SheetInput in = makeSheet({}, {15, 15, 15, 0});
     for (int i = 0; i < 8; ++i)
-        in.check1[i] = 1;
+        in.sheet.Check1[i] = 1;
     RecordingHooks hooks;
     const RunResult r = runSheet(in, &hooks);
     EXPECT_EQ(r.end, RunEnd::Refused);
@@ -355,10 +355,10 @@ TEST(CalculationRun, ArithmeticFaultsEndTheRunWithTheirErrorNumber)
     SheetInput loss = makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {46, 0, 0, 0}, {-100, 0, 0, 0});
     SheetInput lossZero = makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {0, 10, 0, 0}, {-100, 0, 0, 0});
     SheetInput overflow = makeSheet({{0, 46, 0, 0, 0, 2000, true}, {100, 0, 0, 0, 0, 0}}, {46, 0, 0, 0});
-    overflow.rows[1].n = QStringLiteral("3E38");
+    overflow.sheet.n[1] = QStringLiteral("3E38");
     // An item so rich that the mixes of the search overflow single precision.
     SheetInput inSearch = makeSheet({{0, 46, 0, 0, 0, 2000, true}, {0, 0, 46, 0, 0, 2000, true}}, {23, 23, 0, 0});
-    inSearch.rows[1].p2o5 = QStringLiteral("3E37");
+    inSearch.sheet.p2o5[1] = QStringLiteral("3E37");
     Case cases[] = {
         {loss, "计算_出现错误!错误号:11"},
         {lossZero, "计算_出现错误!错误号:6"},
@@ -427,9 +427,9 @@ TEST(CalculationRun, StopEndsTheRunQuicklyAndChangesNoAmount)
 TEST(CalculationRun, RemainingTimeCountsTheTotalsTheSearchVisits)
 {
     SheetInput in = slowSheet();
-    in.rows[5].n = QStringLiteral("5");
+    in.sheet.n[5] = QStringLiteral("5");
     for (int i = 3; i < 7; ++i)
-        in.check1[i] = 0;  // three items: quick
+        in.sheet.Check1[i] = 0;  // three items: quick
     const RunResult r = runSheet(in);
     ASSERT_EQ(r.end, RunEnd::Finished);
     EXPECT_GT(r.gridPoints, 2000);

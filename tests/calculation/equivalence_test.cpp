@@ -300,24 +300,28 @@ struct Reference {
         pricePriority = in.check4 != 0;
         T = static_cast<float>(vb::Int(vb::Val(in.combo1)));
         r = 1000.0f / T;
+        const talvenor::SheetValue& v = in.sheet;
         for (int i = 0; i < 10; ++i)
-            if (in.check1[i] == 1)
+            if (v.Check1[i] == 1)
                 item[n++] = i;
         for (int i = 0; i < 10; ++i) {
-            tick[i] = in.check1[i] == 1;
+            tick[i] = v.Check1[i] == 1;
             if (!tick[i])
-                amount[i] = sng(in.rows[i].shuliang);
-            X[0][i] = sng(in.rows[i].n);
-            X[1][i] = sng(in.rows[i].p2o5);
-            X[2][i] = sng(in.rows[i].k2o);
-            X[3][i] = sng(in.rows[i].youjizhi);
-            price[i] = sng(in.rows[i].jiage);
+                amount[i] = sng(v.shuliang[i]);
+            X[0][i] = sng(v.n[i]);
+            X[1][i] = sng(v.p2o5[i]);
+            X[2][i] = sng(v.k2o[i]);
+            X[3][i] = sng(v.youjizhi[i]);
+            price[i] = sng(v.jiage[i]);
         }
+        const QString design[4] = {v.shejin, v.shejip2o5, v.shejik2o, v.shejiyoujizhi};
+        const QString loss[4] = {v.shejishengsunlvn, v.shejishengsunlvp2o5, v.shejishengsunlvk2o,
+                                 v.shejishengsunlvyoujizhi};
         for (int j = 0; j < 4; ++j) {
-            D[j] = sng(in.sheji[j]);
-            const float L = sng(in.shejishengsunlv[j]);
+            D[j] = sng(design[j]);
+            const float L = sng(loss[j]);
             t[j] = D[j] / (L / 100.0f + 1.0f);
-            f[j] = static_cast<float>(vb::CDbl(in.shejishengsunlv[j]) / 100 + 1);
+            f[j] = static_cast<float>(vb::CDbl(loss[j]) / 100 + 1);
         }
         for (int k = 0; k < 7; ++k)
             unit[k] = static_cast<float>(in.quzhengshu[k]);
@@ -342,22 +346,23 @@ SheetInput randomSheet(std::mt19937& rng, bool many = false)
     for (int i = 0; i < rows; ++i)
         order[i] = i;
     std::shuffle(order.begin(), order.end(), rng);
+    talvenor::SheetValue& s = in.sheet;
     for (int i = 0; i < rows; ++i) {
-        SheetRow& s = in.rows[i];
         const bool ticked = std::find(order.begin(), order.begin() + n, i) != order.begin() + n;
-        in.check1[i] = ticked ? 1 : 0;
-        s.shuliang = ticked ? QStringLiteral("0") : num(pick(0, 3) == 0 ? 0 : pick(1, 120));
+        s.Check1[i] = ticked ? 1 : 0;
+        s.shuliang[i] = ticked ? QStringLiteral("0") : num(pick(0, 3) == 0 ? 0 : pick(1, 120));
         const double kind = pick(0, 5);
-        s.n = num(kind == 0 ? 46 : kind == 1 ? 0 : tenth(0, 30));
-        s.p2o5 = num(kind == 2 ? 46 : pick(0, 1) ? 0 : tenth(0, 40));
-        s.k2o = num(kind == 3 ? 60 : pick(0, 1) ? 0 : tenth(0, 50));
-        s.youjizhi = num(pick(0, 2) == 0 ? tenth(0, 45) : 0);
-        s.jiage = num(pick(0, 5) * 500 + pick(0, 99));
+        s.n[i] = num(kind == 0 ? 46 : kind == 1 ? 0 : tenth(0, 30));
+        s.p2o5[i] = num(kind == 2 ? 46 : pick(0, 1) ? 0 : tenth(0, 40));
+        s.k2o[i] = num(kind == 3 ? 60 : pick(0, 1) ? 0 : tenth(0, 50));
+        s.youjizhi[i] = num(pick(0, 2) == 0 ? tenth(0, 45) : 0);
+        s.jiage[i] = num(pick(0, 5) * 500 + pick(0, 99));
     }
-    for (int j = 0; j < 4; ++j) {
-        const bool designed = j < 3 ? pick(0, 4) > 0 : pick(0, 3) == 0;
-        in.sheji[j] = designed ? QString::number(tenth(1, j < 3 ? 20 : 15), 'f', 1) : QStringLiteral("0.0");
-        in.shejishengsunlv[j] = QString::number(tenth(-15, 15), 'f', 1);
+    for (talvenor::Nutrient x : talvenor::kNutrients) {
+        const bool designed = x != talvenor::kOrganicMatter ? pick(0, 4) > 0 : pick(0, 3) == 0;
+        s.design(x) = designed ? QString::number(tenth(1, x != talvenor::kOrganicMatter ? 20 : 15), 'f', 1)
+                               : QStringLiteral("0.0");
+        s.designLoss(x) = QString::number(tenth(-15, 15), 'f', 1);
     }
     const int totals[] = {1000, 1000, 500, 2000, 1234, 40};
     in.combo1 = QString::number(totals[pick(0, 5)]);

@@ -595,7 +595,8 @@ SheetInput sheetInputOf(const Sheet& s, int check2, const char* precision)
     for (const Row& r : s.rows)
         rows.push_back({r.amount, r.content[0], r.content[1], r.content[2], r.content[3], r.price, r.ticked});
     SheetInput in = makeSheet(rows, {s.design[0], s.design[1], s.design[2], s.design[3]});
-    in.shejishengsunlv = s.loss;
+    for (talvenor::Nutrient x : talvenor::kNutrients)
+        in.sheet.designLoss(x) = s.loss[x];
     in.combo1 = QString::number(static_cast<double>(s.total));
     in.check2 = check2;
     in.combo2 = QString::fromLatin1(precision);
