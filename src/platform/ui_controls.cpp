@@ -66,15 +66,6 @@ int keyDownCode(const QKeyEvent* e)
     return code;
 }
 
-// True when the release ends a press that began on the control with one of `buttons`;
-// the press is over either way.
-bool endsClick(bool& pressed, const QMouseEvent* e, Qt::MouseButtons buttons)
-{
-    const bool click = pressed && (e->button() & buttons);
-    pressed = false;
-    return click;
-}
-
 // An input-method event that composes or commits text stands for the key the input method
 // took (code 229); an empty one, as the method sends when focus comes or goes, is no key.
 bool composesText(const QInputMethodEvent* e)
@@ -127,8 +118,9 @@ bool EntryLimits::fits(const QString& t) const
 
 // ---------------------------------------------------------------- TextBox
 
-TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
+TextBox::TextBox(QWidget* parent) : Clickable<QLineEdit>(parent)
 {
+    setClickButtons(Qt::LeftButton);
     // The limits of ours hold the user's entries; the box's own limit never cuts a text
     // the program writes (a stored value longer than QLineEdit's default 32767 included).
     QLineEdit::setMaxLength(std::numeric_limits<int>::max());
@@ -198,18 +190,6 @@ void TextBox::inputMethodEvent(QInputMethodEvent* e)
     QLineEdit::inputMethodEvent(e);
 }
 
-void TextBox::mousePressEvent(QMouseEvent* e)
-{
-    pressed_ = true;
-    QLineEdit::mousePressEvent(e);
-}
-
-void TextBox::mouseReleaseEvent(QMouseEvent* e)
-{
-    QLineEdit::mouseReleaseEvent(e);
-    if (endsClick(pressed_, e, Qt::LeftButton)) emit click();
-}
-
 // ---------------------------------------------------------------- MemoBox
 
 MemoBox::MemoBox(QWidget* parent) : QPlainTextEdit(parent)
@@ -266,19 +246,7 @@ void MemoBox::inputMethodEvent(QInputMethodEvent* e)
 
 // ---------------------------------------------------------------- VbLabel
 
-VbLabel::VbLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
-
-void VbLabel::mousePressEvent(QMouseEvent* e)
-{
-    pressed_ = true;
-    QLabel::mousePressEvent(e);
-}
-
-void VbLabel::mouseReleaseEvent(QMouseEvent* e)
-{
-    QLabel::mouseReleaseEvent(e);
-    if (endsClick(pressed_, e, Qt::LeftButton | Qt::RightButton)) emit click();
-}
+VbLabel::VbLabel(const QString& text, QWidget* parent) : Clickable<QLabel>(text, parent) {}
 
 // ---------------------------------------------------------------- others
 
@@ -309,19 +277,7 @@ void VbCombo::setText(const QString& s)
     else if (i < 0) setCurrentIndex(-1);
 }
 
-VbFrame::VbFrame(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
-
-void VbFrame::mousePressEvent(QMouseEvent* e)
-{
-    pressed_ = true;
-    QGroupBox::mousePressEvent(e);
-}
-
-void VbFrame::mouseReleaseEvent(QMouseEvent* e)
-{
-    QGroupBox::mouseReleaseEvent(e);
-    if (endsClick(pressed_, e, Qt::LeftButton | Qt::RightButton)) emit click();
-}
+VbFrame::VbFrame(const QString& caption, QWidget* parent) : Clickable<QGroupBox>(caption, parent) {}
 
 VbButton::VbButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -40,11 +41,43 @@ private:
     std::function<int(const QString&)> measure_;
 };
 
+// A control with a Click: a press on the control and a release there with one of the
+// control's click buttons (a release elsewhere, or with another button, ends the press
+// without one). The one click gesture of the text boxes, labels and frames.
+template <class Base>
+class Clickable : public Base {
+public:
+    using Base::Base;
+
+protected:
+    // The buttons that click: the left one, and for labels and frames the right one too.
+    void setClickButtons(Qt::MouseButtons buttons) { clickButtons_ = buttons; }
+    virtual void clicked() = 0;
+
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        pressed_ = true;
+        Base::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        Base::mouseReleaseEvent(e);
+        const bool click = pressed_ && (e->button() & clickButtons_);
+        pressed_ = false;
+        if (click)
+            clicked();
+    }
+
+private:
+    Qt::MouseButtons clickButtons_ = Qt::LeftButton | Qt::RightButton;
+    bool pressed_ = false;
+};
+
 // A one-line text box.
 // - setText() is a write by the program: it is never cut, so no value changes by being shown.
 // - typing, pasting and input-method commits are held to the entry limits; an entry that
 //   would pass them is cut at a character boundary.
-class TextBox : public QLineEdit, public EntryLimits {
+class TextBox : public Clickable<QLineEdit>, public EntryLimits {
     Q_OBJECT
 public:
     explicit TextBox(QWidget* parent = nullptr);
@@ -62,8 +95,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
+    void clicked() override { emit click(); }
 
 private:
     friend void setBackColor(QWidget* w, const QColor& c);
@@ -73,7 +105,6 @@ private:
     QString frameSheet_;
     QColor sheetBack_;   // the back colour written into the sheet, invalid while none
     QString current_;   // the text as the last Change left it
-    bool pressed_ = false;
 };
 
 // A several-line text box (the remarks), its entries held like a TextBox's.
@@ -99,7 +130,7 @@ private:
 };
 
 // A label with a click (by the left or the right button).
-class VbLabel : public QLabel {
+class VbLabel : public Clickable<QLabel> {
     Q_OBJECT
 public:
     explicit VbLabel(const QString& text = QString(), QWidget* parent = nullptr);
@@ -107,11 +138,7 @@ signals:
     void click();
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-private:
-    bool pressed_ = false;
+    void clicked() override { emit click(); }
 };
 
 // A check box whose Click runs on every change of its value, by the user or by code.
@@ -150,7 +177,7 @@ signals:
 
 // A frame (container) with an optional caption and a click (left or right button) on its
 // background.
-class VbFrame : public QGroupBox {
+class VbFrame : public Clickable<QGroupBox> {
     Q_OBJECT
 public:
     explicit VbFrame(const QString& caption = QString(), QWidget* parent = nullptr);
@@ -158,11 +185,7 @@ signals:
     void click();
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-private:
-    bool pressed_ = false;
+    void clicked() override { emit click(); }
 };
 
 class VbButton : public QPushButton {
