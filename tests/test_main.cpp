@@ -1,5 +1,5 @@
-// Every test program runs with a QApplication on the offscreen platform, so rule tests
-// and window tests share one main and nothing ever needs a display.
+// The main of the window tests: a QApplication on the offscreen platform, so that windows
+// can be made and nothing ever needs a display.
 #include "platform/fonts.h"
 
 #include <QApplication>

@@ -1,0 +1,17 @@
+// The main of the rule tests: no widgets, only what the rules use of Qt Gui (fonts and
+// colours) on the offscreen platform.
+#include "platform/fonts.h"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    talvenor::registerFontSubstitutions();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
