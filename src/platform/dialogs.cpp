@@ -1,5 +1,11 @@
 #include "platform/dialogs.h"
 
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+
 namespace talvenor {
 
 namespace {
@@ -18,7 +24,7 @@ std::shared_ptr<Dialogs> currentDialogs() { return slot(); }
 
 MsgResult ScriptedDialogs::message(const QString& text, MsgButtons buttons, MsgIcon, const QString& title)
 {
-    asked.push_back({Asked::Message, text, title, buttons});
+    asked.push_back({Asked::Message, text, title, buttons, QString(), 0});
     if (!answers.empty()) {
         MsgResult r = answers.front();
         answers.pop_front();
@@ -33,9 +39,9 @@ MsgResult ScriptedDialogs::message(const QString& text, MsgButtons buttons, MsgI
     }
 }
 
-std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& title, const QString&)
+std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& title, const QString& initial)
 {
-    asked.push_back({Asked::Input, prompt, title, MsgButtons::OkCancel});
+    asked.push_back({Asked::Input, prompt, title, MsgButtons::OkCancel, initial, 0});
     // The scripted text is copied out as a plain QString: moving the optional itself out
     // of the queue trips GCC's maybe-uninitialized warning.
     if (inputs.empty() || !inputs.front()) {
@@ -45,6 +51,62 @@ std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QStri
     QString value = *inputs.front();
     inputs.pop_front();
     return std::optional<QString>(std::in_place, value);
+}
+
+namespace {
+// The next scripted answer of a queue; an empty queue answers "cancelled". The answer is
+// copied out as a plain value, as input() does, to keep GCC's maybe-uninitialized quiet.
+template <class T>
+std::optional<T> next(std::deque<std::optional<T>>& queue)
+{
+    if (queue.empty() || !queue.front()) {
+        if (!queue.empty()) queue.pop_front();
+        return std::nullopt;
+    }
+    T value = *queue.front();
+    queue.pop_front();
+    return std::optional<T>(std::in_place, value);
+}
+}  // namespace
+
+std::optional<FileChoice> ScriptedDialogs::openFile(const FileQuestion& q)
+{
+    asked.push_back({Asked::OpenFile, q.title, q.title, MsgButtons::OkCancel, q.fileName, q.filter});
+    return next(files);
+}
+
+std::optional<FileChoice> ScriptedDialogs::saveFile(const FileQuestion& q)
+{
+    asked.push_back({Asked::SaveFile, q.title, q.title, MsgButtons::OkCancel, q.fileName, q.filter});
+    return next(files);
+}
+
+std::optional<PrintChoice> ScriptedDialogs::print(const PrintChoice& last, const report::PageSetup&)
+{
+    asked.push_back({Asked::Print, QString(), QString(), MsgButtons::OkCancel, last.pdfFile, 0});
+    return next(prints);
+}
+
+std::optional<report::PageSetup> ScriptedDialogs::pageSetup(const report::PageSetup&)
+{
+    asked.push_back({Asked::PageSetup, QString(), QString(), MsgButtons::OkCancel, QString(), 0});
+    return next(pageSetups);
+}
+
+void ScriptedDialogs::preview(const report::PageSetup&, const PageRenderer& render)
+{
+    asked.push_back({Asked::Preview, QString(), QString(), MsgButtons::Ok, QString(), 0});
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    render(writer);
+    // Each page of a PDF has one page object ("/Type /Page"); the page tree is "/Type /Pages".
+    previewPages = int(buffer.data().count("/Type /Page") - buffer.data().count("/Type /Pages"));
+}
+
+int ScriptedDialogs::count(Asked::Kind kind) const
+{
+    return int(std::count_if(asked.begin(), asked.end(), [kind](const Asked& a) { return a.kind == kind; }));
 }
 
 QStringList ScriptedDialogs::messages() const

@@ -1,14 +1,19 @@
 #pragma once
-// Every message box and input box of the program goes through this one interface: the
-// program shows real dialogs, tests install a script that records each question and
-// gives the answer the test chose, so nothing ever blocks.
+// Every message box, input box, file dialog and print dialog of the program goes through
+// this one interface: the program shows real dialogs, tests install a script that records
+// each question and gives the answer the test chose, so nothing ever blocks.
+#include "platform/report_page.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QPagedPaintDevice;
 
 namespace talvenor {
 
@@ -19,6 +24,30 @@ enum class MsgResult { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
 inline constexpr const char* kDefaultTitle = "Talvenor";
 
+// A file dialog's question: its filters read as "Excel文件|*.xlsx"; filter counts from 1.
+struct FileQuestion {
+    QString title;
+    QStringList filters;
+    int filter = 1;
+    QString fileName;   // proposed name, or the last one chosen
+    QString folder;     // where the dialog starts
+};
+// The user's answer: the file and the filter chosen with it.
+struct FileChoice {
+    QString fileName;
+    int filter = 1;
+};
+// Where a print goes: a printer by name (empty for the default one) or, with pdfFile set,
+// a PDF file.
+struct PrintChoice {
+    QString printer;
+    QString pdfFile;
+    int copies = 1;
+    bool operator==(const PrintChoice&) const = default;
+};
+// Paints a document's pages on a printer, a PDF writer or a preview.
+using PageRenderer = std::function<void(QPagedPaintDevice&)>;
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -28,6 +57,16 @@ public:
     virtual std::optional<QString> input(const QString& prompt, const QString& title = kDefaultTitle,
                                          const QString& initial = QString()) = 0;
     virtual void beep() {}
+    // File dialogs: the chosen file, or nothing when cancelled.
+    virtual std::optional<FileChoice> openFile(const FileQuestion& q) = 0;
+    virtual std::optional<FileChoice> saveFile(const FileQuestion& q) = 0;
+    // The print dialog, starting from the last choice: where to print, or nothing when
+    // cancelled. The caller then prints on the page set-up it keeps.
+    virtual std::optional<PrintChoice> print(const PrintChoice& last, const report::PageSetup& page) = 0;
+    // The page set-up dialog: the new set-up, or nothing when cancelled.
+    virtual std::optional<report::PageSetup> pageSetup(const report::PageSetup& current) = 0;
+    // The print preview of a document whose pages render paints.
+    virtual void preview(const report::PageSetup& page, const PageRenderer& render) = 0;
 };
 
 // A message's text as a dialog shows it: the program's texts break lines with a carriage
@@ -46,25 +85,38 @@ inline bool askYesNo(const QString& text)
 }
 
 // A scripted implementation for tests: answers are taken from queues in order; an
-// unscripted message is answered Ok (Yes for a Yes/No question), an unscripted input box
-// is cancelled.
+// unscripted message is answered Ok (Yes for a Yes/No question), an unscripted input box,
+// file, print or page set-up dialog is cancelled. A preview is recorded and its pages are
+// painted on a PDF writer in memory, whose page count is kept.
 class ScriptedDialogs : public Dialogs {
 public:
     struct Asked {
-        enum Kind { Message, Input } kind;
-        QString text;
+        enum Kind { Message, Input, OpenFile, SaveFile, Print, PageSetup, Preview } kind;
+        QString text;       // the message, prompt or dialog title
         QString title;
         MsgButtons buttons = MsgButtons::Ok;
+        QString initial;    // an input box's initial text, a file dialog's proposed name
+        int filter = 0;     // a file dialog's filter
     };
 
     std::deque<MsgResult> answers;
     std::deque<std::optional<QString>> inputs;
+    std::deque<std::optional<FileChoice>> files;
+    std::deque<std::optional<PrintChoice>> prints;
+    std::deque<std::optional<report::PageSetup>> pageSetups;
     std::vector<Asked> asked;
     int beeps = 0;
+    int previewPages = 0;   // pages the last preview painted
 
     MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& initial) override;
     void beep() override { ++beeps; }
+    std::optional<FileChoice> openFile(const FileQuestion& q) override;
+    std::optional<FileChoice> saveFile(const FileQuestion& q) override;
+    std::optional<PrintChoice> print(const PrintChoice& last, const report::PageSetup& page) override;
+    std::optional<report::PageSetup> pageSetup(const report::PageSetup& current) override;
+    void preview(const report::PageSetup& page, const PageRenderer& render) override;
+    int count(Asked::Kind kind) const;   // questions of one kind asked so far
 
     QStringList messages() const;   // the texts of all messages asked so far
     QString lastMessage() const;

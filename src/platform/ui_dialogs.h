@@ -3,12 +3,17 @@
 
 namespace talvenor {
 
-// The program's dialogs: QMessageBox and QInputDialog.
+// The program's dialogs: QMessageBox, QInputDialog, QFileDialog and the print dialogs.
 class QtDialogs : public Dialogs {
 public:
     MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& initial) override;
     void beep() override;
+    std::optional<FileChoice> openFile(const FileQuestion& q) override;
+    std::optional<FileChoice> saveFile(const FileQuestion& q) override;
+    std::optional<PrintChoice> print(const PrintChoice& last, const report::PageSetup& page) override;
+    std::optional<report::PageSetup> pageSetup(const report::PageSetup& current) override;
+    void preview(const report::PageSetup& page, const PageRenderer& render) override;
 };
 
 }  // namespace talvenor

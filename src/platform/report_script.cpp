@@ -1,0 +1,278 @@
+#include "platform/report_script.h"
+
+#include "platform/report_grid.h"
+
+#include <cmath>
+
+namespace talvenor::report {
+
+namespace {
+
+struct Failure {
+    QString message;
+};
+
+// One pass over the script: parses and, unless only checking, computes as it goes.
+class Parser {
+public:
+    Parser(const QString& s, int columns, int rows, const CellValueFn* cellValue, long* budget)
+        : s_(s), columns_(columns), rows_(rows), cellValue_(cellValue), budget_(budget)
+    {
+    }
+
+    double run()
+    {
+        skip();
+        if (peek() == u'=') {
+            ++pos_;
+            skip();
+        }
+        if (atEnd()) fail(QStringLiteral("脚本是空的"));
+        const double v = expr();
+        skip();
+        if (!atEnd()) syntax();
+        return v;
+    }
+
+private:
+    bool atEnd() const { return pos_ >= s_.size(); }
+    QChar peek() const { return atEnd() ? QChar() : s_[pos_]; }
+    void skip()
+    {
+        while (!atEnd() && (s_[pos_] == u' ' || s_[pos_] == u'\t')) ++pos_;
+    }
+    [[noreturn]] void fail(const QString& m) const { throw Failure{m}; }
+    [[noreturn]] void syntax() const
+    {
+        fail(QStringLiteral("脚本第%1个字符处有错误").arg(pos_ + 1));
+    }
+    double checked(double v) const
+    {
+        if (!std::isfinite(v)) fail(QString::fromUtf8(script_text::kOutOfRange));
+        return v;
+    }
+    void enter()
+    {
+        if (++depth_ > kMaxScriptNesting) fail(QStringLiteral("脚本的括号嵌套过深"));
+    }
+
+    double expr()
+    {
+        enter();
+        double v = term();
+        for (;;) {
+            skip();
+            const QChar c = peek();
+            if (c != u'+' && c != u'-') break;
+            ++pos_;
+            const double r = term();
+            v = checked(c == u'+' ? v + r : v - r);
+        }
+        --depth_;
+        return v;
+    }
+
+    double term()
+    {
+        double v = factor();
+        for (;;) {
+            skip();
+            const QChar c = peek();
+            if (c != u'*' && c != u'/') break;
+            ++pos_;
+            const double r = factor();
+            if (c == u'*') {
+                v = checked(v * r);
+            } else {
+                if (r == 0 && computing()) fail(QString::fromUtf8(script_text::kDivisionByZero));
+                v = computing() ? checked(v / r) : 0;
+            }
+        }
+        return v;
+    }
+
+    double factor()
+    {
+        skip();
+        const QChar c = peek();
+        if (c == u'+' || c == u'-') {
+            ++pos_;
+            enter();
+            const double v = factor();
+            --depth_;
+            return c == u'-' ? -v : v;
+        }
+        if (c == u'(') {
+            ++pos_;
+            const double v = expr();
+            skip();
+            if (peek() != u')') syntax();
+            ++pos_;
+            return v;
+        }
+        if (c.isDigit() || c == u'.') return number();
+        if (isLetter(c)) {
+            const qsizetype start = pos_;
+            while (!atEnd() && isLetter(s_[pos_])) ++pos_;
+            const QString word = s_.mid(start, pos_ - start).toUpper();
+            skip();
+            if (peek() == u'(') {
+                if (word == QLatin1String("SUM")) return sum();
+                fail(QStringLiteral("脚本中不能用%1,只能用SUM").arg(word.left(20)));
+            }
+            pos_ = start;
+            int col = 0, row = 0;
+            reference(col, row);
+            return valueOf(col, row);
+        }
+        syntax();
+    }
+
+    double number()
+    {
+        const qsizetype start = pos_;
+        while (!atEnd() && s_[pos_].isDigit()) ++pos_;
+        if (peek() == u'.') {
+            ++pos_;
+            while (!atEnd() && s_[pos_].isDigit()) ++pos_;
+        }
+        if (pos_ - start == 1 && s_[start] == u'.') syntax();
+        if (peek() == u'e' || peek() == u'E') {
+            qsizetype p = pos_ + 1;
+            if (p < s_.size() && (s_[p] == u'+' || s_[p] == u'-')) ++p;
+            if (p < s_.size() && s_[p].isDigit()) {
+                pos_ = p;
+                while (!atEnd() && s_[pos_].isDigit()) ++pos_;
+            }
+        }
+        bool ok = false;
+        const double v = s_.mid(start, pos_ - start).toDouble(&ok);
+        if (!ok) fail(QString::fromUtf8(script_text::kOutOfRange));
+        return checked(v);
+    }
+
+    static bool isLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+    void reference(int& col, int& row)
+    {
+        skip();
+        const qsizetype start = pos_;
+        long c = 0;
+        while (!atEnd() && isLetter(s_[pos_])) {
+            c = c * 26 + (s_[pos_].toUpper().unicode() - u'A' + 1);
+            if (c > kMaxColumns) fail(QStringLiteral("脚本引用的列超出了表格"));
+            ++pos_;
+        }
+        if (pos_ == start) syntax();
+        const qsizetype digits = pos_;
+        long r = 0;
+        while (!atEnd() && s_[pos_].isDigit()) {
+            r = r * 10 + (s_[pos_].unicode() - u'0');
+            if (r > kMaxRows) fail(QStringLiteral("脚本引用的行超出了表格"));
+            ++pos_;
+        }
+        if (pos_ == digits) syntax();
+        col = int(c);
+        row = int(r);
+        if (computing() && (col > columns_ || row < 1 || row > rows_))
+            fail(QStringLiteral("脚本引用的单元格%1%2不在表格内").arg(columnLetters(col)).arg(row));
+    }
+
+    double valueOf(int col, int row)
+    {
+        if (!computing()) return 0;
+        if (--*budget_ < 0) fail(QString::fromUtf8(script_text::kTooMuchWork));
+        const ScriptResult r = (*cellValue_)(col, row);
+        if (!r.ok()) fail(r.error);
+        return r.value;
+    }
+
+    double sum()
+    {
+        ++pos_;   // "("
+        enter();
+        double total = 0;
+        for (;;) {
+            skip();
+            // A range is two references joined by ":"; anything else is an expression.
+            const qsizetype start = pos_;
+            double v = 0;
+            bool range = false;
+            if (isLetter(peek())) {
+                int c1 = 0, r1 = 0;
+                reference(c1, r1);
+                skip();
+                if (peek() == u':') {
+                    ++pos_;
+                    int c2 = 0, r2 = 0;
+                    reference(c2, r2);
+                    range = true;
+                    for (int r = std::min(r1, r2); r <= std::max(r1, r2); ++r)
+                        for (int c = std::min(c1, c2); c <= std::max(c1, c2); ++c) v = checked(v + valueOf(c, r));
+                } else {
+                    pos_ = start;
+                }
+            }
+            if (!range) v = expr();
+            total = checked(total + v);
+            skip();
+            if (peek() == u',') {
+                ++pos_;
+                continue;
+            }
+            if (peek() != u')') syntax();
+            ++pos_;
+            break;
+        }
+        --depth_;
+        return total;
+    }
+
+    bool computing() const { return cellValue_ != nullptr; }
+
+    const QString& s_;
+    qsizetype pos_ = 0;
+    int depth_ = 0;
+    int columns_, rows_;
+    const CellValueFn* cellValue_;
+    long* budget_;
+};
+
+}  // namespace
+
+ScriptResult evaluateScript(const QString& script, int columns, int rows, const CellValueFn& cellValue,
+                            long& budget)
+{
+    if (script.size() > kMaxScriptLength) return {0, QStringLiteral("脚本过长")};
+    try {
+        Parser p(script, columns, rows, &cellValue, &budget);
+        return {p.run(), QString()};
+    } catch (const Failure& f) {
+        return {0, f.message};
+    }
+}
+
+QString scriptSyntaxError(const QString& script)
+{
+    if (script.size() > kMaxScriptLength) return QStringLiteral("脚本过长");
+    try {
+        Parser p(script, kMaxColumns, kMaxRows, nullptr, nullptr);
+        p.run();
+        return QString();
+    } catch (const Failure& f) {
+        return f.message;
+    }
+}
+
+QString columnLetters(int column)
+{
+    QString s;
+    while (column > 0) {
+        const int d = (column - 1) % 26;
+        s.prepend(QChar(u'A' + d));
+        column = (column - 1) / 26;
+    }
+    return s;
+}
+
+}  // namespace talvenor::report

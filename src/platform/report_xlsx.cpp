@@ -1,0 +1,200 @@
+#include "platform/report_xlsx.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+#include <map>
+#include <tuple>
+
+namespace talvenor::report {
+
+namespace {
+
+struct Failed {
+    QString why;
+};
+
+void must(lxw_error e, const char* step)
+{
+    if (e != LXW_NO_ERROR)
+        throw Failed{QStringLiteral("%1: %2").arg(QString::fromUtf8(step), QString::fromUtf8(lxw_strerror(e)))};
+}
+
+// &HBBGGRR to the spreadsheet's 0xRRGGBB.
+lxw_color_t rgbOf(unsigned bgr)
+{
+    return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+}
+
+uint8_t borderStyle(int weight)
+{
+    switch (weight) {
+    case 0: return LXW_BORDER_NONE;
+    case 1: return LXW_BORDER_THIN;
+    case 2: return LXW_BORDER_MEDIUM;
+    default: return LXW_BORDER_THICK;
+    }
+}
+
+QString sheetNameFrom(const QString& name)
+{
+    QString s = name;
+    for (QChar& c : s)
+        if (QStringLiteral("[]:*?/\\").contains(c)) c = u'-';
+    s = s.trimmed();
+    if (s.startsWith(u'\'')) s[0] = u'-';
+    if (s.endsWith(u'\'')) s[s.size() - 1] = u'-';
+    s = s.left(31);
+    return s.isEmpty() ? QStringLiteral("Sheet1") : s;
+}
+
+// One format per distinct look of a cell, made when first needed.
+class Formats {
+public:
+    explicit Formats(lxw_workbook* wb) : wb_(wb) {}
+
+    lxw_format* of(const Cell& c)
+    {
+        Key k{c.fontSize, c.bold, c.align, c.colour, {}};
+        for (std::size_t i = 0; i < 4; ++i) k.edges[i] = {c.edges[i].weight, c.edges[i].colour};
+        auto it = cache_.find(k);
+        if (it != cache_.end()) return it->second;
+        lxw_format* f = workbook_add_format(wb_);
+        if (!f) throw Failed{QStringLiteral("无法建立单元格格式")};
+        format_set_font_name(f, kDefaultFontFamily);
+        format_set_font_size(f, c.fontSize);
+        if (c.bold) format_set_bold(f);
+        if (c.colour != 0) format_set_font_color(f, rgbOf(c.colour));
+        format_set_align(f, c.align == AlignCentre ? LXW_ALIGN_CENTER : c.align == AlignRight ? LXW_ALIGN_RIGHT : LXW_ALIGN_LEFT);
+        format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+        if (c.edges[0].weight) {
+            format_set_left(f, borderStyle(c.edges[0].weight));
+            format_set_left_color(f, rgbOf(c.edges[0].colour));
+        }
+        if (c.edges[1].weight) {
+            format_set_top(f, borderStyle(c.edges[1].weight));
+            format_set_top_color(f, rgbOf(c.edges[1].colour));
+        }
+        if (c.edges[2].weight) {
+            format_set_right(f, borderStyle(c.edges[2].weight));
+            format_set_right_color(f, rgbOf(c.edges[2].colour));
+        }
+        if (c.edges[3].weight) {
+            format_set_bottom(f, borderStyle(c.edges[3].weight));
+            format_set_bottom_color(f, rgbOf(c.edges[3].colour));
+        }
+        cache_.emplace(k, f);
+        return f;
+    }
+
+private:
+    struct Key {
+        int size;
+        bool bold;
+        int align;
+        unsigned colour;
+        std::array<std::pair<int, unsigned>, 4> edges;
+        auto tie() const { return std::tie(size, bold, align, colour, edges); }
+        bool operator<(const Key& o) const { return tie() < o.tie(); }
+    };
+    lxw_workbook* wb_;
+    std::map<Key, lxw_format*> cache_;
+};
+
+void writeSheet(lxw_workbook* wb, const ReportGrid& g, const QString& sheetName)
+{
+    const QByteArray name = sheetNameFrom(sheetName).toUtf8();
+    lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
+    if (!ws) throw Failed{QStringLiteral("无法建立工作表")};
+    Formats formats(wb);
+
+    for (int c = 1; c <= g.columns(); ++c)
+        must(worksheet_set_column_pixels(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), uint32_t(g.columnWidth(c)), nullptr),
+             "列宽");
+    for (int r = 1; r <= g.rows(); ++r)
+        must(worksheet_set_row_pixels(ws, lxw_row_t(r - 1), uint32_t(g.rowHeight(r)), nullptr), "行高");
+
+    static const Cell plain;
+    const auto write = [&](int c, int r) {
+        const Cell& cell = g.cell(c, r);
+        lxw_format* f = (cell.fontSize == plain.fontSize && !cell.bold && cell.align == plain.align &&
+                         cell.colour == plain.colour && cell.edges == plain.edges)
+                            ? nullptr
+                            : formats.of(cell);
+        const lxw_row_t row = lxw_row_t(r - 1);
+        const lxw_col_t col = lxw_col_t(c - 1);
+        if (const auto v = g.scriptValue(c, r); v && v->error.isEmpty()) {
+            must(worksheet_write_number(ws, row, col, v->value, f), "写数字");
+        } else if (!g.displayText(c, r).isEmpty()) {
+            const QByteArray text = g.displayText(c, r).toUtf8();
+            must(worksheet_write_string(ws, row, col, text.constData(), f), "写文字");
+        } else if (f) {
+            must(worksheet_write_blank(ws, row, col, f), "写格式");
+        }
+    };
+    // A merged block is merged first, then each of its cells is written, so that every
+    // cell keeps its own borders and the first cell its text.
+    for (const Block& m : g.merges())
+        must(worksheet_merge_range(ws, lxw_row_t(m.top - 1), lxw_col_t(m.left - 1), lxw_row_t(m.bottom - 1),
+                                   lxw_col_t(m.right - 1), "", nullptr),
+             "合并单元格");
+    for (int r = 1; r <= g.rows(); ++r)
+        for (int c = 1; c <= g.columns(); ++c) write(c, r);
+
+    if (g.frozenColumns() > 0 || g.frozenRows() > 0)
+        worksheet_freeze_panes(ws, lxw_row_t(g.frozenRows()), lxw_col_t(g.frozenColumns()));
+    const PageSetup& page = g.page();
+    if (page.portrait)
+        worksheet_set_portrait(ws);
+    else
+        worksheet_set_landscape(ws);
+    worksheet_set_paper(ws, uint8_t(paperInfo(page.paper).spreadsheetCode));
+    const auto inches = [](int tenthsOfMm) { return tenthsOfMm / 254.0; };
+    worksheet_set_margins(ws, inches(page.margins[0]), inches(page.margins[2]), inches(page.margins[1]),
+                          inches(page.margins[3]));
+    if (page.fitToWidth) worksheet_fit_to_pages(ws, 1, 0);
+}
+
+}  // namespace
+
+QString exportXlsx(const ReportGrid& grid, const QString& path, const QString& sheetName)
+{
+    // The workbook is written beside the target and put in its place only when whole.
+    const QFileInfo target(path);
+    QString temp;
+    {
+        QTemporaryFile t(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+        if (!t.open()) return t.errorString();
+        temp = t.fileName();
+        t.setAutoRemove(false);
+    }
+    const QByteArray tempName = QFile::encodeName(temp);
+    lxw_workbook* wb = workbook_new(tempName.constData());
+    if (!wb) {
+        QFile::remove(temp);
+        return QStringLiteral("无法建立工作簿");
+    }
+    QString why;
+    try {
+        writeSheet(wb, grid, sheetName);
+    } catch (const Failed& f) {
+        why = f.why;
+    }
+    const lxw_error closed = workbook_close(wb);
+    if (why.isEmpty() && closed != LXW_NO_ERROR) why = QString::fromUtf8(lxw_strerror(closed));
+    if (why.isEmpty())
+        QFile::setPermissions(temp, target.exists() ? target.permissions()
+                                                    : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                          QFile::ReadOther);
+    if (why.isEmpty() && std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        why = QStringLiteral("无法替换原有的文件");
+    if (!why.isEmpty()) QFile::remove(temp);
+    return why;
+}
+
+}  // namespace talvenor::report

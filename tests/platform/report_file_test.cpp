@@ -1,0 +1,200 @@
+// The report file format: a saved report reads back whole, and every damaged, truncated
+// or hostile file is refused with its reason.
+#include "platform/report_file.h"
+
+#include "report_sample.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace talvenor::report {
+namespace {
+
+bool sameContent(const ReportGrid::Content& a, const ReportGrid::Content& b)
+{
+    return a.columns == b.columns && a.rows == b.rows && a.widths == b.widths && a.heights == b.heights &&
+           a.cells == b.cells && a.merges == b.merges && a.frozenColumns == b.frozenColumns &&
+           a.frozenRows == b.frozenRows && a.page == b.page;
+}
+
+TEST(ReportFile, ASavedReportReadsBackWhole)
+{
+    QTemporaryDir dir;
+    const ReportGrid g = testing::sampleReport();
+    const QString path = dir.filePath(QStringLiteral("报表.rpxe"));
+    ASSERT_EQ(saveReportFile(g, path), QString());
+    const ReportParse back = readReportFile(path);
+    ASSERT_TRUE(back.content) << back.error.toStdString();
+    EXPECT_TRUE(sameContent(*back.content, g.content()));
+
+    // Saving again replaces the file.
+    ReportGrid smaller;
+    smaller.op114_newReport(1, 1);
+    ASSERT_EQ(saveReportFile(smaller, path), QString());
+    EXPECT_EQ(readReportFile(path).content->columns, 1);
+}
+
+TEST(ReportFile, AFailedSaveSaysWhyAndLeavesNoFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("没有的文件夹/报表.rpxe"));
+    EXPECT_FALSE(saveReportFile(testing::sampleReport(), path).isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(readReportFile(path).error.isEmpty());
+}
+
+TEST(ReportFile, TheKindOfAFileIsToldByItsContent)
+{
+    EXPECT_EQ(sniffFileKind("  \n{\"format\""), FileKind::Report);
+    EXPECT_EQ(sniffFileKind("\xEF\xBB\xBF{"), FileKind::Report);
+    EXPECT_EQ(sniffFileKind(QByteArray("PK\x03\x04rest", 8)), FileKind::Spreadsheet);
+    EXPECT_EQ(sniffFileKind("\xD0\xCF\x11\xE0"), FileKind::Spreadsheet);
+    EXPECT_EQ(sniffFileKind("hello"), FileKind::Other);
+    EXPECT_EQ(sniffFileKind(""), FileKind::Other);
+    EXPECT_TRUE(parseReport(QByteArray("PK\x03\x04", 4)).error.contains(QStringLiteral("Excel")));
+}
+
+// The sample report's file with one change made to its JSON.
+QByteArray changed(const std::function<void(QJsonObject&)>& change)
+{
+    QJsonObject o = QJsonDocument::fromJson(serializeReport(testing::sampleReport())).object();
+    change(o);
+    return QJsonDocument(o).toJson();
+}
+
+QJsonObject cellAt(QJsonObject& o, int i) { return o["cells"].toArray()[i].toObject(); }
+void setCell(QJsonObject& o, int i, const QJsonObject& cell)
+{
+    QJsonArray a = o["cells"].toArray();
+    a[i] = cell;
+    o["cells"] = a;
+}
+
+TEST(ReportFile, DamagedTruncatedAndHostileFilesAreRefusedWithTheReason)
+{
+    const QByteArray good = serializeReport(testing::sampleReport());
+    ASSERT_TRUE(parseReport(good).content);
+    const struct {
+        const char* name;
+        QByteArray data;
+        const char* reason;   // a piece of the reason given
+    } cases[] = {
+        {"empty", "", "不是报表文件"},
+        {"truncated", good.left(good.size() / 2), "已损坏"},
+        {"not an object", "[1,2]", "不是报表文件"},
+        {"other format", changed([](QJsonObject& o) { o["format"] = "x"; }), "不是报表文件"},
+        {"no version", changed([](QJsonObject& o) { o.remove("version"); }), "版本号无效"},
+        {"version 0", changed([](QJsonObject& o) { o["version"] = 0; }), "版本号无效"},
+        {"newer version", changed([](QJsonObject& o) { o["version"] = 2; }), "比本程序能读的版本(1)新"},
+        {"too many columns", changed([](QJsonObject& o) { o["columns"] = kMaxColumns + 1; }), "列数超出范围"},
+        {"negative rows", changed([](QJsonObject& o) { o["rows"] = -1; }), "行数超出范围"},
+        {"fractional rows", changed([](QJsonObject& o) { o["rows"] = 2.5; }), "行数超出范围"},
+        {"too many cells", changed([](QJsonObject& o) {
+             o["columns"] = kMaxColumns;
+             o["rows"] = kMaxRows;
+         }),
+         "单元格过多"},
+        {"widths short", changed([](QJsonObject& o) { o["columnWidths"] = QJsonArray{1, 2}; }), "列宽的个数"},
+        {"huge height", changed([](QJsonObject& o) {
+             QJsonArray h = o["rowHeights"].toArray();
+             h[0] = 1e9;
+             o["rowHeights"] = h;
+         }),
+         "行高第1项超出范围"},
+        {"cell column out of range", changed([](QJsonObject& o) {
+             QJsonObject c = cellAt(o, 0);
+             c["c"] = 5;
+             setCell(o, 0, c);
+         }),
+         "列号超出范围"},
+        {"cell row zero", changed([](QJsonObject& o) {
+             QJsonObject c = cellAt(o, 0);
+             c["r"] = 0;
+             setCell(o, 0, c);
+         }),
+         "行号超出范围"},
+        {"text not a string", changed([](QJsonObject& o) {
+             QJsonObject c = cellAt(o, 0);
+             c["text"] = 5;
+             setCell(o, 0, c);
+         }),
+         "文字不是文字"},
+        {"font size", changed([](QJsonObject& o) {
+             QJsonObject c = cellAt(o, 0);
+             c["size"] = 100000;
+             setCell(o, 0, c);
+         }),
+         "字号超出范围"},
+        {"colour", changed([](QJsonObject& o) {
+             QJsonObject c = cellAt(o, 0);
+             c["colour"] = -1;
+             setCell(o, 0, c);
+         }),
+         "颜色不是颜色值"},
+        {"edges", changed([](QJsonObject& o) {
+             QJsonObject c = cellAt(o, 0);
+             c["edges"] = QJsonArray{1, 2};
+             setCell(o, 0, c);
+         }),
+         "边线应有4条"},
+        {"merge out of range", changed([](QJsonObject& o) { o["merges"] = QJsonArray{QJsonArray{1, 1, 9, 1}}; }),
+         "右列超出范围"},
+        {"merge reversed", changed([](QJsonObject& o) { o["merges"] = QJsonArray{QJsonArray{3, 1, 2, 1}}; }),
+         "不在表格内"},
+        {"merges overlap", changed([](QJsonObject& o) {
+             o["merges"] = QJsonArray{QJsonArray{1, 1, 2, 2}, QJsonArray{2, 2, 3, 3}};
+         }),
+         "重叠"},
+        {"frozen past the grid", changed([](QJsonObject& o) { o["frozenRows"] = 6; }), "冻结的行数超出范围"},
+        {"margins", changed([](QJsonObject& o) {
+             QJsonObject p = o["page"].toObject();
+             p["margins"] = QJsonArray{1, 2, 3};
+             o["page"] = p;
+         }),
+         "页边距应有4个数"},
+        {"paper", changed([](QJsonObject& o) {
+             QJsonObject p = o["page"].toObject();
+             p["paper"] = "Z9";
+             o["page"] = p;
+         }),
+         "不认识的纸张"},
+        {"script divides by zero", changed([](QJsonObject& o) {
+             setCell(o, 0, QJsonObject{{"c", 1}, {"r", 2}, {"script", "1/(B2-B2)"}});
+         }),
+         "除以零"},
+        {"script refers to itself", changed([](QJsonObject& o) {
+             setCell(o, 0, QJsonObject{{"c", 1}, {"r", 2}, {"script", "A3+1"}});
+             setCell(o, 1, QJsonObject{{"c", 1}, {"r", 3}, {"script", "A2*2"}});
+         }),
+         "循环引用"},
+        {"script syntax", changed([](QJsonObject& o) {
+             setCell(o, 0, QJsonObject{{"c", 1}, {"r", 2}, {"script", "open(\"/etc/passwd\")"}});
+         }),
+         "不能用OPEN"},
+        {"deep nesting", QByteArray("{\"a\":") + QByteArray(5000, '[') + QByteArray(5000, ']') + "}", "已损坏"},
+    };
+    for (const auto& c : cases) {
+        const ReportParse r = parseReport(c.data);
+        EXPECT_FALSE(r.content) << c.name;
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.reason)))
+            << c.name << ": " << r.error.toStdString();
+    }
+}
+
+TEST(ReportFile, AnOversizedFileIsRefusedBeforeItIsRead)
+{
+    QByteArray big(int(kMaxReportFileSize) + 1, ' ');
+    big[0] = '{';
+    EXPECT_TRUE(parseReport(big).error.contains(QStringLiteral("过大")));
+}
+
+}  // namespace
+}  // namespace talvenor::report

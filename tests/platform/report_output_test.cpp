@@ -1,0 +1,168 @@
+// What the report grid writes for others to read: the spreadsheet, opened by a spreadsheet
+// reader (openpyxl), and the PDF, read back as text (pdftotext); and how a report falls
+// onto its pages.
+#include "platform/report_painter.h"
+#include "platform/report_xlsx.h"
+
+#include "report_sample.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace talvenor::report {
+namespace {
+
+// Runs a program and returns what it printed; fails the test when it cannot run.
+QByteArray run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return p.readAllStandardOutput();
+}
+
+// The cells, merges and a few formats of the workbook's first sheet, as openpyxl reads them.
+QJsonObject readWorkbook(const QString& path)
+{
+    const char* script = R"(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.worksheets[0]
+cells = {c.coordinate: c.value for row in ws.iter_rows() for c in row if c.value is not None}
+a1 = ws['A1']
+print(json.dumps({
+  'title': ws.title, 'cells': cells,
+  'merges': sorted(str(r) for r in ws.merged_cells.ranges),
+  'a1': {'size': a1.font.sz, 'bold': a1.font.b, 'colour': a1.font.color.rgb if a1.font.color else None,
+         'align': a1.alignment.horizontal, 'font': a1.font.name},
+  'a4_bottom': ws['A4'].border.bottom.style, 'a2_left': ws['A2'].border.left.style,
+  'widthA': ws.column_dimensions['A'].width, 'height1': ws.row_dimensions[1].height,
+  'landscape': ws.page_setup.orientation, 'fitWidth': ws.page_setup.fitToWidth,
+  'freeze': ws.freeze_panes}, ensure_ascii=False))
+)";
+    return QJsonDocument::fromJson(run(QStringLiteral("/usr/bin/python3"), {"-c", script, path})).object();
+}
+
+TEST(ReportXlsx, ASpreadsheetReaderFindsTheTextsMergesAndFormats)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("报表.xlsx"));
+    ASSERT_EQ(exportXlsx(testing::sampleReport(), path, QStringLiteral("Talvenor2022-6-16 10-20-30")), QString());
+    const QJsonObject wb = readWorkbook(path);
+    ASSERT_FALSE(wb.isEmpty());
+    EXPECT_EQ(wb["title"].toString(), "Talvenor2022-6-16 10-20-30");
+    const QJsonObject cells = wb["cells"].toObject();
+    EXPECT_EQ(cells["A1"].toString(), "配方单");
+    EXPECT_EQ(cells["B2"].toString(), "  46.0");
+    EXPECT_EQ(cells["C2"].toString(), "备注,可以有\n两行");
+    EXPECT_DOUBLE_EQ(cells["B4"].toDouble(), 106);   // the script's value
+    EXPECT_EQ(wb["merges"].toArray(), (QJsonArray{"A1:D1", "C2:D4"}));
+    const QJsonObject a1 = wb["a1"].toObject();
+    EXPECT_EQ(a1["size"].toDouble(), 22);
+    EXPECT_TRUE(a1["bold"].toBool());
+    EXPECT_EQ(a1["colour"].toString(), "FFFF0000");
+    EXPECT_EQ(a1["align"].toString(), "center");
+    EXPECT_EQ(a1["font"].toString(), "宋体");
+    EXPECT_EQ(wb["a4_bottom"].toString(), "medium");
+    EXPECT_EQ(wb["a2_left"].toString(), "thin");
+    EXPECT_GT(wb["widthA"].toDouble(), 9);
+    EXPECT_EQ(wb["height1"].toDouble(), 30);   // 40 pixels
+    EXPECT_EQ(wb["landscape"].toString(), "landscape");
+    EXPECT_EQ(wb["freeze"].toString(), "B2");
+}
+
+TEST(ReportXlsx, AFailedExportSaysWhyAndLeavesWhatWasThere)
+{
+    QTemporaryDir dir;
+    // The target is a folder with a file in it: the finished workbook cannot take its place.
+    const QString target = dir.filePath(QStringLiteral("占用.xlsx"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    QFile keep(target + "/keep");
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    EXPECT_FALSE(exportXlsx(testing::sampleReport(), target, QStringLiteral("x")).isEmpty());
+    EXPECT_TRUE(QFile::exists(target + "/keep"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);   // no temporary left
+    EXPECT_FALSE(exportXlsx(testing::sampleReport(), dir.filePath("没有/a.xlsx"), "x").isEmpty());
+}
+
+TEST(ReportPages, AWideReportIsShrunkToThePageOrSplitAcross)
+{
+    ReportGrid g;
+    g.op114_newReport(20, 100);
+    for (int c = 1; c <= 20; ++c) g.op46_columnWidth(c, 100);   // 2000 pixels wide
+    g.setPage(PageSetup{});
+    PageLayout split = layoutPages(g);
+    EXPECT_DOUBLE_EQ(split.scale, 1);
+    // A4 portrait with 10 mm margins leaves 718 pixels across and 1047 down: 7 columns a
+    // page (3 pages across) and 43 rows a page (3 pages down).
+    EXPECT_EQ(split.pages.size(), 9u);
+    EXPECT_EQ(split.pages[0], (Block{1, 1, 7, 43}));
+    EXPECT_EQ(split.pages[1], (Block{1, 44, 7, 86}));
+    EXPECT_EQ(split.pages[3], (Block{8, 1, 14, 43}));
+
+    PageSetup fit;
+    fit.fitToWidth = true;
+    g.setPage(fit);
+    const PageLayout shrunk = layoutPages(g);
+    EXPECT_NEAR(shrunk.scale, shrunk.printable.width() / 2000.0, 1e-9);
+    ASSERT_FALSE(shrunk.pages.empty());
+    EXPECT_EQ(shrunk.pages[0].right, 20);
+    EXPECT_EQ(shrunk.pages.size(), 1u);
+}
+
+TEST(ReportPdf, OnePageWhoseTextHoldsTheCells)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("报表.pdf"));
+    ReportGrid g = testing::sampleReport();
+    g.setPage(PageSetup{});
+    ASSERT_EQ(writePdf(g, path, QStringLiteral("配方单")), QString());
+    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {path}));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("A4"))) << info.toStdString();
+    // The embedded CJK font maps a few characters to their look-alike radicals (方 to ⽅),
+    // which compatibility normalisation folds back.
+    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {"-layout", path, "-"}))
+                             .normalized(QString::NormalizationForm_KC);
+    for (const char* s : {"配方单", "尿素", "46.0", "氯化钾", "106", "两行"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << " not in:\n" << text.toStdString();
+}
+
+TEST(ReportPainter, BordersInsideAMergedBlockAreNotDrawn)
+{
+    ReportGrid g;
+    g.op114_newReport(3, 1);
+    for (int c = 1; c <= 3; ++c) {
+        g.op46_columnWidth(c, 20);
+        g.op61_border(c, 1, EdgeBox, 1, 0);
+    }
+    g.op47_rowHeight(1, 20);
+    g.op24_merge(1, 1, 2, 1);
+    QImage img(61, 21, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        paintCells(p, g, {1, 1, 3, 1});
+    }
+    const auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+    EXPECT_TRUE(dark(0, 10));    // the block's left side
+    EXPECT_FALSE(dark(20, 10));  // inside the merged block
+    EXPECT_TRUE(dark(40, 10));   // between the block and column 3
+    EXPECT_TRUE(dark(10, 0));    // top
+}
+
+}  // namespace
+}  // namespace talvenor::report
