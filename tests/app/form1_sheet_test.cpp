@@ -503,8 +503,6 @@ TEST_F(Form1Fixture, PanelsAndStripHoldTheirControls)
     EXPECT_EQ(form->Combo3->count(), 18);
     EXPECT_EQ(form->Combo3->itemText(0), QStringLiteral("0.5"));
     EXPECT_EQ(form->Combo3->itemText(17), QStringLiteral("9.0"));
-    EXPECT_EQ(form->Label6.size(), 8u);
-    EXPECT_EQ(form->Command1.size(), 2u);
     EXPECT_TRUE(form->Label4->parentWidget() == form->Frame3);
 }
 

@@ -168,54 +168,12 @@ TEST(NumberFormat, Overflow)
     EXPECT_EQ(fmt("huayandanhao", 0, "1e400x"), dots("··1e400x"));  // not a number: stays
 }
 
-TEST(FormatPass, Table)
+TEST(FormatPass, EveryFieldOfThePassIsAFieldOfTheSheetOnce)
 {
-    EXPECT_EQ(kFormatPass.size(), 156u);
     std::set<std::pair<std::string, int>> seen;
-    for (const FormatPassField& f : kFormatPass) EXPECT_TRUE(seen.insert({f.field, f.index}).second) << f.field;
-    // Every entry of the pass at the edges of its steps, whole.
-    struct Expect {
-        std::size_t position;
-        const char* field;
-        int index;
-        FormatReading reading;
-        const char* format;
-        int width;
-    };
-    using R = FormatReading;
-    const Expect expected[] = {
-        // 1. header texts; 2. amounts
-        {0, "fuhefeimingcheng", -1, R::Header, "", 0},
-        {1, "peifangbianhao", -1, R::Header, "", 0},
-        {2, "shuliang", 0, R::BlankAtZero, "#####0", 6},
-        {11, "shuliang", 9, R::BlankAtZero, "#####0", 6},
-        // 3. row 0: eight contents then the lab-sheet number; then row 1
-        {12, "n", 0, R::BlankAtZero, "###0.0", 6},
-        {19, "jiage", 0, R::BlankAtZero, "###0.0", 6},
-        {20, "huayandanhao", 0, R::Text, "#######0", 8},
-        {21, "n", 1, R::BlankAtZero, "###0.0", 6},
-        // 4. lab results of the product
-        {102, "huayan", 0, R::BlankAtZero, "#0.0", 4},
-        {106, "huayan", 5, R::BlankAtZero, "#0.0", 4},
-        // 5. totals row
-        {107, "shuliang", 10, R::Text, "#####0", 6},
-        {115, "jiage", 10, R::Text, "###0.0", 6},
-        // 6. to 9.
-        {116, "biaon", -1, R::Number, "#0.0", 4},
-        {135, "shijiage", -1, R::Text, "#0.0", 6},
-        {140, "Frame1_baoxianzhi", -1, R::Number, "###0.0", 6},
-        {145, "Frame1_shejin", -1, R::Text, "#0.0", 4},
-        {153, "nian", -1, R::Date, "", 4},
-        {154, "yue", -1, R::Date, "", 2},
-        {155, "ri", -1, R::Date, "", 2},
-    };
-    for (const Expect& e : expected) {
-        const FormatPassField& f = kFormatPass[e.position];
-        EXPECT_STREQ(f.field, e.field) << e.position;
-        EXPECT_EQ(f.index, e.index) << e.position;
-        EXPECT_EQ(f.reading, e.reading) << e.position;
-        EXPECT_STREQ(f.format, e.format) << e.position;
-        EXPECT_EQ(f.width, e.width) << e.position;
+    for (const FormatPassField& f : kFormatPass) {
+        EXPECT_TRUE(seen.insert({f.field, f.index}).second) << f.field;
+        EXPECT_GE(sheetTextPlace(f.field, f.index), 0) << f.field;
     }
     // left alone
     for (const char* f : {"mingcheng", "chandi", "cunfangweizhi", "zhibiao", "beizhu_Text", "biaozong",

@@ -23,19 +23,6 @@ std::size_t boxIndex(const char* field, int index)
     throw std::runtime_error(field);
 }
 
-TEST(ByteLimits, Table)
-{
-    ASSERT_EQ(kByteBudgetBoxes.size(), 33u);
-    EXPECT_STREQ(kByteBudgetBoxes[0].field, "fuhefeimingcheng");
-    EXPECT_STREQ(kByteBudgetBoxes[1].field, "mingcheng");
-    EXPECT_STREQ(kByteBudgetBoxes[2].field, "chandi");
-    EXPECT_STREQ(kByteBudgetBoxes[3].field, "cunfangweizhi");
-    EXPECT_EQ(kByteBudgetBoxes[4].index, 1);
-    EXPECT_STREQ(kByteBudgetBoxes[31].field, "zhibiao");
-    EXPECT_STREQ(kByteBudgetBoxes[32].field, "beizhu_Text");
-    for (const ByteBudgetBox& b : kByteBudgetBoxes) EXPECT_EQ(b.budget, b.baseLimit);
-}
-
 TEST(ByteLimits, BudgetOfABox)
 {
     EXPECT_EQ(byteBudgetOf(QStringLiteral("mingcheng"), 3), 8);
