@@ -1,12 +1,16 @@
 #include "platform/recordset.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 
 namespace talvenor {
 
@@ -17,16 +21,15 @@ constexpr const char* kRowidColumn = "talvenor_rowid";
 
 QString fromUtf8(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
-// The statement prepared on the file; a failure is reported with `what` (the statement
-// itself when empty).
-StatementPtr prepare(const Database& db, const QString& sql, const QString& what = QString())
+// The statement prepared on the file.
+StatementPtr prepare(const Database& db, const QString& sql)
 {
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* statement = nullptr;
     const int rc = sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &statement, nullptr);
     StatementPtr owned(statement);
     if (rc != SQLITE_OK)
-        db.fail(rc, what.isEmpty() ? sql : what);
+        db.fail(rc);
     return owned;
 }
 
@@ -40,7 +43,7 @@ void bindValue(const Database& db, sqlite3_stmt* stmt, int index, const FieldVal
         rc = sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
     if (rc != SQLITE_OK)
-        db.fail(rc, QStringLiteral("bind"));
+        db.fail(rc);
 }
 
 void bindAll(const Database& db, sqlite3_stmt* stmt, const std::vector<FieldValue>& params)
@@ -137,8 +140,8 @@ QString stripTrailingSemicolons(QString s)
 
 // ---------------------------------------------------------------------------------------
 
-DbError::DbError(int number, const QString& message)
-    : std::runtime_error(message.toStdString()), number_(number), message_(message)
+DbError::DbError(int number, const QString& message, const QString& file)
+    : std::runtime_error(message.toStdString()), number_(number), message_(message), file_(file)
 {
 }
 
@@ -156,6 +159,103 @@ QString ownFailureText(int number)
 }  // namespace
 
 DbError::DbError(int number) : DbError(number, ownFailureText(number)) {}
+
+QString dbFailureDetails(const DbError& e, const QString& file)
+{
+    const QString named = e.file().isEmpty() ? file : e.file();
+    QString text;
+    if (!named.isEmpty())
+        text += QStringLiteral("\n数据库文件:") + QDir::toNativeSeparators(named);
+    return text + u'\n' + e.message();
+}
+
+namespace {
+
+// A scalar function of ours as the engine calls it.
+struct RegisteredFunction {
+    int argCount;
+    SqlFunction function;
+};
+
+std::map<QString, RegisteredFunction>& sqlFunctions()
+{
+    static std::map<QString, RegisteredFunction> functions;
+    return functions;
+}
+
+void callSqlFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    const auto* f = static_cast<const RegisteredFunction*>(sqlite3_user_data(context));
+    std::vector<FieldValue> args;
+    args.reserve(std::size_t(argc));
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            args.emplace_back(std::nullopt);
+        } else {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+            args.emplace_back(QString::fromUtf8(text, sqlite3_value_bytes(argv[i])));
+        }
+    }
+    try {
+        const FieldValue result = f->function(args);
+        if (!result) {
+            sqlite3_result_null(context);
+        } else {
+            const QByteArray utf8 = result->toUtf8();
+            sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+    } catch (const std::exception& e) {
+        sqlite3_result_error(context, e.what(), -1);
+    }
+}
+
+}  // namespace
+
+void registerSqlFunction(const QString& name, int argCount, SqlFunction function)
+{
+    sqlFunctions()[name] = RegisteredFunction{argCount, std::move(function)};
+}
+
+void checkRecordSource(const QString& source)
+{
+    const QString sql = stripTrailingSemicolons(source);
+    const auto refuse = [](const QString& why) { throw DbError(dberr::kSyntax, why); };
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u'\'') {
+            // A text literal: only the empty one, which stands for "no text".
+            qsizetype j = i + 1;
+            bool empty = true;
+            while (j < n) {
+                if (sql[j] == u'\'') {
+                    if (j + 1 < n && sql[j + 1] == u'\'') {
+                        empty = false;
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                empty = false;
+                ++j;
+            }
+            if (!empty || j >= n)
+                refuse(QStringLiteral("记录源中含有文字值:输入的内容只能作为参数传入"));
+            i = j + 1;
+        } else if (c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            const qsizetype e = sql.indexOf(close, i + 1);
+            i = e < 0 ? n : e + 1;
+        } else if (c == u';') {
+            refuse(QStringLiteral("记录源只能是一条查询语句"));
+        } else if ((c == u'-' && i + 1 < n && sql[i + 1] == u'-') || (c == u'/' && i + 1 < n && sql[i + 1] == u'*')) {
+            refuse(QStringLiteral("记录源中不能含有注释"));
+        } else {
+            ++i;
+        }
+    }
+}
 
 void StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
@@ -245,59 +345,118 @@ std::shared_ptr<Database> Database::open(const QString& path, Mode mode)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
-        throw DbError(dberr::kFileNotFound, QStringLiteral("找不到文件 '%1'").arg(path));
+        throw DbError(dberr::kFileNotFound, QStringLiteral("找不到数据库文件"), path);
     if (!info.isFile())
-        throw DbError(dberr::kCannotOpen, QStringLiteral("'%1' 不是数据库文件").arg(path));
+        throw DbError(dberr::kCannotOpen, QStringLiteral("不是数据库文件"), path);
     sqlite3* handle = nullptr;
     const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
         sqlite3_close_v2(handle);
-        throw DbError(dberr::kCannotOpen, QStringLiteral("不能打开数据库 '%1': %2").arg(path, msg));
+        throw DbError(dberr::kCannotOpen, QStringLiteral("不能打开数据库文件(没有读写权限,或不是数据库)"), path);
     }
     sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_timeout(handle, 3000);
     std::shared_ptr<Database> db(new Database(handle, path));
+    sqlite3_busy_handler(handle, &Database::waitWhileLocked, db.get());
+    for (auto& [name, f] : sqlFunctions()) {
+        const QByteArray utf8 = name.toUtf8();
+        sqlite3_create_function_v2(handle, utf8.constData(), f.argCount, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &f,
+                                   &callSqlFunction, nullptr, nullptr, nullptr);
+    }
     // SQLite reads the file lazily; read its schema now so that a file that is no
     // database fails here and not at the first record.
     char* err = nullptr;
     const int check = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
     sqlite3_free(err);
     if (check != SQLITE_OK)
-        db->fail(check, QStringLiteral("不能打开数据库 '%1'").arg(path));
+        db->fail(check);
     return db;
 }
 
-void Database::fail(int rc, const QString& what) const
+int Database::waitWhileLocked(void* self, int attempt)
+{
+    // About a second, then the lock is reported. The window's events go on meanwhile
+    // (without the user's input, which waits its turn), so it repaints and its timers run.
+    constexpr qint64 kLockWaitMs = 1000;
+    auto* db = static_cast<Database*>(self);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (attempt == 0)
+        db->lockWaitStart_ = now;
+    if (now - db->lockWaitStart_ >= kLockWaitMs)
+        return 0;
+    static bool pumping = false;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!pumping && app && QThread::currentThread() == app->thread()) {
+        pumping = true;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        pumping = false;
+    }
+    QThread::msleep(10);
+    return 1;
+}
+
+void Database::fail(int rc) const
 {
     const QString engine = fromUtf8(sqlite3_errmsg(db_));
+    // The name after "no such table: " or "no such column: ", without a schema prefix.
+    const auto named = [&engine] {
+        QString name = engine.mid(engine.indexOf(u':') + 1).trimmed();
+        if (name.startsWith(QLatin1String("main.")))
+            name = name.mid(5);
+        return name;
+    };
     int number = dberr::kEngine;
+    QString words;
     switch (rc & 0xFF) {
     case SQLITE_NOTADB:
     case SQLITE_CANTOPEN:
     case SQLITE_CORRUPT:
         number = dberr::kCannotOpen;
+        words = QStringLiteral("文件不是数据库,或已损坏");
         break;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         number = dberr::kLocked;
+        words = QStringLiteral("数据库文件正被其他程序锁定,请稍后再试");
         break;
     case SQLITE_READONLY:
         number = dberr::kReadOnly;
+        words = QStringLiteral("数据库文件是只读的,不能写入");
+        break;
+    case SQLITE_FULL:
+        words = QStringLiteral("磁盘已满,不能写入");
+        break;
+    case SQLITE_IOERR:
+        words = QStringLiteral("读写数据库文件时出错");
+        break;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        words = QStringLiteral("没有访问数据库文件的权限");
+        break;
+    case SQLITE_CONSTRAINT:
+        words = QStringLiteral("记录不符合表的约束,没有写入");
+        break;
+    case SQLITE_NOMEM:
+        words = QStringLiteral("内存不足");
         break;
     case SQLITE_ERROR:
-        if (engine.startsWith(QLatin1String("no such table")))
+        if (engine.startsWith(QLatin1String("no such table"))) {
             number = dberr::kTableNotFound;
-        else if (engine.startsWith(QLatin1String("no such column")))
+            words = QStringLiteral("数据库中没有表“%1”").arg(named());
+        } else if (engine.startsWith(QLatin1String("no such column"))) {
             number = dberr::kFieldNotFound;
-        else if (engine.contains(QLatin1String("syntax error")) || engine.startsWith(QLatin1String("near ")))
+            words = QStringLiteral("表中没有字段“%1”").arg(named());
+        } else if (engine.contains(QLatin1String("syntax error")) || engine.startsWith(QLatin1String("near "))) {
             number = dberr::kSyntax;
+            words = QStringLiteral("查询语句有误");
+        }
         break;
     default:
         break;
     }
-    throw DbError(number, what + QStringLiteral(": ") + engine);
+    if (words.isEmpty())
+        words = QStringLiteral("数据库引擎出错(代码 %1)").arg(rc);
+    throw DbError(number, words, path_);
 }
 
 void Database::execute(const QString& sql, const std::vector<FieldValue>& params)
@@ -308,7 +467,24 @@ void Database::execute(const QString& sql, const std::vector<FieldValue>& params
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
-        fail(rc, sql);
+        fail(rc);
+}
+
+void Database::forEachRow(const QString& sql, const std::vector<FieldValue>& params,
+                          const std::function<void(const std::vector<FieldValue>&)>& row)
+{
+    const StatementPtr st = prepare(*this, sql);
+    bindAll(*this, st.get(), params);
+    const int count = sqlite3_column_count(st.get());
+    std::vector<FieldValue> values(static_cast<std::size_t>(count));
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        for (int c = 0; c < count; ++c)
+            values[std::size_t(c)] = columnValue(st.get(), c);
+        row(values);
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc);
 }
 
 bool Database::hasTable(const QString& table) const
@@ -317,7 +493,7 @@ bool Database::hasTable(const QString& table) const
     bindValue(*this, st.get(), 1, table);
     const int rc = sqlite3_step(st.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        fail(rc, QStringLiteral("sqlite_master"));
+        fail(rc);
     return rc == SQLITE_ROW;
 }
 
@@ -330,7 +506,7 @@ QStringList Database::tableColumns(const QString& table) const
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
         names << columnValue(st.get(), 0).value_or(QString());
     if (rc != SQLITE_DONE)
-        fail(rc, QStringLiteral("table_info"));
+        fail(rc);
     return names;
 }
 
@@ -375,9 +551,13 @@ Recordset::Recordset(std::shared_ptr<Database> db, const QString& source, std::v
 
 void Recordset::open()
 {
+    checkRecordSource(source_);
     query_ = recordSourceQuery(source_);
     const StatementPtr st = prepare(*db_, query_);
     sqlite3_stmt* s = st.get();
+    const int paramCount = sqlite3_bind_parameter_count(s);
+    if (std::size_t(paramCount) != params_.size())
+        throw DbError(dberr::kSyntax, QStringLiteral("记录源的参数个数不符"), db_->path());
     const int count = sqlite3_column_count(s);
     columns_.clear();
     writeColumns_.clear();
@@ -392,24 +572,24 @@ void Recordset::open()
     index_.clear();
     for (int i = columns_.size() - 1; i >= 0; --i)
         index_.insert(columns_[i], i);
-    const int paramCount = sqlite3_bind_parameter_count(s);
-    const QString fetchSql = QStringLiteral("SELECT * FROM (%1) WHERE %2 = ?%3")
-                                 .arg(query_, quoteIdentifier(QString::fromLatin1(kRowidColumn)))
-                                 .arg(paramCount + 1);
-    fetch_ = prepare(*db_, fetchSql, source_);
+    // The engine folds both statements below into the source's own: the set is read as
+    // rowids alone (the sort carries no record), and a record is looked up by its rowid.
+    const QString rowid = quoteIdentifier(QString::fromLatin1(kRowidColumn));
+    fetch_ = prepare(*db_, QStringLiteral("SELECT * FROM (%1) WHERE %2 = ?%3").arg(query_, rowid).arg(paramCount + 1));
+    keysQuery_ = QStringLiteral("SELECT %1 FROM (%2)").arg(rowid, query_);
     load();
 }
 
 void Recordset::load()
 {
-    const StatementPtr st = prepare(*db_, query_);
+    const StatementPtr st = prepare(*db_, keysQuery_);
     bindAll(*db_, st.get(), params_);
     std::vector<std::int64_t> keys;
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
         keys.push_back(sqlite3_column_int64(st.get(), 0));
     if (rc != SQLITE_DONE)
-        db_->fail(rc, source_);
+        db_->fail(rc);
     keys_ = std::move(keys);
     mode_ = EditMode::None;
     pending_.clear();
@@ -436,7 +616,7 @@ void Recordset::loadCurrent()
             row_.push_back(columnValue(st, c));
     } else if (rc != SQLITE_DONE) {
         sqlite3_reset(st);
-        db_->fail(rc, source_);
+        db_->fail(rc);
     }
     // Done with the row: release the statement's read of the file.
     sqlite3_reset(st);

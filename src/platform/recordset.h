@@ -23,20 +23,28 @@ namespace talvenor {
 // A field value: no value (NULL) is told apart from the empty text.
 using FieldValue = std::optional<QString>;
 
-// Every failure of the record store. The numbers are those the messages show.
+// Every failure of the record store. The numbers are those the messages show; the
+// message says in words what went wrong (never the statement that was run), and the file
+// names the database concerned when it is known.
 class DbError : public std::runtime_error {
 public:
-    DbError(int number, const QString& message);
+    DbError(int number, const QString& message, const QString& file = QString());
     // One of the record store's own failures with its one text: kUpdateWithoutEdit,
     // kNoCurrentRecord, kReadOnly (a source that cannot be written) or kRecordDeleted.
     explicit DbError(int number);
     int number() const { return number_; }
     QString message() const { return message_; }
+    QString file() const { return file_; }
 
 private:
     int number_;
     QString message_;
+    QString file_;
 };
+
+// What a message shows of a database failure after its own lead: the file (the error's
+// own, else `file`) and what went wrong, each on a line of its own.
+QString dbFailureDetails(const DbError& e, const QString& file = QString());
 
 namespace dberr {
 inline constexpr int kUpdateWithoutEdit = 3020;   // Update/CancelUpdate with no AddNew or Edit
@@ -45,7 +53,8 @@ inline constexpr int kFileNotFound = 3024;        // the database file does not 
 inline constexpr int kReadOnly = 3027;            // the file or the record source cannot be written
 inline constexpr int kCannotOpen = 3049;          // not a database, or unreadable
 inline constexpr int kTableNotFound = 3078;       // no such table
-inline constexpr int kSyntax = 3075;              // the record source is not a valid statement
+inline constexpr int kSyntax = 3075;              // the record source is not a valid statement, or one that
+                                                  // holds a value instead of taking it as a parameter
 inline constexpr int kFieldNotUpdatable = 3164;   // the field is not a column of the table
 inline constexpr int kRecordDeleted = 3167;       // the current record was deleted
 inline constexpr int kLocked = 3218;              // another user holds the file
@@ -68,6 +77,18 @@ QString sqlConcat(const QStringList& columns);
 // An identifier quoted for SQL ("配方" → "\"配方\"").
 QString quoteIdentifier(const QString& name);
 
+// Refuses (kSyntax) a record source that could carry text the user typed: one holding a
+// text literal other than the empty one (''), a comment, or more than one statement.
+// Values always go in as parameters; a recordset also refuses a source whose parameters
+// (?1, ?2, …) are not exactly the values it was given.
+void checkRecordSource(const QString& source);
+
+// A function of our own that SQL statements may call: every database opened after its
+// registration knows it. Arguments and result are field values (NULL as no value); a
+// failure inside it fails the statement.
+using SqlFunction = std::function<FieldValue(const std::vector<FieldValue>& args)>;
+void registerSqlFunction(const QString& name, int argCount, SqlFunction function);
+
 // Finalizes a prepared statement when its owner lets it go.
 struct StatementFinalizer {
     void operator()(sqlite3_stmt* statement) const;
@@ -79,7 +100,9 @@ class Database {
 public:
     enum class Mode { ReadWrite, ReadOnly };
     // Opens an existing file; never creates one. A missing file throws kFileNotFound,
-    // a file that is no database throws kCannotOpen.
+    // a file that is no database throws kCannotOpen. A file that another program holds
+    // locked is waited for about a second (the window's events go on meanwhile), then
+    // throws kLocked.
     static std::shared_ptr<Database> open(const QString& path, Mode mode = Mode::ReadWrite);
     ~Database();
     Database(const Database&) = delete;
@@ -93,6 +116,10 @@ public:
     QStringList tableColumns(const QString& table) const;
     // Runs one statement with its parameters bound (?1, ?2, …); throws on failure.
     void execute(const QString& sql, const std::vector<FieldValue>& params = {});
+    // Runs one query with its parameters bound and hands the values of each row to `row`,
+    // in the query's order; throws on failure.
+    void forEachRow(const QString& sql, const std::vector<FieldValue>& params,
+                    const std::function<void(const std::vector<FieldValue>&)>& row);
 
     // Everything done between begin and commit is written whole or not at all.
     // Nested use is allowed (savepoints). The destructor rolls back what was not committed.
@@ -110,25 +137,29 @@ public:
         bool open_ = true;
     };
 
-    // The engine's failure as our error, with the engine's text in the message.
-    [[noreturn]] void fail(int rc, const QString& what) const;
+    // The engine's failure as our error: its number, what went wrong in words, this file.
+    [[noreturn]] void fail(int rc) const;
 
 private:
     Database(sqlite3* db, const QString& path);
+    static int waitWhileLocked(void* self, int attempt);
     sqlite3* db_;
     QString path_;
     int savepoints_ = 0;
+    qint64 lockWaitStart_ = 0;   // when the wait for the current lock began (ms)
 };
 
 // The rows of a record source, one current at a time.
 //
 // The source is a table name (rows in the table's own order) or a SELECT text; its
-// parameters are bound to ?1, ?2, … so that text the user typed never becomes SQL.
+// parameters are bound to ?1, ?2, … so that text the user typed never becomes SQL (a
+// source that could carry such text is refused: checkRecordSource).
 // The rows are always ordered: after the source's own ORDER BY, the rowid decides every
 // tie, and a source without ORDER BY gets the table's own order (the rowid).
 //
-// The set of records is fixed when the recordset is opened (or requeried); the values of
-// the current record are read from the file whenever it becomes current. A record
+// The set of records is fixed when the recordset is opened (or requeried): only their
+// rowids are held, and the values of the current record are read from the file whenever
+// it becomes current, so a move costs the same at any position of a large table. A record
 // appended through the recordset joins the set at its end.
 //
 // Writing follows the pattern AddNew/Edit → setValue … → Update (or CancelUpdate). Each
@@ -181,6 +212,9 @@ public:
     // Runs the source again; the first record becomes current.
     void requery();
 
+    // The open file the records come from.
+    const std::shared_ptr<Database>& database() const { return db_; }
+
     // Called whenever another record (or a new one) becomes what the fields show: after
     // every move, requery, AddNew, CancelUpdate and the Update of an AddNew. The data
     // control fills its bound fields from here.
@@ -204,6 +238,7 @@ private:
     QString source_;
     std::vector<FieldValue> params_;
     QString query_;                    // the statement run: the source with the rowid and its order
+    QString keysQuery_;                // the rowids of query_, in its order
     StatementPtr fetch_;               // reads one record of query_ by its rowid, kept for the life of the set
     QHash<QString, int> index_;        // column name → position
     QString table_;                    // the table writes go to; empty when the source cannot be written

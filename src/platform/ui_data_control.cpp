@@ -42,6 +42,7 @@ DataControl::~DataControl() = default;
 
 void DataControl::setRecordSource(const QString& source, std::vector<FieldValue> params)
 {
+    checkRecordSource(source);
     recordSource_ = source;
     params_ = std::move(params);
 }

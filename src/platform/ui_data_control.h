@@ -30,7 +30,10 @@ public:
     QString databaseName() const { return databaseName_; }
     void setDatabaseName(const QString& path) { databaseName_ = path; }
     // A table name or a SELECT text; text the user typed goes in `params` (?1, ?2, …).
+    // A source that could carry such text itself is refused (DbError kSyntax, see
+    // checkRecordSource) and the control keeps the source it had.
     void setRecordSource(const QString& source, std::vector<FieldValue> params = {});
+    QString recordSource() const { return recordSource_; }
 
     // Opens the database file and the record source afresh; the first record becomes
     // current and the bound fields show it. Throws DbError; on failure the control keeps

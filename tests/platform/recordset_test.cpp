@@ -3,8 +3,10 @@
 #include "scratch_database.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -54,6 +56,17 @@ int errorNumber(const std::function<void()>& f)
         return e.number();
     }
     return 0;
+}
+
+// The error f ends with (number 0 when it returns normally).
+DbError errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const DbError& e) {
+        return e;
+    }
+    return DbError(0, QString());
 }
 
 }  // namespace
@@ -303,4 +316,112 @@ TEST_F(RecordsetTest, ReadOnlyFileRefusesWrites)
     rs.edit();
     rs.setValue("a", QString("z"));
     EXPECT_EQ(errorNumber([&] { rs.update(); }), dberr::kReadOnly);
+}
+
+TEST(RecordSource, ASourceThatCouldCarryTypedTextIsRefused)
+{
+    struct Case {
+        const char* source;
+        bool accepted;
+    } cases[] = {
+        {"配方", true},
+        {R"(select  * from 配方 order by ifnull("年",'')||ifnull("月",''))", true},
+        {"select * from 配方 where instr(配方编号,?1)>0;", true},
+        {R"(select * from t where k = [a'b] or "c'd" = ?1)", true},
+        {"select * from 配方 where 配方编号 = '12'", false},
+        {"select * from 配方 where 复合肥名称 = 'it''s'", false},
+        {"select * from 配方 where 复合肥名称 = ''''", false},
+        {"select * from 配方 where a = 'unclosed", false},
+        {"select * from 配方; drop table 配方", false},
+        {"select * from 配方 -- where x", false},
+        {"select * from 配方 /* x */", false},
+    };
+    for (const Case& c : cases) {
+        const QString source = QString::fromUtf8(c.source);
+        EXPECT_EQ(errorNumber([&] { checkRecordSource(source); }), c.accepted ? 0 : dberr::kSyntax) << c.source;
+    }
+}
+
+TEST_F(RecordsetTest, ParametersMustMatchTheSource)
+{
+    EXPECT_EQ(errorNumber([&] { Recordset(db(), "select * from t where k = ?1"); }), dberr::kSyntax);
+    EXPECT_EQ(errorNumber([&] { Recordset(db(), "select * from t where k = ?1", {QString("x"), QString("y")}); }),
+              dberr::kSyntax);
+    EXPECT_EQ(errorNumber([&] { Recordset(db(), "select * from t where k = 'x'"); }), dberr::kSyntax);
+}
+
+TEST_F(RecordsetTest, FailuresNameTheFileInWordsWithoutTheStatement)
+{
+    const DbError noTable = errorOf([&] { Recordset(db(), "select  * from 配方 order by 年"); });
+    EXPECT_EQ(noTable.number(), dberr::kTableNotFound);
+    EXPECT_EQ(noTable.message(), QStringLiteral("数据库中没有表“配方”"));
+    EXPECT_EQ(noTable.file(), path);
+    const QString details = dbFailureDetails(noTable);
+    EXPECT_TRUE(details.contains(path)) << details.toStdString();
+    for (const char* sql : {"select", "rowid", "order by"})
+        EXPECT_FALSE(details.contains(QString::fromLatin1(sql), Qt::CaseInsensitive)) << sql;
+
+    const DbError noColumn = errorOf([&] { Recordset(db(), "select zz from t"); });
+    EXPECT_EQ(noColumn.number(), dberr::kFieldNotFound);
+    EXPECT_EQ(noColumn.message(), QStringLiteral("表中没有字段“zz”"));
+
+    const QString missing = dir.filePath("无此库");
+    const DbError notFound = errorOf([&] { Database::open(missing); });
+    EXPECT_EQ(notFound.file(), missing);
+    EXPECT_EQ(notFound.message(), QStringLiteral("找不到数据库文件"));
+    // A failure of the store's own names the file it is handed.
+    EXPECT_TRUE(dbFailureDetails(DbError(dberr::kNoCurrentRecord), path).contains(path));
+}
+
+TEST_F(RecordsetTest, AnEmptyFileIsNoTableAndStaysEmpty)
+{
+    const QString empty = dir.filePath("空文件");
+    QFile f(empty);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(errorNumber([&] { Recordset(Database::open(empty), "配方"); }), dberr::kTableNotFound);
+    EXPECT_EQ(QFileInfo(empty).size(), 0);
+}
+
+TEST_F(RecordsetTest, OwnFunctionsServeEveryDatabaseOpenedAfterwards)
+{
+    registerSqlFunction("test_joined", 2, [](const std::vector<FieldValue>& a) -> FieldValue {
+        if (a[0] == QStringLiteral("fail"))
+            throw std::runtime_error("refused");
+        return a[0].value_or("<null>") + "/" + a[1].value_or("<null>");
+    });
+    Recordset rs(db(), "select * from t where instr(test_joined(a, b), ?1) > 0", {QString("null")});
+    EXPECT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.text("a"), "1");
+    Recordset all(db(), "select test_joined(k, a) AS j from t");
+    EXPECT_EQ(all.text("j"), "x/1");
+    raw("UPDATE t SET k = 'fail' WHERE a = '2'");
+    EXPECT_EQ(errorNumber([&] { Recordset(db(), "select test_joined(k, a) AS j from t order by j"); }),
+              dberr::kEngine);
+}
+
+TEST_F(RecordsetTest, ALockedFileIsReportedWithinAboutASecondWhileEventsGoOn)
+{
+    // Another program holds the file for writing; readers must wait for it.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    const DbError e = errorOf([&] { Recordset(Database::open(path), "t"); });
+    const qint64 waited = clock.elapsed();
+    EXPECT_EQ(e.number(), dberr::kLocked);
+    EXPECT_EQ(e.file(), path);
+    EXPECT_GE(waited, 800);
+    EXPECT_LT(waited, 1600);
+    EXPECT_GE(ticks, 5);   // the timer kept running during the wait
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(Recordset(Database::open(path), "t").recordCount(), 4);
 }

@@ -183,6 +183,20 @@ TEST_F(DataControlTest, RefreshReadsTheNewSourceFromItsFirstRecord)
     EXPECT_EQ(data.caption(), "    记录: 0/1");
 }
 
+TEST_F(DataControlTest, ASourceHoldingATypedValueIsRefusedAndTheFormerOneKept)
+{
+    const QString typed = QStringLiteral("x'; drop table 配方; --");
+    try {
+        data.setRecordSource("select * from 配方 where 复合肥名称 = '" + typed + "'");
+        FAIL() << "a source holding a value was taken";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), dberr::kSyntax);
+    }
+    EXPECT_EQ(data.recordSource(), "配方");
+    data.refresh();
+    EXPECT_EQ(rs().recordCount(), 3);
+}
+
 TEST(DataControlLoad, AStoredTextOverItsBoxesBudgetIsShownWhole)
 {
     QTemporaryDir dir;

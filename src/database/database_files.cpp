@@ -1,0 +1,78 @@
+#include "database/database_files.h"
+
+#include "record/columns.h"
+#include "record/settings_columns.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace talvenor {
+
+QString databaseFolder(const QString& programDir)
+{
+    return joinPath(programDir, QString::fromUtf8(kDatabaseFolder));
+}
+
+QString formulaDatabasePath(const QString& programDir, const QString& name)
+{
+    return joinPath(databaseFolder(programDir), name);
+}
+
+std::vector<DatabaseMenuItem> databaseMenuItems(const QString& folder, const QString& current)
+{
+    std::vector<DatabaseMenuItem> items;
+    for (const QString& name : listDatabaseFiles(folder))
+        items.push_back({name, name != current});
+    return items;
+}
+
+QString newDatabaseName(int sequence, const QDate& date)
+{
+    return QStringLiteral("%1-配方表(%2年%3月%4日)")
+        .arg(sequence, 2, 10, QLatin1Char('0'))
+        .arg(date.year(), 4, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+// A file of that name, or one of the engine's side files of it, is in the folder.
+bool nameTaken(const QString& folder, const QString& name)
+{
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        if (QFileInfo::exists(joinPath(folder, name + QLatin1String(suffix))))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+QString freeDatabaseName(const QString& folder, int listed, const QDate& date)
+{
+    int sequence = std::max(listed, 0);
+    QString name = newDatabaseName(sequence, date);
+    while (nameTaken(folder, name))
+        name = newDatabaseName(++sequence, date);
+    return name;
+}
+
+void copyTemplate(const QString& templatePath, const QString& target)
+{
+    if (!QFileInfo(templatePath).isFile())
+        throw DbError(copyerr::kTemplateMissing, QStringLiteral("找不到模板数据库"), templatePath);
+    if (QFileInfo::exists(target))
+        throw DbError(copyerr::kNameTaken, QStringLiteral("已有同名的文件,没有覆盖"), target);
+    // The copy is written under a temporary name and then given its own, so a copy that
+    // fails halfway leaves nothing behind.
+    if (!QFile::copy(templatePath, target))
+        throw DbError(copyerr::kCopyFailed, QStringLiteral("不能复制模板数据库(数据库文件夹不能写入,或磁盘已满)"), target);
+}
+
+void checkFormulaDatabase(const QString& path)
+{
+    const std::shared_ptr<Database> db = Database::open(path, Database::Mode::ReadOnly);
+    db->execute(QStringLiteral("SELECT rowid FROM %1 LIMIT 1").arg(quoteIdentifier(QString::fromUtf8(kFormulaTable))));
+}
+
+}  // namespace talvenor

@@ -1,0 +1,52 @@
+#pragma once
+// The formula databases as files: the folder beside the program that holds them, the
+// items of the database menus, the name a new database gets, the copy of the template
+// that makes one, and the check that a file is a formula database before it is used.
+#include "platform/recordset.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+namespace talvenor {
+
+// The folder of the formula databases in the program's folder ("…/数据库").
+QString databaseFolder(const QString& programDir);
+// A formula database of that folder by its file name.
+QString formulaDatabasePath(const QString& programDir, const QString& name);
+
+// One database item of the menus 选择数据库(&X) and 复制到(&D).
+struct DatabaseMenuItem {
+    QString name;   // the file name, which is also the item's caption
+    bool enabled;   // false for the current database only
+};
+// The items for the databases of `folder`, in the listing's order; the one named exactly
+// `current` is disabled.
+std::vector<DatabaseMenuItem> databaseMenuItems(const QString& folder, const QString& current);
+
+// The name of a new database: the sequence number (at least two digits), "-配方表" and
+// the date, as 03-配方表(2023年03月05日).
+QString newDatabaseName(int sequence, const QDate& date);
+// The name a new database of `folder` gets when `listed` databases are listed: numbered
+// by that count, or by the next number whose name is free when a file of that name (or a
+// side file of one) exists already, so that no file is ever overwritten.
+QString freeDatabaseName(const QString& folder, int listed, const QDate& date);
+
+// Error numbers of a failed copy of the template.
+namespace copyerr {
+inline constexpr int kTemplateMissing = 53;   // file not found
+inline constexpr int kNameTaken = 58;         // file already exists
+inline constexpr int kCopyFailed = 75;        // path/file access error
+}  // namespace copyerr
+
+// Makes the new database `target` as a copy of the template. Never overwrites a file; a
+// copy that fails leaves no file behind. Throws DbError naming the file concerned.
+void copyTemplate(const QString& templatePath, const QString& target);
+
+// Opens a formula database to see that it can be used: it opens (waiting about a second
+// for a lock) and holds table 配方; an empty file holds none. Throws DbError naming the
+// file. Nothing of the file is changed.
+void checkFormulaDatabase(const QString& path);
+
+}  // namespace talvenor

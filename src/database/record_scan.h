@@ -1,0 +1,36 @@
+#pragma once
+// What one pass over table 配方 finds: the largest formula number, from which new
+// records are numbered, and the product labels of the query menu.
+#include "platform/recordset.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace talvenor {
+
+// The value of a formula number: its digits 0 to 9 in their order, read as a decimal
+// number ("PF-12A3" → 123); 0 when it holds none.
+double formulaNumberValue(const QString& number);
+
+// The product label of a record: its name without leading and trailing blanks, then "("
+// and the standard contents N, P2O5, K2O and organic matter, each read as a number and
+// written in short form ("15.0" → 15, "0.5" → .5), joined by "-", then ")". A content
+// without a value, or none that reads as a number, shows as 0.
+QString productLabel(const FieldValue& name, const FieldValue& n, const FieldValue& p2o5, const FieldValue& k2o,
+                     const FieldValue& organic);
+// A label with every blank removed: labels equal in this form name one product.
+QString labelKey(const QString& label);
+
+// The columns a label is built from, in productLabel's order.
+inline constexpr const char* kLabelColumns[] = {"复合肥名称", "N标准含量", "P2O5标准含量", "K2O标准含量", "标准有机质"};
+
+struct FormulaScan {
+    double largestNumber = 0;   // bianhaomax: 0 for an empty table
+    QStringList labels;          // one per product, ascending by character code
+};
+// Reads every record of table 配方 once, in name order: the largest formula number, and
+// the distinct labels, each kept as built for the first record in that order that gave
+// it. Throws DbError when the table cannot be read.
+FormulaScan scanFormulas(Database& db);
+
+}  // namespace talvenor

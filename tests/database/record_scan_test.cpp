@@ -1,0 +1,98 @@
+// The largest formula number and the product labels of the query menu, on real files.
+#include "database/record_scan.h"
+
+#include "database/scratch_formulas.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace talvenor;
+using namespace talvenor::testing;
+
+TEST(FormulaNumber, ItsDigitsInOrder)
+{
+    struct Case {
+        const char* number;
+        double value;
+    } cases[] = {
+        {"0012", 12}, {"PF-12A3", 123}, {"7", 7},       {"A", 0},   {"", 0},
+        {" 1 2 ", 12}, {"１２", 0},      {"1.5", 15},    {"-3", 3},  {"12345678", 12345678},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formulaNumberValue(QString::fromUtf8(c.number)), c.value) << c.number;
+}
+
+TEST(ProductLabel, NameAndShortContents)
+{
+    const FieldValue none;
+    struct Case {
+        FieldValue name, n, p, k, organic;
+        const char* label;
+    } cases[] = {
+        {QString("A1"), QString("15.0"), QString("15.0"), QString("15.0"), none, "A1(15-15-15-0)"},
+        {QString("  复合肥 "), QString("0.5"), QString("12.50"), QString(""), QString("  8"), "复合肥(.5-12.5-0-8)"},
+        {none, none, none, none, none, "(0-0-0-0)"},
+        {QString("B"), QString("-1.5"), QString("1e999"), QString("15abc"), QString("1 5"), "B(-1.5-0-15-15)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(productLabel(c.name, c.n, c.p, c.k, c.organic), QString::fromUtf8(c.label)) << c.label;
+    EXPECT_EQ(labelKey("A 1( 15-15-15-0)"), "A1(15-15-15-0)");
+}
+
+class FormulaScanTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("01-配方表(2023年03月05日)");
+        ASSERT_TRUE(makeFormulaDatabase(path));
+    }
+    FormulaScan scan() { return scanFormulas(*Database::open(path)); }
+
+    QTemporaryDir dir;
+    QString path;
+};
+
+TEST_F(FormulaScanTest, AnEmptyTableHasNoNumberAndNoLabel)
+{
+    const FormulaScan s = scan();
+    EXPECT_EQ(s.largestNumber, 0);
+    EXPECT_TRUE(s.labels.isEmpty());
+}
+
+TEST_F(FormulaScanTest, TheLargestNumberCountsDigitsOnly)
+{
+    addFormulas(path, {formula("0012", "x", "2023", " 1", " 1"), formula("PF-12A3", "x", "2023", " 1", " 2"),
+                       formula("7", "x", "2023", " 1", " 3"), formula("A", "x", "2023", " 1", " 4"),
+                       {{"复合肥名称", QString("no number")}}});
+    EXPECT_EQ(scan().largestNumber, 123);
+}
+
+TEST_F(FormulaScanTest, OneLabelPerProductBlanksAsideInCharacterOrder)
+{
+    const QString c15 = "15.0";
+    addFormulas(path, {
+                          formula("1", "A1", "2023", " 1", " 1", {c15, c15, c15}),
+                          formula("2", "A 1", "2023", " 1", " 2", {QString("15"), c15, c15, QString("")}),
+                          formula("3", "A1", "2023", " 1", " 3", {QString("9"), QString("9"), QString("9")}),
+                          formula("4", "A1", "2023", " 1", " 4", {QString("10"), QString("10"), QString("10")}),
+                          // Contents without a value, after a record that has them: read as 0.
+                          formula("5", "B", "2023", " 1", " 5", {QString("20"), QString("20"), QString("20")}),
+                          formula("6", "C", "2023", " 1", " 6"),
+                      });
+    // "A 1" comes before "A1" in name order, so its label stands for both.
+    EXPECT_EQ(scan().labels, QStringList({"A 1(15-15-15-0)", "A1(10-10-10-0)", "A1(9-9-9-0)", "B(20-20-20-0)",
+                                          "C(0-0-0-0)"}));
+}
+
+TEST_F(FormulaScanTest, AnUnreadableTableFails)
+{
+    Database::open(path)->execute("DROP TABLE 配方");
+    try {
+        scan();
+        FAIL() << "a file without table 配方 was scanned";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), dberr::kTableNotFound);
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Formula databases for tests and benchmarks: copies of the template the build lays
+// beside the program, filled with records through the engine.
+#include "platform/recordset.h"
+#include "record/columns.h"
+#include "record/settings_columns.h"
+
+#include <QFile>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace talvenor::testing {
+
+// The template database the build made.
+inline QString builtTemplate() { return fixedDatabasePath(QString::fromUtf8(TALVENOR_BIN_DIR), kTemplateDatabase); }
+
+// A new formula database at `path`: a copy of the template, with no record.
+inline bool makeFormulaDatabase(const QString& path) { return QFile::copy(builtTemplate(), path); }
+
+// One record: column name and value; the columns not named hold no value.
+using Formula = std::vector<std::pair<const char*, FieldValue>>;
+
+// Appends the records to table 配方 of the file, in one transaction.
+inline void addFormulas(const QString& path, const std::vector<Formula>& formulas)
+{
+    const auto db = Database::open(path);
+    Database::Transaction all(*db);
+    for (const Formula& f : formulas) {
+        QStringList names, marks;
+        std::vector<FieldValue> values;
+        for (const auto& [column, value] : f) {
+            names << quoteIdentifier(QString::fromUtf8(column));
+            marks << QStringLiteral("?%1").arg(values.size() + 1);
+            values.push_back(value);
+        }
+        db->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(quoteIdentifier(QString::fromUtf8(kFormulaTable)), names.join(u','), marks.join(u',')),
+                    values);
+    }
+    all.commit();
+}
+
+// A record with a number, a name, a date and the four standard contents.
+inline Formula formula(const QString& number, const QString& name, const QString& year, const QString& month,
+                       const QString& day, const std::vector<FieldValue>& contents = {})
+{
+    Formula f{{"配方编号", number}, {"复合肥名称", name}, {"年", year}, {"月", month}, {"日", day}};
+    const char* columns[] = {"N标准含量", "P2O5标准含量", "K2O标准含量", "标准有机质"};
+    for (std::size_t i = 0; i < contents.size() && i < 4; ++i)
+        f.emplace_back(columns[i], contents[i]);
+    return f;
+}
+
+}  // namespace talvenor::testing
