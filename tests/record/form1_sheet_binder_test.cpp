@@ -1,5 +1,7 @@
 // The binder of the sheet's value on a real main window: every field has its control, a
 // value read is what the controls show, and a write changes only what differs.
+#include "distinct_sheet.h"
+
 #include "app/form1.h"
 #include "platform/dialogs.h"
 #include "record/form1_sheet_binder.h"
@@ -10,19 +12,7 @@
 namespace talvenor {
 namespace {
 
-SheetValue everyFieldDistinct()
-{
-    SheetValue v;
-    int k = 0;
-    visitSheetFields(v, [&k](const char*, int, auto& value) {
-        if constexpr (isSheetTick<decltype(value)>)
-            value = k % 2;
-        else
-            value = QStringLiteral("%1.5").arg(k);
-        ++k;
-    });
-    return v;
-}
+using testing::everyFieldDistinct;
 
 class SheetBinderTest : public ::testing::Test {
 protected:

@@ -2,6 +2,8 @@
 // it is stored as.
 #include "record/sheet_value.h"
 
+#include "distinct_sheet.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -12,20 +14,7 @@
 namespace talvenor {
 namespace {
 
-// A value whose every field holds a text (or tick) of its own.
-SheetValue everyFieldDistinct()
-{
-    SheetValue v;
-    int k = 0;
-    visitSheetFields(v, [&k](const char*, int, auto& value) {
-        if constexpr (isSheetTick<decltype(value)>)
-            value = k % 2;
-        else
-            value = QStringLiteral("f%1").arg(k);
-        ++k;
-    });
-    return v;
-}
+using testing::everyFieldDistinct;
 
 TEST(SheetValue, EveryFieldIsVisitedOnceUnderItsBoxName)
 {
