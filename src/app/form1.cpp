@@ -90,6 +90,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     connectHandlers();
     installLiveSheet();
     installCalculation();
+    installReport();
 }
 
 Form1::~Form1() = default;
@@ -504,6 +505,7 @@ void Form1::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
+    closeReportWindow();   // the program ends with all its windows
     QMainWindow::closeEvent(e);
 }
 

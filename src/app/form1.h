@@ -9,9 +9,11 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -348,6 +350,27 @@ public:
     bool settingsFailureReported_ = false;   // the unreadable settings file was named once already
     bool sheetInputConnected_ = false;
 
+
+    // ------------------------------------------------------------------ printing (formula report)
+    // "打印(&P)": lays the sheet out as the formula report in the report window, without
+    // prices unless the print mode asks for them; the print mode is empty after every run.
+    void dayin_Click();
+    // "含价格打印(&D)": prepares the sheet, sets the print mode and prints with prices.
+    void hanbeizhudayin_Click();
+    // The sheet made ready for a report: pick lists hidden, numbers formatted, the remarks
+    // panel open (and the lab-result correction panel closed).
+    void prepareSheetForPrint();
+    // The report window, made on first use and shown (again) modeless; nullptr, after one
+    // message, when it cannot be made.
+    class wek_dayin* showReportWindow();
+    // Closes the report window with the main window.
+    void closeReportWindow();
+    // Connects the two print commands (once; later calls do nothing). Called by the constructor.
+    void installReport();
+    QPointer<QMainWindow> reportWindow_;
+    // Makes the report window; tests put their own here to meet one that cannot be made.
+    std::function<class wek_dayin*()> makeReportWindow;
+    bool reportInstalled_ = false;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

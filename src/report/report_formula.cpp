@@ -1,0 +1,376 @@
+#include "report/report_formula.h"
+
+#include "platform/vbnum.h"
+
+#include <cmath>
+#include <exception>
+
+namespace talvenor {
+
+using report::ReportGrid;
+
+namespace {
+
+constexpr unsigned kRed = 255;
+constexpr unsigned kBlue = 16711680;
+constexpr int kLeft = 0, kCentred = 1, kRight = 2;
+
+constexpr int kWidths[kFormulaReportColumns] = {80, 67, 55, 55, 55, 55, 62, 55, 67, 68, 70};
+const char* const kHeadings = ",原料名称,产 地,数 量,N%,P2O5%,K2O%,有机质%,H2O%,单  价,化验单号,存放位置";
+
+// Runs one step of the report; a step that fails is skipped and the report goes on.
+template <class F>
+void step(F&& f)
+{
+    try {
+        f();
+    } catch (const report::GridError&) {
+    } catch (const std::exception&) {
+    }
+}
+
+// The numeric value of a text: its leading number, 0 when it has none (a number past the
+// range of a double counts as not 0).
+double numericValue(const QString& text)
+{
+    try {
+        return vb::Val(text);
+    } catch (const vb::Error&) {
+        return HUGE_VAL;
+    }
+}
+
+// A field's text as a table cell holds it: without commas and without the blanks around it.
+QString cleaned(QString text)
+{
+    text.remove(u',');
+    return vb::trimSpaces(text).toString();
+}
+
+struct Report {
+    ReportGrid& g;
+    const SheetValue& s;
+    bool withPrices;
+
+    // ------------------------------------------------------------------ set-up, rows 1 to 14
+
+    void setUp()
+    {
+        step([&] { g.op146_setPortrait(true); });
+        step([&] { g.op67_setColumnCount(kFormulaReportColumns); });
+        step([&] { g.op68_setRowCount(kFormulaReportRows); });
+        step([&] { g.op154_setFitToWidth(true); });
+        for (int c = 1; c <= kFormulaReportColumns; ++c) step([&] { g.op46_columnWidth(c, kWidths[c - 1]); });
+        step([&] { g.op47_rowHeight(1, 85); });
+        step([&] { g.op47_rowHeight(2, 40); });
+        step([&] { g.op47_rowHeight(3, 40); });
+        const int rows = g.op68_rowCount(), columns = g.op67_columnCount();
+        for (int r = 4; r <= rows; ++r) step([&] { g.op47_rowHeight(r, 30); });
+        for (int c = 1; c <= columns; ++c)
+            step([&] {
+                g.op32_fontSize(c, 1, 22);
+                g.op34_bold(c, 1, 0, true);
+                g.op32_fontSize(c, 2, 14);
+                g.op34_bold(c, 2, 0, true);
+                for (int r = 3; r <= rows; ++r) g.op32_fontSize(c, r, 12);
+                g.op32_fontSize(c, 24, 14);
+                g.op32_fontSize(c, 26, 14);
+                g.op32_fontSize(c, 28, 14);
+            });
+    }
+
+    void titleAndProductLine(const QString& title)
+    {
+        step([&] {
+            g.op33_textColour(1, 1, kRed);
+            g.op39_alignment(1, 1, kCentred);
+            g.op24_merge(1, 1, g.op67_columnCount(), 1);
+            g.op87_text(1, 1, title);
+        });
+        step([&] {
+            g.op24_merge(1, 2, 2, 2);
+            g.op39_alignment(1, 2, kRight);
+            g.op87_text(1, 2, QStringLiteral("复混肥名称:"));
+        });
+        step([&] {
+            g.op24_merge(3, 2, 4, 2);
+            g.op87_text(3, 2, s.fuhefeimingcheng);
+        });
+        step([&] {
+            g.op39_alignment(5, 2, kCentred);
+            g.op32_fontSize(5, 2, 12);
+            g.op24_merge(5, 2, 7, 2);
+            g.op87_text(5, 2, gradeText(s));
+        });
+        step([&] {
+            g.op24_merge(8, 2, 9, 2);
+            g.op39_alignment(8, 2, kRight);
+            g.op87_text(8, 2, QStringLiteral("配方编号:"));
+        });
+        step([&] {
+            g.op24_merge(10, 2, 11, 2);
+            g.op87_text(10, 2, s.peifangbianhao);
+        });
+    }
+
+    // Weight-1 borders of a cell of a table block: the whole box inside, the top and
+    // bottom only in the outer columns.
+    void thinBorders(int c, int r)
+    {
+        if (c >= 2 && c <= 10) {
+            step([&] { g.op61_border(c, r, report::EdgeBox, 1, 0); });
+        } else {
+            step([&] { g.op61_border(c, r, report::EdgeTop, 1, 0); });
+            step([&] { g.op61_border(c, r, report::EdgeBottom, 1, 0); });
+        }
+    }
+
+    void headings()
+    {
+        const QStringList pieces = QString::fromUtf8(kHeadings).split(u',');
+        for (int c = 1; c <= kFormulaReportColumns; ++c) {
+            thinBorders(c, 3);
+            step([&] {
+                g.op39_alignment(c, 3, kCentred);
+                g.op87_text(c, 3, pieces[c]);
+            });
+        }
+    }
+
+    void tableRow(int row, const std::array<QString, kFormulaReportColumns>& texts)
+    {
+        for (int c = 1; c <= kFormulaReportColumns; ++c)
+            step([&] {
+                g.op33_textColour(c, row, kBlue);
+                g.op39_alignment(c, row, c == 3 ? kRight : kCentred);
+                g.op87_text(c, row, texts[std::size_t(c - 1)]);
+            });
+    }
+
+    void materialRows()
+    {
+        for (std::size_t i = 0; i < kSheetRows; ++i)
+            tableRow(int(i) + 4, {cleaned(s.mingcheng[i]), cleaned(s.chandi[i]), cleaned(s.shuliang[i]) + u' ',
+                                  cleaned(s.n[i]), cleaned(s.p2o5[i]), cleaned(s.k2o[i]), cleaned(s.youjizhi[i]),
+                                  cleaned(s.h2o[i]), withPrices ? s.jiage[i] : QString(),
+                                  cleaned(s.huayandanhao[i]), cleaned(s.cunfangweizhi[i])});
+        const std::size_t t = kTotalsRow;
+        tableRow(14, {QStringLiteral("合  计"), QString(), cleaned(s.shuliang[t]) + u' ', cleaned(s.n[t]),
+                      cleaned(s.p2o5[t]), cleaned(s.k2o[t]), cleaned(s.youjizhi[t]), cleaned(s.h2o[t]),
+                      withPrices ? cleaned(s.jiage[t]) : QString(), QString(), QString()});
+    }
+
+    // ------------------------------------------------------------------ rows 15 to 21
+
+    struct SummaryLine {
+        int row;
+        const char* caption;
+        const QString *a, *b, *c;   // the ratio's three boxes
+        const char* totalCaption;
+        const QString* total;
+        const char* organicCaption;
+        const QString* organic;
+    };
+
+    void summary()
+    {
+        step([&] { g.op24_merge(1, 15, 11, 15); });
+        const SummaryLine lines[] = {
+            {16, "1.标准含量比(%):", &s.biaon, &s.biaop2o5, &s.biaok2o, "总养分含量(%):", &s.biaozong,
+             " 标准有机质(%):", &s.biaoyoujizhi},
+            {17, "2.设计含量比(%):", &s.shejin, &s.shejip2o5, &s.shejik2o, "总养分含量(%):", &s.shejizong,
+             " 设计有机质(%):", &s.shejiyoujizhi},
+            {18, "3.设计升损率(%):", &s.shejishengsunlvn, &s.shejishengsunlvp2o5, &s.shejishengsunlvk2o,
+             "平均升损率(%):", &s.shejishengsunlvpinjun, " 有机质升损(%):", &s.shejishengsunlvyoujizhi},
+            {19, "4.实际含量比(%):", &s.shin, &s.ship2o5, &s.shik2o, "总养分含量(%):", &s.shizong,
+             " 实际有机质(%):", &s.shiyoujizhi},
+            {21, "6.产品理论含量(%):", &s.chengpinn, &s.chengpinp2o5, &s.chengpink2o, "总养分含量(%):",
+             &s.chengpinzong, " 成品有机质(%):", &s.chengpinyoujizhi},
+        };
+        for (const SummaryLine& l : lines) {
+            summaryLine(l);
+            if (l.row == 19) moistureLine();
+        }
+        step([&] { g.op24_merge(1, 22, 2, 22); });
+    }
+
+    void summaryLine(const SummaryLine& l)
+    {
+        const int r = l.row;
+        // The actual contents' right-hand cells stand over rows 19 and 20, beside line 5.
+        const int bottom = r == 19 ? 20 : r;
+        step([&] {
+            g.op24_merge(1, r, 2, r);
+            g.op87_text(1, r, QString::fromUtf8(l.caption));
+        });
+        step([&] {
+            g.op24_merge(3, r, 5, r);
+            g.op33_textColour(3, r, kBlue);
+            g.op39_alignment(3, r, kCentred);
+            g.op87_text(3, r, *l.a + u':' + *l.b + u':' + *l.c);
+        });
+        step([&] {
+            g.op24_merge(6, r, 7, bottom);
+            g.op87_text(6, r, QString::fromUtf8(l.totalCaption));
+        });
+        step([&] {
+            if (bottom != r) g.op24_merge(8, r, 8, bottom);
+            g.op33_textColour(8, r, kBlue);
+            g.op87_text(8, r, summaryTotalText(*l.total));
+        });
+        step([&] {
+            g.op24_merge(9, r, 10, bottom);
+            g.op87_text(9, r, QString::fromUtf8(l.organicCaption));
+        });
+        step([&] {
+            if (bottom != r) g.op24_merge(11, r, 11, bottom);
+            g.op33_textColour(11, r, kBlue);
+            g.op87_text(11, r, u' ' + *l.organic);
+        });
+    }
+
+    void moistureLine()
+    {
+        step([&] {
+            g.op24_merge(1, 20, 2, 20);
+            g.op87_text(1, 20, QStringLiteral("5.实际水分为(%):"));
+        });
+        step([&] {
+            g.op24_merge(3, 20, 5, 20);
+            g.op33_textColour(3, 20, kBlue);
+            g.op39_alignment(3, 20, kCentred);
+            g.op87_text(3, 20, s.shih2o);
+        });
+    }
+
+    // ------------------------------------------------------------------ rows 22 to 28, borders
+
+    void lowerRows()
+    {
+        step([&] { g.op87_text(1, 22, QStringLiteral("7.成品价格(元/吨):")); });
+        step([&] {
+            g.op24_merge(3, 22, 5, 22);
+            g.op33_textColour(3, 22, kBlue);
+            g.op39_alignment(3, 22, kCentred);
+            g.op87_text(3, 22, withPrices ? s.shijiage : QString());
+        });
+        step([&] {
+            g.op24_merge(6, 22, 10, 22);
+            g.op39_alignment(6, 22, kLeft);
+            g.op87_text(6, 22, QStringLiteral("原料按 ") + s.Combo3 + QStringLiteral("% 损耗后成本(元/吨):"));
+        });
+        step([&] {
+            g.op33_textColour(11, 22, kBlue);
+            g.op39_alignment(11, 22, kCentred);
+            g.op87_text(11, 22, withPrices ? s.shijiage2 : QString());
+        });
+        step([&] {
+            g.op24_merge(1, 23, 2, 23);
+            g.op87_text(1, 23, QStringLiteral("8.化验结果(%):"));
+        });
+        step([&] {
+            g.op24_merge(3, 23, 11, 23);
+            g.op33_textColour(3, 23, kBlue);
+            g.op87_text(3, 23, labLine(s).value_or(QStringLiteral(" ")));
+        });
+        step([&] {
+            g.op39_alignment(1, 24, kRight);
+            g.op87_text(1, 24, QStringLiteral("备  注:"));
+        });
+        step([&] {
+            g.op24_merge(2, 24, 11, 24);
+            g.op33_textColour(2, 24, kBlue);
+            g.op87_text(2, 24, s.beizhu_Text);
+        });
+        step([&] {
+            g.op24_merge(1, 26, 2, 26);
+            g.op39_alignment(1, 26, kRight);
+            g.op87_text(1, 26, QStringLiteral("审 核:"));
+        });
+        // The reviewer's box is never filled: its cell stays empty.
+        step([&] {
+            g.op24_merge(3, 26, 4, 26);
+            g.op87_text(3, 26, QString());
+        });
+        step([&] {
+            g.op24_merge(8, 26, 9, 26);
+            g.op39_alignment(8, 26, kRight);
+            g.op87_text(8, 26, QStringLiteral("制 表:"));
+        });
+        step([&] {
+            g.op24_merge(10, 26, 11, 26);
+            g.op33_textColour(10, 26, kBlue);
+            g.op87_text(10, 26, s.zhibiao);
+        });
+        step([&] {
+            g.op24_merge(8, 28, 11, 28);
+            g.op33_textColour(8, 28, kBlue);
+            g.op39_alignment(8, 28, kCentred);
+            g.op87_text(8, 28, s.nian + QStringLiteral(" 年") + s.yue + QStringLiteral(" 月") + s.ri + QStringLiteral(" 日"));
+        });
+    }
+
+    void borders()
+    {
+        for (int c = 1; c <= kFormulaReportColumns; ++c) {
+            for (int r = 3; r <= 14; ++r) thinBorders(c, r);
+            for (int r = 16; r <= 23; ++r) thinBorders(c, r);
+            step([&] { g.op61_border(c, 3, report::EdgeTop, 2, 0); });
+            step([&] { g.op61_border(c, 23, report::EdgeBottom, 2, 0); });
+        }
+    }
+
+    void margins()
+    {
+        step([&] { g.op149_setMarginTop(200); });
+        step([&] { g.op150_setMarginRight(100); });
+        step([&] { g.op148_setMarginLeft(170); });
+        step([&] { g.op151_setMarginBottom(100); });
+    }
+};
+
+}  // namespace
+
+QString gradeText(const SheetValue& sheet)
+{
+    const auto s = [](const QString& box) { return vb::Str(numericValue(box)); };
+    QString grade = s(sheet.biaon) + u'-' + s(sheet.biaop2o5) + u'-' + s(sheet.biaok2o);
+    if (numericValue(sheet.biaoyoujizhi) != 0) grade += u'-' + s(sheet.biaoyoujizhi);
+    return grade;
+}
+
+QString summaryTotalText(const QString& box)
+{
+    const QString t = vb::trimSpaces(box).toString();
+    return QString(std::abs(5 - int(t.size())), u' ') + t;
+}
+
+std::optional<QString> labLine(const SheetValue& s)
+{
+    const auto& h = s.huayan;
+    if (numericValue(h[0]) == 0 && numericValue(h[1]) == 0 && numericValue(h[2]) == 0 && numericValue(h[5]) == 0)
+        return std::nullopt;
+    return QStringLiteral(" N:") + h[0] + QStringLiteral(" P2O5:") + h[1] + QStringLiteral(" K2O:") + h[2] +
+           QStringLiteral(" H2O:") + h[3] + QStringLiteral(" 总养分:") + h[4] + QStringLiteral(" 有机质:") + h[5];
+}
+
+void layOutFormulaReport(ReportGrid& grid, const SheetValue& sheet, const QString& title, bool withPrices)
+{
+    grid.op95_beginReport();
+    // The report ends whatever happens on the way, so the grid never stays in a run.
+    struct End {
+        ReportGrid& g;
+        ~End() { g.op96_endReport(); }
+    } end{grid};
+    Report r{grid, sheet, withPrices};
+    r.setUp();
+    r.titleAndProductLine(title);
+    r.headings();
+    r.materialRows();
+    r.summary();
+    r.lowerRows();
+    r.borders();
+    r.margins();
+}
+
+}  // namespace talvenor
