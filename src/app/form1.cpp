@@ -91,6 +91,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     installLiveSheet();
     installCalculation();
     installReport();
+    installDatabase();
 }
 
 Form1::~Form1() = default;
@@ -376,16 +377,27 @@ void Form1::buildPanels()
     Command1_jisuan = new VbButton(QStringLiteral("停止计算"), Picture1_jisuan);
     placeTwips(Command1_jisuan, 2200, 900, 1400, 375);
 
-    // Name query entry.
-    Text1 = new TextBox(waikuang);
-    placeTwips(Text1, 9000, 300, 1800, 285);
-    Text1->setVisible(false);
-    Label3 = new VbLabel(QString(), waikuang);
-    placeTwips(Label3, 7600, 330, 1400, 255);
-    Label3->setVisible(false);
+    // Name query entry: a green panel behind its prompt and the box for the name.
     Label2[1] = new VbLabel(QString(), waikuang);
-    placeTwips(Label2[1], 10900, 330, 1400, 255);
-    Label2[1]->setVisible(false);
+    Label2[1]->setObjectName(QStringLiteral("Label2(1)"));
+    setBackColor(Label2[1], bgr(0x8000));
+    Label2[1]->setAutoFillBackground(true);
+    placeTwips(Label2[1], 4200, 660, 5235, 555);
+    Label3 = new VbLabel(QStringLiteral("请输入_复混肥名称:"), waikuang);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setFont(designFont(kSongti, 12));
+    setForeColor(Label3, bgr(0xFF));
+    setBackColor(Label3, green());
+    Label3->setAutoFillBackground(true);
+    placeTwips(Label3, 4380, 780, 2355, 315);
+    Text1 = new TextBox(waikuang);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setFont(designFont(kSongti, 12));
+    Text1->setCharLimit(8);
+    setForeColor(Text1, bgr(0xFF));
+    setBackColor(Text1, bgr(0xF4E6F0));
+    placeTwips(Text1, 6720, 780, 2535, 315);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label2[1], Label3, Text1}) w->setVisible(false);
 }
 
 void Form1::buildMenus()

@@ -350,6 +350,57 @@ public:
     bool settingsFailureReported_ = false;   // the unreadable settings file was named once already
     bool sheetInputConnected_ = false;
 
+    // ------------------------------------------------------------------ formula databases
+    // The database menus, the sort orders, the largest number and the query menu, the three
+    // searches, and creating and switching databases. installDatabase builds the menus'
+    // fixed items and connects the handlers (once; later calls do nothing); the constructor
+    // calls it. The start-up step is: shujukucaidan(), openCurrentDatabase().
+    void installDatabase();
+    // Rebuilds 选择数据库(&X) and 复制到(&D) from the database folder; the database the
+    // settings name is the disabled item.
+    void shujukucaidan();
+    // Sort item 0, 1, 2 or 4 of 数据库排序(&P): the whole table in that order, the last record
+    // current. False after a failure, which it has reported; while the start flag holds
+    // "开始" a failure first falls back to the last database of the menu.
+    bool paixu_Click(int index);
+    // The largest-number pass: the records in date order with the last one current,
+    // bianhaomax and the query-by-name menu fresh. False when the table could not be
+    // opened (the sort has said so).
+    bool xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    // Start-up: Data1 on the database the settings name (its columns completed), then the
+    // largest-number pass, whose sort falls back to the last database of the menu.
+    bool openCurrentDatabase();
+    // The searches: by number, by a label of the query menu (index 2 on; 0 opens the name
+    // entry) and by the name typed into Text1 (Enter, KeyAscii 13).
+    void chakanbianhao_Click();
+    void chakanmingcheng_Click(int index);
+    void Text1_KeyPress(int& keyAscii);
+    // 选择数据库(&X): item 0 creates a database, item 2 on switches to that one, for the reason
+    // in fuzhidaobiaozhi ("开始" the copy-to, "取消" its cancel: no question, no password).
+    // True when the database was created or switched to.
+    bool shujuku1_Click(int index);
+    // The steps of a creation and of a switch, also for the password dialog once the user's
+    // password is given: the file is opened and checked before anything is stored, and a
+    // failure names the file after `failureText` and its number, leaving the database that
+    // was current. The busy text shows in Data1's caption meanwhile.
+    bool createDatabase(const QString& name, const QString& busyText, const QString& failureText);
+    bool useDatabase(const QString& name, const QString& busyText, const QString& failureText);
+    // A formula database of the folder by its file name.
+    QString databasePath(const QString& name) const;
+    double bianhaomax = 0;             // largest formula number of the current database
+    QString fuzhidaobiaozhi;           // reason of a database switch
+    int yuanshujuku = -1;              // shujuku1 index of the database a copy-to began in
+    std::vector<QAction*> chakanmingcheng1;   // 0 自 定 义, 1 separator, 2 on the product labels
+    std::vector<QAction*> fuzhidao1;          // the databases of 复制到(&D)
+signals:
+    // A database is about to be created or switched to: the combined query closes.
+    void databaseChanging();
+
+public:
+    // With the user's password set, a guarded operation (the dialog's caption names it) is
+    // the password dialog's to carry out; true when so, and the caller does nothing more.
+    bool handedToPasswordDialog(const QString& caption);
+
 
     // ------------------------------------------------------------------ printing (formula report)
     // "打印(&P)": lays the sheet out as the formula report in the report window, without

@@ -8,8 +8,12 @@
 #include <QFile>
 #include <QString>
 
+#include <ostream>
 #include <utility>
 #include <vector>
+
+// Failures show the texts compared, not their code units.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace talvenor::testing {
 

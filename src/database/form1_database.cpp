@@ -1,0 +1,435 @@
+// The main window's formula databases: the database menus, the sort orders, the
+// largest-number pass with the query-by-name menu, the three searches, and creating and
+// switching databases.
+#include "app/form1.h"
+
+#include "database/database_files.h"
+#include "database/record_scan.h"
+#include "database/record_sources.h"
+#include "platform/dialogs.h"
+#include "platform/recordset.h"
+#include "platform/ui_data_control.h"
+#include "platform/vkeys.h"
+#include "record/form2.h"
+#include "record/handler_guard.h"
+#include "record/settings_columns.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+namespace talvenor {
+
+namespace {
+
+const QString kStart = QStringLiteral("开始");
+const QString kCancel = QStringLiteral("取消");
+const QString kDone = QStringLiteral("结束");
+
+QString databaseNameSetting() { return QString::fromUtf8(kSettingsDatabaseName); }
+
+// A menu item shows a name as it is: an "&" in it is no access key.
+QString menuText(const QString& name)
+{
+    QString text = name;
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+// The name (database file or product label) a menu item stands for.
+QString itemName(const QAction* item) { return item ? item->data().toString() : QString(); }
+
+QAction* addNamedItem(QMenu* menu, const QString& name)
+{
+    QAction* item = menu->addAction(menuText(name));
+    item->setData(name);
+    return item;
+}
+
+// A long database step: the refresh stops and the pointer is the hourglass until the step
+// ends, and the busy text stands in the data control's caption. The pause lets the window
+// repaint for a tenth of a second with the text; the user's input waits for the step.
+class DatabaseBusy {
+public:
+    DatabaseBusy(Form1& f, const QString& text) : f_(f), text_(text)
+    {
+        f_.Timer1->stop();
+        f_.setCursor(Qt::WaitCursor);
+        f_.Data1->setCaption(text_);
+        clock_.start();
+    }
+    ~DatabaseBusy() { end(); }
+    DatabaseBusy(const DatabaseBusy&) = delete;
+    DatabaseBusy& operator=(const DatabaseBusy&) = delete;
+
+    void pause()
+    {
+        do {
+            f_.Data1->setCaption(text_);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+            QThread::msleep(1);
+        } while (clock_.elapsed() <= 100);
+    }
+    // Refresh on and the normal pointer again (before a message, or at the end).
+    void end()
+    {
+        if (ended_)
+            return;
+        ended_ = true;
+        f_.Timer1->start();
+        f_.unsetCursor();
+    }
+
+private:
+    Form1& f_;
+    QString text_;
+    QElapsedTimer clock_;
+    bool ended_ = false;
+};
+
+// A search's or a sort's end when nothing was searched: the refresh on, the normal pointer.
+void endStep(Form1& f)
+{
+    f.Timer1->start();
+    f.unsetCursor();
+}
+
+void hideNameEntry(Form1& f)
+{
+    f.Text1->setVisible(false);
+    f.Label2[1]->setVisible(false);
+    f.Label3->setVisible(false);
+}
+
+void checkSortItem(Form1& f, int index)
+{
+    for (int i = 0; i < int(f.paixu.size()); ++i)
+        if (i != 3)
+            f.paixu[std::size_t(i)]->setChecked(i == index);
+}
+
+// The whole table in the order of sort item `index`, the last record current.
+void showSorted(Form1& f, int index)
+{
+    f.Data1->setRecordSource(sortRecordSource(index));
+    f.Data1->refresh();
+    if (index == kSortByDate)
+        f.shuaxinbiaozhi = kDone;
+    Recordset* rs = f.Data1->recordset();
+    if (rs->recordCount() > 0)
+        rs->moveLast();
+}
+
+// The matches of a search in date order, the last one current. Throws on a failure, after
+// which the refresh runs and the pointer is normal again.
+void showSearch(Form1& f, const RecordSearch& search)
+{
+    DatabaseBusy busy(f, QStringLiteral("  正在查询,请稍侯..."));
+    busy.pause();
+    // What a date sort leaves: its mark in the sort menu, the name entry closed.
+    checkSortItem(f, kSortByDate);
+    hideNameEntry(f);
+    f.Data1->setRecordSource(search.source, search.params);
+    f.Data1->refresh();
+    f.shuaxinbiaozhi = kDone;
+    Recordset* rs = f.Data1->recordset();
+    if (rs->recordCount() > 0)
+        rs->moveLast();
+}
+
+// The failure of a database step: its number, the file concerned and what went wrong.
+struct Failure {
+    int number;
+    QString details;
+};
+template <typename F>
+std::optional<Failure> failureOf(const QString& file, F&& step)
+{
+    try {
+        step();
+        return std::nullopt;
+    } catch (const DbError& e) {
+        return Failure{e.number(), dbFailureDetails(e, file)};
+    } catch (const vb::Error& e) {
+        return Failure{e.number, QString()};
+    } catch (const std::exception&) {
+        return Failure{vb::kInvalidCall, QString()};
+    }
+}
+
+}  // namespace
+
+QString Form1::databasePath(const QString& name) const { return formulaDatabasePath(programDir(), name); }
+
+void Form1::installDatabase()
+{
+    if (!shujuku1.empty())
+        return;
+    shujuku1 = {shujuku_menu->addAction(QStringLiteral("新建数据库(&X)")), shujuku_menu->addSeparator()};
+    connect(shujuku1[0], &QAction::triggered, this, [this] { shujuku1_Click(0); });
+    chakanmingcheng1 = {chakanmingcheng->addAction(QStringLiteral("自 定 义")), chakanmingcheng->addSeparator()};
+    connect(chakanmingcheng1[0], &QAction::triggered, this, [this] { chakanmingcheng_Click(0); });
+    fuzhidao1 = {fuzhidao->addAction(QStringLiteral("数据库1"))};
+    for (int i = 0; i < int(paixu.size()); ++i)
+        if (i != 3)
+            connect(paixu[std::size_t(i)], &QAction::triggered, this, [this, i] { paixu_Click(i); });
+    connect(chakanbianhao, &QAction::triggered, this, [this] { chakanbianhao_Click(); });
+    connect(Text1, &TextBox::keyDown, this, [this](int& keyCode, int) {
+        if (keyCode == kVkReturn) {
+            int keyAscii = 13;
+            Text1_KeyPress(keyAscii);
+        }
+    });
+}
+
+void Form1::shujukucaidan()
+{
+    runHandler(QStringLiteral("Sub shujukucaidan() 错误,错误号:"), [&] {
+        const QString current = form2()->setting(databaseNameSetting());
+        const std::vector<DatabaseMenuItem> items = databaseMenuItems(databaseFolder(programDir()), current);
+        while (shujuku1.size() > 2) {
+            delete shujuku1.back();
+            shujuku1.pop_back();
+        }
+        for (const DatabaseMenuItem& item : items) {
+            QAction* a = addNamedItem(shujuku_menu, item.name);
+            a->setEnabled(item.enabled);
+            const int index = int(shujuku1.size());
+            connect(a, &QAction::triggered, this, [this, index] { shujuku1_Click(index); });
+            shujuku1.push_back(a);
+        }
+        // The copy-to menu mirrors the database items; its first item stays when there is none.
+        while (fuzhidao1.size() > 1) {
+            delete fuzhidao1.back();
+            fuzhidao1.pop_back();
+        }
+        for (std::size_t i = 2; i < shujuku1.size(); ++i) {
+            QAction* a = i == 2 ? fuzhidao1[0] : fuzhidao->addAction(QString());
+            a->setText(shujuku1[i]->text());
+            a->setData(shujuku1[i]->data());
+            a->setEnabled(shujuku1[i]->isEnabled());
+            if (i > 2)
+                fuzhidao1.push_back(a);
+        }
+    });
+}
+
+bool Form1::paixu_Click(int index)
+{
+    checkSortItem(*this, index);
+    hideNameEntry(*this);
+    if (sortRecordSource(index).isEmpty())
+        return true;
+    std::optional<Failure> failed = failureOf(Data1->databaseName(), [&] { showSorted(*this, index); });
+    if (failed && qidongbiaozhi == kStart) {
+        // At start-up the database the settings name is given up for the last one of the
+        // menu, which is remembered once it has opened. Without any database there is none.
+        qidongbiaozhi.clear();
+        const QString last = shujuku1.size() > 2 ? itemName(shujuku1.back()) : QString();
+        if (!last.isEmpty()) {
+            const QString previous = Data1->databaseName();
+            const QString path = databasePath(last);
+            wek_tianjia_shujvku_ziduan(path);
+            Data1->setDatabaseName(path);
+            failed = failureOf(path, [&] { showSorted(*this, index); });
+            if (failed) {
+                Data1->setDatabaseName(previous);
+            } else {
+                form2()->writeSetting(databaseNameSetting(), last);
+                shujukucaidan();
+            }
+        }
+    }
+    if (failed)
+        msgBox(QStringLiteral("paixu_Click_出现错误!错误号:") + QString::number(failed->number) + failed->details);
+    return !failed;
+}
+
+bool Form1::xunzhaobianhaomax_and_chongzhichaxuncaidan()
+{
+    while (chakanmingcheng1.size() > 2) {
+        delete chakanmingcheng1.back();
+        chakanmingcheng1.pop_back();
+    }
+    const bool opened = paixu_Click(kSortByDate);
+    // The records the sheet shows (those of the database that stayed current when the sort
+    // failed) are the ones a new record joins, so they give the number. The pass reports
+    // nothing of its own: a table it cannot read gives 0 and no label.
+    FormulaScan scan;
+    if (const Recordset* rs = Data1->recordset()) {
+        try {
+            scan = scanFormulas(*rs->database());
+        } catch (const DbError&) {
+        }
+    }
+    bianhaomax = scan.largestNumber;
+    for (const QString& label : scan.labels) {
+        QAction* a = addNamedItem(chakanmingcheng, label);
+        const int index = int(chakanmingcheng1.size());
+        connect(a, &QAction::triggered, this, [this, index] { chakanmingcheng_Click(index); });
+        chakanmingcheng1.push_back(a);
+    }
+    return opened;
+}
+
+bool Form1::openCurrentDatabase()
+{
+    const QString path = databasePath(form2()->setting(databaseNameSetting()));
+    wek_tianjia_shujvku_ziduan(path);
+    Data1->setDatabaseName(path);
+    return xunzhaobianhaomax_and_chongzhichaxuncaidan();
+}
+
+void Form1::chakanbianhao_Click()
+{
+    hideNameEntry(*this);
+    const std::optional<QString> answer = dialogs().input(QString(2, QChar(13)) + QStringLiteral("请输入_配方编号:"));
+    const std::optional<RecordSearch> search = numberSearch(answer.value_or(QString()));
+    if (!search) {
+        endStep(*this);
+        return;
+    }
+    if (const auto failed = failureOf(Data1->databaseName(), [&] { showSearch(*this, *search); }))
+        msgBox(QStringLiteral("查询编号_出现错误!请检查...") + failed->details);
+}
+
+void Form1::chakanmingcheng_Click(int index)
+{
+    hideNameEntry(*this);
+    if (index == 0) {
+        dialogs().beep();
+        for (QWidget* w : std::initializer_list<QWidget*>{Label2[1], Label3, Text1}) {
+            w->setVisible(true);
+            w->raise();
+        }
+        Text1->setFocus();
+        endStep(*this);
+        return;
+    }
+    if (index < 2 || index >= int(chakanmingcheng1.size()))
+        return;
+    const std::optional<RecordSearch> search = labelSearch(itemName(chakanmingcheng1[std::size_t(index)]));
+    if (!search) {
+        endStep(*this);
+        return;
+    }
+    // A failure is told like any other of the window's, so that a search that could not
+    // run is never taken for one that found the records shown.
+    if (const auto failed = failureOf(Data1->databaseName(), [&] { showSearch(*this, *search); }))
+        msgBox(QStringLiteral("chakanmingcheng_Click(Index As Integer)错误,错误号:") + QString::number(failed->number) +
+               failed->details);
+}
+
+void Form1::Text1_KeyPress(int& keyAscii)
+{
+    if (keyAscii != 13) {
+        Text1->setFocus();
+        endStep(*this);
+        return;
+    }
+    hideNameEntry(*this);
+    const std::optional<RecordSearch> search = nameSearch(Text1->text());
+    if (!search) {
+        endStep(*this);
+        return;
+    }
+    if (const auto failed = failureOf(Data1->databaseName(), [&] { showSearch(*this, *search); }))
+        msgBox(QStringLiteral("Text1_KeyPress错误,错误号:") + QString::number(failed->number) + failed->details);
+}
+
+bool Form1::handedToPasswordDialog(const QString& caption)
+{
+    // The password dialog carries out the operation its caption names once the password
+    // is given. Without that dialog an operation under a password is not carried out.
+    (void)caption;
+    return !form2()->setting(QString::fromUtf8(kSettingsPassword)).isEmpty();
+}
+
+bool Form1::shujuku1_Click(int index)
+{
+    const QString failureText = QStringLiteral("shujuku1_Click(Index As Integer)错误,错误号:");
+    if (index == 0) {
+        if (!askYesNo(QStringLiteral("确实_新建数据库_吗?")))
+            return false;
+        emit databaseChanging();
+        const int listed = std::max(0, int(shujuku1.size()) - 2);
+        shujukumingcheng = freeDatabaseName(databaseFolder(programDir()), listed, QDate::currentDate());
+        if (handedToPasswordDialog(QStringLiteral("Talvenor计算-密码-新建数据库")))
+            return false;
+        if (!createDatabase(shujukumingcheng, QStringLiteral("正在新建数据库,请稍侯..."), failureText))
+            return false;
+        Timer1_Timer();
+        return true;
+    }
+    if (index < 2 || index >= int(shujuku1.size()))
+        return false;
+    const QString name = itemName(shujuku1[std::size_t(index)]);
+    const bool copying = fuzhidaobiaozhi == kStart || fuzhidaobiaozhi == kCancel;
+    if (!copying && !askYesNo(QStringLiteral("确实使用 \"") + name + QStringLiteral("\" 数据库吗?")))
+        return false;
+    emit databaseChanging();
+    if (!copying) {
+        shujukumingcheng = name;
+        if (handedToPasswordDialog(QStringLiteral("Talvenor计算-密码-选择数据库")))
+            return false;
+    }
+    const QString busyText = fuzhidaobiaozhi == kStart    ? QStringLiteral(" 正在复制到,请稍侯...")
+                             : fuzhidaobiaozhi == kCancel ? QStringLiteral("  正在取消,请稍侯...")
+                                                          : QStringLiteral("正在选择数据库,请稍侯...");
+    const bool switched = useDatabase(name, busyText, failureText);
+    if (switched && !copying)
+        Timer1_Timer();
+    // Also after a failure: a later choice from the menu is the user's, with its question
+    // and password, not the rest of a copy-to.
+    fuzhidaobiaozhi = kDone;
+    return switched;
+}
+
+bool Form1::createDatabase(const QString& name, const QString& busyText, const QString& failureText)
+{
+    const QString target = databasePath(name);
+    const auto failed =
+        failureOf(target, [&] { copyTemplate(fixedDatabasePath(programDir(), kTemplateDatabase), target); });
+    if (failed) {
+        msgBox(failureText + QString::number(failed->number) + failed->details);
+        return false;
+    }
+    if (useDatabase(name, busyText, failureText))
+        return true;
+    // The copy just made holds nothing of the user's and cannot be used: it goes again.
+    QFile::remove(target);
+    return false;
+}
+
+bool Form1::useDatabase(const QString& name, const QString& busyText, const QString& failureText)
+{
+    const QString path = databasePath(name);
+    const QString previousPath = Data1->databaseName();
+    const QString previousName = form2()->setting(databaseNameSetting());
+    DatabaseBusy busy(*this, busyText);
+    // Opened and checked before anything is stored: a file that cannot serve leaves the
+    // current database as it is.
+    if (const auto failed = failureOf(path, [&] { checkFormulaDatabase(path); })) {
+        busy.end();
+        msgBox(failureText + QString::number(failed->number) + failed->details);
+        return false;
+    }
+    wek_tianjia_shujvku_ziduan(path);
+    if (!form2()->writeSetting(databaseNameSetting(), name))
+        return false;
+    Data1->setDatabaseName(path);
+    busy.pause();
+    shujukucaidan();
+    if (xunzhaobianhaomax_and_chongzhichaxuncaidan())
+        return true;
+    // The table could not be read after all (the sort has said why): back to the database
+    // that was current.
+    form2()->writeSetting(databaseNameSetting(), previousName);
+    Data1->setDatabaseName(previousPath);
+    shujukucaidan();
+    xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    return false;
+}
+
+}  // namespace talvenor
