@@ -670,6 +670,67 @@ TEST_F(SolverRun, ModelsDoAtLeastAsWellAsTheCalculationsGridSearch)
     }
 }
 
+// Every ticked item holds 20 % N against a design of 15-10-10: every mix is 5 points high
+// in N. The N group's coefficients are then one and the same positive value with a
+// constant of 0, which must still count as designed. The price model has no mix within
+// the tolerances; the nutrient model's best is to bring P2O5 + K2O 5 points low, so that
+// the NPK deviation is 0: |5| + 2.5 + 2.5 = 10 (20 if N were left out of the objective).
+Sheet allTwentyPercentN(int items)
+{
+    Sheet s;
+    const std::vector<Row> rows = {{{20, 0, 0, 0}, 1000},  {{20, 20, 0, 0}, 3000}, {{20, 0, 20, 0}, 2800},
+                                   {{20, 10, 10, 0}, 2500}, {{20, 5, 0, 0}, 1500},  {{20, 0, 5, 0}, 1400},
+                                   {{20, 15, 15, 0}, 3200}};
+    s.rows.assign(rows.begin(), rows.begin() + items);
+    s.design = {15, 10, 10, 0};
+    return s;
+}
+
+TEST_F(SolverRun, ANutrientEveryItemHoldsAlikeIsStillDesigned)
+{
+    for (int items : {7, 6}) {
+        SCOPED_TRACE(std::to_string(items) + " items");
+        const Sheet sheet = allTwentyPercentN(items);
+        const auto block = solverBlock(inputOf(sheet));
+
+        const SolverOutcome price = run(sheet, kPrice);
+        EXPECT_EQ(price.kind, Kind::Fallback);
+        EXPECT_EQ(price.status, 1);
+
+        const SolverOutcome nutrient = run(sheet, kNutrient);
+        ASSERT_EQ(nutrient.kind, Kind::Accepted);
+        const Mix mix = evaluate(block, nutrient.x, sheet.design);
+        EXPECT_NEAR(mix.d[0], 5, 1e-6);
+        EXPECT_NEAR(nutrientObjective(mix, items), 10, 1e-6);
+    }
+}
+
+// Nutrients without a design are left out, told through the price model's tolerances
+// (the 10-10 of P2O5 and K2O alone can be met): a design of 0, with seven items as with
+// fewer, and one below 0 beside an unused item. A designed nutrient that every item meets
+// exactly has a deviation of 0 whichever way it is taken.
+TEST_F(SolverRun, NutrientsWithoutADesignAreLeftOut)
+{
+    struct Case {
+        const char* name;
+        int items;
+        std::array<float, 4> design;
+    } cases[] = {
+        {"seven items, N not designed", 7, {0, 10, 10, 0}},
+        {"six items, N not designed", 6, {0, 10, 10, 0}},
+        {"six items, N designed below 0", 6, {-15, 10, 10, 0}},
+        {"seven items, N designed at what every item holds", 7, {20, 10, 10, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sheet sheet = allTwentyPercentN(c.items);
+        sheet.design = c.design;
+        const SolverOutcome out = run(sheet, kPrice);
+        EXPECT_EQ(out.kind, Kind::Accepted);
+        EXPECT_EQ(out.status, 0);
+    }
+}
+
 TEST_F(SolverRun, SevenItemsGiveAnOptimalMixForBothModels)
 {
     for (const QString& mode : {kNutrient, kPrice}) {
