@@ -2,7 +2,9 @@
 
 #include <glpk.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +20,13 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace lingo {
@@ -57,41 +65,6 @@ std::int32_t fail(Environment& env, std::int32_t code, const std::string& why)
     writeLog(env, "error: " + why + "\n");
     return code;
 }
-
-// GLPK's terminal output while a model runs: kept for the write-back lines and copied
-// into the log; returning non-zero keeps it off the program's standard output.
-struct Capture {
-    Environment* env;
-    std::string text;
-};
-
-int captureOutput(void* info, const char* s)
-{
-    auto* capture = static_cast<Capture*>(info);
-    capture->text += s;
-    writeLog(*capture->env, s);
-    return 1;
-}
-
-// Installs the capture for the lifetime of one model run and restores GLPK's terminal
-// settings afterwards, whatever way the run ends.
-class CaptureScope {
-public:
-    explicit CaptureScope(Capture& capture) : m_oldOut(glp_term_out(GLP_ON))
-    {
-        glp_term_hook(captureOutput, &capture);
-    }
-    ~CaptureScope()
-    {
-        glp_term_hook(nullptr, nullptr);
-        glp_term_out(m_oldOut);
-    }
-    CaptureScope(const CaptureScope&) = delete;
-    CaptureScope& operator=(const CaptureScope&) = delete;
-
-private:
-    int m_oldOut;
-};
 
 // The cells as a MathProg data section in a temporary file, removed with this object.
 class DataFile {
@@ -280,6 +253,227 @@ private:
     locale_t m_previous = nullptr;
 };
 
+// A model runs in a child process of its own, so that nothing it does can take the
+// program down: GLPK ends the process on a fault of its own (an assertion, a memory limit,
+// some malformed models), a model may ask for more memory than the machine has, and
+// MathProg has no bound on how long a model's sets and statements take to work through.
+// The child sends GLPK's terminal output through a pipe and ends with an exit code that
+// tells how the model ran; the program waits for it no longer than kTimeLimit.
+constexpr std::chrono::milliseconds kTimeLimit{3000};
+constexpr int kMemoryLimitMb = 256;                 // GLPK's own allocations in the child
+constexpr std::size_t kOutputLimit = 16u << 20;     // terminal output of one model run
+constexpr std::uintmax_t kModelFileLimit = 4u << 20;  // a model file's text
+
+// Exit codes of the child.
+constexpr int kExitModelError = 1;    // the model did not translate, generate or post-solve
+constexpr int kExitLibraryError = 2;  // GLPK stopped on an error (the message is in the output)
+constexpr int kExitSolved = 10;       // plus the solve status, kStatusOptimal .. kStatusFeasible
+
+bool writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t w = ::write(fd, data, size);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += w;
+        size -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// The child's terminal output, gathered into blocks: MathProg's printf hands it over a
+// character at a time.
+struct ChildOutput {
+    int fd = -1;
+    std::size_t used = 0;
+    char block[1 << 16];
+
+    void flush()
+    {
+        writeAll(fd, block, used);
+        used = 0;
+    }
+};
+ChildOutput g_childOutput;
+
+int childTerminal(void*, const char* s)
+{
+    ChildOutput& out = g_childOutput;
+    for (std::size_t size = std::strlen(s); size > 0;) {
+        const std::size_t part = std::min(size, sizeof out.block - out.used);
+        std::memcpy(out.block + out.used, s, part);
+        out.used += part;
+        s += part;
+        size -= part;
+        if (out.used == sizeof out.block)
+            out.flush();
+    }
+    return 1;  // nothing on the program's standard output
+}
+
+[[noreturn]] void endChild(int code)
+{
+    g_childOutput.flush();
+    ::_exit(code);
+}
+
+[[noreturn]] void childLibraryError(void*)
+{
+    endChild(kExitLibraryError);
+}
+
+// The child's whole life: it runs the model and ends, without returning into the program
+// (no destructors, no atexit handlers, no stdio buffers of the parent flushed twice).
+[[noreturn]] void runChild(int out, const char* modelPath, const char* dataPath)
+{
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    g_childOutput.fd = out;
+    glp_term_out(GLP_ON);
+    glp_term_hook(childTerminal, nullptr);
+    glp_error_hook(childLibraryError, nullptr);
+    glp_mem_limit(kMemoryLimitMb);
+
+    int code = kExitModelError;
+    glp_tran* tran = glp_mpl_alloc_wksp();
+    if (glp_mpl_read_model(tran, modelPath, 1) == 0 && glp_mpl_read_data(tran, dataPath) == 0
+        && glp_mpl_generate(tran, nullptr) == 0) {
+        glp_prob* P = glp_create_prob();
+        glp_mpl_build_prob(tran, P);
+        int status = kStatusUndetermined;
+        const int kind = solve(P, &status);
+        if (glp_mpl_postsolve(tran, P, kind) == 0)
+            code = kExitSolved + status;
+    }
+    endChild(code);
+}
+
+struct ModelRun {
+    bool solved = false;
+    bool stopped = false;  // at the time or output limit
+    int status = kStatusUndetermined;
+    std::string output;  // GLPK's terminal output, the write-back lines among it
+    std::string why;     // when not solved
+};
+
+// Waits for the child until the deadline, then ends it; true when it ended by itself.
+// The wait sleeps on a process descriptor where the kernel offers one, else it looks in
+// short steps.
+bool collect(pid_t pid, std::chrono::steady_clock::time_point deadline, int* waitStatus)
+{
+    const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    bool ended = false;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, waitStatus, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) {
+            if (done < 0)
+                *waitStatus = 0;  // nothing left to wait for
+            ended = true;
+            break;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        if (pidFd >= 0) {
+            pollfd p{pidFd, POLLIN, 0};
+            ::poll(&p, 1, static_cast<int>(left.count()) + 1);
+        } else {
+            ::usleep(200);
+        }
+    }
+    if (pidFd >= 0)
+        ::close(pidFd);
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        while (::waitpid(pid, waitStatus, 0) < 0 && errno == EINTR) {
+        }
+    }
+    return ended;
+}
+
+ModelRun runIsolated(Environment& env, const std::string& dataPath)
+{
+    ModelRun run;
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        run.why = "cannot make a pipe for the model run: " + std::string(std::strerror(errno));
+        return run;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        run.why = "cannot start the model run: " + std::string(std::strerror(errno));
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return run;
+    }
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        runChild(pipeFds[1], env.modelPath.c_str(), dataPath.c_str());
+    }
+    ::close(pipeFds[1]);
+
+    bool outOfTime = false;
+    bool tooMuchOutput = false;
+    char buf[8192];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            outOfTime = true;
+            break;
+        }
+        pollfd p{pipeFds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(left.count()) + 1);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0)
+            continue;
+        const ssize_t got = ::read(pipeFds[0], buf, sizeof buf);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got <= 0)
+            break;  // the child has ended
+        run.output.append(buf, static_cast<std::size_t>(got));
+        writeLog(env, std::string_view(buf, static_cast<std::size_t>(got)));
+        if (run.output.size() > kOutputLimit) {
+            tooMuchOutput = true;
+            break;
+        }
+    }
+    ::close(pipeFds[0]);
+    if (outOfTime || tooMuchOutput)
+        ::kill(pid, SIGKILL);
+    int waitStatus = 0;
+    const bool ended = collect(pid, deadline, &waitStatus);
+
+    run.stopped = outOfTime || !ended || tooMuchOutput;
+    if (outOfTime || !ended) {
+        run.why = "the model was stopped after running for "
+                  + std::to_string(kTimeLimit.count() / 1000) + " seconds";
+    } else if (tooMuchOutput) {
+        run.why = "the model was stopped: it wrote more than "
+                  + std::to_string(kOutputLimit >> 20) + " MiB of output";
+    } else if (WIFSIGNALED(waitStatus)) {
+        run.why = "the model run ended abnormally (signal " + std::to_string(WTERMSIG(waitStatus)) + ")";
+    } else if (!WIFEXITED(waitStatus)) {
+        run.why = "the model run ended abnormally";
+    } else if (const int code = WEXITSTATUS(waitStatus);
+               code >= kExitSolved + kStatusOptimal && code <= kExitSolved + kStatusFeasible) {
+        run.solved = true;
+        run.status = code - kExitSolved;
+    } else if (code == kExitLibraryError) {
+        run.why = "the solver library stopped on an error in the model run";
+    } else {
+        run.why = "the model did not run to its end";
+    }
+    return run;
+}
+
 std::int32_t runModel(Environment& env)
 {
     CNumericScope cNumbers;
@@ -287,32 +481,13 @@ std::int32_t runModel(Environment& env)
     if (const std::string why = data.write(env.cells); !why.empty())
         return fail(env, kErrDataFile, why);
 
-    Capture capture{&env, {}};
-    std::int32_t result = 0;
-    int status = kStatusUndetermined;
-    {
-        CaptureScope scope(capture);
-        glp_tran* tran = glp_mpl_alloc_wksp();
-        if (glp_mpl_read_model(tran, env.modelPath.c_str(), 1) != 0
-            || glp_mpl_read_data(tran, data.path().c_str()) != 0
-            || glp_mpl_generate(tran, nullptr) != 0) {
-            result = kErrModel;
-        } else {
-            glp_prob* P = glp_create_prob();
-            glp_mpl_build_prob(tran, P);
-            const int kind = solve(P, &status);
-            if (glp_mpl_postsolve(tran, P, kind) != 0)
-                result = kErrModel;
-            glp_delete_prob(P);
-        }
-        glp_mpl_free_wksp(tran);
-    }
-    if (result != 0)
-        return fail(env, result, "the model did not run to its end");
+    const ModelRun run = runIsolated(env, data.path());
+    if (!run.solved)
+        return fail(env, run.stopped ? kErrStopped : kErrModel, run.why);
 
     std::vector<std::pair<std::size_t, double>> writes;
     std::string why;
-    if (!parseWriteBack(capture.text, env.cells.size(), status, &writes, &why))
+    if (!parseWriteBack(run.output, env.cells.size(), run.status, &writes, &why))
         return fail(env, kErrWriteBack, why);
     for (const auto& [index, value] : writes)
         *env.cells[index] = value;
@@ -324,6 +499,16 @@ std::int32_t take(Environment& env, const std::string& path)
     env.taken = false;
     if (path.empty())
         return fail(env, kErrScript, "TAKE names no file");
+    // Only a plain file of a model's size is read: a device, a pipe or a folder under the
+    // model's name would block or never end.
+    std::error_code ec;
+    const auto kind = std::filesystem::status(path, ec).type();
+    if (ec || kind != std::filesystem::file_type::regular)
+        return fail(env, kErrModelFile, "the model file " + path + " is missing or no plain file");
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kModelFileLimit)
+        return fail(env, kErrModelFile, "the model file " + path + " is larger than "
+                                            + std::to_string(kModelFileLimit >> 20) + " MiB");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return fail(env, kErrModelFile, "cannot open the model file " + path);

@@ -37,6 +37,12 @@
 // All GLPK terminal output of a GO (translator, solver, the model's own printf and
 // display) goes into the environment's log, not to the program's standard output.
 //
+// A GO runs the model in a child process, so that no model can take the program down: a
+// fault inside GLPK (an assertion, which some malformed models reach), more memory than
+// GLPK may take (256 MiB), a crash, a run longer than 3 seconds or more than 16 MiB of
+// output each end that run with a result other than 0 and the cells untouched; the
+// program goes on. The calling thread waits for the run.
+//
 // Handles and results are 32-bit integers; 0 is success, and a handle is never 0.
 // Texts are NUL-terminated byte strings; paths are in the file system's encoding
 // (QFile::encodeName). An environment belongs to the thread that uses it.
@@ -53,6 +59,7 @@ inline constexpr std::int32_t kErrModelFile = 5;      // the TAKE file cannot be
 inline constexpr std::int32_t kErrModel = 6;          // the model does not translate or run
 inline constexpr std::int32_t kErrDataFile = 7;       // the cells' data section cannot be written
 inline constexpr std::int32_t kErrWriteBack = 8;      // an "@cell" line names no registered cell
+inline constexpr std::int32_t kErrStopped = 9;        // the model run was stopped at a limit
 
 // Solve status codes written for "@status".
 inline constexpr int kStatusOptimal = 0;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -156,6 +157,10 @@ TEST_F(LingoTest, FailuresReturnTheirCodeAndLeaveTheCellsAlone)
         std::int32_t rc;
     } cases[] = {
         {"missing model", scriptFor(dir.filePath("none.lng")), kErrModelFile},
+        {"model that is a folder", scriptFor(dir.path()), kErrModelFile},
+        {"model file beyond a model's size",
+         scriptFor(writeModel("huge.lng", "param cell{1..4};\n/*" + std::string(5 << 20, ' ') + "*/\nend;\n")),
+         kErrModelFile},
         {"model does not translate",
          scriptFor(writeModel("bad.lng", "param cell{1..4};\nvar z >= ;\nend;\n")), kErrModel},
         {"model expects other cells",
@@ -186,6 +191,45 @@ TEST_F(LingoTest, FailuresReturnTheirCodeAndLeaveTheCellsAlone)
     // Lines after QUIT are not read; a carriage return before a line feed is ignored.
     EXPECT_EQ(run("TAKE " + QFile::encodeName(good).toStdString() + "\r\nGO\r\nQUIT\r\nBOGUS\r\n"), 0);
     EXPECT_DOUBLE_EQ(cells[2], 42);
+}
+
+// Models that would end or hang the process if they ran inside it: each run ends with its
+// result, the cells untouched and the reason in the log, within the time limit, and the
+// next run works as before.
+TEST_F(LingoTest, AModelThatFaultsExhaustsMemoryOrRunsOnIsEndedAndTheProgramGoesOn)
+{
+    const QString good = writeModel("good.lng", kProductModel);
+    struct Case {
+        const char* name;
+        const char* model;
+        std::int32_t rc;
+        const char* logged;
+    } cases[] = {
+        {"an assertion inside the solver library",
+         "param cell{1..4};\nvar y;\ns.t. c: -1 <= y <= 0 & 25;\nsolve;\nend;\n", kErrModel,
+         "stopped on an error"},
+        {"more memory than the library may take",
+         "param cell{1..4};\nset S := setof{i in 1..2000000000} i;\ncheck card(S) > 0;\nend;\n", kErrModel,
+         "stopped on an error"},
+        {"a model that runs on",
+         "param cell{1..4};\ncheck{i in 1..2000000000, j in 1..2000000000} i + j > 0;\nend;\n",
+         kErrStopped, "stopped after running for 3 seconds"},
+        {"a flood of output",
+         "param cell{1..4};\nfor{i in 1..2000000000} printf \"%0100d\\n\", i;\nend;\n", kErrStopped,
+         "more than 16 MiB of output"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cells = {6, 7, 0, -1};
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(run(scriptFor(writeModel("bad.lng", c.model))), c.rc);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        EXPECT_EQ(cells, (std::array<double, 4>{6, 7, 0, -1}));
+        EXPECT_TRUE(log().contains(QString::fromUtf8(c.logged))) << log().right(2000).toStdString();
+
+        EXPECT_EQ(run(scriptFor(good)), 0);
+        EXPECT_DOUBLE_EQ(cells[2], 42);
+    }
 }
 
 // Switches LC_NUMERIC to a locale with a decimal comma: an installed one, or else one
