@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
+
 namespace talvenor::calc {
 namespace {
 
@@ -21,6 +24,21 @@ bool isPriceModel(const QString& mode) { return mode == u"新版价格"; }
 // for a local optimum); the nutrient model's must at least have found a mix (4).
 bool priceAnswerAccepted(double status) { return status == 0 || status == 6; }
 bool nutrientAnswerAccepted(double status) { return status == 0 || status == 4 || status == 6; }
+
+// The amounts a model writes back become the run's amounts: each must be a finite amount
+// from 0 up to its item's bound (slots 45 .. 51; 0 for an item not in the run). An amount
+// beyond them by no more than the solver's rounding is taken at the end it passed.
+bool takeAmounts(std::array<double, 7>& x, const std::array<double, kSolverSlots>& block)
+{
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        const double bound = block[44 + k];
+        const double slack = 1e-6 * std::max(1.0, bound);
+        if (!std::isfinite(x[k]) || x[k] < -slack || x[k] > bound + slack)
+            return false;
+        x[k] = std::clamp(x[k], 0.0, bound);
+    }
+    return true;
+}
 
 SolverOutcome failure()
 {
@@ -176,17 +194,20 @@ SolverOutcome runOutsideSolver(const SolverInput& in, const SolverLibrary& lib)
     for (int k = 0; k < 7; ++k)
         out.x[static_cast<std::size_t>(k)] = cells[static_cast<std::size_t>(kFirstAmountSlot - 1 + k)];
     out.status = cells[kStatusSlot - 1];
-    if (isPriceModel(in.mode)) {
-        out.kind = priceAnswerAccepted(out.status) ? SolverOutcome::Kind::Accepted
-                                                   : SolverOutcome::Kind::Fallback;
+    const bool accepted = isPriceModel(in.mode) ? priceAnswerAccepted(out.status)
+                                                : nutrientAnswerAccepted(out.status);
+    if (!accepted && isPriceModel(in.mode)) {
+        out.kind = SolverOutcome::Kind::Fallback;
         return out;
     }
-    if (!nutrientAnswerAccepted(out.status)) {
+    std::array<double, 7> amounts = out.x;
+    if (!accepted || !takeAmounts(amounts, values)) {
         SolverOutcome failed = failure();
         failed.x = out.x;
         failed.status = out.status;
         return failed;
     }
+    out.x = amounts;
     out.kind = SolverOutcome::Kind::Accepted;
     return out;
 }

@@ -46,7 +46,9 @@ struct SolverOutcome {
 // the answer: the price model's is Accepted with status 0 or 6 and otherwise a Fallback;
 // the nutrient model's is Accepted with status 0, 4 or 6 (it has found a mix) and
 // otherwise a Failure, as is every failure of the library (the model file missing or
-// not running included). The log is closed and the environment deleted on every path.
+// not running included). An answer that would be Accepted is a Failure all the same when
+// an amount is not finite, below 0 or above its item's bound (slots 45 .. 51). The log is
+// closed and the environment deleted on every path.
 // Expects n in 1..7. Throws vb::Error when a design loss-rate text is not a number,
 // before the library is called.
 SolverOutcome runOutsideSolver(const SolverInput& in);

@@ -59,6 +59,32 @@ TEST_F(SolverWindowTest, MissingModelIsASolverFailureAndChangesNoAmount)
     EXPECT_EQ(form->Combo1->text(), QStringLiteral("1000"));
 }
 
+// A model file that stops the solver library on an assertion would have ended the whole
+// program: the run ends with the solver failure instead, and the window goes on.
+TEST_F(SolverWindowTest, AModelThatFaultsInTheSolverLibraryIsASolverFailureAndTheWindowGoesOn)
+{
+    const QString model = dir.path() + "/lng_yangfen.lng";
+    const QString kept = dir.path() + "/kept.lng";
+    ASSERT_TRUE(QFile::rename(model, kept));
+    {
+        QFile bad(model);
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("param cell{1..76};\nvar y;\ns.t. c: -1 <= y <= 0 & 25;\nsolve;\nend;\n");
+    }
+    form->Check4->setValue(0);
+    form->jisuanpeifang_Click();
+    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("Lingo计算模块出现错误！请联系作者处理或者使用旧版！")});
+    EXPECT_EQ(amount(0), 0);
+    EXPECT_FALSE(form->calculationBusy());
+    EXPECT_TRUE(form->Timer1->isActive());
+
+    ASSERT_TRUE(QFile::remove(model));
+    ASSERT_TRUE(QFile::rename(kept, model));
+    form->jisuanpeifang_Click();
+    EXPECT_EQ(amount(0), 500);
+    EXPECT_EQ(amount(1), 500);
+}
+
 // Straight N and P2O5 carriers cannot give a product with K2O: the price model has no mix
 // within the tolerances, the nutrient model runs instead, and the user sees one report.
 TEST_F(SolverWindowTest, PriceModelWithoutAnAnswerFallsBackToOneNutrientRun)

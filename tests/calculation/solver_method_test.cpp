@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -348,6 +349,50 @@ TEST_F(SolverCalls, TheAnswerIsJudgedByModelAndStatus)
     }
 }
 
+// What a model writes back becomes the run's amounts only when each is a finite amount
+// within its item's bound; a value beyond it by the solver's rounding is taken at the end.
+TEST_F(SolverCalls, AmountsThatAreNoAmountOrBeyondTheirBoundAreASolverFailure)
+{
+    const auto block = solverBlock(inputOf(threeItems()));
+    const double bound1 = slot(block, 45);
+    ASSERT_GT(bound1, 0);
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::array<double, 7> x;
+        bool accepted;
+        std::array<double, 7> taken;
+    } cases[] = {
+        {"within the bounds", {bound1, 200, 0, 0, 0, 0, 0}, true, {bound1, 200, 0, 0, 0, 0, 0}},
+        {"not a number", {kNaN, 200, 300, 0, 0, 0, 0}, false, {}},
+        {"infinite", {100, kInf, 300, 0, 0, 0, 0}, false, {}},
+        {"negative", {100, 200, -0.5, 0, 0, 0, 0}, false, {}},
+        {"above the item's bound", {bound1 + 0.5, 200, 300, 0, 0, 0, 0}, false, {}},
+        {"an amount for an item not in the run", {100, 200, 300, 0, 0, 1, 0}, false, {}},
+        {"the solver's rounding around 0 and the bound", {-1e-9, 200, 300, 1e-12, 0, 0, 0}, true,
+         {0, 200, 300, 0, 0, 0, 0}},
+        {"the solver's rounding above the bound", {bound1 + 1e-9, 200, 300, 0, 0, 0, 0}, true,
+         {bound1, 200, 300, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        for (const QString& mode : {kPrice, kNutrient}) {
+            SCOPED_TRACE(std::string(c.name) + " " + mode.toStdString());
+            FakeLibrary::reset();
+            answer(0, c.x);
+            const SolverOutcome out = run(mode);
+            if (c.accepted) {
+                ASSERT_EQ(out.kind, Kind::Accepted);
+                EXPECT_EQ(out.x, c.taken);
+            } else {
+                EXPECT_EQ(out.kind, Kind::Failure);
+                EXPECT_EQ(out.message, QString::fromUtf16(kSolverFailureMessage));
+            }
+            EXPECT_EQ(FakeLibrary::calls.back(), "delete");
+        }
+    }
+}
+
 TEST_F(SolverCalls, EveryLibraryFailureIsASolverFailureAndClosesWhatWasOpened)
 {
     struct Case {
@@ -426,18 +471,38 @@ protected:
     QString programDir;
 };
 
-TEST_F(SolverRun, AModelFileMissingOrNotTranslatingIsASolverFailure)
+// A model file that is missing or that cannot run gives the solver failure, whatever it
+// does inside the solver library, and the next run works as before.
+TEST_F(SolverRun, AModelFileMissingOrUnfitToRunIsASolverFailure)
 {
-    const QString empty = dir.filePath(QStringLiteral("nothing here"));
-    QDir().mkpath(empty);
-    const QString broken = modelFolderWith("lng_yangfen.lng", "param cell{1..76};\nvar x >= ;\n");
-    modelFolderWith("lng_jiage.lng", "this is no model\n");
-    for (const QString& mode : {kPrice, kNutrient}) {
-        for (const QString& folder : {empty, broken}) {
-            SCOPED_TRACE((mode + " " + folder).toStdString());
+    struct Case {
+        const char* name;
+        const char* model;  // nullptr: no model files at all
+    } cases[] = {
+        {"missing", nullptr},
+        {"not a model", "this is no model\n"},
+        {"does not translate", "param cell{1..76};\nvar x >= ;\n"},
+        {"stops the solver library on an assertion",
+         "param cell{1..76};\nvar y;\ns.t. c: -1 <= y <= 0 & 25;\nsolve;\nend;\n"},
+        {"asks for more memory than the library may take",
+         "param cell{1..76};\nset S := setof{i in 1..2000000000} i;\ncheck card(S) > 0;\nend;\n"},
+    };
+    for (const Case& c : cases) {
+        const QString folder = dir.filePath(QString::fromUtf8(c.name));
+        QDir().mkpath(folder);
+        for (const char* file : {"lng_jiage.lng", "lng_yangfen.lng"}) {
+            QFile f(QDir(folder).filePath(QString::fromUtf8(file)));
+            if (c.model) {
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(c.model);
+            }
+        }
+        for (const QString& mode : {kPrice, kNutrient}) {
+            SCOPED_TRACE(std::string(c.name) + " " + mode.toStdString());
             const SolverOutcome out = run(threeItems(), mode, folder);
             EXPECT_EQ(out.kind, Kind::Failure);
             EXPECT_EQ(out.message, QString::fromUtf16(kSolverFailureMessage));
+            EXPECT_EQ(run(threeItems(), kNutrient).kind, Kind::Accepted);
         }
     }
 }
