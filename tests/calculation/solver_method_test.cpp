@@ -1,8 +1,10 @@
 // The outside solver method: the solver bounds, the 76-slot block, the calls it makes
 // and how it judges the answer, and the two models against a brute-force grid.
 #include "calc_sheets.h"
+#include "random_sheets.h"
 #include "solver_sheets.h"
 
+#include "calculation/engine.h"
 #include "calculation/search.h"
 #include "calculation/solver_method.h"
 #include "platform/vbnum.h"
@@ -846,6 +848,112 @@ TEST_F(SolverRun, ExtremeNumbersGiveAnAnswerOrAFailure)
                     EXPECT_TRUE(std::isfinite(x));
         }
     }
+}
+
+using talvenor::calc::testing::RandomSheet;
+using talvenor::calc::testing::RandomSheets;
+using talvenor::calc::testing::RecordingHooks;
+
+// A whole calculation run with price priority on the outside solver, as the window starts
+// it: whether the price model's answer was taken (no fallback) and whether the rounded
+// amounts meet the tolerances, as the result labels judge them.
+struct PriceRun {
+    RunEnd end = RunEnd::Busy;
+    bool priceAccepted = false;
+    bool meets = false;
+    QString labels;
+};
+
+PriceRun runWithPricePriority(const RandomSheet& s, const QString& programDir, const QString& modelDir)
+{
+    std::vector<RowSpec> rows;
+    for (const auto& r : s.rows)
+        rows.push_back({r.amount, r.content[0], r.content[1], r.content[2], r.content[3], r.price, r.ticked});
+    SheetInput in = makeSheet(rows, s.design, s.loss);
+    in.combo1 = QString::number(s.total);
+    in.check3 = s.fixedTotal ? 1 : 0;
+    in.check4 = 1;
+    in.check5 = 1;
+    in.programDir = programDir;
+    PriceRun out;
+    bool first = true;
+    in.solver = [&](const SolverInput& si) {
+        SolverInput local = si;
+        local.modelDir = modelDir;
+        const SolverOutcome o = runOutsideSolver(local);
+        if (first)
+            out.priceAccepted = si.mode == kPrice && o.kind == Kind::Accepted;
+        first = false;
+        return o;
+    };
+    CalculationEngine engine;
+    RecordingHooks hooks;
+    RunResult r = engine.run(in, hooks);
+    out.end = r.end;
+    std::array<std::uint32_t, 8> colour{};
+    colourResultLabels(r.label6, colour);
+    out.meets = r.label6[6] == QStringLiteral("是否符合价格优先条件:是");
+    for (int k = 1; k <= 5; ++k)
+        out.labels += r.label6[static_cast<std::size_t>(k)] + u' ';
+    return out;
+}
+
+// Sheets on which the price model's optimum, taken right at the ends of the tolerances,
+// left no rounded mix that meets them (the nutrient, or the NPK deviation, on the far side
+// of its end after rounding).
+const RandomSheet kEdgeSheets[] = {
+    {{{0, {46.5, 0, 0, 0}, 2140, true}, {0, {20.8, 0, 0, 0}, 940, true}, {0, {18.1, 45.3, 0, 0}, 4030, true},
+      {0, {0, 15.8, 0, 0}, 650, true}, {0, {0, 0, 59.5, 0}, 2940, true}, {0, {0, 0, 0, 0}, 150, true}},
+     {26.1, 10, 12.3, 0}, {-0.8, -0.3, 0.5, 0}, 1000, true},
+    {{{0, {44.8, 0, 0, 0}, 2190, true}, {0, {20.1, 0, 0, 0}, 1250, true}, {0, {10.7, 43.3, 0, 0}, 3520, true},
+      {0, {0, 16.2, 0, 0}, 770, true}, {0, {0, 0, 60.4, 0}, 2570, true}, {0, {0, 0, 0, 0}, 260, true},
+      {6, {0, 0, 0, 0}, 2950, false}},
+     {18.5, 8.4, 14, 0}, {-2.3, -0.4, 0.1, 0}, 1000, true},
+    {{{0, {47.2, 0, 0, 0}, 2190, true}, {0, {25.1, 0, 0, 0}, 990, true}, {0, {10.8, 44.9, 0, 0}, 3580, true},
+      {0, {0, 16.4, 0, 0}, 660, true}, {0, {0, 0, 60.2, 0}, 2690, true}, {0, {1.5, 1.5, 1.5, 44.6}, 570, true},
+      {130, {0, 0, 0, 0}, 180, false}},
+     {12.2, 6.2, 7.3, 15}, {-2.4, -0.3, 0, -1.2}, 1000, true},
+    {{{0, {45.3, 0, 0, 0}, 2170, true}, {0, {20.2, 0, 0, 0}, 1270, true}, {0, {11, 43.9, 0, 0}, 3250, true},
+      {0, {0, 16.3, 0, 0}, 880, true}, {0, {0, 0, 60.5, 0}, 2640, true}, {0, {0, 0, 0, 0}, 150, true},
+      {7, {0, 0, 0, 0}, 1860, false}},
+     {20, 10.3, 10.5, 0}, {-0.6, -0.4, 0.4, 0}, 2000, true},
+};
+
+TEST_F(SolverRun, APriceModelAnswerStillMeetsTheTolerancesOnceRounded)
+{
+    // The price model as it would be without its margin, to show what the sheets do.
+    QFile shipped(kSourceModels + QStringLiteral("/lng_jiage.lng"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QByteArray text = shipped.readAll();
+    const QByteArray margin = "param margin := 0.04;";
+    ASSERT_TRUE(text.contains(margin));
+    const QString unmargined = modelFolderWith("lng_jiage.lng", text.replace(margin, "param margin := 0;").constData());
+
+    for (std::size_t i = 0; i < std::size(kEdgeSheets); ++i) {
+        SCOPED_TRACE("sheet " + std::to_string(i));
+        const PriceRun without = runWithPricePriority(kEdgeSheets[i], programDir, unmargined);
+        ASSERT_TRUE(without.priceAccepted);
+        EXPECT_FALSE(without.meets) << without.labels.toStdString();
+
+        const PriceRun with = runWithPricePriority(kEdgeSheets[i], programDir, kSourceModels);
+        EXPECT_EQ(with.end, RunEnd::Finished);
+        EXPECT_TRUE(with.priceAccepted);
+        EXPECT_TRUE(with.meets) << with.labels.toStdString();
+    }
+
+    // Sheets as they come: every run whose price model answer is taken meets them.
+    RandomSheets sheets(1);
+    int accepted = 0;
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE("random sheet " + std::to_string(i));
+        const PriceRun run = runWithPricePriority(sheets.next(), programDir, kSourceModels);
+        EXPECT_EQ(run.end, RunEnd::Finished);
+        if (run.priceAccepted) {
+            ++accepted;
+            EXPECT_TRUE(run.meets) << run.labels.toStdString();
+        }
+    }
+    EXPECT_GE(accepted, 12);  // most of them: the check is not an empty one
 }
 
 }  // namespace
