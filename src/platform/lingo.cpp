@@ -258,7 +258,9 @@ private:
 // some malformed models), a model may ask for more memory than the machine has, and
 // MathProg has no bound on how long a model's sets and statements take to work through.
 // The child sends GLPK's terminal output through a pipe and ends with an exit code that
-// tells how the model ran; the program waits for it no longer than kTimeLimit.
+// tells how the model ran; the program waits for it no longer than kTimeLimit. The child
+// is forked without a new program: it calls only GLPK and the C library, whose allocator
+// and streams are fit for use after a fork, and never returns into the program's code.
 constexpr std::chrono::milliseconds kTimeLimit{3000};
 constexpr int kMemoryLimitMb = 256;                 // GLPK's own allocations in the child
 constexpr std::size_t kOutputLimit = 16u << 20;     // terminal output of one model run
