@@ -39,19 +39,6 @@ MsgResult ScriptedDialogs::message(const QString& text, MsgButtons buttons, MsgI
     }
 }
 
-std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& title, const QString& initial)
-{
-    asked.push_back({Asked::Input, prompt, title, MsgButtons::OkCancel, initial, 0});
-    // The scripted text is copied out as a plain QString: moving the optional itself out
-    // of the queue trips GCC's maybe-uninitialized warning.
-    if (inputs.empty() || !inputs.front()) {
-        if (!inputs.empty()) inputs.pop_front();
-        return std::nullopt;
-    }
-    QString value = *inputs.front();
-    inputs.pop_front();
-    return std::optional<QString>(std::in_place, value);
-}
 
 namespace {
 // The next scripted answer of a queue; an empty queue answers "cancelled". The answer is
@@ -68,6 +55,12 @@ std::optional<T> next(std::deque<std::optional<T>>& queue)
     return std::optional<T>(std::in_place, value);
 }
 }  // namespace
+
+std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& title, const QString& initial)
+{
+    asked.push_back({Asked::Input, prompt, title, MsgButtons::OkCancel, initial, 0});
+    return next(inputs);
+}
 
 std::optional<FileChoice> ScriptedDialogs::openFile(const FileQuestion& q)
 {

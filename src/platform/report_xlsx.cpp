@@ -72,21 +72,17 @@ public:
         if (c.colour != 0) format_set_font_color(f, rgbOf(c.colour));
         format_set_align(f, c.align == AlignCentre ? LXW_ALIGN_CENTER : c.align == AlignRight ? LXW_ALIGN_RIGHT : LXW_ALIGN_LEFT);
         format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
-        if (c.edges[0].weight) {
-            format_set_left(f, borderStyle(c.edges[0].weight));
-            format_set_left_color(f, rgbOf(c.edges[0].colour));
-        }
-        if (c.edges[1].weight) {
-            format_set_top(f, borderStyle(c.edges[1].weight));
-            format_set_top_color(f, rgbOf(c.edges[1].colour));
-        }
-        if (c.edges[2].weight) {
-            format_set_right(f, borderStyle(c.edges[2].weight));
-            format_set_right_color(f, rgbOf(c.edges[2].colour));
-        }
-        if (c.edges[3].weight) {
-            format_set_bottom(f, borderStyle(c.edges[3].weight));
-            format_set_bottom_color(f, rgbOf(c.edges[3].colour));
+        // Left, top, right and bottom, in the order of a cell's edges.
+        using SetStyle = void (*)(lxw_format*, uint8_t);
+        using SetColour = void (*)(lxw_format*, lxw_color_t);
+        static const std::pair<SetStyle, SetColour> sides[4] = {{format_set_left, format_set_left_color},
+                                                                {format_set_top, format_set_top_color},
+                                                                {format_set_right, format_set_right_color},
+                                                                {format_set_bottom, format_set_bottom_color}};
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (!c.edges[i].weight) continue;
+            sides[i].first(f, borderStyle(c.edges[i].weight));
+            sides[i].second(f, rgbOf(c.edges[i].colour));
         }
         cache_.emplace(k, f);
         return f;

@@ -9,24 +9,12 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include <exception>
 
 namespace talvenor {
 
 using report::Block;
 
 namespace {
-
-// Runs one step of a command; a step that fails is skipped and the command goes on.
-template <class F>
-void step(F&& f)
-{
-    try {
-        f();
-    } catch (const report::GridError&) {
-    } catch (const std::exception&) {
-    }
-}
 
 // The toolbar's buttons in order; nullptr is a separator.
 const char* const kButtons[25] = {"新建",   "打开",   "保存",   nullptr,  "打印设置", "打印预览", "打印",
@@ -138,20 +126,20 @@ QString wek_dayin::dialogFolder() const
 
 void wek_dayin::New_Click()
 {
-    step([&] { ReportX1->grid().op114_newReport(30, 100); });
+    report::skipFailedStep([&] { ReportX1->grid().op114_newReport(30, 100); });
 }
 
 void wek_dayin::Open_Click()
 {
     std::optional<FileChoice> chosen;
-    step([&] {
+    report::skipFailedStep([&] {
         chosen = dialogs().openFile({QStringLiteral("打开"), fileFilters(), dialogFilter, dialogFileName, dialogFolder()});
     });
     if (!chosen || chosen->fileName.isEmpty()) return;
     dialogFileName = chosen->fileName;
     dialogFilter = chosen->filter;
     // The grid tells a report file by its content, whatever its name.
-    step([&] { ReportX1->op27_open(chosen->fileName); });
+    report::skipFailedStep([&] { ReportX1->op27_open(chosen->fileName); });
 }
 
 void wek_dayin::Save_Click()
@@ -159,7 +147,7 @@ void wek_dayin::Save_Click()
     const QString s = timeText(clock());
     dialogFileName = QStringLiteral("Talvenor") + s + QStringLiteral(".xlsx");
     std::optional<FileChoice> chosen;
-    step([&] {
+    report::skipFailedStep([&] {
         chosen = dialogs().saveFile({QStringLiteral("保存"), fileFilters(), dialogFilter, dialogFileName, dialogFolder()});
     });
     if (!chosen || chosen->fileName.isEmpty()) return;
@@ -168,125 +156,119 @@ void wek_dayin::Save_Click()
     const QString file = withFilterExtension(chosen->fileName, chosen->filter);
     dialogFileName = file;
     if (chosen->filter == 2)
-        step([&] { ReportX1->op26_save(file); });
+        report::skipFailedStep([&] { ReportX1->op26_save(file); });
     else
-        step([&] { ReportX1->op102_exportExcel(file, QStringLiteral("Talvenor") + s, true); });
+        report::skipFailedStep([&] { ReportX1->op102_exportExcel(file, QStringLiteral("Talvenor") + s, true); });
 }
 
 // ---------------------------------------------------------------------- printing
 
 void wek_dayin::PageSetup_Click()
 {
-    step([&] { ReportX1->op92_pageSetup(); });
+    report::skipFailedStep([&] { ReportX1->op92_pageSetup(); });
 }
 
 void wek_dayin::Preview_Click()
 {
-    step([&] { ReportX1->op45_preview(); });
+    report::skipFailedStep([&] { ReportX1->op45_preview(); });
 }
 
 void wek_dayin::Print_Click()
 {
-    step([&] { ReportX1->op91_print(true); });
+    report::skipFailedStep([&] { ReportX1->op91_print(true); });
 }
 
 // ---------------------------------------------------------------------- editing
 
-void wek_dayin::Cut_Click()
+void wek_dayin::onSelection(const std::function<void(report::ReportGrid&, const Block&)>& op)
 {
     Block b;
-    step([&] { b = ReportX1->grid().op116_selection(); });
-    step([&] { ReportX1->grid().op28_cut(b.left, b.top, b.right, b.bottom); });
+    report::skipFailedStep([&] { b = ReportX1->grid().op116_selection(); });
+    report::skipFailedStep([&] { op(ReportX1->grid(), b); });
+}
+
+void wek_dayin::onCurrentCell(const std::function<void(report::ReportGrid&, int column, int row)>& op)
+{
+    std::pair<int, int> cell{1, 1};
+    report::skipFailedStep([&] { cell = ReportX1->grid().op117_currentCell(); });
+    report::skipFailedStep([&] { op(ReportX1->grid(), cell.first, cell.second); });
+}
+
+void wek_dayin::Cut_Click()
+{
+    onSelection([](report::ReportGrid& g, const Block& b) { g.op28_cut(b.left, b.top, b.right, b.bottom); });
 }
 
 void wek_dayin::Copy_Click()
 {
-    Block b;
-    step([&] { b = ReportX1->grid().op116_selection(); });
-    step([&] { ReportX1->grid().op29_copy(b.left, b.top, b.right, b.bottom); });
+    onSelection([](report::ReportGrid& g, const Block& b) { g.op29_copy(b.left, b.top, b.right, b.bottom); });
 }
 
 void wek_dayin::Paste_Click()
 {
-    std::pair<int, int> cell{1, 1};
-    step([&] { cell = ReportX1->grid().op117_currentCell(); });
-    step([&] { ReportX1->grid().op30_paste(cell.first, cell.second, true); });
+    onCurrentCell([](report::ReportGrid& g, int c, int r) { g.op30_paste(c, r, true); });
 }
 
 void wek_dayin::Merge_Click()
 {
-    Block b;
-    step([&] { b = ReportX1->grid().op116_selection(); });
-    step([&] { ReportX1->grid().op24_merge(b.left, b.top, b.right, b.bottom); });
+    onSelection([](report::ReportGrid& g, const Block& b) { g.op24_merge(b.left, b.top, b.right, b.bottom); });
 }
 
 void wek_dayin::Split_Click()
 {
-    Block b;
-    step([&] { b = ReportX1->grid().op116_selection(); });
-    step([&] { ReportX1->grid().op25_split(b.left, b.top, b.right, b.bottom); });
+    onSelection([](report::ReportGrid& g, const Block& b) { g.op25_split(b.left, b.top, b.right, b.bottom); });
 }
 
 void wek_dayin::InsertCol_Click()
 {
-    std::pair<int, int> cell{1, 1};
-    step([&] { cell = ReportX1->grid().op117_currentCell(); });
-    step([&] { ReportX1->grid().op18_insertColumn(cell.first, 1); });
+    onCurrentCell([](report::ReportGrid& g, int c, int) { g.op18_insertColumn(c, 1); });
 }
 
 void wek_dayin::InsertRow_Click()
 {
-    std::pair<int, int> cell{1, 1};
-    step([&] { cell = ReportX1->grid().op117_currentCell(); });
-    step([&] { ReportX1->grid().op19_insertRow(cell.second, 1); });
+    onCurrentCell([](report::ReportGrid& g, int, int r) { g.op19_insertRow(r, 1); });
 }
 
 void wek_dayin::DeleteCol_Click()
 {
-    Block b;
-    step([&] { b = ReportX1->grid().op116_selection(); });
-    step([&] { ReportX1->grid().op22_deleteColumns(b.left, b.right - b.left + 1); });
+    onSelection([](report::ReportGrid& g, const Block& b) { g.op22_deleteColumns(b.left, b.right - b.left + 1); });
 }
 
 void wek_dayin::DeleteRow_Click()
 {
-    Block b;
-    step([&] { b = ReportX1->grid().op116_selection(); });
-    step([&] { ReportX1->grid().op23_deleteRows(b.top, b.bottom - b.top + 1); });
+    onSelection([](report::ReportGrid& g, const Block& b) { g.op23_deleteRows(b.top, b.bottom - b.top + 1); });
 }
 
 void wek_dayin::AppendCol_Click()
 {
-    step([&] { ReportX1->grid().op20_appendColumn(1); });
+    report::skipFailedStep([&] { ReportX1->grid().op20_appendColumn(1); });
 }
 
 void wek_dayin::AppendRow_Click()
 {
-    step([&] { ReportX1->grid().op21_appendRow(1); });
+    report::skipFailedStep([&] { ReportX1->grid().op21_appendRow(1); });
 }
 
 void wek_dayin::SetScript_Click()
 {
-    std::pair<int, int> cell{1, 1};
-    step([&] { cell = ReportX1->grid().op117_currentCell(); });
-    step([&] { ReportX1->op109_editScript(cell.first, cell.second); });
+    onCurrentCell([this](report::ReportGrid&, int c, int r) { ReportX1->op109_editScript(c, r); });
 }
 
 void wek_dayin::Frozen_Click()
 {
     std::pair<int, int> cell{1, 1};
-    step([&] { cell = ReportX1->grid().op117_currentCell(); });
+    report::skipFailedStep([&] { cell = ReportX1->grid().op117_currentCell(); });
     int a = 0, b = 0;
-    step([&] { a = ReportX1->grid().op69_frozenColumnsValue(); });
-    step([&] { ReportX1->grid().op75_freezeColumns(a, cell.first - 1); });
-    step([&] { b = ReportX1->grid().op70_frozenRowsValue(); });
-    step([&] { ReportX1->grid().op76_freezeRows(b, cell.second - 1); });
+    report::skipFailedStep([&] { a = ReportX1->grid().op69_frozenColumnsValue(); });
+    report::skipFailedStep([&] { ReportX1->grid().op75_freezeColumns(a, cell.first - 1); });
+    report::skipFailedStep([&] { b = ReportX1->grid().op70_frozenRowsValue(); });
+    report::skipFailedStep([&] { ReportX1->grid().op76_freezeRows(b, cell.second - 1); });
 }
 
 void wek_dayin::NoFrozen_Click()
 {
-    step([&] { ReportX1->grid().op75_freezeColumns(0, 0); });
-    step([&] { ReportX1->grid().op76_freezeRows(0, 0); });
+    report::skipFailedStep([&] { ReportX1->grid().op75_freezeColumns(0, 0); });
+    report::skipFailedStep([&] { ReportX1->grid().op76_freezeRows(0, 0); });
 }
 
 void wek_dayin::Toolbar1_ButtonClick(int index)
@@ -303,7 +285,7 @@ void wek_dayin::Toolbar1_ButtonClick(int index)
         &wek_dayin::SetScript_Click, nullptr,                     &wek_dayin::Frozen_Click,
     };
     if (index == 7) {
-        step([&] { ReportX1->op91_print(true); });
+        report::skipFailedStep([&] { ReportX1->op91_print(true); });
         return;
     }
     if (index < 1 || index > 25 || !byButton[index]) return;

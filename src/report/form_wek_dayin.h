@@ -78,6 +78,9 @@ public:
 
 private:
     QString dialogFolder() const;
+    // A command's two steps: read the selection (the current cell), then act on it.
+    void onSelection(const std::function<void(report::ReportGrid&, const report::Block&)>& op);
+    void onCurrentCell(const std::function<void(report::ReportGrid&, int column, int row)>& op);
 };
 
 }  // namespace talvenor

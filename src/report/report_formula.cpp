@@ -3,7 +3,6 @@
 #include "platform/vbnum.h"
 
 #include <cmath>
-#include <exception>
 
 namespace talvenor {
 
@@ -17,17 +16,6 @@ constexpr int kLeft = 0, kCentred = 1, kRight = 2;
 
 constexpr int kWidths[kFormulaReportColumns] = {80, 67, 55, 55, 55, 55, 62, 55, 67, 68, 70};
 const char* const kHeadings = ",原料名称,产 地,数 量,N%,P2O5%,K2O%,有机质%,H2O%,单  价,化验单号,存放位置";
-
-// Runs one step of the report; a step that fails is skipped and the report goes on.
-template <class F>
-void step(F&& f)
-{
-    try {
-        f();
-    } catch (const report::GridError&) {
-    } catch (const std::exception&) {
-    }
-}
 
 // The numeric value of a text: its leading number, 0 when it has none (a number past the
 // range of a double counts as not 0).
@@ -56,18 +44,18 @@ struct Report {
 
     void setUp()
     {
-        step([&] { g.op146_setPortrait(true); });
-        step([&] { g.op67_setColumnCount(kFormulaReportColumns); });
-        step([&] { g.op68_setRowCount(kFormulaReportRows); });
-        step([&] { g.op154_setFitToWidth(true); });
-        for (int c = 1; c <= kFormulaReportColumns; ++c) step([&] { g.op46_columnWidth(c, kWidths[c - 1]); });
-        step([&] { g.op47_rowHeight(1, 85); });
-        step([&] { g.op47_rowHeight(2, 40); });
-        step([&] { g.op47_rowHeight(3, 40); });
+        report::skipFailedStep([&] { g.op146_setPortrait(true); });
+        report::skipFailedStep([&] { g.op67_setColumnCount(kFormulaReportColumns); });
+        report::skipFailedStep([&] { g.op68_setRowCount(kFormulaReportRows); });
+        report::skipFailedStep([&] { g.op154_setFitToWidth(true); });
+        for (int c = 1; c <= kFormulaReportColumns; ++c) report::skipFailedStep([&] { g.op46_columnWidth(c, kWidths[c - 1]); });
+        report::skipFailedStep([&] { g.op47_rowHeight(1, 85); });
+        report::skipFailedStep([&] { g.op47_rowHeight(2, 40); });
+        report::skipFailedStep([&] { g.op47_rowHeight(3, 40); });
         const int rows = g.op68_rowCount(), columns = g.op67_columnCount();
-        for (int r = 4; r <= rows; ++r) step([&] { g.op47_rowHeight(r, 30); });
+        for (int r = 4; r <= rows; ++r) report::skipFailedStep([&] { g.op47_rowHeight(r, 30); });
         for (int c = 1; c <= columns; ++c)
-            step([&] {
+            report::skipFailedStep([&] {
                 g.op32_fontSize(c, 1, 22);
                 g.op34_bold(c, 1, 0, true);
                 g.op32_fontSize(c, 2, 14);
@@ -81,33 +69,33 @@ struct Report {
 
     void titleAndProductLine(const QString& title)
     {
-        step([&] {
+        report::skipFailedStep([&] {
             g.op33_textColour(1, 1, kRed);
             g.op39_alignment(1, 1, kCentred);
             g.op24_merge(1, 1, g.op67_columnCount(), 1);
             g.op87_text(1, 1, title);
         });
-        step([&] {
+        report::skipFailedStep([&] {
             g.op24_merge(1, 2, 2, 2);
             g.op39_alignment(1, 2, kRight);
             g.op87_text(1, 2, QStringLiteral("复混肥名称:"));
         });
-        step([&] {
+        report::skipFailedStep([&] {
             g.op24_merge(3, 2, 4, 2);
             g.op87_text(3, 2, s.fuhefeimingcheng);
         });
-        step([&] {
+        report::skipFailedStep([&] {
             g.op39_alignment(5, 2, kCentred);
             g.op32_fontSize(5, 2, 12);
             g.op24_merge(5, 2, 7, 2);
             g.op87_text(5, 2, gradeText(s));
         });
-        step([&] {
+        report::skipFailedStep([&] {
             g.op24_merge(8, 2, 9, 2);
             g.op39_alignment(8, 2, kRight);
             g.op87_text(8, 2, QStringLiteral("配方编号:"));
         });
-        step([&] {
+        report::skipFailedStep([&] {
             g.op24_merge(10, 2, 11, 2);
             g.op87_text(10, 2, s.peifangbianhao);
         });
@@ -118,10 +106,10 @@ struct Report {
     void thinBorders(int c, int r)
     {
         if (c >= 2 && c <= 10) {
-            step([&] { g.op61_border(c, r, report::EdgeBox, 1, 0); });
+            report::skipFailedStep([&] { g.op61_border(c, r, report::EdgeBox, 1, 0); });
         } else {
-            step([&] { g.op61_border(c, r, report::EdgeTop, 1, 0); });
-            step([&] { g.op61_border(c, r, report::EdgeBottom, 1, 0); });
+            report::skipFailedStep([&] { g.op61_border(c, r, report::EdgeTop, 1, 0); });
+            report::skipFailedStep([&] { g.op61_border(c, r, report::EdgeBottom, 1, 0); });
         }
     }
 
@@ -130,7 +118,7 @@ struct Report {
         const QStringList pieces = QString::fromUtf8(kHeadings).split(u',');
         for (int c = 1; c <= kFormulaReportColumns; ++c) {
             thinBorders(c, 3);
-            step([&] {
+            report::skipFailedStep([&] {
                 g.op39_alignment(c, 3, kCentred);
                 g.op87_text(c, 3, pieces[c]);
             });
@@ -140,7 +128,7 @@ struct Report {
     void tableRow(int row, const std::array<QString, kFormulaReportColumns>& texts)
     {
         for (int c = 1; c <= kFormulaReportColumns; ++c)
-            step([&] {
+            report::skipFailedStep([&] {
                 g.op33_textColour(c, row, kBlue);
                 g.op39_alignment(c, row, c == 3 ? kRight : kCentred);
                 g.op87_text(c, row, texts[std::size_t(c - 1)]);
@@ -174,7 +162,7 @@ struct Report {
 
     void summary()
     {
-        step([&] { g.op24_merge(1, 15, 11, 15); });
+        report::skipFailedStep([&] { g.op24_merge(1, 15, 11, 15); });
         const SummaryLine lines[] = {
             {16, "1.标准含量比(%):", &s.biaon, &s.biaop2o5, &s.biaok2o, "总养分含量(%):", &s.biaozong,
              " 标准有机质(%):", &s.biaoyoujizhi},
@@ -191,7 +179,7 @@ struct Report {
             summaryLine(l);
             if (l.row == 19) moistureLine();
         }
-        step([&] { g.op24_merge(1, 22, 2, 22); });
+        report::skipFailedStep([&] { g.op24_merge(1, 22, 2, 22); });
     }
 
     void summaryLine(const SummaryLine& l)
@@ -199,30 +187,30 @@ struct Report {
         const int r = l.row;
         // The actual contents' right-hand cells stand over rows 19 and 20, beside line 5.
         const int bottom = r == 19 ? 20 : r;
-        step([&] {
+        report::skipFailedStep([&] {
             g.op24_merge(1, r, 2, r);
             g.op87_text(1, r, QString::fromUtf8(l.caption));
         });
-        step([&] {
+        report::skipFailedStep([&] {
             g.op24_merge(3, r, 5, r);
             g.op33_textColour(3, r, kBlue);
             g.op39_alignment(3, r, kCentred);
             g.op87_text(3, r, *l.a + u':' + *l.b + u':' + *l.c);
         });
-        step([&] {
+        report::skipFailedStep([&] {
             g.op24_merge(6, r, 7, bottom);
             g.op87_text(6, r, QString::fromUtf8(l.totalCaption));
         });
-        step([&] {
+        report::skipFailedStep([&] {
             if (bottom != r) g.op24_merge(8, r, 8, bottom);
             g.op33_textColour(8, r, kBlue);
             g.op87_text(8, r, summaryTotalText(*l.total));
         });
-        step([&] {
+        report::skipFailedStep([&] {
             g.op24_merge(9, r, 10, bottom);
             g.op87_text(9, r, QString::fromUtf8(l.organicCaption));
         });
-        step([&] {
+        report::skipFailedStep([&] {
             if (bottom != r) g.op24_merge(11, r, 11, bottom);
             g.op33_textColour(11, r, kBlue);
             g.op87_text(11, r, u' ' + *l.organic);
@@ -231,11 +219,11 @@ struct Report {
 
     void moistureLine()
     {
-        step([&] {
+        report::skipFailedStep([&] {
             g.op24_merge(1, 20, 2, 20);
             g.op87_text(1, 20, QStringLiteral("5.实际水分为(%):"));
         });
-        step([&] {
+        report::skipFailedStep([&] {
             g.op24_merge(3, 20, 5, 20);
             g.op33_textColour(3, 20, kBlue);
             g.op39_alignment(3, 20, kCentred);
@@ -247,62 +235,62 @@ struct Report {
 
     void lowerRows()
     {
-        step([&] { g.op87_text(1, 22, QStringLiteral("7.成品价格(元/吨):")); });
-        step([&] {
+        report::skipFailedStep([&] { g.op87_text(1, 22, QStringLiteral("7.成品价格(元/吨):")); });
+        report::skipFailedStep([&] {
             g.op24_merge(3, 22, 5, 22);
             g.op33_textColour(3, 22, kBlue);
             g.op39_alignment(3, 22, kCentred);
             g.op87_text(3, 22, withPrices ? s.shijiage : QString());
         });
-        step([&] {
+        report::skipFailedStep([&] {
             g.op24_merge(6, 22, 10, 22);
             g.op39_alignment(6, 22, kLeft);
             g.op87_text(6, 22, QStringLiteral("原料按 ") + s.Combo3 + QStringLiteral("% 损耗后成本(元/吨):"));
         });
-        step([&] {
+        report::skipFailedStep([&] {
             g.op33_textColour(11, 22, kBlue);
             g.op39_alignment(11, 22, kCentred);
             g.op87_text(11, 22, withPrices ? s.shijiage2 : QString());
         });
-        step([&] {
+        report::skipFailedStep([&] {
             g.op24_merge(1, 23, 2, 23);
             g.op87_text(1, 23, QStringLiteral("8.化验结果(%):"));
         });
-        step([&] {
+        report::skipFailedStep([&] {
             g.op24_merge(3, 23, 11, 23);
             g.op33_textColour(3, 23, kBlue);
             g.op87_text(3, 23, labLine(s).value_or(QStringLiteral(" ")));
         });
-        step([&] {
+        report::skipFailedStep([&] {
             g.op39_alignment(1, 24, kRight);
             g.op87_text(1, 24, QStringLiteral("备  注:"));
         });
-        step([&] {
+        report::skipFailedStep([&] {
             g.op24_merge(2, 24, 11, 24);
             g.op33_textColour(2, 24, kBlue);
             g.op87_text(2, 24, s.beizhu_Text);
         });
-        step([&] {
+        report::skipFailedStep([&] {
             g.op24_merge(1, 26, 2, 26);
             g.op39_alignment(1, 26, kRight);
             g.op87_text(1, 26, QStringLiteral("审 核:"));
         });
         // The reviewer's box is never filled: its cell stays empty.
-        step([&] {
+        report::skipFailedStep([&] {
             g.op24_merge(3, 26, 4, 26);
             g.op87_text(3, 26, QString());
         });
-        step([&] {
+        report::skipFailedStep([&] {
             g.op24_merge(8, 26, 9, 26);
             g.op39_alignment(8, 26, kRight);
             g.op87_text(8, 26, QStringLiteral("制 表:"));
         });
-        step([&] {
+        report::skipFailedStep([&] {
             g.op24_merge(10, 26, 11, 26);
             g.op33_textColour(10, 26, kBlue);
             g.op87_text(10, 26, s.zhibiao);
         });
-        step([&] {
+        report::skipFailedStep([&] {
             g.op24_merge(8, 28, 11, 28);
             g.op33_textColour(8, 28, kBlue);
             g.op39_alignment(8, 28, kCentred);
@@ -315,17 +303,17 @@ struct Report {
         for (int c = 1; c <= kFormulaReportColumns; ++c) {
             for (int r = 3; r <= 14; ++r) thinBorders(c, r);
             for (int r = 16; r <= 23; ++r) thinBorders(c, r);
-            step([&] { g.op61_border(c, 3, report::EdgeTop, 2, 0); });
-            step([&] { g.op61_border(c, 23, report::EdgeBottom, 2, 0); });
+            report::skipFailedStep([&] { g.op61_border(c, 3, report::EdgeTop, 2, 0); });
+            report::skipFailedStep([&] { g.op61_border(c, 23, report::EdgeBottom, 2, 0); });
         }
     }
 
     void margins()
     {
-        step([&] { g.op149_setMarginTop(200); });
-        step([&] { g.op150_setMarginRight(100); });
-        step([&] { g.op148_setMarginLeft(170); });
-        step([&] { g.op151_setMarginBottom(100); });
+        report::skipFailedStep([&] { g.op149_setMarginTop(200); });
+        report::skipFailedStep([&] { g.op150_setMarginRight(100); });
+        report::skipFailedStep([&] { g.op148_setMarginLeft(170); });
+        report::skipFailedStep([&] { g.op151_setMarginBottom(100); });
     }
 };
 
