@@ -214,9 +214,11 @@ void ReportX::mousePressEvent(QMouseEvent* e)
         grid_.setSelection({anchor_.first, anchor_.second, c, r});
         return;
     }
-    anchor_ = {c, r};
-    grid_.setCurrentCell(c, r);
-    if (const Block* m = grid_.mergeAt(c, r)) grid_.setSelection(*m);
+    // A merged cell is its first cell: that one holds the text, the format and the script.
+    const Block* m = grid_.mergeAt(c, r);
+    anchor_ = m ? std::make_pair(m->left, m->top) : std::make_pair(c, r);
+    grid_.setCurrentCell(anchor_.first, anchor_.second);
+    if (m) grid_.setSelection(*m);
 }
 
 void ReportX::mouseMoveEvent(QMouseEvent* e)

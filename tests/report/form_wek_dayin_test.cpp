@@ -299,6 +299,10 @@ TEST_F(ReportWindow, TheUserSelectsTypesAndMovesWithMouseAndKeys)
     EXPECT_EQ(grid().op117_currentCell(), std::make_pair(2, 2));
     QTest::mouseClick(x->viewport(), Qt::LeftButton, Qt::ShiftModifier, x->cellRectOnScreen(3, 4).center());
     EXPECT_EQ(grid().op116_selection(), (Block{2, 2, 3, 4}));
+    grid().op24_merge(3, 3, 4, 4);
+    QTest::mouseClick(x->viewport(), Qt::LeftButton, {}, x->cellRectOnScreen(4, 4).center());
+    EXPECT_EQ(grid().op117_currentCell(), std::make_pair(3, 3));   // the merged cell's first
+    EXPECT_EQ(grid().op116_selection(), (Block{3, 3, 4, 4}));
     QTest::mouseClick(x->viewport(), Qt::LeftButton, {}, c22.center());
     QTest::keyClick(x, Qt::Key_Right);
     EXPECT_EQ(grid().op117_currentCell(), std::make_pair(3, 2));
