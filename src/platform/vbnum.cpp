@@ -401,6 +401,16 @@ float CSng(double v)
     return static_cast<float>(v);
 }
 
+double Divide(double a, double b)
+{
+    if (b == 0.0)
+        throw Error(a == 0.0 || std::isnan(a) ? kOverflow : kDivisionByZero);
+    const double q = a / b;
+    if (!std::isfinite(q))
+        throw Error(kOverflow);
+    return q;
+}
+
 double Int(double v) { return std::floor(v); }
 float Int(float v) { return std::floor(v); }
 double Fix(double v) { return std::trunc(v); }

@@ -45,6 +45,10 @@ int CLng(double v);
 // A double narrowed to single precision; Error(6) when finite but beyond float range.
 float CSng(double v);
 
+// a / b of two doubles: a division by zero is Error(11), 0 / 0 and a quotient beyond the
+// double range Error(6).
+double Divide(double a, double b);
+
 // Int: the greatest whole number not above v (towards minus infinity).
 double Int(double v);
 float Int(float v);

@@ -145,6 +145,23 @@ TEST(VbConversions, CDblCSng)
     EXPECT_EQ(vbErrorOf([] { vb::CSng(-1e39); }), vb::kOverflow);
 }
 
+TEST(VbArithmetic, DivisionFailsLikeTheOriginal)
+{
+    EXPECT_EQ(vb::Divide(14.7, 15.2), 14.7 / 15.2);
+    EXPECT_EQ(vb::Divide(-3, 0.5), -6);
+    const struct {
+        double a, b;
+        int error;
+    } failures[] = {
+        {15, 0, vb::kDivisionByZero},
+        {-1, 0, vb::kDivisionByZero},
+        {0, 0, vb::kOverflow},
+        {1e300, 1e-300, vb::kOverflow},
+    };
+    for (const auto& f : failures)
+        EXPECT_EQ(vbErrorOf([&] { vb::Divide(f.a, f.b); }), f.error) << f.a << " / " << f.b;
+}
+
 TEST(VbConversions, CIntCLngTiesToEven)
 {
     EXPECT_EQ(vb::CInt(2.5), 2);
