@@ -92,6 +92,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     installCalculation();
     installReport();
     installDatabase();
+    installSheetAids();
 }
 
 Form1::~Form1() = default;
@@ -300,12 +301,18 @@ void Form1::buildPanels()
     for (TextBox* b : {Frame1_shejin, Frame1_shejip2o5, Frame1_shejik2o, Frame1_shejiyoujizhi, Frame1_shejishengsunlvn,
                        Frame1_shejishengsunlvp2o5, Frame1_shejishengsunlvk2o, Frame1_shejishengsunlvyoujizhi})
         b->setEnabled(false);
+    // Label-buttons, each framed by an outline drawn behind it: orange text in a blue frame
+    // (the highlight of the lab-correction code turns them red and magenta).
     const char* buttons[4] = {"计算", "使用含量", "使用升损", "关闭"};
     for (int i = 0; i < 4; ++i) {
-        Frame1_Command1[i] = caption(Frame1, QString::fromUtf8(buttons[i]), 600 + 960 * i, 2160, 900);
+        Shape1[i] = new QFrame(Frame1);
+        Shape1[i]->setObjectName(QStringLiteral("Shape1_%1").arg(i));
+        Shape1[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        placeTwips(Shape1[i], 480 + 1020 * i, 2100, 915, 315);
+        Frame1_Command1[i] = caption(Frame1, QString::fromUtf8(buttons[i]), 480 + 1020 * i, 2130, 915);
         Frame1_Command1[i]->setAlignment(Qt::AlignCenter);
-        Frame1_Command1[i]->setFrameStyle(QFrame::Panel | QFrame::Raised);
         Frame1_Command1[i]->setCursor(Qt::PointingHandCursor);
+        Frame1_Command1[i]->setMouseTracking(true);
     }
     Frame1_Command1[1]->setEnabled(false);
     Frame1_Command1[2]->setEnabled(false);

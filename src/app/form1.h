@@ -423,6 +423,34 @@ public:
     std::function<class wek_dayin*()> makeReportWindow;
     bool reportInstalled_ = false;
 
+    // ------------------------------------------------------------------ row order, settings editors, presets, lab panel
+    // Connects the items below to their menus, captions and label-buttons (once; later calls
+    // do nothing). Called by the constructor.
+    void installSheetAids();
+    // 计算 > 重置: re-orders the raw-material rows (item 0..3) after a question.
+    void chongzhi1_Click(int index);
+    // Moves the rows so that the keys npk (one per row) fall from row 0 to row 9, stably.
+    void chongzhipeifang(std::array<double, kSheetRows>& npk);
+    // 工具 items: 1 opens the company-name editor, 2 the quick-names editor, each with the
+    // main window disabled until it closes.
+    void gongju1_Click(int index);
+    class form4* form4_ = nullptr;     // the company-name editor while it is open
+    // 查询 > presets: 0..14 fill the product name and standard contents (edit state only),
+    // 16 opens the quick-names editor.
+    void fuhunfeipeiheshi1_Click(int index);
+    // Double-click on a caption: 30 fills the design contents, 13 shows or hides the result
+    // lines; any other index does nothing.
+    void Label1_DblClick(int index);
+    // 工具 > 进入/关闭配方化验校正: opens or closes the lab-result correction panel Frame1.
+    void shejihanliang_Click();
+    // The panel's label-buttons 计算, 使用含量, 使用升损, 关闭, and their highlight.
+    void Frame1_Command1_Click(int index);
+    void Frame1_Command1_MouseMove(int index);
+    void Frame1_MouseMove();
+    std::array<QFrame*, 4> Shape1{};   // the outlines of the panel's label-buttons
+    bool sheetAidsConnected_ = false;
+
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 

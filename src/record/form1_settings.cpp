@@ -1,9 +1,11 @@
-// The main window's way to the settings record, and the start of the sheet's input
-// handling at the end of the start-up.
+// The main window's way to the settings record, its two editors from the tools menu, and
+// the start of the sheet's input handling at the end of the start-up.
 #include "app/form1.h"
 
 #include "record/form1_sheet_input.h"
 #include "record/form2.h"
+#include "record/form4.h"
+#include "record/handler_guard.h"
 
 namespace talvenor {
 
@@ -40,6 +42,32 @@ void Form1::startSheetInput()
     // The first reference to the settings loads them; the password dialog reads this value.
     form2()->setting(QString::fromUtf8(kSettingsPassword));
     form2()->liebiaokuang();
+}
+
+}  // namespace talvenor
+
+namespace talvenor {
+
+void Form1::gongju1_Click(int index)
+{
+    runHandler(QStringLiteral("gongju1_Click(Index As Integer)错误,错误号:"), [&] {
+        // The editors keep the main window disabled while they are open; each enables it
+        // again when it unloads.
+        switch (index) {
+        case 1:
+            setEnabled(false);
+            if (!form4_)
+                form4_ = new form4(this);
+            form4_->show();
+            break;
+        case 2:
+            setEnabled(false);
+            form2()->show();
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 }  // namespace talvenor

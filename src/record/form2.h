@@ -1,11 +1,15 @@
 #pragma once
-// The quick-names window. Here it is the holder of the settings record: its data control
-// is bound to the single row of the settings database, its 90 boxes show the quick names
-// and presets, and every part of the program reads and writes settings through it.
+// The quick-names window. It is the holder of the settings record: its data control is
+// bound to the single row of the settings database, its 90 boxes show the quick names and
+// presets, and every part of the program reads and writes settings through it. Shown, it
+// is the quick-names editor: browse state (boxes read-only, "修改" and "关闭") and edit
+// state (boxes take input, "调整", "保存", "取消"; the close box is taken away).
 #include "record/settings_columns.h"
 
 #include <QString>
 #include <QWidget>
+
+class QFrame;
 
 #include <array>
 
@@ -14,6 +18,7 @@ namespace talvenor {
 class DataControl;
 class Form1;
 class TextBox;
+class VbLabel;
 
 class Form2 : public QWidget {
     Q_OBJECT
@@ -57,16 +62,37 @@ public:
     void Form_Load(bool quiet = false);
     void Form_Unload();
 
+    // ---- the editor
+    std::array<VbLabel*, 7> Label1{};        // (5) the title, (3) (0) (1) (4) (6) the column headings
+    std::array<QFrame*, 22> Line1{};         // the grid lines
+    std::array<VbLabel*, 5> Label2{};        // label-buttons 修改, 调整, 保存, 取消, 关闭
+    std::array<QFrame*, 5> Shape1{};         // their outlines
+
+    // Browse (false) or edit (true) state: the boxes, the label-buttons and the close box.
+    void nengfoubianji(bool k);
+    bool editing() const { return editing_; }
+    // The character limits of the 75 name boxes: 0 the base limits, any other key code the
+    // limits that keep each box within its byte budget.
+    void zifuchangdukongzhi(int anjianma);
+    void Label2_Click(int index);
+    void Label2_MouseMove(int index);   // lights a label-button
+    void Form_MouseMove();              // the window's surface: every label-button back to normal
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
     void buildBoxes();
+    void buildEditor();
+    void paintButton(std::size_t i, bool lit);
 
     Form1* main_;
+    bool centred_ = false;
     bool available_ = false;
     bool unloading_ = false;
+    bool editing_ = false;
 };
 
 }  // namespace talvenor

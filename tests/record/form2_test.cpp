@@ -1,10 +1,15 @@
 // The settings holder: reads, the one-column write, empty values, and a settings file
-// that cannot be read.
+// that cannot be read; and the quick-names editor it is when shown.
 #include "app/form1_fixture.h"
+#include "screenshot.h"
 
 #include "platform/recordset.h"
+#include "platform/twips.h"
+#include "platform/ui_controls.h"
 #include "platform/ui_data_control.h"
 #include "record/form2.h"
+
+#include <QTest>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -298,6 +303,211 @@ TEST_F(Form2Test, UnloadEnablesTheMainWindowAndTheNextReferenceReloads)
     EXPECT_NE(second, first);
     EXPECT_FALSE(second->isVisible());
     EXPECT_EQ(second->setting(company()), QStringLiteral("示范复合肥有限公司"));
+}
+
+// ---------------------------------------------------------------- the quick-names editor
+
+class QuickNamesEditorTest : public Form2Test {
+protected:
+    // The main window shown and the editor opened from the tools menu.
+    Form2* open()
+    {
+        start();
+        form->show();
+        form->gongju1[2]->trigger();
+        return form->form2();
+    }
+    void click(Form2* f2, int button) { QTest::mouseClick(f2->Label2[std::size_t(button)], Qt::LeftButton); }
+    // The enabled state of the five label-buttons.
+    std::vector<bool> buttons(Form2* f2)
+    {
+        std::vector<bool> out;
+        for (VbLabel* l : f2->Label2) out.push_back(l->isEnabled());
+        return out;
+    }
+    void setColumn(Form2* f2, int group, std::initializer_list<const char*> texts)
+    {
+        std::size_t i = 0;
+        for (TextBox* b : f2->group(group)) b->setText(i < texts.size() ? QString::fromUtf8(texts.begin()[i++]) : QString());
+    }
+    std::vector<QString> column(Form2* f2, int group, std::size_t rows = 4)
+    {
+        std::vector<QString> out;
+        for (std::size_t i = 0; i < rows; ++i) out.push_back(f2->group(group)[i]->text());
+        return out;
+    }
+};
+
+TEST_F(QuickNamesEditorTest, BrowseAndEditStates)
+{
+    Form2* f2 = open();
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_TRUE(f2->isVisible());
+    EXPECT_EQ(f2->windowTitle(), QStringLiteral("Talvenor计算-快捷名称修改"));
+    EXPECT_EQ(buttons(f2), (std::vector<bool>{true, false, false, false, true}));
+    EXPECT_FALSE(f2->mingcheng[0]->isEnabled());
+    EXPECT_TRUE(f2->windowFlags() & Qt::WindowCloseButtonHint);
+
+    // A click on a disabled button does nothing: no compacting in browse state.
+    const QString stored = f2->mingcheng[1]->text();
+    f2->mingcheng[0]->setText(QString());
+    click(f2, 1);
+    EXPECT_EQ(f2->mingcheng[1]->text(), stored);
+
+    click(f2, 0);
+    EXPECT_TRUE(f2->editing());
+    EXPECT_EQ(buttons(f2), (std::vector<bool>{false, true, true, true, false}));
+    for (int g = 0; g < int(kSettingsGroups.size()); ++g) EXPECT_TRUE(f2->group(g)[14]->isEnabled()) << g;
+    EXPECT_FALSE(f2->windowFlags() & Qt::WindowCloseButtonHint);
+    // Neither the close box nor 关闭 leaves the edit.
+    f2->close();
+    click(f2, 4);
+    EXPECT_TRUE(f2->isVisible());
+    EXPECT_FALSE(form->isEnabled());
+
+    click(f2, 3);
+    EXPECT_FALSE(f2->editing());
+    EXPECT_EQ(f2->mingcheng[0]->text(), QStringLiteral("尿素"));   // the stored name again
+    EXPECT_TRUE(f2->windowFlags() & Qt::WindowCloseButtonHint);
+
+    QPointer<Form2> editor = f2;
+    click(f2, 4);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+TEST_F(QuickNamesEditorTest, CompactThenCancelRestoresTheStoredOrder)
+{
+    Form2* f2 = open();
+    click(f2, 0);
+    setColumn(f2, kProductNames, {"A", "", "B"});
+    setColumn(f2, kPresetFormulas, {"f1", "f2", "f3"});
+    setColumn(f2, kMaterialNames, {"X", "", "Y", "  ", "Z"});
+    click(f2, 1);
+    EXPECT_EQ(column(f2, kProductNames), (std::vector<QString>{"A", "B", "", ""}));
+    EXPECT_EQ(column(f2, kPresetFormulas), (std::vector<QString>{"f1", "f3", "", ""}));
+    // The blank of spaces with nothing after it keeps them.
+    EXPECT_EQ(column(f2, kMaterialNames), (std::vector<QString>{"X", "Y", "Z", "  "}));
+    // The presets menu follows the boxes before anything is stored.
+    form->Timer1_Timer();
+    EXPECT_EQ(form->fuhunfeipeiheshi1[1]->text(), QStringLiteral("B  f3"));
+    EXPECT_FALSE(form->fuhunfeipeiheshi1[2]->isVisible());
+
+    click(f2, 3);
+    EXPECT_EQ(f2->fuhefeimingcheng[1]->text(), QStringLiteral("16-16-16"));
+    EXPECT_EQ(f2->peihebi[2]->text(), QStringLiteral("17-17-17-0"));
+    EXPECT_EQ(f2->mingcheng[4]->text(), QStringLiteral("硫酸钾"));
+    form->Timer1_Timer();
+    EXPECT_EQ(form->fuhunfeipeiheshi1[1]->text(), QStringLiteral("16-16-16  16-16-16-0"));
+}
+
+TEST_F(QuickNamesEditorTest, SaveStoresTheBoxesAndRefillsThePickLists)
+{
+    Form2* f2 = open();
+    std::vector<FieldValue> expected = storedRow();
+    click(f2, 0);
+    f2->mingcheng[0]->setText(QStringLiteral("新原料"));
+    f2->mingcheng[1]->setText(QString());
+    click(f2, 2);
+    EXPECT_FALSE(f2->editing());
+    const QStringList columns = settingsColumns();
+    expected[std::size_t(columns.indexOf(settingsColumn(kMaterialNames, 0)))] = QStringLiteral("新原料");
+    expected[std::size_t(columns.indexOf(settingsColumn(kMaterialNames, 1)))] = QString();
+    const std::vector<FieldValue> stored = storedRow();
+    for (std::size_t c = 0; c < stored.size(); ++c)
+        EXPECT_EQ(stored[c].value_or(QString()), expected[c].value_or(QString())) << columns[qsizetype(c)].toStdString();
+    EXPECT_EQ(form->listmingcheng->itemText(0), QStringLiteral("新原料"));
+    EXPECT_EQ(form->listmingcheng->itemText(1), QStringLiteral("磷酸二铵"));
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+TEST_F(QuickNamesEditorTest, RefusedSaveStaysInEditState)
+{
+    Form2* f2 = open();
+    click(f2, 0);
+    f2->mingcheng[0]->setText(QStringLiteral("新原料"));
+    sql(QStringLiteral("ALTER TABLE \"配方表各项名称\" RENAME COLUMN \"肥料名称0\" TO \"旧\""));
+    click(f2, 2);
+    ASSERT_EQ(dialogs->messages().size(), 1);
+    EXPECT_TRUE(dialogs->lastMessage().startsWith(QStringLiteral("Label2_Click(Index As Integer)错误,错误号:")));
+    EXPECT_TRUE(f2->editing());
+    EXPECT_EQ(f2->mingcheng[0]->text(), QStringLiteral("新原料"));
+    EXPECT_EQ(form->listmingcheng->itemText(0), QStringLiteral("尿素"));
+    click(f2, 3);
+    EXPECT_FALSE(f2->editing());
+    EXPECT_EQ(f2->mingcheng[0]->text(), QStringLiteral("尿素"));
+}
+
+TEST_F(QuickNamesEditorTest, UnreadableSettingsCannotBeEdited)
+{
+    QFile::remove(path);
+    Form2* f2 = open();
+    ASSERT_EQ(dialogs->messages().size(), 1);   // the load named the file
+    click(f2, 0);
+    EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("Label2_Click(Index As Integer)错误,错误号:3021"));
+    EXPECT_TRUE(f2->editing());
+    f2->chandi[0]->setText(QStringLiteral("typed"));
+    click(f2, 3);
+    EXPECT_FALSE(f2->editing());
+    EXPECT_EQ(f2->chandi[0]->text(), QString());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(QuickNamesEditorTest, TypingKeepsTheNamesWithinTheirByteBudgets)
+{
+    Form2* f2 = open();
+    click(f2, 0);
+    f2->activateWindow();
+    f2->chandi[0]->setText(QStringLiteral("产地名"));
+    f2->zhibiao[3]->setText(QStringLiteral("张三李四"));
+    QTest::keyClick(f2->chandi[0], Qt::Key_A);
+    EXPECT_EQ(f2->chandi[0]->text(), QStringLiteral("产地名"));
+    // The same key re-limited every name box, the one typed into last included.
+    EXPECT_EQ(f2->zhibiao[3]->charLimit(), 6);
+    EXPECT_EQ(f2->peihebi[3]->charLimit(), 17);   // formulas have no budget
+    QTest::keyClick(f2->chandi[0], Qt::Key_Backspace);
+    EXPECT_EQ(f2->chandi[0]->text(), QStringLiteral("产地"));
+    QTest::keyClicks(f2->zhibiao[3], QStringLiteral("abc"));
+    EXPECT_EQ(f2->zhibiao[3]->text(), QStringLiteral("张三李四ab"));
+    // Every label-button first restores the base limits.
+    click(f2, 1);
+    EXPECT_EQ(f2->zhibiao[3]->charLimit(), 10);
+    EXPECT_EQ(f2->chandi[0]->charLimit(), 6);
+}
+
+TEST_F(QuickNamesEditorTest, HoverLightsAButtonUntilThePointerCrossesTheWindow)
+{
+    Form2* f2 = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f2));
+    const auto lit = [f2](std::size_t i) {
+        return f2->Label2[i]->palette().color(QPalette::WindowText) == bgr(0xFF) &&
+               f2->Shape1[i]->styleSheet().contains(bgr(0xFF00FF).name());
+    };
+    // The pointer moved as the window system reports it, so the window finds the control
+    // under it.
+    const auto moveTo = [f2](QWidget* over, QPoint at = QPoint(4, 4)) {
+        QTest::mouseMove(f2->windowHandle(), over->mapTo(f2, at));
+    };
+    moveTo(f2->Label2[4]);
+    EXPECT_TRUE(lit(4));
+    // A disabled button lights nothing: the move is the window's.
+    moveTo(f2->Label2[2]);
+    EXPECT_FALSE(lit(2));
+    EXPECT_FALSE(lit(4));
+    moveTo(f2->Label2[0]);
+    EXPECT_TRUE(lit(0));
+    moveTo(f2, QPoint(f2->width() - 3, f2->height() - 3));
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_FALSE(lit(i)) << i;
+    EXPECT_EQ(f2->Label2[0]->palette().color(QPalette::WindowText), bgr(0x80FF));
+}
+
+TEST_F(QuickNamesEditorTest, Screenshot)
+{
+    Form2* f2 = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f2));
+    EXPECT_TRUE(talvenor::testing::saveScreenshot(f2, QStringLiteral("quick_names_editor")));
 }
 
 }  // namespace
