@@ -11,16 +11,13 @@
 #include "platform/ui_data_control.h"
 #include "platform/ui_event_hook.h"
 #include "record/byte_limits.h"
+#include "record/form_editor_window.h"
 #include "record/handler_guard.h"
 #include "record/key_rules.h"
 #include "record/quick_names.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
-#include <QPointer>
-#include <QScreen>
-#include <QShowEvent>
-#include <QWindow>
 
 namespace talvenor {
 
@@ -60,19 +57,12 @@ constexpr Heading kHeadings[] = {
 
 }  // namespace
 
-Form2::Form2(Form1* main)
-    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::CustomizeWindowHint),
-      main_(main)
+Form2::Form2(Form1* main) : QWidget(nullptr, kEditorWindowFlags), main_(main)
 {
-    // A window of its own rather than a child of the main window: the main window is
-    // disabled while an editor is open, and a child window would be disabled with it. It
-    // still lives no longer than the main window.
-    QObject::connect(main, &QObject::destroyed, [holder = QPointer<Form2>(this)] { delete holder.data(); });
+    frameEditorWindow(this, main, 9840, 5955);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Talvenor计算-快捷名称修改"));
     setBackColor(this, kEditorBack);
-    setFixedSize(twipsToPx(9840), twipsToPx(5955));
     buildBoxes();
     buildEditor();
     Data1 = new DataControl(this);
@@ -400,20 +390,6 @@ void Form2::Form_Unload()
     main_->setFocus();
     main_->form2Unloaded(this);
     deleteLater();
-}
-
-void Form2::showEvent(QShowEvent* e)
-{
-    // Shown, it stays above the main window like a dialog of it, first in the middle of
-    // the screen.
-    if (QWindow* own = windowHandle())
-        own->setTransientParent(main_->windowHandle());
-    if (!centred_) {
-        centred_ = true;
-        if (QScreen* s = screen())
-            move(s->geometry().center() - rect().center());
-    }
-    QWidget::showEvent(e);
 }
 
 void Form2::closeEvent(QCloseEvent* e)

@@ -79,7 +79,6 @@ public:
     void Form_MouseMove();              // the window's surface: every label-button back to normal
 
 protected:
-    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
 
@@ -89,7 +88,6 @@ private:
     void paintButton(std::size_t i, bool lit);
 
     Form1* main_;
-    bool centred_ = false;
     bool available_ = false;
     bool unloading_ = false;
     bool editing_ = false;

@@ -5,14 +5,12 @@
 #include "platform/twips.h"
 #include "platform/ui_controls.h"
 #include "record/form2.h"
+#include "record/form_editor_window.h"
 #include "record/handler_guard.h"
 #include "record/settings_columns.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QPointer>
-#include <QScreen>
-#include <QWindow>
 
 namespace talvenor {
 
@@ -25,17 +23,11 @@ const QString kCancel = QStringLiteral("取  消");
 
 }  // namespace
 
-form4::form4(Form1* main)
-    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::CustomizeWindowHint),
-      main_(main)
+form4::form4(Form1* main) : QDialog(nullptr, kEditorWindowFlags), main_(main)
 {
-    // A window of its own, not a child of the main window, which is disabled while the
-    // editor is open; it lives no longer than the main window all the same.
-    QObject::connect(main, &QObject::destroyed, [editor = QPointer<form4>(this)] { delete editor.data(); });
+    frameEditorWindow(this, main, 6810, 1650);
     setObjectName(QStringLiteral("form4"));
     setWindowTitle(QStringLiteral("Talvenor计算-修改企业名称"));
-    setFixedSize(twipsToPx(6810), twipsToPx(1650));
     const QFont font = designFont(QStringLiteral("宋体"), 10.5);
 
     Label1[2] = new VbLabel(QStringLiteral("企业名称:"), this);
@@ -133,16 +125,6 @@ void form4::Form_Unload()
     if (main_->form4_ == this)
         main_->form4_ = nullptr;
     deleteLater();
-}
-
-void form4::showEvent(QShowEvent* e)
-{
-    // Above the main window like a dialog of it, centred on the screen.
-    if (QWindow* own = windowHandle())
-        own->setTransientParent(main_->windowHandle());
-    if (QScreen* s = screen())
-        move(s->geometry().center() - rect().center());
-    QDialog::showEvent(e);
 }
 
 void form4::closeEvent(QCloseEvent* e)
