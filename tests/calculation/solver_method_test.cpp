@@ -487,7 +487,9 @@ TEST_F(SolverRun, AModelFileMissingOrUnfitToRunIsASolverFailure)
         {"stops the solver library on an assertion",
          "param cell{1..76};\nvar y;\ns.t. c: -1 <= y <= 0 & 25;\nsolve;\nend;\n"},
         {"asks for more memory than the library may take",
-         "param cell{1..76};\nset S := setof{i in 1..2000000000} i;\ncheck card(S) > 0;\nend;\n"},
+         "param cell{1..76};\n"
+         "set S := setof{i in 1..2000000000} (i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i);\n"
+         "check card(S) > 0;\nend;\n"},
     };
     for (const Case& c : cases) {
         const QString folder = dir.filePath(QString::fromUtf8(c.name));

@@ -209,8 +209,10 @@ TEST_F(LingoTest, AModelThatFaultsExhaustsMemoryOrRunsOnIsEndedAndTheProgramGoes
          "param cell{1..4};\nvar y;\ns.t. c: -1 <= y <= 0 & 25;\nsolve;\nend;\n", kErrModel,
          "stopped on an error"},
         {"more memory than the library may take",
-         "param cell{1..4};\nset S := setof{i in 1..2000000000} i;\ncheck card(S) > 0;\nend;\n", kErrModel,
-         "stopped on an error"},
+         "param cell{1..4};\n"
+         "set S := setof{i in 1..2000000000} (i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i);\n"
+         "check card(S) > 0;\nend;\n", kErrModel,
+         "memory allocation limit exceeded"},
         {"a model that runs on",
          "param cell{1..4};\ncheck{i in 1..2000000000, j in 1..2000000000} i + j > 0;\nend;\n",
          kErrStopped, "stopped after running for 3 seconds"},
