@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace talvenor {
 
@@ -14,18 +15,25 @@ const QString kContent = QStringLiteral("#0.0");
 
 double V(const QString& text) { return vb::Val(text); }
 
-// Runs one computation; nullopt when a number is beyond range or the result overflows,
-// so that no field ever shows a value made of an overflow.
+// A number a step worked out: an overflow (an infinite or undefined result) fails the
+// step, as a number beyond range does when it is read.
+double checked(double v)
+{
+    if (!std::isfinite(v))
+        throw vb::Error(vb::kOverflow);
+    return v;
+}
+
+// Runs one step; nullopt when it fails, so that its field keeps its text and no field
+// ever shows a value made of an overflow.
 template <class F>
-std::optional<double> compute(F f)
+std::optional<QString> step(F f)
 {
     try {
-        const double v = f();
-        if (std::isfinite(v))
-            return v;
+        return f();
     } catch (const vb::Error&) {
+        return std::nullopt;
     }
-    return std::nullopt;
 }
 
 // Right alignment of a derived field: as many leading blanks as the text's length differs
@@ -52,10 +60,10 @@ double tenthsHalfToEven(double quotient)
     return whole / 10;
 }
 
-// v in the pattern, right-aligned to the width; the empty form when v could not be computed.
-QString aligned(std::optional<double> v, const QString& pattern, int width)
+// v in the pattern, right-aligned to the width.
+QString aligned(double v, const QString& pattern, int width)
 {
-    return rightAligned(vb::Format(v.value_or(0.0), pattern), width);
+    return rightAligned(vb::Format(checked(v), pattern), width);
 }
 
 // The default text of a number for the grade label, with a 0 before the point of a
@@ -72,18 +80,12 @@ QString gradeNumber(double v)
 
 QString gradeLabel(const DerivedInputs& in)
 {
-    try {
-        const double n = V(in.biaon), p = V(in.biaop2o5), k = V(in.biaok2o), o = V(in.biaoyoujizhi);
-        const double total = n + p + k;
-        if (std::isfinite(total)) {
-            QString t = gradeNumber(n) + QLatin1Char('-') + gradeNumber(p) + QLatin1Char('-') + gradeNumber(k);
-            if (o != 0)
-                t += QStringLiteral("-(") + gradeNumber(o) + QLatin1Char(')');
-            return t + QStringLiteral(" NPK:") + gradeNumber(total) + QLatin1Char('%');
-        }
-    } catch (const vb::Error&) {
-    }
-    return QStringLiteral("0-0-0 NPK:0%");
+    const double n = V(in.biaon), p = V(in.biaop2o5), k = V(in.biaok2o), o = V(in.biaoyoujizhi);
+    const double total = checked(n + p + k);
+    QString t = gradeNumber(n) + QLatin1Char('-') + gradeNumber(p) + QLatin1Char('-') + gradeNumber(k);
+    if (o != 0)
+        t += QStringLiteral("-(") + gradeNumber(o) + QLatin1Char(')');
+    return t + QStringLiteral(" NPK:") + gradeNumber(total) + QLatin1Char('%');
 }
 
 }  // namespace
@@ -91,83 +93,66 @@ QString gradeLabel(const DerivedInputs& in)
 DerivedValues deriveSheetValues(const DerivedInputs& in)
 {
     DerivedValues out;
+    // A later step reads an earlier step's field as it stands: the new text, or the one
+    // the field keeps when that step was skipped.
+    const auto shown = [](const std::optional<QString>& written, const QString& before) {
+        return V(written.value_or(before));
+    };
 
     // Lab total: empty when it shows as zero.
-    {
-        const auto sum = compute([&] { return V(in.huayan0) + V(in.huayan1) + V(in.huayan2); });
-        const QString s = vb::Format(sum.value_or(0.0), kOneDecimal);
-        out.huayan4 = V(s) == 0 ? QString() : rightAligned(s, 4);
-    }
+    out.huayan4 = step([&] {
+        const QString s = vb::Format(checked(V(in.huayan0) + V(in.huayan1) + V(in.huayan2)), kOneDecimal);
+        return V(s) == 0 ? QString() : rightAligned(s, 4);
+    });
 
-    out.biaozong = aligned(compute([&] { return V(in.biaon) + V(in.biaop2o5) + V(in.biaok2o); }), kOneDecimal, 6);
-    out.shejizong = aligned(compute([&] { return V(in.shejin) + V(in.shejip2o5) + V(in.shejik2o); }), kOneDecimal, 6);
+    out.biaozong = step([&] { return aligned(V(in.biaon) + V(in.biaop2o5) + V(in.biaok2o), kOneDecimal, 6); });
+    out.shejizong = step([&] { return aligned(V(in.shejin) + V(in.shejip2o5) + V(in.shejik2o), kOneDecimal, 6); });
 
     // With a total amount the contents come from the nutrient masses of the totals row,
     // without one from the actual input contents.
-    // A total amount that cannot be read decides neither way: the values that depend on
-    // it get their empty forms.
-    const auto amount = compute([&] { return V(in.shuliang10); });
-    const bool byMass = amount.has_value() && *amount != 0;
     const auto factor = [](const QString& rate) { return V(rate) / 100 + 1; };
-    const auto unreadable = [&] { return !amount.has_value(); };
-    const double noValue = std::nan("");
-
-    const auto inputTotal = compute([&] {
-        if (unreadable())
-            return noValue;
-        if (byMass) {
-            const double q = *amount;
-            return V(in.n10) / q * 100 + V(in.p2o510) / q * 100 + V(in.k2o10) / q * 100;
-        }
-        return V(in.shin) + V(in.ship2o5) + V(in.shik2o);
+    out.shizong = step([&] {
+        const double q = V(in.shuliang10);
+        if (q != 0)
+            return aligned(V(in.n10) / q * 100 + V(in.p2o510) / q * 100 + V(in.k2o10) / q * 100, kOneDecimal, 6);
+        return aligned(V(in.shin) + V(in.ship2o5) + V(in.shik2o), kOneDecimal, 6);
     });
-    out.shizong = aligned(inputTotal, kOneDecimal, 6);
 
     const auto product = [&](const QString& mass, const QString& rate, const QString& actual) {
-        return compute([&] {
-            if (unreadable())
-                return noValue;
-            if (byMass)
-                return V(mass) / *amount * 100 * factor(rate);
-            return factor(rate) * V(actual);
-        });
+        const double q = V(in.shuliang10);
+        if (q != 0)
+            return V(mass) / q * 100 * factor(rate);
+        return factor(rate) * V(actual);
     };
-    const auto productN = product(in.n10, in.shejishengsunlvn, in.shin);
-    const auto productP2o5 = product(in.p2o510, in.shejishengsunlvp2o5, in.ship2o5);
-    const auto productK2o = product(in.k2o10, in.shejishengsunlvk2o, in.shik2o);
-    const auto productTotal = compute([&] {
-        if (!productN || !productP2o5 || !productK2o)
-            return noValue;
-        return *productN + *productP2o5 + *productK2o;
+    out.chengpinn = step([&] { return aligned(product(in.n10, in.shejishengsunlvn, in.shin), kContent, 4); });
+    out.chengpinp2o5 =
+        step([&] { return aligned(product(in.p2o510, in.shejishengsunlvp2o5, in.ship2o5), kContent, 4); });
+    out.chengpinzong = step([&] {
+        return aligned(product(in.n10, in.shejishengsunlvn, in.shin)
+                           + product(in.p2o510, in.shejishengsunlvp2o5, in.ship2o5)
+                           + product(in.k2o10, in.shejishengsunlvk2o, in.shik2o),
+                       kOneDecimal, 6);
     });
-    out.chengpinn = aligned(productN, kContent, 4);
-    out.chengpinp2o5 = aligned(productP2o5, kContent, 4);
-    out.chengpinzong = aligned(productTotal, kOneDecimal, 6);
-    // K2O is the remainder of the texts as shown, so the three contents add up to the total;
-    // when one of them could not be computed there is nothing to take the remainder of.
-    out.chengpink2o = aligned(compute([&] {
-                                  if (!productN || !productP2o5 || !productTotal)
-                                      return noValue;
-                                  return V(out.chengpinzong) - V(out.chengpinn) - V(out.chengpinp2o5);
-                              }),
-                              kContent, 4);
-    out.chengpinyoujizhi = aligned(product(in.youjizhi10, in.shejishengsunlvyoujizhi, in.shiyoujizhi), kContent, 4);
+    // K2O is the remainder of the texts as shown, so the three contents add up to the total.
+    out.chengpink2o = step([&] {
+        return aligned(shown(out.chengpinzong, in.chengpinzong) - shown(out.chengpinn, in.chengpinn)
+                           - shown(out.chengpinp2o5, in.chengpinp2o5),
+                       kContent, 4);
+    });
+    out.chengpinyoujizhi = step(
+        [&] { return aligned(product(in.youjizhi10, in.shejishengsunlvyoujizhi, in.shiyoujizhi), kContent, 4); });
 
-    // The rate compares the two totals as shown; when either could not be computed there
-    // is no rate, and the field keeps its text.
-    const auto rate = compute([&] {
-        if (!inputTotal || !productTotal)
-            return noValue;
-        const double input = V(out.shizong);
+    // The rate compares the two totals as shown; without a loss factor or an input total
+    // the field keeps its text.
+    out.shejishengsunlvpinjun = step([&]() -> std::optional<QString> {
+        const double input = shown(out.shizong, in.shizong);
         if (factor(in.shejishengsunlvn) == 0 || factor(in.shejishengsunlvp2o5) == 0
             || factor(in.shejishengsunlvk2o) == 0 || input == 0)
-            return noValue;
-        return (V(out.chengpinzong) / input - 1) * 100;
+            return std::nullopt;
+        return aligned((shown(out.chengpinzong, in.chengpinzong) / input - 1) * 100, kOneDecimal, 6);
     });
-    if (rate)
-        out.shejishengsunlvpinjun = aligned(rate, kOneDecimal, 6);
 
-    out.gradeLabel = gradeLabel(in);
+    out.gradeLabel = step([&] { return gradeLabel(in); });
     return out;
 }
 
@@ -196,22 +181,24 @@ DerivedInputs derivedInputsOf(const SheetValue& v)
             v.youjizhi[t],
             v.huayan[0],
             v.huayan[1],
-            v.huayan[2]};
+            v.huayan[2],
+            v.shizong,
+            v.chengpinn,
+            v.chengpinp2o5,
+            v.chengpinzong};
 }
 
 void applyDerivedValues(const DerivedValues& d, SheetValue& v)
 {
-    v.huayan[4] = d.huayan4;
-    v.biaozong = d.biaozong;
-    v.shejizong = d.shejizong;
-    v.shizong = d.shizong;
-    v.chengpinn = d.chengpinn;
-    v.chengpinp2o5 = d.chengpinp2o5;
-    v.chengpinzong = d.chengpinzong;
-    v.chengpink2o = d.chengpink2o;
-    v.chengpinyoujizhi = d.chengpinyoujizhi;
-    if (d.shejishengsunlvpinjun)
-        v.shejishengsunlvpinjun = *d.shejishengsunlvpinjun;
+    const std::pair<const std::optional<QString>*, QString*> fields[] = {
+        {&d.huayan4, &v.huayan[4]},     {&d.biaozong, &v.biaozong},
+        {&d.shejizong, &v.shejizong},   {&d.shizong, &v.shizong},
+        {&d.chengpinn, &v.chengpinn},   {&d.chengpinp2o5, &v.chengpinp2o5},
+        {&d.chengpinzong, &v.chengpinzong}, {&d.chengpink2o, &v.chengpink2o},
+        {&d.chengpinyoujizhi, &v.chengpinyoujizhi}, {&d.shejishengsunlvpinjun, &v.shejishengsunlvpinjun}};
+    for (const auto& [text, field] : fields)
+        if (*text)
+            *field = **text;
 }
 
 SheetValue withDerivedValues(SheetValue sheet)
@@ -220,18 +207,16 @@ SheetValue withDerivedValues(SheetValue sheet)
     return sheet;
 }
 
-QString priceAfterLoss(const QString& shijiage, const QString& combo3)
+std::optional<QString> priceAfterLoss(const QString& shijiage, const QString& combo3)
 {
-    const auto price = compute([&] {
-        const double d = 1 - V(combo3) / 100;
-        if (d == 0)
-            return 0.0;
-        return tenthsHalfToEven(V(shijiage) / d);
+    return step([&] {
+        const double d = checked(1 - V(combo3) / 100);
+        const double price = d == 0 ? 0.0 : tenthsHalfToEven(checked(V(shijiage) / d));
+        QString s = vb::Format(checked(price), kContent);
+        if (V(s) == 0)
+            s.clear();
+        return vb::youduiqi(s, 6);
     });
-    QString s = vb::Format(price.value_or(0.0), kContent);
-    if (V(s) == 0)
-        s.clear();
-    return vb::youduiqi(s, 6);
 }
 
 }  // namespace talvenor

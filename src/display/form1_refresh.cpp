@@ -298,8 +298,8 @@ void Form1::Timer1_Timer()
         }
         applyDerivedValues(live.derived, sheet);
         setSheetValue(sheet);
-        if (Label7)
-            setIfDifferent(Label7, live.derived.gradeLabel);
+        if (Label7 && live.derived.gradeLabel)
+            setIfDifferent(Label7, *live.derived.gradeLabel);
     });
 
     // At most one keypad list is open, and none beside an open text pick list.
@@ -343,8 +343,10 @@ void Form1::Timer4_Timer()
         attempt([&] { setIfDifferent(l.label, *texts[l.place]); });
     // After the mirror, so the label of the cost shows it one tick later.
     attempt([&] {
-        sheet.shijiage2 = priceAfterLoss(sheet.shijiage, sheet.Combo3);
-        setSheetValue(sheet);
+        if (const std::optional<QString> price = priceAfterLoss(sheet.shijiage, sheet.Combo3)) {
+            sheet.shijiage2 = *price;
+            setSheetValue(sheet);
+        }
     });
 }
 

@@ -391,25 +391,43 @@ TEST_F(RefreshTest, GradeLabelStandsAboveTheSheetClearOfTheStripAndTheTitle)
     }
 }
 
-TEST_F(RefreshTest, APassGoesOnPastANumberBeyondRange)
+TEST_F(RefreshTest, AStepThatCannotBeComputedKeepsItsFieldAndThePassGoesOn)
 {
     form->nengfoubianji(true);
-    form->Timer1_Timer();
-    const int position = form->chexiaoweizhi;
     form->biaon->setText(QStringLiteral("15.0"));
-    form->biaop2o5->setText(QStringLiteral("1e999"));
+    form->biaop2o5->setText(QStringLiteral("15.0"));
+    form->biaok2o->setText(QStringLiteral("15.0"));
+    form->shuliang[10]->setText(QString());
+    form->shin->setText(QStringLiteral("16.0"));
+    form->shijiage->setText(QStringLiteral("100.0"));
+    form->Combo3->setText(QStringLiteral("4.0"));
+    form->Timer1_Timer();
+    form->Timer4_Timer();
+    ASSERT_EQ(form->Label7->text(), QStringLiteral("15-15-15 NPK:45%"));
+    ASSERT_EQ(form->chengpinn->text(), QStringLiteral("16.0"));
+    ASSERT_EQ(form->shijiage2->text(), QStringLiteral(" 104.2"));
+    const int position = form->chexiaoweizhi;
+
+    form->biaop2o5->setText(QStringLiteral("1e999"));  // beyond the range of a number
     form->shuliang[10]->setText(QStringLiteral("1e-320"));
-    form->n[10]->setText(QStringLiteral("1e10"));
+    form->n[10]->setText(QStringLiteral("1e10"));  // its share overflows
+    form->shijiage->setText(QStringLiteral("1e999"));
+    form->shejin->setText(QStringLiteral("20.0"));
     form->listmingcheng->setVisible(true);
     form->listdiyiweishu->setVisible(true);
     form->Timer1_Timer();
-    EXPECT_EQ(form->biaozong->text(), QStringLiteral("   0.0"));
-    EXPECT_EQ(form->chengpinn->text(), QStringLiteral(" 0.0"));
-    EXPECT_EQ(form->Label7->text(), QStringLiteral("0-0-0 NPK:0%"));
-    // The steps after the derived values ran.
+    form->Timer4_Timer();
+    // Those steps are skipped: their fields keep their texts, not a zero form.
+    EXPECT_EQ(form->biaozong->text(), QStringLiteral("  45.0"));
+    EXPECT_EQ(form->chengpinn->text(), QStringLiteral("16.0"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("15-15-15 NPK:45%"));
+    EXPECT_EQ(form->shijiage2->text(), QStringLiteral(" 104.2"));
+    // The others are computed as usual, and the steps after the derived values ran.
+    EXPECT_EQ(form->shejizong->text(), QStringLiteral("  20.0"));
     EXPECT_TRUE(form->listdiyiweishu->isHidden());
     EXPECT_EQ(form->chexiaoweizhi, position + 1);
     EXPECT_EQ(form->Label4->text(), QStringLiteral("操作: %1/%1").arg(position));
+    EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
 }  // namespace
