@@ -26,14 +26,6 @@ constexpr std::array<ByteBudgetBox, kByteBudgetBoxCount> buildBoxes()
 
 const std::array<ByteBudgetBox, kByteBudgetBoxCount> kByteBudgetBoxes = buildBoxes();
 
-int byteBudgetOf(const QString& field, int index)
-{
-    for (const ByteBudgetBox& b : kByteBudgetBoxes)
-        if (field == QLatin1String(b.field) && b.index == index)
-            return b.budget;
-    return 0;
-}
-
 int zifuchangdu(const QString& text) { return gbkByteLength(text); }
 
 int characterLimit(const ByteBudgetBox& box, const QString& text, int keyCode)
@@ -56,30 +48,6 @@ std::array<int, kByteBudgetBoxCount> zifuchangdukongzhi(const BoxTextLookup& cur
 int qtMaxLength(int computedLimit, const QString& currentText)
 {
     return std::max(computedLimit, int(currentText.size()));
-}
-
-QString cutToByteBudget(const QString& text, int budget)
-{
-    if (budget <= 0)
-        return QString();
-    int bytes = 0;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        char16_t u = text[i].unicode();
-        qsizetype units = 1;
-        char32_t c = u;
-        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            c = QChar::surrogateToUcs4(u, text[i + 1].unicode());
-            units = 2;
-        }
-        int b = isGbkDoubleByte(c) ? 2 : 1;
-        if (bytes + b > budget)
-            break;
-        bytes += b;
-        i += units;
-    }
-    return text.left(i);
 }
 
 }  // namespace talvenor

@@ -23,8 +23,6 @@ inline constexpr std::size_t kByteBudgetBoxCount = 33;
 extern const std::array<ByteBudgetBox, kByteBudgetBoxCount> kByteBudgetBoxes;
 // The boxes whose base limit Form1.hanzixiangzuidachangdu sets: the first 32.
 inline constexpr std::size_t kBaseLimitBoxCount = 32;
-// The byte budget of a box ("mingcheng", 3); 0 for a box without one.
-int byteBudgetOf(const QString& field, int index);
 
 // Form1.zifuchangdu: the GBK byte length, characters + double-byte characters
 // (a character GBK lacks, an emoji for instance, counts one).
@@ -46,10 +44,5 @@ std::array<int, kByteBudgetBoxCount> zifuchangdukongzhi(const BoxTextLookup& cur
 // longer than its limit and only refused more. So the box gets the limit, but never less
 // than the length of the text it holds (and then accepts nothing further).
 int qtMaxLength(int computedLimit, const QString& currentText);
-
-// The longest leading part of text whose GBK byte length is at most budget, cut at a
-// character boundary (a surrogate pair is never split). Holds pastes and input-method
-// commits to a box's budget.
-QString cutToByteBudget(const QString& text, int budget);
 
 }  // namespace talvenor

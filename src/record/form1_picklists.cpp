@@ -4,11 +4,9 @@
 #include "app/form1.h"
 
 #include "platform/twips.h"
-#include "record/byte_limits.h"
 #include "record/form1_sheet_input.h"
 #include "record/handler_guard.h"
 #include "record/picklist_rules.h"
-#include "record/sheet_layout.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -94,9 +92,9 @@ void Form1::choosePick(const QString& listName)
         TextBox* b = box(field, index);
         if (!b)
             throw vb::Error(vb::kInvalidCall);
-        // The field's own bounds apply to the new text, never a limit an earlier key left.
-        const SheetBox* layout = findSheetBox(field, index);
-        const QString text = fitWrittenText(list->itemText(item), byteBudgetOf(field, index), layout ? layout->chars : 0);
+        // The item is written as it is: what the program writes into a box is never cut,
+        // whatever its limits (they hold only what the user types).
+        const QString text = list->itemText(item);
         if (b->text() != text)
             b->setText(text);
         if (rule->resetsBaseLimits)

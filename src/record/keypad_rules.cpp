@@ -85,7 +85,7 @@ TwipsPoint keypadListPosition(KeypadPlacement placement, int fieldTop, int field
 
 QString keypadFirstPick(const QString& picked, int maxLength)
 {
-    return fitWrittenText(picked, 0, maxLength);
+    return fitWrittenText(picked, maxLength);
 }
 
 QString keypadFurtherPick(const QString& current, const QString& picked, int maxLength)
@@ -94,7 +94,7 @@ QString keypadFurtherPick(const QString& current, const QString& picked, int max
     // characters, and the characters it holds are never cut by a pick.
     if (maxLength > 0 && current.size() >= maxLength)
         return current;
-    return fitWrittenText(current + picked, 0, maxLength);
+    return fitWrittenText(current + picked, maxLength);
 }
 
 QString keypadClickFailureText(const KeypadTarget& t)

@@ -1,7 +1,5 @@
 #include "record/picklist_rules.h"
 
-#include "record/byte_limits.h"
-
 namespace talvenor {
 
 const std::array<PickListRule, kPickListCount> kPickLists = {{
@@ -48,9 +46,9 @@ TwipsPoint pickListPosition(const PickListRule& rule, int fieldTop, int fieldLef
     return {fieldTop + rule.topOffset, fieldLeft};
 }
 
-QString fitWrittenText(const QString& text, int byteBudget, int charWidth)
+QString fitWrittenText(const QString& text, int charWidth)
 {
-    QString t = byteBudget > 0 ? cutToByteBudget(text, byteBudget) : text;
+    QString t = text;
     if (charWidth > 0 && t.size() > charWidth) {
         int n = charWidth;
         if (t[n - 1].isHighSurrogate())

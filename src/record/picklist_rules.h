@@ -35,11 +35,8 @@ const PickListRule* pickListNamed(const QString& list);
 // the table maker and the date fields at the foot of the sheet.
 TwipsPoint pickListPosition(const PickListRule& rule, int fieldTop, int fieldLeft);
 
-// The text the system leaves in a box when it writes `text` into it (a choice from a pick
-// list, a keypad step): held to the box's own bounds, its GBK byte budget (0: none) and its
-// character width (0: none), and to nothing else. A limit that an earlier key-down left in
-// the box (one lower while an input method composed, or lowered for double-byte text the
-// box no longer holds) takes no part, so a quick name that fits its field is never cut.
-QString fitWrittenText(const QString& text, int byteBudget, int charWidth);
+// The text a keypad step leaves in a box: cut to the box's character width (0: none),
+// never splitting a character.
+QString fitWrittenText(const QString& text, int charWidth);
 
 }  // namespace talvenor

@@ -23,18 +23,6 @@ std::size_t boxIndex(const char* field, int index)
     throw std::runtime_error(field);
 }
 
-TEST(ByteLimits, BudgetOfABox)
-{
-    EXPECT_EQ(byteBudgetOf(QStringLiteral("mingcheng"), 3), 8);
-    EXPECT_EQ(byteBudgetOf(QStringLiteral("chandi"), 0), 6);
-    EXPECT_EQ(byteBudgetOf(QStringLiteral("zhibiao"), -1), 10);
-    EXPECT_EQ(byteBudgetOf(QStringLiteral("beizhu_Text"), -1), 160);
-    // Number and date boxes, and a row array named without its row, have none.
-    EXPECT_EQ(byteBudgetOf(QStringLiteral("nian"), -1), 0);
-    EXPECT_EQ(byteBudgetOf(QStringLiteral("shuliang"), 3), 0);
-    EXPECT_EQ(byteBudgetOf(QStringLiteral("mingcheng"), -1), 0);
-}
-
 TEST(ByteLimits, Zifuchangdu)
 {
     EXPECT_EQ(zifuchangdu(""), 0);
@@ -88,18 +76,6 @@ TEST(ByteLimits, QtMaxLength)
     EXPECT_EQ(qtMaxLength(6, u8("尿素")), 6);
     EXPECT_EQ(qtMaxLength(0, u8("尿素尿素尿")), 5);
     EXPECT_EQ(qtMaxLength(-2, u8("尿素尿素尿素尿素")), 8);
-}
-
-TEST(ByteLimits, CutToByteBudget)
-{
-    EXPECT_EQ(cutToByteBudget(u8("尿素氯化钾"), 8), u8("尿素氯化"));
-    EXPECT_EQ(cutToByteBudget(u8("尿素氯化钾"), 7), u8("尿素氯"));
-    EXPECT_EQ(cutToByteBudget(u8("ab尿素"), 3), u8("ab"));
-    EXPECT_EQ(cutToByteBudget(u8("abc"), 8), u8("abc"));
-    EXPECT_EQ(cutToByteBudget(u8("a😀b"), 2), u8("a😀"));
-    EXPECT_EQ(cutToByteBudget(u8("a😀b"), 1), u8("a"));
-    EXPECT_EQ(cutToByteBudget(u8("abc"), 0), QString());
-    EXPECT_EQ(cutToByteBudget(QString(), 5), QString());
 }
 
 }  // namespace

@@ -142,11 +142,12 @@ TEST_F(Form1Picks, DateChoiceKeepsTheItemsBlank)
     EXPECT_EQ(form->nian->text(), QStringLiteral("2026"));
 }
 
-TEST_F(Form1Picks, ChoiceIsNeverCutByALimitAnEarlierKeyLeft)
+TEST_F(Form1Picks, AChoiceIsWrittenWholeAndNeverCut)
 {
     Form2* f2 = form->form2();
-    f2->mingcheng[0]->setText(QStringLiteral("ABCDEFGH"));
-    f2->mingcheng[1]->setText(QStringLiteral("硫酸钾镁肥料"));   // stored elsewhere, over its budget
+    f2->mingcheng[0]->setText(QStringLiteral("ABCDEFGHIJ"));     // 10 bytes for a box of 8
+    f2->mingcheng[1]->setText(QStringLiteral("硫酸钾镁肥料"));   // 12 bytes
+    f2->chandi[0]->setText(QStringLiteral("内蒙古赤峰"));        // 10 bytes for a box of 6
     f2->liebiaokuang();
 
     // An input method's key-down left the raw-material box room for four characters.
@@ -155,15 +156,20 @@ TEST_F(Form1Picks, ChoiceIsNeverCutByALimitAnEarlierKeyLeft)
     form->mingcheng_KeyDown(2, ime, 0);
     ASSERT_EQ(form->mingcheng[2]->charLimit(), 4);
 
-    form->mingcheng_Click(2);
-    pick(form->listmingcheng, QStringLiteral("ABCDEFGH"));
-    form->listmingcheng_Click();
-    EXPECT_EQ(form->mingcheng[2]->text(), QStringLiteral("ABCDEFGH"));
-
-    form->mingcheng_Click(2);
-    pick(form->listmingcheng, QStringLiteral("硫酸钾镁肥料"));
-    form->listmingcheng_Click();
-    EXPECT_EQ(form->mingcheng[2]->text(), QStringLiteral("硫酸钾镁"));   // the field's own 8 bytes
+    struct Case { VbList* list; void (Form1::*open)(int); void (Form1::*choose)(); TextBox* box; const char* item; };
+    const Case cases[] = {
+        {form->listmingcheng, &Form1::mingcheng_Click, &Form1::listmingcheng_Click, form->mingcheng[2], "ABCDEFGHIJ"},
+        {form->listmingcheng, &Form1::mingcheng_Click, &Form1::listmingcheng_Click, form->mingcheng[2], "硫酸钾镁肥料"},
+        {form->listchandi, &Form1::chandi_Click, &Form1::listchandi_Click, form->chandi[2], "内蒙古赤峰"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        (form.get()->*c.open)(2);
+        pick(c.list, QString::fromUtf8(c.item));
+        (form.get()->*c.choose)();
+        EXPECT_EQ(c.box->text(), QString::fromUtf8(c.item));
+    }
+    EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
 TEST_F(Form1Picks, OnlySomeChoicesPutTheLimitsBack)

@@ -33,22 +33,19 @@ TEST(PickListRules, Positions)
     EXPECT_EQ(resetting, (std::set<std::string>{"listfuhefeimingcheng", "listchandi", "listcunfangweizhi", "listzhibiao"}));
 }
 
-TEST(PickListRules, WrittenTextKeepsToTheFieldsOwnBounds)
+TEST(PickListRules, WrittenTextKeepsToTheFieldsWidth)
 {
-    struct Case { const char* name; const char* text; int budget, width; const char* expect; };
+    struct Case { const char* name; const char* text; int width; const char* expect; };
     const Case cases[] = {
-        {"a name that fits is whole", "磷酸一铵", 8, 8, "磷酸一铵"},
-        {"latin name up to the width", "ABCDEFGH", 8, 8, "ABCDEFGH"},
-        {"over the budget: whole characters only", "硫酸钾镁肥料", 8, 8, "硫酸钾镁"},
-        {"odd budget never splits a character", "山东临沂", 6, 6, "山东临"},
-        {"mixed", "A山东B", 6, 6, "A山东B"},
-        {"date item with its leading blank", " 5", 0, 2, " 5"},
-        {"width only", "123456789", 0, 8, "12345678"},
-        {"no bounds", "1234567890123", 0, 0, "1234567890123"},
+        {"a text that fits is whole", "磷酸一铵", 8, "磷酸一铵"},
+        {"up to the width", "123456789", 8, "12345678"},
+        {"an item with its leading blank", " 5", 2, " 5"},
+        {"a character outside the basic plane is never split", "1234567😀", 8, "1234567"},
+        {"no bound", "1234567890123", 0, "1234567890123"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(fitWrittenText(QString::fromUtf8(c.text), c.budget, c.width), QString::fromUtf8(c.expect));
+        EXPECT_EQ(fitWrittenText(QString::fromUtf8(c.text), c.width), QString::fromUtf8(c.expect));
     }
 }
 
