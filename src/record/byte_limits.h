@@ -39,10 +39,10 @@ int characterLimit(const ByteBudgetBox& box, const QString& text, int keyCode);
 using BoxTextLookup = std::function<QString(const char* field, int index)>;
 std::array<int, kByteBudgetBoxCount> zifuchangdukongzhi(const BoxTextLookup& current, int keyCode);
 
-// The maximum length to give a QLineEdit for a computed limit: Qt cuts a text longer
-// than its maximum length, and reads 0 as "nothing", where the original box kept a text
-// longer than its limit and only refused more. So the box gets the limit, but never less
-// than the length of the text it holds (and then accepts nothing further).
+// The character limit to give a box for a limit computed from its text: a stored text
+// that already fills its budget gives 0 or less, which the box would read as no limit.
+// So the box gets the limit, but never less than the length of the text it holds (and
+// then accepts nothing further).
 int qtMaxLength(int computedLimit, const QString& currentText);
 
 }  // namespace talvenor

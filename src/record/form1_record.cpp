@@ -147,9 +147,12 @@ void withBudgetBox(const Form1& f, const char* field, int index, F&& use)
         use(*f.box(name, index));
 }
 
-void applyLimit(const Form1& f, const ByteBudgetBox& b, int limit)
+// A base limit goes to the box as it is, also under a longer text (the box keeps the text
+// and takes nothing further); a limit computed from the text never below its length.
+void applyLimit(const Form1& f, const ByteBudgetBox& b, int limit, bool base)
 {
-    withBudgetBox(f, b.field, b.index, [limit](auto& box) { box.setCharLimit(qtMaxLength(limit, box.text())); });
+    withBudgetBox(f, b.field, b.index,
+                  [limit, base](auto& box) { box.setCharLimit(base ? limit : qtMaxLength(limit, box.text())); });
 }
 
 }  // namespace
@@ -164,7 +167,8 @@ void Form1::zifuchangdukongzhi(int anjianma)
                 return text;
             },
             anjianma);
-        for (std::size_t i = 0; i < kByteBudgetBoxCount; ++i) applyLimit(*this, kByteBudgetBoxes[i], limits[i]);
+        for (std::size_t i = 0; i < kByteBudgetBoxCount; ++i)
+            applyLimit(*this, kByteBudgetBoxes[i], limits[i], anjianma == 0);
     });
 }
 
@@ -173,7 +177,7 @@ void Form1::hanzixiangzuidachangdu()
     Timer1->stop();
     runHandler(QStringLiteral("Sub hanzixiangzuidachangdu()错误,错误号:"), [&] {
         for (std::size_t i = 0; i < kBaseLimitBoxCount; ++i)
-            applyLimit(*this, kByteBudgetBoxes[i], kByteBudgetBoxes[i].baseLimit);
+            applyLimit(*this, kByteBudgetBoxes[i], kByteBudgetBoxes[i].baseLimit, true);
     });
     Timer1->start();
 }

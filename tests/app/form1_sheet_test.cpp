@@ -324,6 +324,38 @@ TEST_F(Form1Fixture, ByteLimitsFollowTheTextAndTheKey)
     EXPECT_EQ(form->beizhu_Text->charLimit(), 160);
 }
 
+TEST_F(Form1Fixture, BaseLimitsAreTheBoxesOwnAlsoUnderALongerText)
+{
+    form->nengfoubianji(true);
+    // Texts longer than their boxes' base limits, as a pick or a stored record brings them.
+    struct Case { TextBox* box; const char* text; int base; };
+    const Case cases[] = {
+        {form->fuhefeimingcheng, "ABCDEFGHIJKL", 10}, {form->mingcheng[4], "ABCDEFGHIJ", 8},
+        {form->chandi[2], "ABCDEFGH", 6},            {form->cunfangweizhi[9], "ABCDEFGHIJ", 8},
+        {form->zhibiao, "ABCDEFGHIJKL", 10},
+    };
+    for (const Case& c : cases) c.box->setText(QString::fromUtf8(c.text));
+    form->beizhu_Text->setText(QString(170, u'x'));
+
+    form->zifuchangdukongzhi('1');
+    form->zifuchangdukongzhi(0);
+    for (const Case& c : cases) EXPECT_EQ(c.box->charLimit(), c.base) << c.text;
+    EXPECT_EQ(form->beizhu_Text->charLimit(), 160);
+
+    form->zifuchangdukongzhi('1');
+    form->hanzixiangzuidachangdu();
+    for (const Case& c : cases) EXPECT_EQ(c.box->charLimit(), c.base) << c.text;
+
+    // The box keeps its text and takes nothing further until it is short enough.
+    TextBox* name = form->mingcheng[4];
+    EXPECT_EQ(name->text(), QStringLiteral("ABCDEFGHIJ"));
+    name->setFocus();
+    name->end(false);
+    QTest::keyClicks(name, "x");
+    EXPECT_EQ(name->text(), QStringLiteral("ABCDEFGHIJ"));
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
 // The visible entries of a menu: captions, "-" for a separator.
 QStringList entries(const QMenu* m)
 {
