@@ -509,7 +509,8 @@ void Form1::connectHandlers()
     connect(Check2, &VbCheck::click, this, [this] { Check2_Click(); });
     connect(Check3, &VbCheck::click, this, [this] { Check3_Click(); });
     connect(Combo1, &VbCombo::click, this, [this] { Combo1_Click(); });
-    connect(Combo2, &VbCombo::change, this, [this] { Combo2_Change(); });
+    // Combo2 (the precision) is a list without typing: it has no Change, so choosing a
+    // precision leaves an open pick list alone.
     connect(Frame4, &VbFrame::click, this, [this] { Frame4_Click(); });
     connect(tuichu, &QAction::triggered, this, [this] {
         Form_Click();

@@ -206,12 +206,11 @@ public:
     void Form_Click();
     void waikuang_Click();
     void Frame1_Click();
-    // The calculation strip's background, its options 精确方式 and 固定总量, its total and
-    // precision boxes: each only closes the pick lists.
+    // The calculation strip's background, its options 精确方式 and 固定总量 and its total
+    // box: each only closes the pick lists.
     void Check2_Click();
     void Check3_Click();
     void Combo1_Click();
-    void Combo2_Change();
     void Frame4_Click();
     int zifuchangdu(const QString& ming) const;
     void zifuchangdukongzhi(int anjianma);

@@ -128,7 +128,6 @@ void Form1::Frame1_Click() { hideAllPickLists("Frame1_Click()错误,错误号:")
 void Form1::Check2_Click() { waikuang_Click(); }
 void Form1::Check3_Click() { waikuang_Click(); }
 void Form1::Combo1_Click() { waikuang_Click(); }
-void Form1::Combo2_Change() { waikuang_Click(); }
 void Form1::Frame4_Click() { waikuang_Click(); }
 
 int Form1::zifuchangdu(const QString& ming) const { return talvenor::zifuchangdu(ming); }

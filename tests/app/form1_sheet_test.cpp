@@ -451,7 +451,6 @@ TEST_F(Form1Fixture, TheStripsControlsCloseThePickLists)
         {"精确方式", [this] { form->Check2->setValue(!form->Check2->value()); }},
         {"固定总量", [this] { form->Check3->setValue(!form->Check3->value()); }},
         {"total box", [this] { emit form->Combo1->click(); }},
-        {"precision box", [this] { form->Combo2->setCurrentIndex((form->Combo2->currentIndex() + 1) % form->Combo2->count()); }},
         {"strip background", [this] { emit form->Frame4->click(); }},
         {"lab panel background", [this] { emit form->Frame1->click(); }},
         {"sheet background", [this] { emit form->waikuang->click(); }},

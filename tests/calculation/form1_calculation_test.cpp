@@ -545,6 +545,18 @@ TEST_F(CalculationWindowTest, AClickOnAStripCaptionClosesThePickLists)
     }
 }
 
+TEST_F(CalculationWindowTest, ChoosingAPrecisionLeavesAnOpenPickListAlone)
+{
+    showWindow();
+    form->mingcheng_Click(2);
+    ASSERT_TRUE(form->listmingcheng->isVisible());
+    for (int item : {3, 0, 4}) {
+        form->Combo2->setCurrentIndex(item);
+        EXPECT_EQ(form->Combo2->text(), QString::number(item + 1));
+        EXPECT_TRUE(form->listmingcheng->isVisible()) << item;
+    }
+}
+
 TEST_F(CalculationWindowTest, NothingDroppedOnTheSheetWhileARunIsBusy)
 {
     showWindow();
