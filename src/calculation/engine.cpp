@@ -176,8 +176,9 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
         hooks.clearStop();
 
         // The total: its whole part, then the range check.
-        res.combo1 = wholeText(vb::Int(vb::Val(in.combo1)));
-        const double totalValue = vb::Val(res.combo1);
+        const QString normalised = wholeText(vb::Int(vb::Val(in.combo1)));
+        hooks.total(normalised);
+        const double totalValue = vb::Val(normalised);
         if (totalValue < 10 || totalValue > 99999) {
             res.end = RunEnd::Refused;
             res.message = QStringLiteral("总量必须在 10-99999 之间，请重新输入！");
@@ -386,7 +387,6 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
             hooks.busyEnd();
         RunResult stopped;
         stopped.end = RunEnd::Stopped;
-        stopped.combo1 = res.combo1;
         stopped.message = QStringLiteral("配方计算被停止！");
         if (writtenBack) {
             // Stopped at the scoring of the sheet without items: the write-back has

@@ -88,6 +88,7 @@ public:
     explicit WindowHooks(Form1* w) : w_(w), filter_(w) {}
     ~WindowHooks() override { release(); }
 
+    void total(const QString& normalised) override { w_->Combo1->setText(normalised); }
     void busyBegin() override
     {
         if (depth_++ > 0)
@@ -245,8 +246,6 @@ void Form1::jisuanpeifang_Click()
     const calc::RunResult r = calc_->engine.run(in, hooks);
     if (r.end == calc::RunEnd::Busy)
         return;
-    if (!r.combo1.isEmpty())
-        Combo1->setText(r.combo1);
     // The sheet as the run leaves it: its amounts, then (after a finished run) the totals
     // row and actual contents with the sheet's formats. The closing checks compare the
     // contents of that sheet.

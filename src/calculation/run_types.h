@@ -32,6 +32,9 @@ struct SheetInput {
 class RunHooks {
 public:
     virtual ~RunHooks() = default;
+    // The product total's text normalised to its whole part, for Combo1: written before
+    // the range check, so it stands in the box while the run is busy and after a refusal.
+    virtual void total(const QString& normalised) { (void)normalised; }
     // Busy state begins: Timer1 off, hourglass, progress panel shown (and painted).
     virtual void busyBegin() {}
     // The panel's texts and the stop button for the chosen method.
@@ -65,7 +68,6 @@ inline constexpr std::uint32_t kRed = 0xC0;      // &HC0
 
 struct RunResult {
     RunEnd end = RunEnd::Busy;
-    QString combo1;         // Combo1's normalised text (set from the checks on)
     QString message;        // for every end but Finished and Busy
     bool focusCombo1 = false;
 

@@ -58,6 +58,13 @@ struct RecordingHooks : RunHooks {
     bool stopping = false;
     std::chrono::steady_clock::time_point stopAsked;
     std::function<void()> onPump;
+    QString totalText;           // the normalised total
+    int busyBeginsAtTotal = -1;  // busy states begun when it was written
+    void total(const QString& t) override
+    {
+        totalText = t;
+        busyBeginsAtTotal = busyBegins;
+    }
     void busyBegin() override { ++busyBegins; }
     void busyEnd() override { ++busyEnds; }
     int stopClears = 0;

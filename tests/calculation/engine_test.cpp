@@ -60,7 +60,8 @@ TEST(CalculationRun, TotalIsCutToItsWholePartAndChecked)
         in.combo1 = QString::fromUtf8(c.typed);
         RecordingHooks hooks;
         const RunResult r = runSheet(in, &hooks);
-        EXPECT_EQ(r.combo1, QString::fromUtf8(c.normalised)) << c.typed;
+        EXPECT_EQ(hooks.totalText, QString::fromUtf8(c.normalised)) << c.typed;
+        EXPECT_EQ(hooks.busyBeginsAtTotal, 0) << c.typed;  // before the busy state
         if (c.refused) {
             EXPECT_EQ(r.end, RunEnd::Refused) << c.typed;
             EXPECT_EQ(r.message, QStringLiteral("总量必须在 10-99999 之间，请重新输入！"));

@@ -306,6 +306,22 @@ TEST_F(CalculationWindowTest, TotalIsCutToItsWholePartBeforeTheRangeCheck)
     }
 }
 
+TEST_F(CalculationWindowTest, TheNormalisedTotalStandsInItsBoxWhileTheRunIsBusy)
+{
+    ureaAndPhosphate();
+    form->Combo1->setText(QStringLiteral("999.9"));
+    QStringList seen;  // Combo1's text at each pump of the busy state
+    DuringRun watch([&] {
+        if (form->calculationBusy() && !form->Command3->isHidden())
+            seen << form->Combo1->text();
+    });
+    form->jisuanpeifang_Click();
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.front(), QStringLiteral("999"));
+    EXPECT_EQ(seen.count(QStringLiteral("999")), seen.size());
+    EXPECT_EQ(form->Combo1->text(), QStringLiteral("999"));
+}
+
 TEST_F(CalculationWindowTest, EightTickedRowsAreRefusedAndThePanelNeverShows)
 {
     showWindow();
