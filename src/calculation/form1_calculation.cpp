@@ -258,8 +258,10 @@ void Form1::jisuanpeifang_Click()
         formatSheetNumbers(sheet);
     };
     if (r.end != calc::RunEnd::Finished) {
-        if (r.end == calc::RunEnd::Stopped && !r.totals[0].isEmpty())
-            writeBack();  // stopped after the write-back: it stays on the sheet
+        // Stopped or failed after the write-back (the scoring of a sheet without ticked
+        // rows): what the run had written stays on the sheet.
+        if (!r.totals[0].isEmpty())
+            writeBack();
         msgBox(r.message);
         if (r.focusCombo1)
             Combo1->setFocus();

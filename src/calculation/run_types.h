@@ -71,8 +71,8 @@ struct RunResult {
     QString message;        // for every end but Finished and Busy
     bool focusCombo1 = false;
 
-    // Finished (and Stopped after the write-back, when no row was ticked: totals and
-    // actual contents set):
+    // Finished (and Stopped or Failed after the write-back, when no row was ticked: totals
+    // and actual contents set):
     int n = 0;
     std::array<int, 7> item{};                 // rows of the items
     std::array<QString, 10> shuliang;          // new texts of shuliang(0..9); empty = unchanged

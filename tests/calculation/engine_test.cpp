@@ -111,6 +111,7 @@ TEST(CalculationRun, ArithmeticFaultsEndTheRunWithTheirErrorNumber)
     struct Case {
         SheetInput in;
         const char* message;
+        bool writtenBack = false;  // the fault came after the write-back, which stays
     };
     SheetInput loss = makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {46, 0, 0, 0}, {-100, 0, 0, 0});
     SheetInput lossZero = makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {0, 10, 0, 0}, {-100, 0, 0, 0});
@@ -119,11 +120,16 @@ TEST(CalculationRun, ArithmeticFaultsEndTheRunWithTheirErrorNumber)
     // An item so rich that the mixes of the search overflow single precision.
     SheetInput inSearch = makeSheet({{0, 46, 0, 0, 0, 2000, true}, {0, 0, 46, 0, 0, 2000, true}}, {23, 23, 0, 0});
     inSearch.sheet.p2o5[1] = QStringLiteral("3E37");
+    // No row ticked and a total of 10: the sheet is written back, then scored at 100 times
+    // its cost, which overflows single precision.
+    SheetInput atTheScoring = makeSheet({{1e19, 46, 0, 0, 0, 1e18}}, {46, 0, 0, 0});
+    atTheScoring.combo1 = QStringLiteral("10");
     Case cases[] = {
         {loss, "计算_出现错误!错误号:11"},
         {lossZero, "计算_出现错误!错误号:6"},
         {overflow, "计算_出现错误!错误号:6"},
         {inSearch, "计算_出现错误!错误号:6"},
+        {atTheScoring, "计算_出现错误!错误号:6", true},
     };
     const std::int64_t saved = parallelFromPoints;
     for (std::int64_t from : {std::int64_t{0}, std::numeric_limits<std::int64_t>::max()}) {
@@ -135,6 +141,8 @@ TEST(CalculationRun, ArithmeticFaultsEndTheRunWithTheirErrorNumber)
             EXPECT_EQ(r.message, QString::fromUtf8(c.message));
             EXPECT_EQ(hooks.busyBegins, hooks.busyEnds);
             EXPECT_TRUE(r.shuliang[0].isEmpty());
+            EXPECT_EQ(!r.totals[0].isEmpty(), c.writtenBack) << c.message;
+            EXPECT_EQ(!r.actual[0].isEmpty(), c.writtenBack) << c.message;
         }
     }
     parallelFromPoints = saved;

@@ -493,6 +493,27 @@ TEST_F(CalculationWindowTest, ALossRateOfMinus100EndsTheRunWithItsError)
     }
 }
 
+TEST_F(CalculationWindowTest, AFaultAfterTheWriteBackLeavesTheTotalsOnTheSheet)
+{
+    // No row ticked, and a total of 10: the sheet's own amounts are written back, then
+    // scored at 100 times their cost, which no longer fits a single-precision number.
+    row(0, 1e19, 46, 0, 0, 1e18);
+    form->Combo1->setText(QStringLiteral("10"));
+    form->shin->setText(QStringLiteral("0"));
+    form->shuliang[10]->setText(QStringLiteral("0"));
+    form->n[10]->setText(QStringLiteral("0"));
+    form->jisuanpeifang_Click();
+    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("计算_出现错误!错误号:6")});
+    EXPECT_EQ(dialogs->beeps, 0);
+    // The totals row and the actual contents the run had written stay, formatted.
+    EXPECT_EQ(vb::Val(form->shuliang[10]->text()), 1e19);
+    EXPECT_EQ(vb::Val(form->n[10]->text()), 4.6e18);
+    EXPECT_EQ(form->shin->text().trimmed(), QStringLiteral("46.0"));
+    EXPECT_FALSE(form->Picture1_jisuan->isVisible());
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_FALSE(form->calculationBusy());
+}
+
 TEST_F(CalculationWindowTest, RemainingDifferencesAreNamedWithTheirCause)
 {
     // Urea alone cannot give a 23-23 product: its N is 23 above, its P2O5 23 below.
