@@ -191,11 +191,17 @@ DerivedInputs derivedInputsOf(const SheetValue& v)
 void applyDerivedValues(const DerivedValues& d, SheetValue& v)
 {
     const std::pair<const std::optional<QString>*, QString*> fields[] = {
-        {&d.huayan4, &v.huayan[4]},     {&d.biaozong, &v.biaozong},
-        {&d.shejizong, &v.shejizong},   {&d.shizong, &v.shizong},
-        {&d.chengpinn, &v.chengpinn},   {&d.chengpinp2o5, &v.chengpinp2o5},
-        {&d.chengpinzong, &v.chengpinzong}, {&d.chengpink2o, &v.chengpink2o},
-        {&d.chengpinyoujizhi, &v.chengpinyoujizhi}, {&d.shejishengsunlvpinjun, &v.shejishengsunlvpinjun}};
+        {&d.huayan4, &v.huayan[4]},
+        {&d.biaozong, &v.biaozong},
+        {&d.shejizong, &v.shejizong},
+        {&d.shizong, &v.shizong},
+        {&d.chengpinn, &v.chengpinn},
+        {&d.chengpinp2o5, &v.chengpinp2o5},
+        {&d.chengpinzong, &v.chengpinzong},
+        {&d.chengpink2o, &v.chengpink2o},
+        {&d.chengpinyoujizhi, &v.chengpinyoujizhi},
+        {&d.shejishengsunlvpinjun, &v.shejishengsunlvpinjun},
+    };
     for (const auto& [text, field] : fields)
         if (*text)
             *field = **text;
