@@ -1,0 +1,182 @@
+#include "report/combined_query.h"
+
+#include "database/record_sources.h"
+#include "platform/vbnum.h"
+#include "record/columns.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace talvenor {
+
+namespace {
+
+const QString kNoText;
+
+// The number a text begins with; a number beyond range still counts as one other than 0.
+double labValue(const QString& text)
+{
+    try {
+        return vb::Val(text);
+    } catch (const vb::Error&) {
+        return HUGE_VAL;
+    }
+}
+
+int sortItemOf(int order)
+{
+    switch (order) {
+    case kQueryByNumber:
+        return kSortByNumber;
+    case kQueryByName:
+        return kSortByName;
+    default:
+        return kSortByDate;
+    }
+}
+
+QString alignedFormat(double v) { return vb::youduiqi(vb::Format(v, QStringLiteral("#0.0")), 4); }
+
+}  // namespace
+
+QString queryHeading(int mode)
+{
+    return mode == kShowWithLab ? QStringLiteral("综合查询(显示有化验项目）") : QStringLiteral("综合查询(显示全部）");
+}
+
+std::vector<QueryRecord> runQuery(Database& db, int order)
+{
+    QStringList columns;
+    for (const char* c : kQueryColumns)
+        columns << quoteIdentifier(QString::fromUtf8(c));
+    // The same keys as the main window's sort menu orders by.
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, rowid")
+                            .arg(columns.join(u','), quoteIdentifier(QString::fromUtf8(kFormulaTable)),
+                                 sortKey(sortItemOf(order)));
+    std::vector<QueryRecord> records;
+    db.forEachRow(sql, {}, [&records](const std::vector<FieldValue>& row) {
+        QueryRecord& r = records.emplace_back();
+        for (std::size_t c = 0; c < kQueryColumnCount; ++c) r[c] = row[c];
+    });
+    return records;
+}
+
+QString queryDate(const FieldValue& year, const FieldValue& month, const FieldValue& day)
+{
+    if (!year || !month || !day)
+        return QString();
+    return *year + u'.' + *month + u'.' + *day;
+}
+
+bool passesLabFilter(const QueryRecord& r)
+{
+    // 化验N, 化验P2O5, 化验K2O and 化验有机质: columns 10 to 13.
+    bool nonZero = false;
+    for (std::size_t c = 10; c <= 13; ++c) {
+        if (!r[c])
+            return false;
+        if (labValue(*r[c]) != 0)
+            nonZero = true;
+    }
+    return nonZero;
+}
+
+QString contentSumText(const QString& a, const QString& b, const QString& c)
+{
+    const double s = vb::Val(a) + vb::Val(b) + vb::Val(c);
+    return s == 0 ? QStringLiteral("    ") : alignedFormat(s);
+}
+
+QString lossRateText(const QString& inputSum, const QString& labSum)
+{
+    const double lab = vb::Val(labSum);
+    const double input = vb::Val(inputSum);
+    if (lab == 0 || input == 0)
+        return QString();
+    // The quotient as its 15 significant digits, as the rate was always worked out.
+    const double q = vb::CDbl(vb::Str(vb::Divide(lab, input)));
+    return alignedFormat((q - 1) * 100);
+}
+
+const QString& QueryTable::entry(int member, int index) const
+{
+    if (member < 0 || member >= kQueryMemberCount || index < 0 || index >= size())
+        return kNoText;
+    return entries_[std::size_t(index)][std::size_t(member)];
+}
+
+void QueryTable::reset(int count)
+{
+    entries_.assign(std::size_t(std::max(count, 0)) + 21, {});
+}
+
+void QueryTable::fill(int mode, int count, const std::function<const QueryRecord&(int)>& record)
+{
+    int k = -1;
+    for (int i = 0; i < count; ++i) {
+        const QueryRecord& r = record(i);
+        if (mode == kShowWithLab && !passesLabFilter(r))
+            continue;
+        if (++k >= size())
+            entries_.resize(std::size_t(k) + 21);
+        auto& e = entries_[std::size_t(k)];
+        e[kRiqi] = queryDate(r[0], r[1], r[2]);
+        for (int m = kBianhao; m < kQueryMemberCount; ++m) e[std::size_t(m)] = r[std::size_t(m + 2)].value_or(QString());
+    }
+    dangqianye_ = 0;
+    jilushu_ = std::max(k, 0);
+}
+
+std::optional<QString> QueryTable::move(int index)
+{
+    switch (index) {
+    case 0:
+        dangqianye_ = 0;
+        break;
+    case 1:
+        if (dangqianye_ == 0)
+            return QStringLiteral("已经到达第一页!");
+        --dangqianye_;
+        break;
+    case 2:
+        if (dangqianye_ == lastPage())
+            return QStringLiteral("已经到达最后一页!");
+        ++dangqianye_;
+        break;
+    case 3:
+        dangqianye_ = lastPage();
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+QueryRowTexts QueryTable::rowTexts(int index) const
+{
+    QueryRowTexts t;
+    t[kColRiqi] = entry(kRiqi, index);
+    t[kColBianhao] = entry(kBianhao, index);
+    t[kColMingcheng] = entry(kMingcheng, index);
+    const auto value = [&](int member) {
+        const QString& text = entry(member, index);
+        return vb::Val(text) == 0 ? QString() : text;
+    };
+    t[kColTourun] = value(kTourun);
+    t[kColTourup2o5] = value(kTourup2o5);
+    t[kColTouruk2o] = value(kTouruk2o);
+    t[kColTouruyoujizhi] = value(kTouruyoujizhi);
+    t[kColTouruh2o] = value(kTouruh2o);
+    t[kColHuayann] = value(kHuayann);
+    t[kColHuayanp2o5] = value(kHuayanp2o5);
+    t[kColHuayank2o] = value(kHuayank2o);
+    t[kColHuayanyoujizhi] = value(kHuayanyoujizhi);
+    t[kColHuayanh2o] = value(kHuayanh2o);
+    t[kColTouruzong] = contentSumText(t[kColTourun], t[kColTourup2o5], t[kColTouruk2o]);
+    t[kColHuayanzong] = contentSumText(t[kColHuayann], t[kColHuayanp2o5], t[kColHuayank2o]);
+    t[kColShengsunlv] = lossRateText(t[kColTouruzong], t[kColHuayanzong]);
+    return t;
+}
+
+}  // namespace talvenor

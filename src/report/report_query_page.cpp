@@ -1,0 +1,124 @@
+#include "report/report_query_page.h"
+
+#include "platform/vbnum.h"
+
+#include <exception>
+
+namespace talvenor {
+
+using report::ReportGrid;
+
+namespace {
+
+constexpr unsigned kRed = 255;
+constexpr unsigned kBlue = 16711680;
+constexpr int kLeft = 0, kCentred = 1, kRight = 2;
+
+constexpr int kWidths[kQueryReportColumns] = {90, 80, 90, 55, 55, 55, 55, 55, 65, 55, 55, 55, 55, 55, 65, 65};
+const char* const kContentHeadings[6] = {"N%", "P2O5%", "K2O%", "H2O%", "∑%", "有机质%"};
+
+void layOut(ReportGrid& g, const QueryPageCaptions& p)
+{
+    g.op146_setPortrait(false);
+    g.op67_setColumnCount(kQueryReportColumns);
+    g.op68_setRowCount(kQueryReportRows);
+    g.op154_setFitToWidth(true);
+    for (int c = 1; c <= kQueryReportColumns; ++c) g.op46_columnWidth(c, kWidths[c - 1]);
+    g.op47_rowHeight(1, 40);
+    g.op47_rowHeight(2, 40);
+    const int rows = g.op68_rowCount(), columns = g.op67_columnCount();
+    for (int r = 3; r <= rows; ++r) g.op47_rowHeight(r, 25);
+    for (int c = 1; c <= columns; ++c) {
+        g.op32_fontSize(c, 1, 20);
+        g.op34_bold(c, 1, 0, true);
+        g.op32_fontSize(c, 2, 15);
+        g.op34_bold(c, 2, 0, true);
+        for (int r = 3; r <= rows; ++r) g.op32_fontSize(c, r, 12);
+    }
+
+    const auto titleLine = [&](int row, const QString& text) {
+        g.op33_textColour(1, row, kRed);
+        g.op39_alignment(1, row, kCentred);
+        g.op24_merge(1, row, g.op67_columnCount(), row);
+        g.op87_text(1, row, text);
+    };
+    titleLine(1, p.title);
+    titleLine(2, p.queryTitle);
+
+    const struct {
+        int left, top, right, bottom;
+        const char* text;
+    } headings[] = {{1, 3, 1, 4, "配方日期"}, {2, 3, 2, 4, "配方编号"},    {3, 3, 3, 4, "复混肥名称"},
+                    {4, 3, 9, 3, "生产投入"}, {10, 3, 15, 3, " 化验结果"}, {16, 3, 16, 4, "升损率%"}};
+    for (const auto& h : headings) {
+        g.op24_merge(h.left, h.top, h.right, h.bottom);
+        g.op39_alignment(h.left, h.top, kCentred);
+        g.op87_text(h.left, h.top, QString::fromUtf8(h.text));
+    }
+    for (int c = 4; c <= 15; ++c) {
+        g.op39_alignment(c, 4, kCentred);
+        g.op87_text(c, 4, QString::fromUtf8(kContentHeadings[(c - 4) % 6]));
+    }
+
+    for (int i = 0; i < kQueryPageRows; ++i) {
+        const QueryRowTexts& row = p.rows[std::size_t(i)];
+        for (int c = 1; c <= kQueryReportColumns; ++c) {
+            QString text = row[std::size_t(c - 1)];
+            text.remove(u',');
+            g.op33_textColour(c, 5 + i, kBlue);
+            g.op39_alignment(c, 5 + i, kCentred);
+            g.op87_text(c, 5 + i, text);
+        }
+    }
+
+    g.op39_alignment(10, 21, kRight);
+    g.op87_text(10, 21, QStringLiteral("第"));
+    g.op39_alignment(11, 21, kCentred);
+    g.op33_textColour(11, 21, kRed);
+    g.op87_text(11, 21, p.page);
+    g.op39_alignment(12, 21, kCentred);
+    g.op87_text(12, 21, QStringLiteral("页  共"));
+    g.op39_alignment(13, 21, kCentred);
+    g.op33_textColour(13, 21, kRed);
+    g.op87_text(13, 21, p.pageCount);
+    g.op39_alignment(14, 21, kLeft);
+    g.op87_text(14, 21, QStringLiteral("页"));
+
+    for (int c = 1; c <= kQueryReportColumns; ++c) {
+        for (int r = 3; r <= 19; ++r) {
+            if (c >= 2 && c <= 15) {
+                g.op61_border(c, r, report::EdgeBox, 1, 0);
+            } else {
+                g.op61_border(c, r, report::EdgeTop, 1, 0);
+                g.op61_border(c, r, report::EdgeBottom, 1, 0);
+            }
+        }
+        g.op61_border(c, 3, report::EdgeTop, 2, 0);
+        g.op61_border(c, 19, report::EdgeBottom, 2, 0);
+    }
+
+    g.op149_setMarginTop(250);
+    g.op150_setMarginRight(100);
+    g.op148_setMarginLeft(170);
+    g.op151_setMarginBottom(100);
+}
+
+}  // namespace
+
+std::optional<int> layOutQueryPageReport(ReportGrid& grid, const QueryPageCaptions& page)
+{
+    grid.op95_beginReport();
+    std::optional<int> failure;
+    try {
+        layOut(grid, page);
+    } catch (const report::GridError& e) {
+        failure = e.number;
+    } catch (const std::exception&) {
+        failure = vb::kInvalidCall;
+    }
+    // Ended also after a failure, so the grid shows what was written and takes edits again.
+    grid.op96_endReport();
+    return failure;
+}
+
+}  // namespace talvenor
