@@ -93,6 +93,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     installReport();
     installDatabase();
     installSheetAids();
+    installQuery();
 }
 
 Form1::~Form1() = default;
@@ -526,6 +527,7 @@ void Form1::closeEvent(QCloseEvent* e)
         return;
     }
     closeReportWindow();   // the program ends with all its windows
+    closeQueryWindow();
     QMainWindow::closeEvent(e);
 }
 

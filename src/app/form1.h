@@ -422,6 +422,17 @@ public:
     std::function<class wek_dayin*()> makeReportWindow;
     bool reportInstalled_ = false;
 
+    // ------------------------------------------------------------------ combined query
+    // "打开综合查询(&Z)" / "关闭综合查询(&Z)": opens a fresh combined-query window or closes
+    // the open one; the item's caption tells which.
+    void zonghechaxun_Click();
+    // Closes the combined-query window when it is open (its unload resets the caption).
+    void closeQueryWindow();
+    // Connects the menu item and the database change (once). Called by the constructor.
+    void installQuery();
+    QPointer<QWidget> queryWindow_;
+    bool queryInstalled_ = false;
+
     // ------------------------------------------------------------------ row order, settings editors, presets, lab panel
     // Connects the items below to their menus, captions and label-buttons (once; later calls
     // do nothing). Called by the constructor.

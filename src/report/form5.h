@@ -1,0 +1,97 @@
+#pragma once
+// The combined-query window "Talvenor-综合查询": every formula of the current database
+// fifteen to a page, in one of three sort orders, all of them or only those with lab
+// results, with its page buttons, its right-button menu and the print of the page. It
+// reads the database the main window had when it opened and writes to none. Closing it
+// unloads it; every opening loads it anew.
+#include "report/combined_query.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <map>
+
+namespace talvenor {
+
+class Form1;
+
+// The sixteen row-label arrays, left to right.
+#define TALVENOR_QUERY_ROW_LABELS(X)                                                                 \
+    X(riqi) X(bianhao) X(mingcheng) X(tourun) X(tourup2o5) X(touruk2o) X(touruh2o) X(touruzong)   \
+    X(touruyoujizhi) X(huayann) X(huayanp2o5) X(huayank2o) X(huayanh2o) X(huayanzong)             \
+    X(huayanyoujizhi) X(shengsunlv)
+
+class Form5 : public QWidget {
+    Q_OBJECT
+public:
+    // Loaded (Form_Load has run) and hidden; the main window's menu item shows it.
+    explicit Form5(Form1* main);
+    ~Form5() override;
+
+    QWidget* waikuang = nullptr;   // the window's free area holding every control
+    QWidget* Frame1 = nullptr;     // the table with its grid lines
+    std::map<int, QLabel*> Label1; // titles, headings and the page words by their index
+#define TALVENOR_DECLARE_QUERY_ROW(name) std::array<QLabel*, kQueryPageRows> name{};
+    TALVENOR_QUERY_ROW_LABELS(TALVENOR_DECLARE_QUERY_ROW)
+#undef TALVENOR_DECLARE_QUERY_ROW
+    std::array<QLabel*, 2> yema{};             // current page, page count
+    std::array<QRadioButton*, 2> Option1{};    // 显示全部, 显示有化验项目
+    std::array<QPushButton*, 4> Command1{};    // 第一页 上一页 下一页 最后一页
+    QPushButton* Command2 = nullptr;           // 打 印
+    QTimer* Timer1 = nullptr;
+
+    QMenu* caidan = nullptr;                   // the right-button menu
+    std::array<QAction*, 4> yidong{};
+    QMenu* xianshi = nullptr;
+    std::array<QAction*, 2> xianshi1{};
+    QMenu* paixu = nullptr;
+    std::array<QAction*, 3> paixu1{};
+    QAction* dayin = nullptr;
+    QAction* tuichu = nullptr;
+
+    // The database read and the query table with its page.
+    QString databaseName;
+    QueryTable chaxunshuju;
+
+    // The screen's width in pixels (the primary screen's when empty); tests give their own.
+    static std::function<int()> screenWidth;
+
+    void Form_Load();
+    void Form_Unload();
+    void Timer1_Timer();
+    void chengjie_Form1();
+    void paixu1_Click(int index);
+    void xianshi1_Click(int index);
+    void xianshibaobiao();
+    void yidong_Click(int index);
+    void dayin_Click();
+    void tuichu_Click();
+    void Command1_Click(int index) { yidong_Click(index); }
+    void Command2_Click() { dayin_Click(); }
+    void Option1_Click(int index) { xianshi1_Click(index); }
+    // The right button released over a control of the pop-up family.
+    void popUpMenu(const QPoint& globalPos);
+
+    // The sixteen labels of page row r, left to right.
+    std::array<QLabel*, kQueryShownColumnCount> rowLabels(int r) const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    void build();
+    QPointer<Form1> main_;
+    std::vector<QueryRecord> result_;   // the records of the last sort choice, in its order
+    bool unloaded_ = false;
+};
+
+}  // namespace talvenor
