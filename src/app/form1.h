@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace talvenor {
 
@@ -397,8 +398,33 @@ signals:
 
 public:
     // With the user's password set, a guarded operation (the dialog's caption names it) is
-    // the password dialog's to carry out; true when so, and the caller does nothing more.
+    // the password dialog's to carry out: the main window is disabled and the dialog asks.
+    // True when so, and also when the password cannot be read (the operation is then
+    // refused with a message): the caller does nothing more.
     bool handedToPasswordDialog(const QString& caption);
+
+    // ------------------------------------------------------------------ passwords
+    // The password dialog, made at its first use.
+    class Form3* form3();
+    // The user's password: "" when none is set (also for a field without a value); nothing
+    // when the settings cannot be read, which lets no guarded operation through.
+    std::optional<QString> qidongmima();
+    // The start-up's wait window and password, with the main window still hidden: without
+    // a password the dialog shows "正在初始化数据,请稍侯..." until Data1's caption leaves
+    // "正在读取数据,请稍侯..." (the first load has ended), then shows the main window; with
+    // one it then asks for it. A wrong password shows "密码错误!退出程序!" and the program
+    // ends; so do Cancel and the close box, without a message. A password that cannot be
+    // read ends the program with a message.
+    void showStartUpDialog();
+    // 工具 > 修改密码(&M): the dialog's change of password.
+    void xiugaimima();
+    class Form3* form3_ = nullptr;
+
+    // ------------------------------------------------------------------ the record edit cycle
+    // The operations the password dialog carries out once the password is given: edit state
+    // on the current record, and the deletion of the current record.
+    void modifyRecord();
+    void deleteRecord();
 
 
     // ------------------------------------------------------------------ printing (formula report)

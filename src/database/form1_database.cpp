@@ -338,14 +338,6 @@ void Form1::Text1_KeyPress(int& keyAscii)
         msgBox(QStringLiteral("Text1_KeyPress错误,错误号:") + QString::number(failed->number) + failed->details);
 }
 
-bool Form1::handedToPasswordDialog(const QString& caption)
-{
-    // The password dialog carries out the operation its caption names once the password
-    // is given. Without that dialog an operation under a password is not carried out.
-    (void)caption;
-    return !form2()->setting(QString::fromUtf8(kSettingsPassword)).isEmpty();
-}
-
 bool Form1::shujuku1_Click(int index)
 {
     const QString failureText = QStringLiteral("shujuku1_Click(Index As Integer)错误,错误号:");

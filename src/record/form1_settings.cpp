@@ -54,6 +54,9 @@ void Form1::gongju1_Click(int index)
         // The editors keep the main window disabled while they are open; each enables it
         // again when it unloads.
         switch (index) {
+        case 0:
+            xiugaimima();
+            break;
         case 1:
             setEnabled(false);
             if (!form4_)

@@ -1,0 +1,71 @@
+#pragma once
+// The password dialog. Its caption names the operation it carries out once the user's
+// password is given (modify or delete a record, create or choose a database, the start-up),
+// or the change of password, whose prompt names the step. At the start-up it is also the
+// wait window, showing "正在初始化数据,请稍侯..." until the first database load has ended.
+// It is modeless: the command that shows it has disabled the main window (at the start-up
+// the main window is still hidden), and every way out enables the main window again.
+#include <QDialog>
+
+#include <functional>
+
+class QTimer;
+
+namespace talvenor {
+
+class Form1;
+class TextBox;
+class VbButton;
+class VbLabel;
+
+class Form3 : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form3(Form1* main);
+    ~Form3() override;
+
+    VbLabel* Label1 = nullptr;        // the prompt
+    TextBox* Text1 = nullptr;         // the entry, shown as "*", at most 10 characters
+    VbButton* cmdOK = nullptr;        // "确定" (Enter)
+    VbButton* cmdCancel = nullptr;    // "取消" (Esc)
+    VbLabel* Label2 = nullptr;        // the start-up's wait text
+    VbLabel* shijiancuowu = nullptr;  // shown when a tick of the timer failed
+    QTimer* Timer1 = nullptr;         // the start-up wait: 100 ms until the first load has ended
+    QString xinmima;                  // the new password until it is verified
+
+    // Shows the dialog for an operation: the caption names it, the prompt is the step.
+    void ask(const QString& caption, const QString& prompt);
+    // The start-up: with `caption` the wait ("Talvenor计算-初始化") or the password
+    // ("Talvenor计算-密码-启动"); the wait view shows until the main window's data control
+    // no longer reads "正在读取数据,请稍侯...".
+    void startUp(const QString& caption);
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void Timer1_Timer();
+    // True while OK carries an operation out: a second OK and the close box are ignored.
+    bool busy() const { return busy_; }
+
+    // Ends the program (a wrong start-up password, Cancel or the close box at the start-up).
+    // Tests put their own here.
+    std::function<void()> endProgram;
+    bool programEnded() const { return ended_; }
+    // Ends the program from the dialog, after `message` when one is given.
+    void quit(const QString& message = QString());
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;   // Esc is Cancel
+
+private:
+    void showPromptView();
+    void backToMain(bool hideDialog = true);
+    void runOperation();
+    void changePasswordStep();
+
+    Form1* main_;
+    bool busy_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace talvenor
