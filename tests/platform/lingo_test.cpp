@@ -1,6 +1,6 @@
 // The GLPK solver layer: scripts, cells in and out, statuses, and every failure ending in
 // a result code with the cells untouched.
-#include "platform/lingo.h"
+#include "platform/lingo_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,65 +16,8 @@
 namespace {
 
 using namespace lingo;
-
-// Multiplies cell 1 by cell 2 through an LP and writes the product into cell 3 and the
-// status into cell 4.
-constexpr const char* kProductModel = R"(
-param cell{1..4};
-var z >= 0, <= cell[1] * cell[2];
-maximize o: z;
-solve;
-printf "@cell 3 = %.17g\n", z;
-printf "@cell 4 = @status\n";
-end;
-)";
-
-class LingoTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-
-    QString writeModel(const QString& name, const std::string& text)
-    {
-        const QString path = dir.filePath(name);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text.c_str());
-        return path;
-    }
-
-    // One whole run: environment, log, the four cells, the script, close, delete.
-    std::int32_t run(const std::string& script)
-    {
-        const std::int32_t env = LScreateEnvLng();
-        EXPECT_NE(env, 0);
-        EXPECT_EQ(LSopenLogFileLng(env, QFile::encodeName(logPath()).constData()), 0);
-        std::int32_t count = 0;
-        for (double& c : cells)
-            EXPECT_EQ(LSsetPointerLng(env, &c, &count), 0);
-        EXPECT_EQ(count, 4);
-        const std::int32_t rc = LSexecuteScriptLng(env, script.c_str());
-        EXPECT_EQ(LScloseLogFileLng(env), 0);
-        EXPECT_EQ(LSdeleteEnvLng(env), 0);
-        return rc;
-    }
-
-    static std::string scriptFor(const QString& model)
-    {
-        return "SET ECHOIN 1\nTAKE " + QFile::encodeName(model).toStdString()
-               + "\nLOOK ALL\nGO\nQUIT\n";
-    }
-
-    QString logPath() const { return dir.filePath("lingo.log"); }
-    QString log() const
-    {
-        QFile f(logPath());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-
-    QTemporaryDir dir;
-    std::array<double, 4> cells{6, 7, 0, -1};
-};
+using lingo_test::LingoTest;
+using lingo_test::kProductModel;
 
 TEST_F(LingoTest, RunsTheModelOnTheCellsAndWritesBackThroughAPathWithBlanks)
 {
@@ -193,46 +136,6 @@ TEST_F(LingoTest, FailuresReturnTheirCodeAndLeaveTheCellsAlone)
     EXPECT_DOUBLE_EQ(cells[2], 42);
 }
 
-// Models that would end or hang the process if they ran inside it: each run ends with its
-// result, the cells untouched and the reason in the log, within the time limit, and the
-// next run works as before.
-TEST_F(LingoTest, AModelThatFaultsExhaustsMemoryOrRunsOnIsEndedAndTheProgramGoesOn)
-{
-    const QString good = writeModel("good.lng", kProductModel);
-    struct Case {
-        const char* name;
-        const char* model;
-        std::int32_t rc;
-        const char* logged;
-    } cases[] = {
-        {"an assertion inside the solver library",
-         "param cell{1..4};\nvar y;\ns.t. c: -1 <= y <= 0 & 25;\nsolve;\nend;\n", kErrModel,
-         "stopped on an error"},
-        {"more memory than the library may take",
-         "param cell{1..4};\n"
-         "set S := setof{i in 1..2000000000} (i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i);\n"
-         "check card(S) > 0;\nend;\n", kErrModel,
-         "memory allocation limit exceeded"},
-        {"a model that runs on",
-         "param cell{1..4};\ncheck{i in 1..2000000000, j in 1..2000000000} i + j > 0;\nend;\n",
-         kErrStopped, "stopped after running for 3 seconds"},
-        {"a flood of output",
-         "param cell{1..4};\nfor{i in 1..2000000000} printf \"%0100d\\n\", i;\nend;\n", kErrStopped,
-         "more than 16 MiB of output"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        cells = {6, 7, 0, -1};
-        const auto started = std::chrono::steady_clock::now();
-        EXPECT_EQ(run(scriptFor(writeModel("bad.lng", c.model))), c.rc);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-        EXPECT_EQ(cells, (std::array<double, 4>{6, 7, 0, -1}));
-        EXPECT_TRUE(log().contains(QString::fromUtf8(c.logged))) << log().right(2000).toStdString();
-
-        EXPECT_EQ(run(scriptFor(good)), 0);
-        EXPECT_DOUBLE_EQ(cells[2], 42);
-    }
-}
 
 // Switches LC_NUMERIC to a locale with a decimal comma: an installed one, or else one
 // compiled for the test from the machine's locale sources.
