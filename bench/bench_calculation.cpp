@@ -16,7 +16,7 @@ using namespace talvenor::calc::testing;
 
 namespace {
 
-enum Sheet { kThreeDefault, kFourExact, kSevenLimit500, kSevenLimit50 };
+enum Sheet { kThreeDefault, kFourExact, kSevenLimit500, kSevenLimit50, kSevenPlant, kSevenPlantNoPrice };
 
 SheetInput sheet(Sheet which)
 {
@@ -59,6 +59,26 @@ SheetInput sheet(Sheet which)
         in.check3 = 0;
         return in;
     }
+    case kSevenPlant:
+    case kSevenPlantNoPrice: {
+        // A 15-10-12 grade with 5 % organic matter from common materials (urea, MAP,
+        // potash, ammonium chloride, superphosphate, an organic base, potassium sulphate)
+        // and 30 per 1000 of filler, fixed total: many mixes meet the tolerances, so with
+        // price priority the search selects by price.
+        SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2100, true},
+                                   {0, 11, 44, 0, 0, 3300, true},
+                                   {0, 0, 0, 60, 0, 2800, true},
+                                   {0, 25, 0, 0, 0, 900, true},
+                                   {0, 0, 16, 0, 0, 650, true},
+                                   {0, 2, 1, 1, 45, 700, true},
+                                   {0, 0, 0, 50, 0, 3700, true},
+                                   {30, 0, 0, 0, 0, 150}},
+                                  {15, 10, 12, 5});
+        in.check2 = 1;
+        in.combo2 = QStringLiteral("5");
+        in.check4 = which == kSevenPlant ? 1 : 0;
+        return in;
+    }
     }
     return {};
 }
@@ -72,6 +92,7 @@ void wholeRun(benchmark::State& state, Sheet which, bool oneThread = false)
     CalculationEngine engine;
     RunHooks hooks;
     std::int64_t points = 0, evaluations = 0;
+    RunResult last;
     for (auto _ : state) {
         const RunResult r = engine.run(in, hooks);
         if (r.end != RunEnd::Finished)
@@ -79,7 +100,10 @@ void wholeRun(benchmark::State& state, Sheet which, bool oneThread = false)
         points += r.gridPoints;
         evaluations += r.evaluations;
         benchmark::DoNotOptimize(r.resultLines);
+        last = r;
     }
+    // 1 when the selected mix meets the tolerances (the price rule was in force).
+    state.counters["price_rule"] = last.resultLines[2].contains(QStringLiteral("价格优先是否作用:是")) ? 1 : 0;
     state.counters["grid_points"] = static_cast<double>(points) / static_cast<double>(state.iterations());
     state.counters["grid_points_per_s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
     state.counters["evaluations"] = static_cast<double>(evaluations) / static_cast<double>(state.iterations());
@@ -185,4 +209,8 @@ BENCHMARK_CAPTURE(wholeRun, seven_items_limits_50, kSevenLimit50)->Unit(benchmar
 BENCHMARK_CAPTURE(wholeRunOneThread, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(bareLoop, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
+BENCHMARK_CAPTURE(wholeRun, seven_items_plant_price_priority, kSevenPlant)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(wholeRun, seven_items_plant_no_price_priority, kSevenPlantNoPrice)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(wholeRunOneThread, seven_items_plant_price_priority, kSevenPlant)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(bareLoop, seven_items_plant, kSevenPlant)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();
