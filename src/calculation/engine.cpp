@@ -278,20 +278,15 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
         Scorer scorer(lines, pump);
         if (n > 0) {
             if (!mode.startsWith(kSolverPrefix)) {
-                const std::int64_t counted = countGridPoints(grid, pump);
+                const std::int64_t counted = countGridPoints(grid);
                 std::atomic<std::int64_t> visited{0};
                 const bool parallel = n >= 2 && counted >= parallelFromPoints;
-                GridProgress progress{counted, &scorer, parallel ? &visited : nullptr, start, &hooks, QString()};
+                GridProgress progress{counted, &visited, start, &hooks, QString()};
                 pump.setBeforePump(&GridProgress::update, &progress);
                 const std::int64_t before = lines.evaluations;
-                if (parallel && gridSearchParallel(grid, setup, lines, pump, visited, x)) {
-                    res.gridPoints = lines.evaluations - before;
-                } else {
-                    progress.visited = nullptr;
-                    scorer.begin(setup);
-                    gridSearch(grid, scorer, x);
-                    res.gridPoints = scorer.scoredInSearch();
-                }
+                if (!(parallel && gridSearch(grid, setup, lines, pump, visited, x, gridThreads())))
+                    gridSearch(grid, setup, lines, pump, visited, x, 0);
+                res.gridPoints = lines.evaluations - before;
                 pump.setBeforePump(nullptr, nullptr);
                 res.countedPoints = counted;
                 checkArithmetic();

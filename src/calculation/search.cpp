@@ -3,6 +3,7 @@
 #include "platform/vbnum.h"
 
 #include <cfenv>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -192,10 +193,10 @@ std::int64_t innerCount(float bound, float step, float rest)
     return static_cast<std::int64_t>(std::min(byBound, byRest)) + 1;
 }
 
+// The walk itself, for levels whose amounts are not all whole numbers.
 struct CountWalk {
     const GridPlan& plan;
     const int* pos;
-    Pump& pump;
     std::int64_t count = 0;
 
     void level(int j, float rest)  // j: 0-based position, below n - 1
@@ -204,11 +205,7 @@ struct CountWalk {
         const float bound = plan.limit[item];
         const float step = plan.step[item];
         if (j == plan.n - 2) {
-            const std::int64_t k = innerCount(bound, step, rest);
-            count += k;
-            pump.tick(static_cast<int>(k / 4 + 1));
-            if (pump.stopRequested())
-                throw StopRequest{};
+            count += innerCount(bound, step, rest);
             return;
         }
         for (float a = 0; a <= bound; a = a + step) {
@@ -220,9 +217,62 @@ struct CountWalk {
     }
 };
 
+// Bounds of a level beyond this are not worked out in closed form (their sums would
+// leave the whole numbers that floats hold exactly).
+constexpr float kWholeBound = 1e6f;
+
 }  // namespace
 
-std::int64_t countGridPoints(const GridPlan& plan, Pump& pump)
+LevelCounts::LevelCounts(const GridPlan& plan, const int* pos) : levels_(plan.n - 1)
+{
+    // Points of the levels below j with a sum of exactly w, from the innermost level out.
+    std::vector<std::int64_t> exactly{1}, prefix;
+    for (int j = levels_ - 1; j >= 0; --j) {
+        const float bound = plan.limit[pos[j]];
+        const float step = plan.step[pos[j]];
+        int s = 1, values = 0;  // a negative bound: the level takes no value
+        if (!(bound < 0)) {
+            if (!(step >= 1 && step <= kWholeBound && step == std::floor(step) && bound <= kWholeBound &&
+                  bound == std::floor(bound))) {
+                whole_ = false;  // also a bound or step that is not a number
+                return;
+            }
+            s = static_cast<int>(step);
+            values = static_cast<int>(bound) / s + 1;
+        }
+        const std::size_t top = exactly.size() - 1 + static_cast<std::size_t>(values > 0 ? (values - 1) * s : 0);
+        // Sliding sums over every s-th entry: the level takes 0, s, ..., (values - 1) s.
+        prefix.assign(top + 1, 0);
+        std::vector<std::int64_t> next(top + 1, 0);
+        for (std::size_t w = 0; w <= top; ++w) {
+            const std::int64_t here = w < exactly.size() ? exactly[w] : 0;
+            prefix[w] = here + (w >= static_cast<std::size_t>(s) ? prefix[w - static_cast<std::size_t>(s)] : 0);
+            const std::size_t span = static_cast<std::size_t>(values) * static_cast<std::size_t>(s);
+            next[w] = prefix[w] - (w >= span ? prefix[w - span] : 0);
+        }
+        exactly.swap(next);
+        std::vector<std::int64_t>& atMost = atMost_[static_cast<std::size_t>(j)];
+        atMost.resize(exactly.size());
+        std::int64_t sum = 0;
+        for (std::size_t w = 0; w < exactly.size(); ++w)
+            atMost[w] = sum += exactly[w];
+    }
+}
+
+std::int64_t LevelCounts::below(int j, float rest) const
+{
+    if (!(rest >= 0))
+        return 0;
+    if (j >= levels_)
+        return 1;  // the last position takes the rest
+    const std::vector<std::int64_t>& atMost = atMost_[static_cast<std::size_t>(j)];
+    const float largest = static_cast<float>(atMost.size() - 1);  // a whole number below 2^24
+    if (rest >= largest)
+        return atMost.back();
+    return atMost[static_cast<std::size_t>(rest)];  // sums of whole values at most the rest
+}
+
+std::int64_t countGridPoints(const GridPlan& plan)
 {
     float totals[8];
     const int nt = passTotals(plan.fixedTotal, totals);
@@ -230,15 +280,18 @@ std::int64_t countGridPoints(const GridPlan& plan, Pump& pump)
     for (int p = 1; p <= plan.n; ++p) {
         int pos[7];
         passOrder(plan.n, p, pos);
+        const LevelCounts levels(plan, pos);
         for (int ti = 0; ti < nt; ++ti) {
             const float rest = totals[ti] - plan.fixedScaled;
             if (plan.n == 1) {
                 count += rest >= 0 ? 1 : 0;
-                continue;
+            } else if (levels.whole()) {
+                count += levels.below(0, rest);
+            } else {
+                CountWalk walk{plan, pos};
+                walk.level(0, rest);
+                count += walk.count;
             }
-            CountWalk walk{plan, pos, pump};
-            walk.level(0, rest);
-            count += walk.count;
         }
     }
     return count;
@@ -247,9 +300,9 @@ std::int64_t countGridPoints(const GridPlan& plan, Pump& pump)
 void GridProgress::update(void* self)
 {
     auto* g = static_cast<GridProgress*>(self);
-    if (g->scorer == nullptr && g->visited == nullptr)
+    if (g->visited == nullptr)
         return;
-    const std::int64_t all = g->visited ? g->visited->load(std::memory_order_relaxed) : g->scorer->scoredInSearch();
+    const std::int64_t all = g->visited->load(std::memory_order_relaxed);
     const std::int64_t visited = all - all % 2000;
     if (visited < 2000 || g->hooks == nullptr)
         return;
@@ -263,15 +316,6 @@ void GridProgress::update(void* self)
         g->shown = text;
         g->hooks->progress(text);
     }
-}
-
-void gridSearch(const GridPlan& plan, Scorer& scorer, std::array<float, 7>& x)
-{
-    auto sink = [&scorer](const float* point) { scorer.add(point); };
-    walkPasses(plan, 1, plan.n, sink);
-    scorer.flush();
-    if (scorer.anySelected())
-        x = scorer.selected();
 }
 
 void roundingSearch(const RoundingPlan& plan, const std::array<float, 7>& x, Scorer& scorer,
@@ -328,22 +372,80 @@ void roundingSearch(const RoundingPlan& plan, const std::array<float, 7>& x, Sco
 }
 
 std::int64_t parallelFromPoints = 200000;
+std::int64_t gridTaskPoints = 0;
+
+int gridThreads()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(std::min(cores, 256u));
+}
+
+std::vector<GridTask> gridTasks(const GridPlan& plan, std::int64_t largest)
+{
+    std::vector<GridTask> tasks;
+    float totals[8];
+    const int nt = passTotals(plan.fixedTotal, totals);
+    for (int p = 1; p <= plan.n; ++p) {
+        int pos[7];
+        passOrder(plan.n, p, pos);
+        const LevelCounts levels(plan, pos);
+        // A piece too large is split by the values of its next position, in their order.
+        auto split = [&](auto& self, GridTask task) -> void {
+            if (plan.n == 1 || !levels.whole()) {
+                if (plan.n == 1)
+                    task.points = task.rest >= 0 ? 1 : 0;
+                if (task.points != 0)
+                    tasks.push_back(task);
+                return;
+            }
+            task.points = levels.below(task.depth, task.rest);
+            if (task.points == 0)
+                return;
+            if (task.points <= largest || task.depth >= plan.n - 2) {
+                tasks.push_back(task);
+                return;
+            }
+            const int item = pos[task.depth];
+            const float bound = plan.limit[item];
+            const float step = plan.step[item];
+            const float rest = task.rest;
+            GridTask part = task;
+            part.depth = task.depth + 1;
+            for (float a = 0; a <= bound; a = a + step) {
+                const float r = rest - a;
+                if (r < 0)
+                    break;
+                part.c[item] = a;
+                part.rest = r;
+                self(self, part);
+            }
+        };
+        for (int ti = 0; ti < nt; ++ti) {
+            GridTask task;
+            task.pass = p;
+            task.total = totals[ti];
+            task.rest = totals[ti] - plan.fixedScaled;
+            split(split, task);
+        }
+    }
+    return tasks;
+}
 
 namespace {
 
 struct Record {
-    std::int64_t index = 0;  // position of the candidate in its pass
+    std::int64_t index = 0;  // position of the candidate in its piece
     float error = 0;
     float price = 0;
     std::array<float, 7> c{};
 };
 
-// What one pass leaves for the merge: its point count and the candidates that can be
-// selected whatever the passes before it selected. Before the pass's first candidate that
+// What one piece leaves for the merge: its point count and the candidates that can be
+// selected whatever the pieces before it selected. Before the piece's first candidate that
 // meets the tolerances, a candidate can only be selected by an error below every earlier
-// one of the pass; from the first meeting candidate on, only meeting candidates cheaper
-// than every earlier meeting one of the pass.
-struct PassOutcome {
+// one of the piece; from the first meeting candidate on, only meeting candidates cheaper
+// than every earlier meeting one of the piece.
+struct TaskOutcome {
     std::int64_t points = 0;
     std::vector<Record> byError;
     std::vector<Record> byPrice;
@@ -352,12 +454,15 @@ struct PassOutcome {
 
 struct Abort {};
 
-struct PassWorker {
+// Scores the points of pieces in batches and keeps their outcomes. Every few thousand
+// points it reports them to `progress`, which may end the piece by throwing.
+template <class Progress>
+struct TaskWorker {
     const GridPlan& plan;
     const BatchSetup& setup;
-    const std::atomic<bool>& stop;
     std::atomic<std::int64_t>& visited;
-    PassOutcome& out;
+    Progress& progress;
+    TaskOutcome* out = nullptr;
     BatchIn batch{};
     BatchOut result{};
     int lanes = 0;
@@ -369,7 +474,7 @@ struct PassWorker {
     Record record(int lane, float error, float price)
     {
         Record r;
-        r.index = out.points;
+        r.index = out->points;
         r.error = error;
         r.price = price;
         for (int k = 0; k < plan.n; ++k)
@@ -383,7 +488,7 @@ struct PassWorker {
         for (int l = 0; l < lanes; ++l) {
             const float e = result.error[l];
             if (!std::isfinite(e)) {
-                out.fault = vb::kOverflow;
+                out->fault = vb::kOverflow;
                 throw Abort{};
             }
             const bool meets = result.meets[l] != 0;
@@ -391,25 +496,29 @@ struct PassWorker {
                 if (meets) {
                     met = true;
                     minPrice = result.price[l];
-                    out.byPrice.push_back(record(l, e, minPrice));
+                    out->byPrice.push_back(record(l, e, minPrice));
                 } else if (e < minError) {
                     minError = e;
-                    out.byError.push_back(record(l, e, result.price[l]));
+                    out->byError.push_back(record(l, e, result.price[l]));
                 }
             } else if (meets && result.price[l] < minPrice) {
                 minPrice = result.price[l];
-                out.byPrice.push_back(record(l, e, minPrice));
+                out->byPrice.push_back(record(l, e, minPrice));
             }
-            out.points += 1;
+            out->points += 1;
         }
         unreported += lanes;
         lanes = 0;
-        if (unreported >= 4096) {
-            visited.fetch_add(unreported, std::memory_order_relaxed);
-            unreported = 0;
-            if (stop.load(std::memory_order_relaxed))
-                throw Abort{};
-        }
+        if (unreported >= 4096)
+            report();
+    }
+
+    void report()
+    {
+        visited.fetch_add(unreported, std::memory_order_relaxed);
+        const int done = unreported;
+        unreported = 0;
+        progress(done);
     }
 
     void operator()(const float* point)
@@ -420,53 +529,137 @@ struct PassWorker {
             flush();
     }
 
-    void run(int p)
+    void run(const GridTask& task, TaskOutcome& outcome)
     {
-        walkPasses(plan, p, p, *this);
+        out = &outcome;
+        met = false;
+        minError = std::numeric_limits<float>::infinity();
+        minPrice = 0;
+        walkTask(plan, task, *this);
         if (lanes > 0)
             flush();
-        visited.fetch_add(unreported, std::memory_order_relaxed);
+        report();
     }
 };
 
+// The merge, piece after piece, as the single walk would have selected.
+void mergeOutcomes(const std::vector<TaskOutcome>& outcomes, const ScoreSetup& setup, RunLines& lines,
+                   std::array<float, 7>& x)
+{
+    Selection sel;
+    std::array<float, 7> best{};
+    std::int64_t base = lines.evaluations;
+    auto take = [&](const Record& r, bool rule) {
+        Candidate cand;
+        scoreCandidate(setup, r.c.data(), cand);
+        sel.priceRule = rule;
+        lines.evaluations = base + r.index + 1;
+        describe(lines, cand, sel.priceRule);
+        sel.keep(cand);
+        best = r.c;
+    };
+    for (const TaskOutcome& out : outcomes) {
+        if (sel.priceRule) {
+            for (const Record& r : out.byPrice)
+                if (r.price < sel.bestPrice)
+                    take(r, true);
+        } else {
+            for (const Record& r : out.byError)
+                if (!sel.any || r.error < sel.bestError)
+                    take(r, false);
+            for (std::size_t i = 0; i < out.byPrice.size(); ++i)
+                if (i == 0 || out.byPrice[i].price < sel.bestPrice)
+                    take(out.byPrice[i], true);
+        }
+        base += out.points;
+    }
+    lines.evaluations = base;
+    if (sel.any)
+        x = best;
+}
+
 }  // namespace
 
-bool gridSearchParallel(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, Pump& pump,
-                        std::atomic<std::int64_t>& visited, std::array<float, 7>& x)
+bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, Pump& pump,
+                std::atomic<std::int64_t>& visited, std::array<float, 7>& x, int threads)
 {
-    const int n = plan.n;
     const BatchSetup batchSetup = makeBatchSetup(setup);
+    std::int64_t largest = gridTaskPoints;
+    if (largest <= 0) {
+        // Pieces small enough that every thread gets many of them, large enough that
+        // what a piece costs besides its points does not count.
+        const std::int64_t all = countGridPoints(plan);
+        largest = std::max<std::int64_t>(all / (std::max(threads, 1) * 32), 50000);
+    }
+    const std::vector<GridTask> tasks = gridTasks(plan, largest);
+    std::vector<TaskOutcome> outcomes(tasks.size());
+
+    if (threads <= 0) {
+        // On the calling thread: the pump is ticked with the points done, and a stop
+        // request ends the search before the next points are scored.
+        auto progress = [&pump](int done) {
+            pump.tick(done);
+            if (pump.stopRequested())
+                throw StopRequest{};
+        };
+        TaskWorker<decltype(progress)> worker{plan, batchSetup, visited, progress};
+        for (std::size_t t = 0; t < tasks.size(); ++t) {
+            try {
+                worker.run(tasks[t], outcomes[t]);
+            } catch (const Abort&) {
+            }
+            if (outcomes[t].fault)
+                throw vb::Error(outcomes[t].fault);
+        }
+        mergeOutcomes(outcomes, setup, lines, x);
+        return true;
+    }
+
+    // Larger pieces first, so that the threads end together; merged in the walk's order.
+    std::vector<std::size_t> order(tasks.size());
+    for (std::size_t t = 0; t < order.size(); ++t)
+        order[t] = t;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return tasks[a].points > tasks[b].points; });
+    std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
     std::atomic<int> finished{0};
-    std::vector<PassOutcome> outcomes(static_cast<std::size_t>(n));
-    std::vector<std::thread> workers;
-    auto work = [&](int p) {
-        PassOutcome& out = outcomes[static_cast<std::size_t>(p - 1)];
-        std::feclearexcept(FE_ALL_EXCEPT);
-        try {
-            PassWorker worker{plan, batchSetup, stop, visited, out};
-            worker.run(p);
-            out.fault = arithmeticFault();
-        } catch (const Abort&) {
-        } catch (...) {
-            out.fault = vb::kInvalidCall;
+    auto work = [&] {
+        auto progress = [&stop](int) {
+            if (stop.load(std::memory_order_relaxed))
+                throw Abort{};
+        };
+        TaskWorker<decltype(progress)> worker{plan, batchSetup, visited, progress};
+        for (;;) {
+            const std::size_t i = next.fetch_add(1);
+            if (i >= order.size() || stop.load(std::memory_order_relaxed))
+                break;
+            TaskOutcome& out = outcomes[order[i]];
+            std::feclearexcept(FE_ALL_EXCEPT);
+            try {
+                worker.run(tasks[order[i]], out);
+                if (!out.fault)
+                    out.fault = arithmeticFault();
+            } catch (const Abort&) {
+            } catch (...) {
+                out.fault = vb::kInvalidCall;
+            }
         }
         finished.fetch_add(1);
     };
+    std::vector<std::thread> workers;
+    const int wanted = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), tasks.size()));
     try {
-        for (int p = 1; p <= n; ++p)
-            workers.emplace_back(work, p);
+        for (int w = 0; w < wanted; ++w)
+            workers.emplace_back(work);
     } catch (const std::system_error&) {
-        // No threads to be had: the caller walks the passes one after the other.
-        stop = true;
-        for (std::thread& t : workers)
-            t.join();
-        visited = 0;
-        return false;
+        if (workers.empty())
+            return false;  // no threads to be had: the caller walks on its own thread
     }
-    // The window stays alive while the passes run: it is pumped by the clock, and a stop
+    const int started = static_cast<int>(workers.size());
+    // The window stays alive while the pieces run: it is pumped by the clock, and a stop
     // request reaches the workers within a few thousand points.
-    while (finished.load() < n) {
+    while (finished.load() < started) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (!stop.load()) {
             try {
@@ -485,42 +678,10 @@ bool gridSearchParallel(const GridPlan& plan, const ScoreSetup& setup, RunLines&
         t.join();
     if (stop.load())
         throw StopRequest{};
-    for (const PassOutcome& out : outcomes)
+    for (const TaskOutcome& out : outcomes)
         if (out.fault)
             throw vb::Error(out.fault);
-
-    // The merge, pass after pass, as the single walk would have selected.
-    Selection sel;
-    std::array<float, 7> best{};
-    const std::int64_t base0 = lines.evaluations;
-    std::int64_t base = base0;
-    auto take = [&](const Record& r, bool rule) {
-        Candidate cand;
-        scoreCandidate(setup, r.c.data(), cand);
-        sel.priceRule = rule;
-        lines.evaluations = base + r.index + 1;
-        describe(lines, cand, sel.priceRule);
-        sel.keep(cand);
-        best = r.c;
-    };
-    for (const PassOutcome& out : outcomes) {
-        if (sel.priceRule) {
-            for (const Record& r : out.byPrice)
-                if (r.price < sel.bestPrice)
-                    take(r, true);
-        } else {
-            for (const Record& r : out.byError)
-                if (!sel.any || r.error < sel.bestError)
-                    take(r, false);
-            for (std::size_t i = 0; i < out.byPrice.size(); ++i)
-                if (i == 0 || out.byPrice[i].price < sel.bestPrice)
-                    take(out.byPrice[i], true);
-        }
-        base += out.points;
-    }
-    lines.evaluations = base;
-    if (sel.any)
-        x = best;
+    mergeOutcomes(outcomes, setup, lines, x);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace talvenor::calc {
 
@@ -150,24 +151,84 @@ float gridLimit(const std::array<float, 4>& content, const std::array<float, 4>&
 float gridStep(float limit, int n, int k, bool exact, bool fixedTotal, double precision);
 int roundingHalfWidth(int n);
 
-// Grid points the search will visit (the same totals it walks).
-std::int64_t countGridPoints(const GridPlan& plan, Pump& pump);
-// Walks the grid and leaves the selected point's amounts per 1000 in x.
-void gridSearch(const GridPlan& plan, Scorer& scorer, std::array<float, 7>& x);
+// The number of grid points of a pass below a level, without walking them. The levels'
+// amounts are whole numbers (whole bounds and steps), which makes every rest the walk
+// works out exact while it is 0 or more (or, from 2^24 on, far above every sum of
+// amounts): a combination of amounts is walked exactly when its sum is at most the rest
+// of the total, and the points below a level are the combinations of the levels from
+// there on with a sum at most the rest. Counted once per pass for every sum.
+class LevelCounts {
+public:
+    LevelCounts(const GridPlan& plan, const int* pos);
+    // False when a level's bound or step is not a whole number (then walk to count).
+    bool whole() const { return whole_; }
+    // Points of positions j .. n - 1 with the rest `rest` left for position j.
+    std::int64_t below(int j, float rest) const;
 
-// Grid searches of at least this many points walk their passes on worker threads, one
-// pass each, and merge the passes' selections afterwards in pass order, which selects
-// exactly what the walk of one pass after the other selects.
-// False (having done nothing) when no worker threads could be started.
+private:
+    int levels_ = 0;  // the looping positions, n - 1
+    bool whole_ = true;
+    std::array<std::vector<std::int64_t>, 7> atMost_;  // [j][w]: combinations with sum <= w
+};
+
+// Grid points the search will visit (the same totals it walks), worked out per pass.
+std::int64_t countGridPoints(const GridPlan& plan);
+// A piece of the grid walk: one total of one pass, with the amounts of its first `depth`
+// positions fixed. The pieces of a grid, in their order, walk exactly the points of the
+// whole walk in its order.
+struct GridTask {
+    int pass = 1;                 // 1-based
+    float total = 0;              // the total of the pass
+    int depth = 0;                // positions whose amounts are fixed
+    float rest = 0;               // the rest left for position `depth`
+    std::array<float, 7> c{};     // the fixed amounts, by item
+    std::int64_t points = -1;     // its grid points (-1: not worked out)
+};
+// The pieces of the grid, none above `largest` points unless it is a single row of the
+// innermost level (or its points are not worked out); pieces without points are left out.
+std::vector<GridTask> gridTasks(const GridPlan& plan, std::int64_t largest);
+
+// Walks one piece: every grid point goes to sink(c), c holding the point's amounts by item.
+template <class Sink>
+void walkTask(const GridPlan& plan, const GridTask& task, Sink& sink)
+{
+    float c[7];
+    for (int k = 0; k < 7; ++k)
+        c[k] = task.c[k];
+    if (plan.n == 1) {  // no level loops: the single item takes the rest
+        if (task.rest >= 0) {
+            c[0] = task.rest;
+            sink(c);
+        }
+        return;
+    }
+    int pos[7];
+    passOrder(plan.n, task.pass, pos);
+    walkGrid(plan, pos, c, task.depth, task.rest, sink);
+}
+
+// Grid searches of at least this many points walk their pieces on worker threads.
 extern std::int64_t parallelFromPoints;
-bool gridSearchParallel(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, Pump& pump,
-                        std::atomic<std::int64_t>& visited, std::array<float, 7>& x);
+// The largest piece of a grid search in points; 0 works it out from the grid's size and
+// the number of threads.
+extern std::int64_t gridTaskPoints;
+// Worker threads of a grid search: one per core.
+int gridThreads();
+
+// Walks the grid and leaves the selected point's amounts per 1000 in x (unchanged when
+// no point was scored). The pieces run on `threads` worker threads while the calling
+// thread pumps by the clock, or with threads 0 on the calling thread itself. Every piece
+// keeps the candidates that could be selected whatever the pieces before it selected;
+// merged afterwards in the walk's order they select exactly what the walk of the whole
+// grid selects, and the evaluation count and result lines come out the same.
+// False (having done nothing) when no worker thread could be started.
+bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, Pump& pump,
+                std::atomic<std::int64_t>& visited, std::array<float, 7>& x, int threads);
 
 // The remaining-time estimate of the grid search, refreshed right before each pump.
 struct GridProgress {
     std::int64_t counted = 0;
-    const Scorer* scorer = nullptr;
-    const std::atomic<std::int64_t>* visited = nullptr;  // the parallel search's count
+    const std::atomic<std::int64_t>* visited = nullptr;  // points scored so far
     Pump::Clock::time_point start;
     RunHooks* hooks = nullptr;
     QString shown;

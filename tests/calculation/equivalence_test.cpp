@@ -377,44 +377,107 @@ SheetInput randomSheet(std::mt19937& rng, bool many = false)
 
 }  // namespace
 
-class CalculationEquivalence : public ::testing::TestWithParam<std::int64_t> {
+// Where the grid search runs (worker threads from this many points) and the size of its
+// pieces (0: as the program sizes them).
+struct Split {
+    std::int64_t parallelFrom;
+    std::int64_t taskPoints;
+};
+
+class CalculationEquivalence : public ::testing::TestWithParam<Split> {
 protected:
     void SetUp() override
     {
-        saved_ = parallelFromPoints;
-        parallelFromPoints = GetParam();
+        savedFrom_ = parallelFromPoints;
+        savedTask_ = gridTaskPoints;
+        parallelFromPoints = GetParam().parallelFrom;
+        gridTaskPoints = GetParam().taskPoints;
     }
-    void TearDown() override { parallelFromPoints = saved_; }
-    std::int64_t saved_ = 0;
+    void TearDown() override
+    {
+        parallelFromPoints = savedFrom_;
+        gridTaskPoints = savedTask_;
+    }
+    std::int64_t savedFrom_ = 0;
+    std::int64_t savedTask_ = 0;
 };
 
-// Every grid search on worker threads, and every one on the window's thread.
+// Every grid search on worker threads, and every one on the window's thread; in pieces
+// as the program cuts them and in pieces of a few points (rows of the innermost level).
 INSTANTIATE_TEST_SUITE_P(Threads, CalculationEquivalence,
-                         ::testing::Values(std::int64_t{0}, std::numeric_limits<std::int64_t>::max()));
+                         ::testing::Values(Split{0, 0}, Split{std::numeric_limits<std::int64_t>::max(), 0},
+                                           Split{0, 5}, Split{std::numeric_limits<std::int64_t>::max(), 5}));
+
+namespace {
+
+void expectSameAsThePlainWalk(const SheetInput& in)
+{
+    Reference ref;
+    ref.run(in);
+    CalculationEngine engine;
+    RecordingHooks hooks;
+    const RunResult res = engine.run(in, hooks);
+    ASSERT_EQ(res.end, RunEnd::Finished);
+    ASSERT_EQ(res.n, ref.n);
+    for (int k = 0; k < ref.n; ++k) {
+        const float engineAmount = sng(res.shuliang[ref.item[k]]);
+        const float refAmount = sng(plainSingle(ref.y[k], false));
+        ASSERT_EQ(engineAmount, refAmount) << "item " << k;
+    }
+    ASSERT_EQ(res.gridPoints, ref.gridPoints);
+    ASSERT_EQ(res.countedPoints, ref.counted);
+    ASSERT_EQ(res.evaluations, ref.lines.evaluations);
+    ASSERT_EQ(res.descriptions, ref.lines.descriptions);
+    for (int j = 0; j < 3; ++j)
+        ASSERT_EQ(res.resultLines[j], ref.lines.lines[j]) << j;
+}
+
+}  // namespace
 
 TEST_P(CalculationEquivalence, EngineEqualsAPlainWalkOfTheDefinition)
 {
     std::mt19937 rng(20261212);
     for (int sheet = 0; sheet < 324; ++sheet) {
         const SheetInput in = randomSheet(rng, sheet >= 300);
-        Reference ref;
-        ref.run(in);
-        CalculationEngine engine;
-        RecordingHooks hooks;
-        const RunResult res = engine.run(in, hooks);
-        ASSERT_EQ(res.end, RunEnd::Finished) << sheet;
-        ASSERT_EQ(res.n, ref.n);
         SCOPED_TRACE(sheet);
-        for (int k = 0; k < ref.n; ++k) {
-            const float engineAmount = sng(res.shuliang[ref.item[k]]);
-            const float refAmount = sng(plainSingle(ref.y[k], false));
-            ASSERT_EQ(engineAmount, refAmount) << "item " << k;
+        expectSameAsThePlainWalk(in);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// Sheets full of equal candidates, which the pieces of the grid meet in different
+// pieces: the earliest of equal errors, or of equal prices, stays selected.
+TEST_P(CalculationEquivalence, TiesKeepTheEarliestPointWhereverThePiecesEnd)
+{
+    const SheetInput nothingDesigned =
+        makeSheet({{0, 46, 0, 0, 0, 2000, true}, {0, 0, 46, 0, 0, 2000, true}, {0, 0, 0, 60, 0, 2000, true},
+                   {0, 12, 12, 12, 0, 2000, true}},
+                  {0, 0, 0, 0});
+    SheetInput twoPrices = nothingDesigned;
+    twoPrices.sheet.jiage[1] = twoPrices.sheet.jiage[2] = QStringLiteral("1000");
+    twoPrices.sheet.jiage[3] = QStringLiteral("3000");
+    // Items 1 and 2 alike: a mix and its mirror have equal errors in different passes.
+    const SheetInput twins =
+        makeSheet({{0, 46, 0, 0, 0, 2000, true}, {0, 46, 0, 0, 0, 2000, true}, {0, 0, 46, 0, 0, 3000, true},
+                   {0, 0, 0, 60, 0, 2800, true}, {100, 0, 0, 0, 0, 100}},
+                  {15, 15, 15, 0});
+    struct Case {
+        const char* name;
+        SheetInput in;
+    } cases[] = {{"nothing designed", nothingDesigned}, {"two prices", twoPrices}, {"twins", twins}};
+    for (Case& c : cases) {
+        for (int check4 : {0, 1}) {
+            for (int check3 : {0, 1}) {
+                c.in.check2 = 1;
+                c.in.combo2 = QStringLiteral("1");
+                c.in.check3 = check3;
+                c.in.check4 = check4;
+                SCOPED_TRACE(::testing::Message() << c.name << " price priority " << check4 << " fixed total " << check3);
+                expectSameAsThePlainWalk(c.in);
+                if (HasFatalFailure())
+                    return;
+            }
         }
-        ASSERT_EQ(res.gridPoints, ref.gridPoints);
-        ASSERT_EQ(res.countedPoints, ref.counted);
-        ASSERT_EQ(res.evaluations, ref.lines.evaluations);
-        ASSERT_EQ(res.descriptions, ref.lines.descriptions);
-        for (int j = 0; j < 3; ++j)
-            ASSERT_EQ(res.resultLines[j], ref.lines.lines[j]) << j;
     }
 }

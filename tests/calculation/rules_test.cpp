@@ -63,6 +63,49 @@ TEST(GridRules, StepsTableForLimit500)
     EXPECT_EQ(gridStep(10, 1, 1, false, false, 2), 1);  // never below 1
 }
 
+// The count the remaining time and the choice of threads go by is worked out without
+// walking the grid; it must be the number of points the walk visits, also where the
+// fixed part leaves a rest with a fraction, leaves nothing, or is negative.
+TEST(GridRules, CountWithoutWalkingEqualsTheWalk)
+{
+    struct Case {
+        int n;
+        std::array<float, 7> limit;
+        std::array<float, 7> step;
+        bool fixedTotal;
+        float fixedScaled;
+    } cases[] = {
+        {1, {500}, {2}, false, 0},
+        {1, {500}, {2}, false, 950},        // only the totals from 960 on
+        {2, {500, 470}, {5, 6}, true, 0},
+        {2, {500, 470}, {5, 6}, false, 33.333332f},
+        {3, {500, 50, 270}, {6, 1, 7}, false, 1000.0f / 1234.0f * 57.0f},
+        {3, {500, 500, 500}, {11, 11, 11}, true, 1000},  // the rest is exactly 0
+        {4, {500, 380, 500, 50}, {11, 9, 13, 1}, false, 999.99994f},
+        {4, {500, 380, 500, 50}, {11, 9, 13, 1}, false, 1200},  // more than every total
+        {5, {500, 500, 310, 500, 90}, {15, 17, 20, 25, 8}, true, 0.5f},
+        {5, {500, 500, 500, 500, 500}, {31, 31, 62, 62, 62}, false, -1e9f},  // every combination
+        {6, {500, 500, 500, 420, 500, 500}, {60, 60, 66, 50, 40, 33}, false, 12.75f},
+        {6, {500, 500, 500, 500, 500, 500}, {120, 120, 120, 120, 120, 120}, false, -3e30f},
+        {7, {500, 500, 500, 500, 500, 500, 500}, {90, 68, 90, 90, 81, 90, 90}, false, 10},
+        {7, {500, 50, 500, 470, 500, 500, 500}, {90, 3, 54, 90, 90, 45, 163}, true, 30},
+        // Bounds and steps that are not whole numbers: counted by walking.
+        {3, {47.5f, 500, 500}, {2.5f, 11, 11}, false, 0},
+    };
+    for (const Case& c : cases) {
+        GridPlan plan;
+        plan.n = c.n;
+        plan.limit = c.limit;
+        plan.step = c.step;
+        plan.fixedTotal = c.fixedTotal;
+        plan.fixedScaled = c.fixedScaled;
+        std::int64_t walked = 0;
+        auto sink = [&walked](const float*) { ++walked; };
+        walkPasses(plan, 1, plan.n, sink);
+        EXPECT_EQ(countGridPoints(plan), walked) << c.n << " items, fixed " << c.fixedScaled;
+    }
+}
+
 TEST(RoundingRules, HalfWidths)
 {
     const int expected[8] = {1, 200, 37, 11, 4, 2, 1, 1};
