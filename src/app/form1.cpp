@@ -7,7 +7,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QMenuBar>
 
 namespace talvenor {
 
@@ -58,25 +57,43 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Talvenor"));
     // The window's free area around the sheet: a click there is Form_Click. The
-    // borderless look is given by name, so the panels inside keep their frames.
-    auto* client = new VbFrame(QString(), this);
-    client->setObjectName(QStringLiteral("Form1_client"));
-    client->setFlat(true);
-    client->setStyleSheet(QStringLiteral("QGroupBox#Form1_client { border: none; margin: 0px; }"));
-    setCentralWidget(client);
-    client->setMinimumSize(twipsToPx(15900) + 8, twipsToPx(10140) + 8);
-    connect(client, &VbFrame::click, this, [this] { Form_Click(); });
+    // borderless look is given by name, so the panels inside keep their frames. It is the
+    // widget of a scrolling client area: it is never smaller than the sheet, and a window
+    // smaller than that scrolls.
+    clientArea = new QScrollArea(this);
+    clientArea->setObjectName(QStringLiteral("Form1_clientArea"));
+    clientArea->setFrameShape(QFrame::NoFrame);
+    clientArea->setWidgetResizable(true);
+    setCentralWidget(clientArea);
+    formBackground = new VbFrame(QString());
+    formBackground->setObjectName(QStringLiteral("Form1_client"));
+    formBackground->setFlat(true);
+    formBackground->setStyleSheet(QStringLiteral("QGroupBox#Form1_client { border: none; margin: 0px; }"));
+    clientArea->setWidget(formBackground);
+    connect(formBackground, &VbFrame::click, this, [this] { Form_Click(); });
 
-    waikuang = new VbFrame(QString(), client);
+    // The framed background picture behind the sheet; the layout tick moves both.
+    Picture1 = new QFrame(formBackground);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Picture1->setLineWidth(2);
+    placeTwips(Picture1, 60, 60, 15900, 10140);
+
+    waikuang = new VbFrame(QString(), formBackground);
     waikuang->setObjectName(QStringLiteral("waikuang"));
     waikuang->setFlat(true);
     waikuang->setStyleSheet(QStringLiteral("QGroupBox#waikuang { border: none; margin: 0px; }"));
     placeTwips(waikuang, 60, 60, 15705, 10080);
+    // The sheet with its frame where the wider client area puts it.
+    formBackground->setMinimumSize(twipsToPx(60) + waikuang->width(), twipsToPx(60) + waikuang->height());
+    // As designed: the client area as wide as the picture and a little higher.
+    resize(twipsToPx(15900 + 60), twipsToPx(10140 + 60));
 
     buildSheet();
     buildPanels();
     buildDataControl();
     buildMenus();
+    buildMenuBar();
     // A shown pick list lies above every field, label and panel of the sheet.
     for (VbList* l : pickLists()) l->raise();
 
@@ -94,6 +111,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     installDatabase();
     installSheetAids();
     installQuery();
+    installSheetMouse();
 }
 
 Form1::~Form1() = default;
@@ -410,10 +428,16 @@ void Form1::buildPanels()
 
 void Form1::buildMenus()
 {
-    QMenuBar* bar = menuBar();
+    // The six menus stand in no standard menu bar: the sheet's own bar opens them
+    // (buildMenuBar), and 计算 also opens from the right button.
+    auto topMenu = [this](const char* name, const char* caption) {
+        auto* m = new QMenu(QString::fromUtf8(caption), this);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
     auto item = [](QMenu* m, const char* text) { return m->addAction(QString::fromUtf8(text)); };
 
-    wenjian = bar->addMenu(QStringLiteral("文件(&F)"));
+    wenjian = topMenu("wenjian", "文件(&F)");
     wek_tianjia = item(wenjian, "添加配方(&T)");
     wek_fuzhi = item(wenjian, "复制配方(&F)");
     wenjian->addSeparator();
@@ -425,7 +449,7 @@ void Form1::buildMenus()
     wenjian->addSeparator();
     tuichu = item(wenjian, "退出(&X)");
 
-    bianjijilu = bar->addMenu(QStringLiteral("编辑(&E)"));
+    bianjijilu = topMenu("bianjijilu", "编辑(&E)");
     bianji[0] = item(bianjijilu, "添加(&A)");
     bianji[1] = item(bianjijilu, "复制(&C)");
     fuzhidao = bianjijilu->addMenu(QStringLiteral("复制到(&D)"));
@@ -438,7 +462,7 @@ void Form1::buildMenus()
         bianji[i]->setVisible(false);
     }
 
-    chakan = bar->addMenu(QStringLiteral("查询(&U)"));
+    chakan = topMenu("chakan", "查询(&U)");
     chakanmingcheng = chakan->addMenu(QStringLiteral("按复混肥名称查询(&M)"));
     chamingcheng = chakanmingcheng->menuAction();
     chakanbianhao = item(chakan, "按配方编号查询(&B)");
@@ -461,7 +485,7 @@ void Form1::buildMenus()
     fuhunfeipeiheshi1[15] = fuhunfeipeiheshi_menu->addSeparator();
     fuhunfeipeiheshi1[16] = item(fuhunfeipeiheshi_menu, "修改配合式(&X)");
 
-    jisuan = bar->addMenu(QStringLiteral("计算(&C)"));
+    jisuan = topMenu("jisuan", "计算(&C)");
     jisuanpeifang = item(jisuan, "计算配方(&C)");
     geshihuashuzi = item(jisuan, "格式化数字(&G)");
     jisuan->addSeparator();
@@ -479,7 +503,7 @@ void Form1::buildMenus()
     const char* orders[4] = {"按原料名称(&Y)", "按产地(&D)", "按数量(&S)", "按N-P2O5-K2O含量(&N)"};
     for (int i = 0; i < 4; ++i) chongzhi1[i] = item(chongzhi_menu, orders[i]);
 
-    gongju = bar->addMenu(QStringLiteral("工具(&G)"));
+    gongju = topMenu("gongju", "工具(&G)");
     shejihanliang = item(gongju, "进入配方化验校正(&J)");
     beizhu = item(gongju, "关闭备注(&B)");
     gongju->addSeparator();
@@ -491,7 +515,7 @@ void Form1::buildMenus()
     shujuku = shujuku_menu->menuAction();
     zonghechaxun = item(gongju, "打开综合查询(&Z)");
 
-    bangzhu = bar->addMenu(QStringLiteral("帮助(&H)"));
+    bangzhu = topMenu("bangzhu", "帮助(&H)");
     struct Help { int index; const char* text; };
     const Help help[] = {{0, "Talvenor演示(&Y))"}, {1, "功能介绍和购买办法(&G)"}, {4, nullptr},
                          {5, "软件主页(&R)"},        {6, nullptr},                 {7, "联系方式(&L)"},

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <array>
@@ -486,6 +487,43 @@ public:
     std::array<QFrame*, 4> Shape1{};   // the outlines of the panel's label-buttons
     bool sheetAidsConnected_ = false;
 
+
+    // ------------------------------------------------------------------ menu bar, label mouse, layout
+    // The window's client area scrolls, so that a screen smaller than the sheet still
+    // reaches every control; its widget is the window's own background, on which the
+    // framed background picture Picture1 and the sheet frame waikuang lie.
+    QScrollArea* clientArea = nullptr;
+    VbFrame* formBackground = nullptr;
+    QFrame* Picture1 = nullptr;
+    // The menu bar the sheet draws itself: six captions that open the window's six menus,
+    // and the highlight behind the caption under the mouse.
+    std::array<VbLabel*, 6> Lab_caidan{};
+    QFrame* Shape10 = nullptr;
+    // The menu that caption `index` opens.
+    QMenu* caidanMenu(int index) const;
+    // Mouse handlers; button: 1 left, 2 right, 4 middle; `global` where the pointer is.
+    void Lab_caidan_MouseDown(int index);
+    void Lab_caidan_MouseMove(int index);
+    void Lab_caidan_MouseUp(int index, int button);
+    void Form_MouseMove();
+    void Label1_MouseMove(int index);
+    void waikuang_MouseMove();
+    // The right button over a label (by its name, "Lab_n(3)", "Label1(0)") or over the
+    // window's or the sheet's background ("Form1", "waikuang") opens 计算 at the pointer.
+    void rightButtonMenu(const QString& control, int button, const QPoint& global);
+    void Label1_Click(int index);
+    void Label5_Click(int index);
+    // The layout tick: re-places the sheet and the picture when the client size changed.
+    void Timer2_Timer();
+    // Shows a menu as a pop-up at a point of the screen and returns once it has closed
+    // (after a chosen item's command ran). Tests put their own here.
+    std::function<void(QMenu*, const QPoint&)> popupMenu;
+    // Builds the bar's captions and highlight (the constructor, before the pick lists are
+    // raised) and connects the mouse handlers and Timer2 (once; later calls do nothing).
+    void buildMenuBar();
+    void installSheetMouse();
+    struct SheetMouse;                 // the highlight's state and the layout tick
+    std::shared_ptr<SheetMouse> mouse_;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -374,9 +374,16 @@ QStringList list(std::initializer_list<const char*> texts)
 
 TEST_F(Form1Fixture, MenusHoldTheirItemsInOrder)
 {
+    // The sheet's own menu bar: each caption opens the menu of the same title.
     QStringList top;
-    for (const QAction* a : form->menuBar()->actions()) top << a->text();
+    for (int i = 0; i < 6; ++i) {
+        top << form->Lab_caidan[std::size_t(i)]->text();
+        ASSERT_NE(form->caidanMenu(i), nullptr) << i;
+        EXPECT_EQ(form->caidanMenu(i)->title(), top.last()) << i;
+    }
     EXPECT_EQ(top, list({"文件(&F)", "编辑(&E)", "查询(&U)", "计算(&C)", "工具(&G)", "帮助(&H)"}));
+    const QMenu* const opened[6] = {form->wenjian, form->bianjijilu, form->chakan, form->jisuan, form->gongju, form->bangzhu};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(form->caidanMenu(i), opened[i]) << i;
 
     EXPECT_EQ(entries(form->wenjian), list({"添加配方(&T)", "复制配方(&F)", "-", "保存记录(&V)", "取消记录(&N)", "-",
                                             "打印(&P)", "含价格打印(&D)", "-", "退出(&X)"}));
@@ -455,7 +462,7 @@ TEST_F(Form1Fixture, TheStripsControlsCloseThePickLists)
         {"lab panel background", [this] { emit form->Frame1->click(); }},
         {"sheet background", [this] { emit form->waikuang->click(); }},
         {"window's free area", [this] {
-             QWidget* free = form->centralWidget();
+             QWidget* free = form->formBackground;
              QTest::mouseClick(free, Qt::LeftButton, {}, free->rect().bottomRight() - QPoint(5, 5));
          }},
     };
