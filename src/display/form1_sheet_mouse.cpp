@@ -11,7 +11,6 @@
 #include "record/handler_guard.h"
 
 #include <QMouseEvent>
-#include <QScrollBar>
 
 namespace talvenor {
 

@@ -7,8 +7,6 @@
 #include "platform/twips.h"
 #include "platform/vbnum.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
@@ -338,14 +336,8 @@ protected:
                 p.drawPixmap(form->mapFromGlobal(at), menu->grab());
             }
             menu->hide();
-            save(QPixmap::fromImage(picture), name);
+            EXPECT_TRUE(testing::savePicture(QPixmap::fromImage(picture), name)) << name.toStdString();
         };
-    }
-    void save(const QPixmap& picture, const QString& name)
-    {
-        const QString folder = QStringLiteral(TALVENOR_BIN_DIR) + QStringLiteral("/../screenshots");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(picture.save(folder + "/" + name + ".png")) << name.toStdString();
     }
 };
 
