@@ -39,6 +39,7 @@ protected:
     // Sizes the window so that its client area measures w by h pixels.
     void resizeClient(int w, int h)
     {
+        form->setWindowState(Qt::WindowNoState);   // a maximised window keeps the screen's size
         form->resize(w, h);
         QCoreApplication::processEvents();
     }
