@@ -4,7 +4,6 @@
 #include "platform/vbnum.h"
 #include "record/columns.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -12,19 +11,21 @@
 
 namespace talvenor {
 
-double formulaNumberValue(const QString& number)
+namespace {
+
+// The digits 0 to 9 of a text's UTF-8 bytes, read as a decimal number (no other character
+// of UTF-8 has a byte of these values).
+double digitsValue(QByteArrayView utf8)
 {
-    QString digits;
-    for (const QChar c : number)
-        if (c >= u'0' && c <= u'9')
+    QByteArray digits;
+    for (const char c : utf8)
+        if (c >= '0' && c <= '9')
             digits += c;
     if (digits.isEmpty())
         return 0;
     const double value = digits.toDouble();
     return std::isfinite(value) ? value : 0;
 }
-
-namespace {
 
 // A content in the label's short form.
 QString shortContent(const FieldValue& content)
@@ -46,6 +47,8 @@ QString joinLabel(const FieldValue& name, const QString& n, const QString& p2o5,
 }
 
 }  // namespace
+
+double formulaNumberValue(const QString& number) { return digitsValue(number.toUtf8()); }
 
 QString productLabel(const FieldValue& name, const FieldValue& n, const FieldValue& p2o5, const FieldValue& k2o,
                      const FieldValue& organic)
@@ -72,23 +75,29 @@ FormulaScan scanFormulas(Database& db)
                                  sortKey(kSortByName));
 
     FormulaScan scan;
-    QSet<QString> seen;
-    // Contents repeat from record to record: each text is read once.
-    QHash<QString, QString> shortForms;
-    const auto content = [&shortForms](const FieldValue& v) {
-        if (!v)
-            return shortContent(v);
-        auto it = shortForms.constFind(*v);
-        if (it == shortForms.constEnd())
-            it = shortForms.insert(*v, shortContent(v));
-        return *it;
-    };
-    db.forEachRow(sql, {}, [&](const std::vector<FieldValue>& row) {
-        scan.largestNumber = std::max(scan.largestNumber, formulaNumberValue(row[0].value_or(QString())));
-        const QString label = joinLabel(row[1], content(row[2]), content(row[3]), content(row[4]), content(row[5]));
+    QSet<QString> seenLabels;    // the labels' keys
+    QSet<QByteArray> seenValues; // the five values a label was built from, as stored
+    QByteArray values;
+    db.forEachRawRow(sql, {}, [&](const std::vector<Database::RawValue>& row) {
+        scan.largestNumber = std::max(scan.largestNumber, row[0] ? digitsValue(*row[0]) : 0.0);
+        // Most records repeat the name and contents of others: their label is known.
+        values.clear();
+        for (std::size_t c = 1; c < row.size(); ++c) {
+            const qint32 bytes = row[c] ? qint32(row[c]->size()) : -1;
+            values.append(reinterpret_cast<const char*>(&bytes), sizeof bytes);
+            if (row[c])
+                values.append(*row[c]);
+        }
+        if (seenValues.contains(values))
+            return;
+        seenValues.insert(values);
+        const auto field = [&row](std::size_t c) {
+            return row[c] ? FieldValue(QString::fromUtf8(*row[c])) : FieldValue();
+        };
+        const QString label = productLabel(field(1), field(2), field(3), field(4), field(5));
         const QString key = labelKey(label);
-        if (!seen.contains(key)) {
-            seen.insert(key);
+        if (!seenLabels.contains(key)) {
+            seenLabels.insert(key);
             scan.labels << label;
         }
     });

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 
 namespace talvenor {
 
@@ -171,11 +172,17 @@ QString dbFailureDetails(const DbError& e, const QString& file)
 
 namespace {
 
-// A scalar function of ours as the engine calls it.
+// A scalar function of ours as the engine calls it, with the results it gave so far: a
+// filter calls it for every record of a large table, and records mostly repeat the values
+// of others (a product's name and contents).
 struct RegisteredFunction {
-    int argCount;
+    int argCount = 0;
     SqlFunction function;
+    std::mutex mutex;
+    QHash<QByteArray, std::optional<QByteArray>> results;   // by the arguments' bytes
 };
+// Enough for every distinct value of a large table; beyond it the results start afresh.
+constexpr qsizetype kRememberedResults = 1 << 16;
 
 std::map<QString, RegisteredFunction>& sqlFunctions()
 {
@@ -185,7 +192,31 @@ std::map<QString, RegisteredFunction>& sqlFunctions()
 
 void callSqlFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
-    const auto* f = static_cast<const RegisteredFunction*>(sqlite3_user_data(context));
+    auto* f = static_cast<RegisteredFunction*>(sqlite3_user_data(context));
+    // The arguments as one key: each one's length (-1 for NULL) and bytes.
+    QByteArray key;
+    for (int i = 0; i < argc; ++i) {
+        const bool null = sqlite3_value_type(argv[i]) == SQLITE_NULL;
+        const char* text = null ? nullptr : reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+        const qint32 bytes = null ? -1 : sqlite3_value_bytes(argv[i]);
+        key.append(reinterpret_cast<const char*>(&bytes), sizeof bytes);
+        if (!null)
+            key.append(text, bytes);
+    }
+    const auto give = [context](const std::optional<QByteArray>& result) {
+        if (!result)
+            sqlite3_result_null(context);
+        else
+            sqlite3_result_text(context, result->constData(), int(result->size()), SQLITE_TRANSIENT);
+    };
+    {
+        const std::lock_guard<std::mutex> lock(f->mutex);
+        const auto it = f->results.constFind(key);
+        if (it != f->results.constEnd()) {
+            give(*it);
+            return;
+        }
+    }
     std::vector<FieldValue> args;
     args.reserve(std::size_t(argc));
     for (int i = 0; i < argc; ++i) {
@@ -198,12 +229,14 @@ void callSqlFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     }
     try {
         const FieldValue result = f->function(args);
-        if (!result) {
-            sqlite3_result_null(context);
-        } else {
-            const QByteArray utf8 = result->toUtf8();
-            sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        const std::optional<QByteArray> utf8 = result ? std::optional<QByteArray>(result->toUtf8()) : std::nullopt;
+        {
+            const std::lock_guard<std::mutex> lock(f->mutex);
+            if (f->results.size() >= kRememberedResults)
+                f->results.clear();
+            f->results.insert(key, utf8);
         }
+        give(utf8);
     } catch (const std::exception& e) {
         sqlite3_result_error(context, e.what(), -1);
     }
@@ -213,7 +246,11 @@ void callSqlFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 
 void registerSqlFunction(const QString& name, int argCount, SqlFunction function)
 {
-    sqlFunctions()[name] = RegisteredFunction{argCount, std::move(function)};
+    RegisteredFunction& f = sqlFunctions()[name];
+    const std::lock_guard<std::mutex> lock(f.mutex);
+    f.argCount = argCount;
+    f.function = std::move(function);
+    f.results.clear();
 }
 
 void checkRecordSource(const QString& source)
@@ -473,14 +510,32 @@ void Database::execute(const QString& sql, const std::vector<FieldValue>& params
 void Database::forEachRow(const QString& sql, const std::vector<FieldValue>& params,
                           const std::function<void(const std::vector<FieldValue>&)>& row)
 {
+    std::vector<FieldValue> values;
+    forEachRawRow(sql, params, [&](const std::vector<RawValue>& raw) {
+        values.resize(raw.size());
+        for (std::size_t c = 0; c < raw.size(); ++c)
+            values[c] = raw[c] ? FieldValue(QString::fromUtf8(*raw[c])) : std::nullopt;
+        row(values);
+    });
+}
+
+void Database::forEachRawRow(const QString& sql, const std::vector<FieldValue>& params,
+                             const std::function<void(const std::vector<RawValue>&)>& row)
+{
     const StatementPtr st = prepare(*this, sql);
     bindAll(*this, st.get(), params);
     const int count = sqlite3_column_count(st.get());
-    std::vector<FieldValue> values(static_cast<std::size_t>(count));
+    std::vector<RawValue> values(static_cast<std::size_t>(count));
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        for (int c = 0; c < count; ++c)
-            values[std::size_t(c)] = columnValue(st.get(), c);
+        for (int c = 0; c < count; ++c) {
+            if (sqlite3_column_type(st.get(), c) == SQLITE_NULL) {
+                values[std::size_t(c)].reset();
+            } else {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c));
+                values[std::size_t(c)] = QByteArrayView(text, sqlite3_column_bytes(st.get(), c));
+            }
+        }
         row(values);
     }
     if (rc != SQLITE_DONE)

@@ -4,6 +4,7 @@
 // record, moves, a count and a position, and whole-record writes.
 //
 // Plain C++ over the sqlite3 C API; the data control widget builds on it.
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -85,7 +86,9 @@ void checkRecordSource(const QString& source);
 
 // A function of our own that SQL statements may call: every database opened after its
 // registration knows it. Arguments and result are field values (NULL as no value); a
-// failure inside it fails the statement.
+// failure inside it fails the statement. It must give the same result for the same
+// arguments: a statement calls it for every row, and results are remembered by their
+// arguments, so that rows alike cost it one call.
 using SqlFunction = std::function<FieldValue(const std::vector<FieldValue>& args)>;
 void registerSqlFunction(const QString& name, int argCount, SqlFunction function);
 
@@ -120,6 +123,12 @@ public:
     // in the query's order; throws on failure.
     void forEachRow(const QString& sql, const std::vector<FieldValue>& params,
                     const std::function<void(const std::vector<FieldValue>&)>& row);
+    // The same with each value as the engine holds it, its UTF-8 bytes (nullopt for NULL),
+    // for a pass over many rows that converts only what it needs. The views last until
+    // `row` returns.
+    using RawValue = std::optional<QByteArrayView>;
+    void forEachRawRow(const QString& sql, const std::vector<FieldValue>& params,
+                       const std::function<void(const std::vector<RawValue>&)>& row);
 
     // Everything done between begin and commit is written whole or not at all.
     // Nested use is allowed (savepoints). The destructor rolls back what was not committed.

@@ -80,6 +80,9 @@ TEST_F(FormulaScanTest, OneLabelPerProductBlanksAsideInCharacterOrder)
                           // Contents without a value, after a record that has them: read as 0.
                           formula("5", "B", "2023", " 1", " 5", {QString("20"), QString("20"), QString("20")}),
                           formula("6", "C", "2023", " 1", " 6"),
+                          // Empty contents read as those without a value; records alike give one label.
+                          formula("7", "C", "2023", " 1", " 7", {QString(""), QString(""), QString(""), QString("")}),
+                          formula("8", "B", "2023", " 1", " 8", {QString("20"), QString("20"), QString("20")}),
                       });
     // "A 1" comes before "A1" in name order, so its label stands for both.
     EXPECT_EQ(scan().labels, QStringList({"A 1(15-15-15-0)", "A1(10-10-10-0)", "A1(9-9-9-0)", "B(20-20-20-0)",

@@ -398,6 +398,16 @@ TEST_F(RecordsetTest, OwnFunctionsServeEveryDatabaseOpenedAfterwards)
     raw("UPDATE t SET k = 'fail' WHERE a = '2'");
     EXPECT_EQ(errorNumber([&] { Recordset(db(), "select test_joined(k, a) AS j from t order by j"); }),
               dberr::kEngine);
+
+    // Results are remembered by their arguments: no value and the empty text stay apart,
+    // and a function registered anew gives its own results, not the former one's.
+    const char* apart = "select test_joined(NULL, '') AS x, test_joined('', NULL) AS y, test_joined('', '') AS z from t";
+    Recordset nulls(db(), apart);
+    EXPECT_EQ(nulls.text("x"), "<null>/");
+    EXPECT_EQ(nulls.text("y"), "/<null>");
+    EXPECT_EQ(nulls.text("z"), "/");
+    registerSqlFunction("test_joined", 2, [](const std::vector<FieldValue>&) -> FieldValue { return QString("new"); });
+    EXPECT_EQ(Recordset(db(), apart).text("x"), "new");
 }
 
 TEST_F(RecordsetTest, ALockedFileIsReportedWithinAboutASecondWhileEventsGoOn)
