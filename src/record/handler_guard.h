@@ -12,10 +12,12 @@
 namespace talvenor {
 
 // Runs body; on a failure shows failureText + number (no message when failureText is empty).
+// A database failure also names its file and says in words what went wrong.
 template <typename F>
 void runHandler(const QString& failureText, F&& body)
 {
     int number = 0;
+    QString details;
     try {
         body();
         return;
@@ -23,11 +25,12 @@ void runHandler(const QString& failureText, F&& body)
         number = e.number;
     } catch (const DbError& e) {
         number = e.number();
+        details = dbFailureDetails(e);
     } catch (const std::exception&) {
         number = vb::kInvalidCall;
     }
     if (!failureText.isEmpty())
-        msgBox(failureText + QString::number(number));
+        msgBox(failureText + QString::number(number) + details);
 }
 
 }  // namespace talvenor

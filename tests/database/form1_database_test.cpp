@@ -163,7 +163,7 @@ TEST_F(DatabaseWindowTest, StartStepOpensTheCurrentDatabaseInDateOrder)
 TEST_F(DatabaseWindowTest, StartUpFallsBackToTheLastDatabaseAndRemembersIt)
 {
     // The settings name a file that is not there, then one that is empty.
-    for (const QString& broken : {QStringLiteral("99-无此库"), QStringLiteral("000-空文件")}) {
+    for (const QString& broken : {QStringLiteral("99-无此库"), QStringLiteral("000-空文件"), QString()}) {
         SCOPED_TRACE(broken.toStdString());
         if (broken.startsWith("000"))
             QFile(file(broken)).open(QIODevice::WriteOnly);
@@ -249,6 +249,15 @@ TEST_F(DatabaseWindowTest, TheLargestNumberAndTheQueryMenuFollowTheDatabase)
     EXPECT_EQ(form->chakanmingcheng1.size(), 2u);
     EXPECT_EQ(checkedSortItem(), 2);
     EXPECT_EQ(rs().recordCount(), 0);
+    // Searching the empty table finds nothing and is no failure.
+    dialogs->asked.clear();
+    dialogs->inputs.push_back(QString("12"));
+    form->chakanbianhao_Click();
+    form->Text1->setText("A1");
+    int enter = 13;
+    form->Text1_KeyPress(enter);
+    EXPECT_EQ(rs().recordCount(), 0);
+    EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
 }
 
 TEST_F(DatabaseWindowTest, NumberSearchAsksAndStandsOnTheLastMatchByDate)

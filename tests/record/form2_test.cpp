@@ -431,7 +431,12 @@ TEST_F(QuickNamesEditorTest, RefusedSaveStaysInEditState)
     sql(QStringLiteral("ALTER TABLE \"配方表各项名称\" RENAME COLUMN \"肥料名称0\" TO \"旧\""));
     click(f2, 2);
     ASSERT_EQ(dialogs->messages().size(), 1);
-    EXPECT_TRUE(dialogs->lastMessage().startsWith(QStringLiteral("Label2_Click(Index As Integer)错误,错误号:")));
+    // The message names the settings file and what went wrong, never the statement.
+    const QString message = dialogs->lastMessage();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Label2_Click(Index As Integer)错误,错误号:3265\n"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("表中没有字段“肥料名称0”"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("update"), Qt::CaseInsensitive)) << message.toStdString();
     EXPECT_TRUE(f2->editing());
     EXPECT_EQ(f2->mingcheng[0]->text(), QStringLiteral("新原料"));
     EXPECT_EQ(form->listmingcheng->itemText(0), QStringLiteral("尿素"));
@@ -446,7 +451,7 @@ TEST_F(QuickNamesEditorTest, UnreadableSettingsCannotBeEdited)
     Form2* f2 = open();
     ASSERT_EQ(dialogs->messages().size(), 1);   // the load named the file
     click(f2, 0);
-    EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("Label2_Click(Index As Integer)错误,错误号:3021"));
+    EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("Label2_Click(Index As Integer)错误,错误号:3021\n无当前记录"));
     EXPECT_TRUE(f2->editing());
     f2->chandi[0]->setText(QStringLiteral("typed"));
     click(f2, 3);
