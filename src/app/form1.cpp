@@ -112,6 +112,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     installSheetAids();
     installQuery();
     installSheetMouse();
+    installRecordEdit();
 }
 
 Form1::~Form1() = default;

@@ -390,7 +390,7 @@ public:
     QString databasePath(const QString& name) const;
     double bianhaomax = 0;             // largest formula number of the current database
     QString fuzhidaobiaozhi;           // reason of a database switch
-    int yuanshujuku = -1;              // shujuku1 index of the database a copy-to began in
+    QString yuanshujuku;               // file name of the database a copy-to began in
     std::vector<QAction*> chakanmingcheng1;   // 0 自 定 义, 1 separator, 2 on the product labels
     std::vector<QAction*> fuzhidao1;          // the databases of 复制到(&D)
 signals:
@@ -422,10 +422,42 @@ public:
     class Form3* form3_ = nullptr;
 
     // ------------------------------------------------------------------ the record edit cycle
+    // The edit menu (0 add, 1 copy, 2 the copy-to submenu opened, 3 modify, 5 delete), the
+    // file menu's save and cancel, copy to another database and Esc. installRecordEdit
+    // connects them (once; later calls do nothing); the constructor calls it.
+    void installRecordEdit();
+    void bianji_Click(int index);
+    // 保存记录(&V): stores the sheet into the pending record in one transaction, then the
+    // table in date order with the stored record current and browse state. False when not
+    // stored (answered No, a number that cannot be formatted, a refused write: then the
+    // sheet stays in edit state with every value typed).
+    bool baocun_Click();
+    // 取消记录(&N): drops the pending change; after an add or a copy the record the edit
+    // began on is current again (the last one when it is gone), after a copy-to also its
+    // database. False when answered No.
+    bool quxiao_Click();
+    // 复制到(&D) item `index`: the sheet's formula as a new record of that database.
+    void fuzhidao_Click(int index);
+    // The main window's key handler: Esc (27) asks a running calculation to stop.
+    void Form_KeyPress(int& keyAscii);
     // The operations the password dialog carries out once the password is given: edit state
     // on the current record, and the deletion of the current record.
     void modifyRecord();
     void deleteRecord();
+    std::array<QString, 10> jilubiaoshi;   // the identity of the record the edit began on
+    QString bianjicaozuo;                  // the pending operation: 添加, 复制, 修改, 删除, 复制到数据库
+
+    // Shared steps of the cycle.
+    void startEditOperation(int index);
+    bool appendRecord(const SheetValue* copyOf);
+    std::optional<int> findRecord(const std::array<QString, 10>& identity);
+    void showRecordAt(std::optional<int> position);
+    int databaseItem(const QString& name) const;   // the shujuku1 item of a database file, -1 if none
+    bool copyInto(const QString& target, const SheetValue& source);
+    bool returnToSourceDatabase();
+    // Data1 loads every record into the sheet's value and stores the value's record.
+    void bindSheetToRecord();
+    bool recordEditInstalled_ = false;
 
 
     // ------------------------------------------------------------------ printing (formula report)

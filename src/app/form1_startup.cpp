@@ -26,23 +26,7 @@ void Form1::buildDataControl()
     Data1->setFont(designFont(QStringLiteral("宋体"), 12));
     Data1->setCaption(QStringLiteral("正在读取数据,请稍侯..."));
 
-    // Every stored field of the sheet is bound to its column; "审核" has a box without
-    // a working binding, and six columns have no field at all.
-    for (const FormulaColumn& c : kFormulaColumns) {
-        const QString field = QString::fromUtf8(c.field);
-        const QString column = QString::fromUtf8(c.name);
-        if (field.isEmpty() || field == QLatin1String("shenghai")) continue;
-        if (field == QLatin1String("Combo3")) {
-            Data1->bind(Combo3, column);
-        } else if (field == QLatin1String("beizhu_Text")) {
-            // A loaded remark is written as the program's own text, never cut.
-            Data1->bind(
-                column, [this] { return beizhu_Text->text(); }, [this](const QString& s) { beizhu_Text->setText(s); },
-                beizhu_Text);
-        } else if (TextBox* t = box(field, c.index)) {
-            Data1->bind(t, column);
-        }
-    }
+    bindSheetToRecord();
 }
 
 bool Form1::openDatabase(const QString& path)

@@ -1,18 +1,34 @@
-// The record edit cycle of the main window: the operations that the password dialog
-// carries out once the password is given.
+// The record edit cycle of the main window: the edit menu's add, copy, modify and delete,
+// save and cancel, and the Esc key's stop request. Every store of a record is one
+// transaction; an append or a store that fails stops its operation with a message and
+// writes nothing into another record.
 #include "app/form1.h"
 
+#include "database/form3.h"
+#include "database/password_rules.h"
+#include "database/record_edit_rules.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
 #include "platform/ui_data_control.h"
+#include "record/handler_guard.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QThread>
+
+#include <algorithm>
 
 namespace talvenor {
 
 namespace {
+
+const QString kAdd = QStringLiteral("添加");
+const QString kCopy = QStringLiteral("复制");
+const QString kModify = QStringLiteral("修改");
+const QString kDelete = QStringLiteral("删除");
+const QString kCopyTo = QStringLiteral("复制到数据库");
 
 // A busy text in the data control's caption for a tenth of a second while the window
 // repaints; the user's input waits for the operation.
@@ -27,7 +43,198 @@ void busyPause(Form1& f, const QString& text)
     } while (clock.elapsed() <= 100);
 }
 
+// The pause of an append before edit state: the timers keep ticking, so the refresh and
+// the display labels already show the new record.
+void appendPause()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() <= 200) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+QString failureText(const QString& operation, const DbError& e, const QString& file)
+{
+    return operation + QStringLiteral("_出现错误!请检查...") + dbFailureDetails(e, file);
+}
+
+// Esc anywhere in the main window asks a running calculation to stop.
+class EscapeKeyFilter : public QObject {
+public:
+    explicit EscapeKeyFilter(Form1* w) : QObject(w), w_(w) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->window() == w_) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Escape) {
+                int keyAscii = 27;
+                w_->Form_KeyPress(keyAscii);
+            }
+        }
+        return false;
+    }
+
+private:
+    Form1* w_;
+};
+
 }  // namespace
+
+void Form1::installRecordEdit()
+{
+    if (recordEditInstalled_)
+        return;
+    recordEditInstalled_ = true;
+    for (int i : {0, 1, 3, 5})
+        connect(bianji[std::size_t(i)], &QAction::triggered, this, [this, i] { bianji_Click(i); });
+    connect(fuzhidao, &QMenu::aboutToShow, this, [this] { bianji_Click(2); });
+    // The submenu's items are rebuilt with the database menus: a choice is found by its item.
+    connect(fuzhidao, &QMenu::triggered, this, [this](QAction* item) {
+        const auto it = std::find(fuzhidao1.begin(), fuzhidao1.end(), item);
+        if (it != fuzhidao1.end())
+            fuzhidao_Click(int(it - fuzhidao1.begin()));
+    });
+    connect(wek_tianjia, &QAction::triggered, this, [this] { bianji_Click(0); });
+    connect(wek_fuzhi, &QAction::triggered, this, [this] { bianji_Click(1); });
+    connect(baocun, &QAction::triggered, this, [this] { baocun_Click(); });
+    connect(quxiao, &QAction::triggered, this, [this] { quxiao_Click(); });
+    qApp->installEventFilter(new EscapeKeyFilter(this));
+}
+
+void Form1::Form_KeyPress(int& keyAscii)
+{
+    if (keyAscii == 27)
+        tingzhibiaozhi = QStringLiteral("停止");
+}
+
+std::optional<int> Form1::findRecord(const RecordIdentity& identity)
+{
+    const Recordset* shown = Data1->recordset();
+    if (!shown)
+        return std::nullopt;
+    // The walk reads the records without showing each one on the sheet: a recordset of its
+    // own over the same source and order.
+    Recordset walk(shown->database(), Data1->recordSource(), Data1->recordSourceParams());
+    if (walk.recordCount() == 0)
+        return std::nullopt;
+    const auto& columns = recordIdentityColumns();
+    walk.moveFirst();
+    for (int at = 0; !walk.eof(); ++at, walk.moveNext()) {
+        bool same = true;
+        for (std::size_t i = 0; i < columns.size() && same; ++i)
+            same = walk.text(columns[i]) == identity[i];
+        if (same)
+            return at;
+    }
+    return std::nullopt;
+}
+
+void Form1::showRecordAt(std::optional<int> position)
+{
+    Recordset* rs = Data1->recordset();
+    if (!rs || rs->recordCount() == 0)
+        return;
+    if (position) {
+        rs->moveFirst();
+        rs->move(*position);
+        if (!rs->eof())
+            return;
+    }
+    rs->moveLast();
+}
+
+void Form1::startEditOperation(int index)
+{
+    jilubiaoshi = recordIdentity(sheetValue());
+    switch (index) {
+    case 0: bianjicaozuo = kAdd; break;
+    case 1: bianjicaozuo = kCopy; break;
+    case 3: bianjicaozuo = kModify; break;
+    case 5: bianjicaozuo = kDelete; break;
+    default: bianjicaozuo.clear(); break;
+    }
+    for (VbCheck* c : Check1)
+        c->setValue(0);
+}
+
+bool Form1::appendRecord(const SheetValue* copyOf)
+{
+    Recordset* rs = Data1->recordset();
+    if (!rs) {
+        msgBox(bianjicaozuo + QStringLiteral("_出现错误!请检查...\n没有打开的配方数据库"));
+        return false;
+    }
+    // The number comes first: one that would not fit its field is refused, not cut.
+    const std::optional<QString> number = nextFormulaNumber(bianhaomax);
+    if (!number) {
+        msgBox(QStringLiteral("新配方的编号超过了配方编号的%1位宽度,不能%2!")
+                   .arg(formulaNumberWidth())
+                   .arg(bianjicaozuo));
+        return false;
+    }
+    zhizheng = rs->absolutePosition();
+    try {
+        rs->addNew();
+    } catch (const DbError& e) {
+        msgBox(failureText(bianjicaozuo, e, Data1->databaseName()));
+        return false;
+    }
+    SheetValue v = sheetValue();
+    if (copyOf)
+        v = copiedFormula(*copyOf, v);
+    stampNewRecord(v, *number, recordDate(QDate::currentDate()));
+    setSheetValue(v);
+    appendPause();
+    nengfoubianji(true);
+    return true;
+}
+
+void Form1::bianji_Click(int index)
+{
+    startEditOperation(index);
+    switch (index) {
+    case 0:
+        if (askYesNo(QStringLiteral("确实要_添加_吗?")))
+            appendRecord(nullptr);
+        break;
+    case 1: {
+        if (!askYesNo(QStringLiteral("确实要_复制_吗?")))
+            break;
+        // Taken before the new record exists, whose empty fields replace the sheet.
+        const SheetValue source = sheetValue();
+        appendRecord(&source);
+        break;
+    }
+    case 3:
+        if (!askYesNo(QStringLiteral("确实要_修改_吗?")))
+            break;
+        if (Data1->recordset())
+            zhizheng = Data1->recordset()->absolutePosition();
+        if (!handedToPasswordDialog(QString::fromUtf8(kCaptionModify)))
+            modifyRecord();
+        break;
+    case 5: {
+        // A table whose size cannot be read is not deleted from.
+        const Recordset* rs = Data1->recordset();
+        if (!rs || rs->recordCount() <= 1) {
+            msgBox(QStringLiteral("不能删除最后一个记录!"));
+            break;
+        }
+        if (!askYesNo(QStringLiteral("确实要_删除_吗?")))
+            break;
+        if (!handedToPasswordDialog(QString::fromUtf8(kCaptionDelete)))
+            deleteRecord();
+        break;
+    }
+    default:
+        break;
+    }
+}
 
 void Form1::modifyRecord()
 {
@@ -39,7 +246,7 @@ void Form1::modifyRecord()
     try {
         rs->edit();
     } catch (const DbError& e) {
-        msgBox(QStringLiteral("修改_出现错误!请检查...") + dbFailureDetails(e, Data1->databaseName()));
+        msgBox(failureText(kModify, e, Data1->databaseName()));
         return;
     }
     nengfoubianji(true);
@@ -59,7 +266,7 @@ void Form1::deleteRecord()
         // Nothing was deleted: the record stays current.
         Timer1->start();
         unsetCursor();
-        msgBox(QStringLiteral("删除_出现错误!请检查...") + dbFailureDetails(e, Data1->databaseName()));
+        msgBox(failureText(kDelete, e, Data1->databaseName()));
         return;
     }
     // The cursor comes back to the deleted record's place in the date order.
@@ -68,14 +275,77 @@ void Form1::deleteRecord()
         rs->moveLast();
     zhizheng = std::max(0, rs->absolutePosition());
     xunzhaobianhaomax_and_chongzhichaxuncaidan();
-    if (Recordset* sorted = Data1->recordset(); sorted && sorted->recordCount() > 0) {
-        sorted->moveFirst();
-        sorted->move(zhizheng);
-        if (sorted->eof())
-            sorted->moveLast();
-    }
+    showRecordAt(zhizheng);
     Timer1->start();
     unsetCursor();
+}
+
+bool Form1::baocun_Click()
+{
+    Form_Click();
+    if (!geshihuashuzi_Click())
+        return false;
+    if (!askYesNo(QStringLiteral("确实要_保存_吗?")))
+        return false;
+    zifuchangdukongzhi(0);
+    Timer1->stop();
+    setCursor(Qt::WaitCursor);
+    busyPause(*this, QStringLiteral("  正在保存,请稍侯..."));
+    const RecordIdentity identity = recordIdentity(sheetValue());
+    try {
+        Data1->updateRecord();
+    } catch (const DbError& e) {
+        // Nothing was stored: the sheet stays in edit state with what the user typed.
+        Timer1->start();
+        unsetCursor();
+        msgBox(failureText(QStringLiteral("保存"), e, Data1->databaseName()));
+        return false;
+    }
+    // The checked sort order first, as the user left it; the largest-number pass then
+    // leaves the table in date order.
+    for (int i = 0; i < int(paixu.size()); ++i) {
+        if (i != 3 && paixu[std::size_t(i)]->isChecked()) {
+            paixu_Click(i);
+            break;
+        }
+    }
+    xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    std::optional<int> at;
+    try {
+        at = findRecord(identity);
+    } catch (const DbError&) {
+    }
+    nengfoubianji(false);
+    showRecordAt(at);
+    Timer1->start();
+    unsetCursor();
+    return true;
+}
+
+bool Form1::quxiao_Click()
+{
+    Form_Click();
+    if (!askYesNo(QStringLiteral("确实要_取消_吗?")))
+        return false;
+    const auto step = [](auto&& body) {
+        try {
+            body();
+        } catch (const DbError& e) {
+            msgBox(QStringLiteral("取消_出现错误!请检查...") + dbFailureDetails(e));
+        }
+    };
+    zifuchangdukongzhi(0);
+    step([&] { Data1->updateControls(); });
+    if (bianjicaozuo != kModify) {
+        step([&] { Data1->refresh(); });
+        if (bianjicaozuo == kCopyTo)
+            returnToSourceDatabase();
+        // The record the edit began on, or the last one when it is gone: a record is
+        // always current afterwards.
+        step([&] { showRecordAt(findRecord(jilubiaoshi)); });
+    }
+    nengfoubianji(false);
+    return true;
 }
 
 }  // namespace talvenor

@@ -187,6 +187,8 @@ void Form3::cmdOK_Click()
             runOperation();
     });
     busy_ = false;
+    if (!isVisible())
+        carryOut = nullptr;
     if (!ended_)
         Text1->clear();
     main_->Timer1->start();
@@ -244,7 +246,12 @@ void Form3::runOperation()
         }
         break;
     case GuardedOperation::ChooseDatabase:
-        if (right) {
+        if (right && carryOut) {
+            backToMain();
+            const std::function<void()> copy = std::move(carryOut);
+            carryOut = nullptr;
+            copy();
+        } else if (right) {
             backToMain();
             if (main_->useDatabase(main_->shujukumingcheng, QStringLiteral("正在选择数据库,请稍侯..."),
                                    failureText)) {
@@ -303,6 +310,7 @@ void Form3::cmdCancel_Click()
             return;
         }
         Text1->clear();
+        carryOut = nullptr;
         backToMain();
     });
 }

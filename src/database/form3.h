@@ -49,6 +49,9 @@ public:
     // Ends the program (a wrong start-up password, Cancel or the close box at the start-up).
     // Tests put their own here.
     std::function<void()> endProgram;
+    // What a right password for choosing a database does instead of the switch (a copy to
+    // that database); forgotten once the dialog closes.
+    std::function<void()> carryOut;
     bool programEnded() const { return ended_; }
     // Ends the program from the dialog, after `message` when one is given.
     void quit(const QString& message = QString());

@@ -100,6 +100,14 @@ void DataControl::bind(const QString& column, std::function<QString()> get, std:
         fillFields();
 }
 
+void DataControl::bindRecord(const QStringList& columns, std::function<QStringList()> get,
+                             std::function<void(const QStringList&)> set, QObject* owner)
+{
+    recordBindings_.push_back({columns, std::move(get), std::move(set), QPointer<QObject>(owner), QStringList()});
+    if (recordset_)
+        fillFields();
+}
+
 void DataControl::updateControls()
 {
     if (recordset_ && recordset_->editMode() != Recordset::EditMode::None)
@@ -128,6 +136,23 @@ void DataControl::fillFields()
         // to its limit): only a change from this is written back.
         b.shown = b.get();
     }
+    for (RecordBinding& b : recordBindings_) {
+        if (!b.owner)
+            continue;
+        QStringList texts;
+        for (const QString& column : b.columns) {
+            QString text;
+            if (readable) {
+                try {
+                    text = rs->text(column);
+                } catch (const DbError&) {
+                }
+            }
+            texts << text;
+        }
+        b.set(texts);
+        b.shown = b.get();
+    }
 }
 
 void DataControl::updateRecord()
@@ -144,9 +169,20 @@ void DataControl::updateRecord()
         if (text != b.shown)
             rs.setValue(b.column, text);
     }
+    for (RecordBinding& b : recordBindings_) {
+        if (!b.owner)
+            continue;
+        const QStringList texts = b.get();
+        for (qsizetype i = 0; i < b.columns.size() && i < texts.size(); ++i)
+            if (i >= b.shown.size() || texts[i] != b.shown[i])
+                rs.setValue(b.columns[i], texts[i]);
+    }
     rs.update();
     // The stored values are what the fields show from now on.
     for (Binding& b : bindings_)
+        if (b.owner)
+            b.shown = b.get();
+    for (RecordBinding& b : recordBindings_)
         if (b.owner)
             b.shown = b.get();
 }

@@ -34,6 +34,7 @@ public:
     // checkRecordSource) and the control keeps the source it had.
     void setRecordSource(const QString& source, std::vector<FieldValue> params = {});
     QString recordSource() const { return recordSource_; }
+    const std::vector<FieldValue>& recordSourceParams() const { return params_; }
 
     // Opens the database file and the record source afresh; the first record becomes
     // current and the bound fields show it. Throws DbError; on failure the control keeps
@@ -60,6 +61,13 @@ public:
     // it is destroyed.
     void bind(const QString& column, std::function<QString()> get, std::function<void(const QString&)> set,
               QObject* owner);
+
+    // A whole record bound at once: `set` is given the texts of `columns` (no value as
+    // empty text) whenever another record becomes current, and UpdateRecord writes the
+    // texts of `get` that differ from what `set` was last given; `owner` ends the binding
+    // when it is destroyed.
+    void bindRecord(const QStringList& columns, std::function<QStringList()> get,
+                    std::function<void(const QStringList&)> set, QObject* owner);
 
     // Drops a pending AddNew or Edit and shows the current record's stored values in the
     // bound fields again.
@@ -93,6 +101,13 @@ private:
         QPointer<QObject> owner;
         QString shown;  // the text the field was last given
     };
+    struct RecordBinding {
+        QStringList columns;
+        std::function<QStringList()> get;
+        std::function<void(const QStringList&)> set;
+        QPointer<QObject> owner;
+        QStringList shown;
+    };
     void onReposition();
     void fillFields();
     void navigate(const std::function<void(Recordset&)>& step);
@@ -102,6 +117,7 @@ private:
     std::vector<FieldValue> params_;
     std::unique_ptr<Recordset> recordset_;
     std::vector<Binding> bindings_;
+    std::vector<RecordBinding> recordBindings_;
     QToolButton* first_;
     QToolButton* previous_;
     QToolButton* next_;

@@ -7,6 +7,7 @@
 #include "platform/ui_data_control.h"
 #include "platform/vbnum.h"
 #include "record/byte_limits.h"
+#include "record/columns.h"
 #include "record/handler_guard.h"
 #include "record/schema_upgrade.h"
 #include "record/sheet_layout.h"
@@ -25,6 +26,39 @@ void Form1::wek_tianjia_shujvku_ziduan(const QString& path)
 {
     // Never reports: the caller's own opening of the file meets any failure.
     upgradeFormulaDatabase(path);
+}
+
+void Form1::bindSheetToRecord()
+{
+    // The record is the sheet value's record: the columns that hold a field, except the
+    // reviewer's, whose box takes no part in loading or storing.
+    QStringList columns;
+    std::vector<std::size_t> places;
+    for (std::size_t c = 0; c < kFormulaColumnCount; ++c) {
+        const FormulaColumn& column = kFormulaColumns[c];
+        if (!columnHasField(column) || qstrcmp(column.field, "shenghai") == 0)
+            continue;
+        columns << QString::fromUtf8(column.name);
+        places.push_back(c);
+    }
+    Data1->bindRecord(
+        columns,
+        [this, places] {
+            const FormulaRecordTexts record = recordOfSheet(sheetValue());
+            QStringList texts;
+            for (std::size_t c : places)
+                texts << record[c];
+            return texts;
+        },
+        [this, places](const QStringList& texts) {
+            SheetValue v = sheetValue();
+            FormulaRecordTexts record = recordOfSheet(v);
+            for (std::size_t i = 0; i < places.size(); ++i)
+                record[places[i]] = texts[qsizetype(i)];
+            loadRecordIntoSheet(record, v);
+            setSheetValue(v);
+        },
+        this);
 }
 
 void Form1::nengfoubianji(bool k)

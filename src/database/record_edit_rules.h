@@ -1,0 +1,43 @@
+#pragma once
+// The rules of the record edit cycle: the identity of the record an edit began on, the
+// number and date of a new record, and what a copy carries over.
+#include "record/sheet_value.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace talvenor {
+
+// The ten texts that identify a record (product name, number, the totals of amount, N,
+// P2O5, K2O and organic matter, year, month, day), exactly as the sheet holds them.
+using RecordIdentity = std::array<QString, 10>;
+RecordIdentity recordIdentity(const SheetValue& v);
+// The columns of table 配方 that hold those ten texts, in the same order.
+const std::array<QString, 10>& recordIdentityColumns();
+
+// Today's date as a new record holds it: the four-digit year, the month and the day each
+// right-aligned to two characters (2024-3-5 gives "2024", " 3", " 5").
+struct RecordDate {
+    QString nian, yue, ri;
+};
+RecordDate recordDate(const QDate& today);
+
+// The number of a new record: the decimal digits of the largest number + 1, without
+// spaces; nothing when they would not fit the number field (its character limit), since
+// a cut number would name another formula.
+std::optional<QString> nextFormulaNumber(double bianhaomax);
+int formulaNumberWidth();
+
+// A copy of the formula `source` as a new record: `fresh` (the new record's sheet) with the
+// product name, the rows, the totals, the standard and design contents, the design loss
+// rates, the remarks, the actual contents and cost and the table maker of `source`; the
+// lab results empty; the loss ratio and the derived contents are the new record's.
+SheetValue copiedFormula(const SheetValue& source, SheetValue fresh);
+
+// The new record's number and date written into a sheet.
+void stampNewRecord(SheetValue& v, const QString& number, const RecordDate& date);
+
+}  // namespace talvenor
