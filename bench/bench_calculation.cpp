@@ -4,12 +4,14 @@
 #include "../tests/calculation/calc_sheets.h"
 
 #include "calculation/engine.h"
+#include "calculation/grid_walk.h"
 #include "calculation/search.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <limits>
+#include <vector>
 
 using namespace talvenor::calc;
 using namespace talvenor::calc::testing;
@@ -112,31 +114,21 @@ void wholeRun(benchmark::State& state, Sheet which, bool oneThread = false)
 
 void wholeRunOneThread(benchmark::State& state, Sheet which) { wholeRun(state, which, true); }
 
-// The bare loop: the same walk of the grid, every point scored in batches by the same
-// kernel, nothing selected, described, counted for progress or polled.
-struct BareSink {
-    const GridPlan& plan;
+// The bare loop: the same walk of the grid by rows into blocks, every block scored by
+// the same kernel, nothing selected, described, counted for progress or polled.
+struct BareBlocks {
     const BatchSetup& setup;
-    BatchIn batch{};
-    BatchOut out{};
-    int lanes = 0;
+    BlockPacker<BareBlocks> packer;
+    BlockOut out{};
     float minError = std::numeric_limits<float>::max();
     std::int64_t points = 0;
 
-    void flush()
+    BareBlocks(int n, const BatchSetup& s) : setup(s), packer(n, *this) {}
+    void operator()(int count, int lanes)
     {
-        scoreBatch(setup, batch, out);
-        for (int l = 0; l < lanes; ++l)
-            minError = std::min(minError, out.error[l]);
-        points += lanes;
-        lanes = 0;
-    }
-    void operator()(const float* c)
-    {
-        for (int k = 0; k < plan.n; ++k)
-            batch.c[k][lanes] = c[k];
-        if (++lanes == kLanes)
-            flush();
+        scoreBlock(setup, packer.block, lanes, out);
+        minError = std::min(minError, out.minError);
+        points += count;
     }
 };
 
@@ -146,14 +138,16 @@ void bareLoop(benchmark::State& state, Sheet which)
     const Prepared prep = prepareRun(in, 1000);
     const BatchSetup setup = makeBatchSetup(prep.setup);
     const GridPlan& plan = prep.grid;
+    const std::vector<GridTask> tasks = gridTasks(plan, std::numeric_limits<std::int64_t>::max());
+    const bool whole = wholeGrid(plan);
     std::int64_t points = 0;
     for (auto _ : state) {
-        BareSink sink{plan, setup};
-        walkPasses(plan, 1, plan.n, sink);
-        if (sink.lanes)
-            sink.flush();
-        points += sink.points;
-        benchmark::DoNotOptimize(sink.minError);
+        BareBlocks bare(plan.n, setup);
+        for (const GridTask& task : tasks)
+            packTask(plan, task, whole, bare.packer);
+        bare.packer.finish();
+        points += bare.points;
+        benchmark::DoNotOptimize(bare.minError);
     }
     state.counters["grid_points"] = static_cast<double>(points) / static_cast<double>(state.iterations());
     state.counters["grid_points_per_s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
@@ -192,6 +186,31 @@ void pumpedRun(benchmark::State& state, Sheet which, bool polling)
 void polledRun(benchmark::State& state, Sheet which) { pumpedRun(state, which, true); }
 void unpolledRun(benchmark::State& state, Sheet which) { pumpedRun(state, which, false); }
 
+// The time from the stop request (made at the third pump, some 40 ms into the search)
+// to the end of the run, on worker threads or on the window's thread.
+void stopLatency(benchmark::State& state, Sheet which, bool oneThread)
+{
+    const SheetInput in = sheet(which);
+    const std::int64_t saved = parallelFromPoints;
+    if (oneThread)
+        parallelFromPoints = std::numeric_limits<std::int64_t>::max();
+    CalculationEngine engine;
+    double worst = 0, sum = 0;
+    for (auto _ : state) {
+        RecordingHooks hooks;
+        hooks.stopAt = [](int pump) { return pump == 3; };
+        const RunResult r = engine.run(in, hooks);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - hooks.stopAsked).count();
+        if (r.end != RunEnd::Stopped)
+            state.SkipWithError("the run was not stopped");
+        worst = std::max(worst, ms);
+        sum += ms;
+    }
+    state.counters["stop_ms_worst"] = worst;
+    state.counters["stop_ms_mean"] = sum / static_cast<double>(state.iterations());
+    parallelFromPoints = saved;
+}
+
 }  // namespace
 
 // Times are wall-clock: the grid passes of a large search run on worker threads.
@@ -205,6 +224,8 @@ BENCHMARK_CAPTURE(wholeRunOneThread, seven_items_limits_500, kSevenLimit500)->Un
 BENCHMARK_CAPTURE(bareLoop, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(polledRun, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(unpolledRun, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(stopLatency, threads, kSevenLimit50, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK_CAPTURE(stopLatency, one_thread, kSevenLimit50, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK_CAPTURE(wholeRun, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(wholeRunOneThread, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(bareLoop, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

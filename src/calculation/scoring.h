@@ -92,9 +92,11 @@ void describe(RunLines& lines, const Candidate& c, bool priceRule);
 QString plainSingle(float v, bool zeroBeforePoint);
 QString plainDouble(double v, bool zeroBeforePoint);
 
-// Batch scoring: up to kLanes candidates at once, same results as scoreCandidate for
-// error, meets and price (price only when the setup has price priority on).
-inline constexpr int kLanes = 8;
+// Block scoring: candidates in whole vectors of kVectorLanes, up to kBlockLanes at once,
+// same results as scoreCandidate for error, meets and price (price only when the setup
+// has price priority on).
+inline constexpr int kVectorLanes = 8;
+inline constexpr int kBlockLanes = 128;
 
 struct BatchSetup {
     // Chain of rows in row order, with fixed rows of amount 0 dropped (they add nothing).
@@ -116,15 +118,24 @@ struct BatchSetup {
 
 BatchSetup makeBatchSetup(const ScoreSetup& s);
 
-struct alignas(32) BatchIn {
-    float c[7][kLanes];  // amount of item k in lane l
+// The amounts of item k in lane l; the lanes beyond the block are room for writing
+// whole vectors from any lane on.
+struct alignas(64) BlockIn {
+    float c[7][kBlockLanes + kVectorLanes];
 };
-struct alignas(32) BatchOut {
-    float error[kLanes];
-    float price[kLanes];
-    std::int32_t meets[kLanes];  // 0 or -1
+struct alignas(64) BlockOut {
+    float error[kBlockLanes];
+    float price[kBlockLanes];
+    std::int32_t meets[kBlockLanes];  // 0 or -1
+    // Over the lanes scored: the smallest error, the lowest price of a lane that meets
+    // (infinity without one), whether a lane meets, whether an error is not finite.
+    float minError;
+    float minMeetingPrice;
+    bool anyMeets;
+    bool nonFinite;
 };
 
-void scoreBatch(const BatchSetup& b, const BatchIn& in, BatchOut& out);
+// Scores lanes 0 .. lanes - 1, lanes a multiple of kVectorLanes up to kBlockLanes.
+void scoreBlock(const BatchSetup& b, const BlockIn& in, int lanes, BlockOut& out);
 
 }  // namespace talvenor::calc

@@ -1,5 +1,7 @@
 #include "calculation/search.h"
 
+#include "calculation/grid_walk.h"
+
 #include "platform/vbnum.h"
 
 #include <cfenv>
@@ -80,7 +82,11 @@ void Scorer::flush()
     count_ = 0;
     if (pump_.stopRequested())
         throw StopRequest{};
-    scoreBatch(batchSetup_, batch_, out_);
+    // The lanes beyond the candidates repeat the last one, which scores without a fault.
+    for (int k = 0; k < setup_.n; ++k)
+        for (int l = count; l < kVectorLanes; ++l)
+            batch_.c[k][l] = batch_.c[k][count - 1];
+    scoreBlock(batchSetup_, batch_, kVectorLanes, out_);
     for (int l = 0; l < count; ++l) {
         const float e = out_.error[l];
         if (!std::isfinite(e))
@@ -221,7 +227,17 @@ struct CountWalk {
 // leave the whole numbers that floats hold exactly).
 constexpr float kWholeBound = 1e6f;
 
+bool whole(float v) { return v <= kWholeBound && v == std::floor(v); }
+
 }  // namespace
+
+bool wholeGrid(const GridPlan& plan)
+{
+    for (int k = 0; k < plan.n; ++k)
+        if (!(plan.limit[k] >= 0 && whole(plan.limit[k]) && plan.step[k] >= 1 && whole(plan.step[k])))
+            return false;
+    return true;
+}
 
 LevelCounts::LevelCounts(const GridPlan& plan, const int* pos) : levels_(plan.n - 1)
 {
@@ -454,18 +470,18 @@ struct TaskOutcome {
 
 struct Abort {};
 
-// Scores the points of pieces in batches and keeps their outcomes. Every few thousand
-// points it reports them to `progress`, which may end the piece by throwing.
+// Scores the points of pieces block by block and keeps their outcomes. Every few
+// thousand points it reports them to `progress`, which may end the piece by throwing.
 template <class Progress>
 struct TaskWorker {
     const GridPlan& plan;
     const BatchSetup& setup;
     std::atomic<std::int64_t>& visited;
     Progress& progress;
+    bool whole = wholeGrid(plan);
     TaskOutcome* out = nullptr;
-    BatchIn batch{};
-    BatchOut result{};
-    int lanes = 0;
+    BlockPacker<TaskWorker> packer{plan.n, *this};
+    BlockOut result{};
     int unreported = 0;
     bool met = false;
     float minError = std::numeric_limits<float>::infinity();
@@ -474,23 +490,20 @@ struct TaskWorker {
     Record record(int lane, float error, float price)
     {
         Record r;
-        r.index = out->points;
+        r.index = out->points + lane;
         r.error = error;
         r.price = price;
         for (int k = 0; k < plan.n; ++k)
-            r.c[k] = batch.c[k][lane];
+            r.c[k] = packer.block.c[k][lane];
         return r;
     }
 
-    void flush()
+    // The candidates of a block that the piece keeps, one by one: only for blocks where
+    // the block's least error or price says there is one.
+    void keep(int points)
     {
-        scoreBatch(setup, batch, result);
-        for (int l = 0; l < lanes; ++l) {
+        for (int l = 0; l < points; ++l) {
             const float e = result.error[l];
-            if (!std::isfinite(e)) {
-                out->fault = vb::kOverflow;
-                throw Abort{};
-            }
             const bool meets = result.meets[l] != 0;
             if (!met) {
                 if (meets) {
@@ -505,10 +518,21 @@ struct TaskWorker {
                 minPrice = result.price[l];
                 out->byPrice.push_back(record(l, e, minPrice));
             }
-            out->points += 1;
         }
-        unreported += lanes;
-        lanes = 0;
+    }
+
+    // A block of `points` grid points, scored as `lanes` lanes.
+    void operator()(int points, int lanes)
+    {
+        scoreBlock(setup, packer.block, lanes, result);
+        if (result.nonFinite) {
+            out->fault = vb::kOverflow;
+            throw Abort{};
+        }
+        if (met ? result.minMeetingPrice < minPrice : result.anyMeets || result.minError < minError)
+            keep(points);
+        out->points += points;
+        unreported += points;
         if (unreported >= 4096)
             report();
     }
@@ -521,23 +545,15 @@ struct TaskWorker {
         progress(done);
     }
 
-    void operator()(const float* point)
-    {
-        for (int k = 0; k < plan.n; ++k)
-            batch.c[k][lanes] = point[k];
-        if (++lanes == kLanes)
-            flush();
-    }
-
     void run(const GridTask& task, TaskOutcome& outcome)
     {
         out = &outcome;
         met = false;
         minError = std::numeric_limits<float>::infinity();
         minPrice = 0;
-        walkTask(plan, task, *this);
-        if (lanes > 0)
-            flush();
+        packer.fill = 0;
+        packTask(plan, task, whole, packer);
+        packer.finish();
         report();
     }
 };

@@ -63,7 +63,7 @@ public:
     {
         for (int k = 0; k < setup_.n; ++k)
             batch_.c[k][count_] = c[k];
-        if (++count_ == kLanes)
+        if (++count_ == kVectorLanes)
             flush();
     }
     void flush();
@@ -78,8 +78,8 @@ private:
     Pump& pump_;
     ScoreSetup setup_;
     BatchSetup batchSetup_;
-    BatchIn batch_{};
-    BatchOut out_{};
+    BlockIn batch_{};
+    BlockOut out_{};
     int count_ = 0;
     Selection sel_;
     std::array<float, 7> best_{};
@@ -170,6 +170,10 @@ private:
     bool whole_ = true;
     std::array<std::vector<std::int64_t>, 7> atMost_;  // [j][w]: combinations with sum <= w
 };
+
+// True when every bound and step of the grid is a whole number (as prepareRun makes
+// them): then every amount a level takes is whole and the walk can go by rows.
+bool wholeGrid(const GridPlan& plan);
 
 // Grid points the search will visit (the same totals it walks), worked out per pass.
 std::int64_t countGridPoints(const GridPlan& plan);

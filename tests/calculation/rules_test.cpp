@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 
 using namespace talvenor::calc;
@@ -223,7 +224,7 @@ TEST(Scoring, TolerancesOfOneNutrient)
     EXPECT_EQ(zero.price, 0);
 }
 
-TEST(Scoring, BatchKernelEqualsTheSingleScoring)
+TEST(Scoring, BlockKernelEqualsTheSingleScoring)
 {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> pct(0, 60), amt(0, 600);
@@ -248,16 +249,23 @@ TEST(Scoring, BatchKernelEqualsTheSingleScoring)
         s.pricePriority = round % 2;
         s.r = 1000.0f / static_cast<float>(500 + rng() % 3000);
         const BatchSetup b = makeBatchSetup(s);
-        BatchIn in{};
+        BlockIn in{};
+        const int lanes = kVectorLanes * (1 + round % (kBlockLanes / kVectorLanes));
         for (int k = 0; k < 7; ++k)
-            for (int l = 0; l < kLanes; ++l)
-                in.c[k][l] = vb::Int(amt(rng)) + (l == 3 ? 0.5f : 0.0f);
+            for (int l = 0; l < lanes; ++l)
+                in.c[k][l] = vb::Int(amt(rng)) + (l % 5 == 3 ? 0.5f : 0.0f) + (l % 7 == 1 ? 0.37f : 0.0f);
         if (round % 5 == 0)
             for (int k = 0; k < 7; ++k)
                 in.c[k][2] = 0;  // a mix of nothing in lane 2 when no fixed row weighs
-        BatchOut out{};
-        scoreBatch(b, in, out);
-        for (int l = 0; l < kLanes; ++l) {
+        if (round % 3 == 0)
+            for (int k = 0; k < 7; ++k)
+                in.c[k][5] = 4e7f;  // nutrient totals of whole numbers only, and beyond
+        BlockOut out{};
+        scoreBlock(b, in, lanes, out);
+        float minError = std::numeric_limits<float>::infinity();
+        float minPrice = minError;
+        bool anyMeets = false;
+        for (int l = 0; l < lanes; ++l) {
             float c[7];
             for (int k = 0; k < 7; ++k)
                 c[k] = in.c[k][l];
@@ -268,7 +276,16 @@ TEST(Scoring, BatchKernelEqualsTheSingleScoring)
             if (s.pricePriority) {
                 ASSERT_EQ(cand.price, out.price[l]) << round << " " << l;
             }
+            minError = std::min(minError, cand.error);
+            if (cand.meets) {
+                anyMeets = true;
+                minPrice = std::min(minPrice, cand.price);
+            }
         }
+        EXPECT_EQ(out.minError, minError) << round;
+        EXPECT_EQ(out.anyMeets, anyMeets) << round;
+        EXPECT_EQ(out.minMeetingPrice, minPrice) << round;
+        EXPECT_FALSE(out.nonFinite) << round;
     }
 }
 
