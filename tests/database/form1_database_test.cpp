@@ -9,6 +9,7 @@
 #include "platform/vkeys.h"
 #include "record/form2.h"
 #include "record/settings_columns.h"
+#include "screenshot.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -515,4 +516,23 @@ TEST_F(DatabaseWindowTest, ALockedDatabaseIsReportedWithinAboutASecondWhileTheWi
     EXPECT_EQ(form->Data1->databaseName(), file(kShipped));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
+}
+
+TEST_F(DatabaseWindowTest, Screenshot)
+{
+    openSecond();
+    form->show();
+    // The database menu with the current database greyed, and the query menu's labels.
+    for (auto [menu, name] : {std::pair{form->shujuku_menu, "database_menu"}, std::pair{form->chakanmingcheng, "query_menu"}}) {
+        menu->popup(form->mapToGlobal(QPoint(200, 100)));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(talvenor::testing::saveScreenshot(menu, QString::fromLatin1(name)));
+        menu->hide();
+    }
+    // The name entry over the sheet.
+    form->chakanmingcheng_Click(0);
+    form->Text1->setText("复合肥");
+    form->Timer1_Timer();   // the display labels follow the record, as the timers do
+    form->Timer4_Timer();
+    EXPECT_TRUE(talvenor::testing::saveScreenshot(form.get(), "name_entry"));
 }
