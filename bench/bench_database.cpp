@@ -3,7 +3,7 @@
 // Measured on the main window as the user meets each step: opening the database in date
 // order, each sort order, the searches by number, name and label (each with its busy pause
 // of 0.1 s), the largest-number pass with the query menu, and moving to the next record
-// near the start, in the middle and at the end of the table.
+// near the start, in the middle and at the end of the table and among a search's matches.
 #include "app/form1.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
@@ -309,6 +309,29 @@ BENCHMARK(BM_NextRecord)
     ->ArgsProduct({{2, 0}, {0, 500, 999}})
     ->ArgNames({"order", "at"})
     ->Unit(benchmark::kMillisecond);
+
+// The next record among the matches of a search by name, in their middle.
+void BM_NextRecordAmongMatches(benchmark::State& state)
+{
+    Window w(state);
+    if (!w.ready())
+        return;
+    w.form->Text1->setText(QStringLiteral("专用"));
+    int enter = 13;
+    w.form->Text1_KeyPress(enter);
+    const int at = w.rs().recordCount() / 2;
+    w.rs().moveFirst();
+    w.rs().move(at);
+    for (auto _ : state) {
+        w.form->Data1->navigateNext();
+        state.PauseTiming();
+        w.form->Data1->navigatePrevious();
+        state.ResumeTiming();
+    }
+    if (w.rs().absolutePosition() != at)
+        state.SkipWithError("the moves went astray");
+}
+BENCHMARK(BM_NextRecordAmongMatches)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -193,8 +193,10 @@ std::map<QString, RegisteredFunction>& sqlFunctions()
 void callSqlFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     auto* f = static_cast<RegisteredFunction*>(sqlite3_user_data(context));
-    // The arguments as one key: each one's length (-1 for NULL) and bytes.
-    QByteArray key;
+    // The arguments as one key: each one's length (-1 for NULL) and bytes. The buffer is
+    // kept from call to call, as the engine calls once per row.
+    thread_local QByteArray key;
+    key.resize(0);
     for (int i = 0; i < argc; ++i) {
         const bool null = sqlite3_value_type(argv[i]) == SQLITE_NULL;
         const char* text = null ? nullptr : reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
