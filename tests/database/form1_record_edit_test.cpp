@@ -300,10 +300,20 @@ protected:
     QString second;
 };
 
+TEST_F(CopyToTest, OpeningTheSubmenuNotesTheRecordAndUnticksTheRows)
+{
+    form->Check1[1]->setValue(1);
+    form->bianjicaozuo = "添加";
+    emit form->fuzhidao->aboutToShow();
+    EXPECT_EQ(form->bianjicaozuo, "");
+    EXPECT_EQ(form->jilubiaoshi[1], "7");
+    EXPECT_EQ(form->Check1[1]->value(), 0);
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
 TEST_F(CopyToTest, TheCopyJoinsTheTargetWhichStaysCurrentAfterSave)
 {
-    form->bianji_Click(2);
-    form->fuzhidao_Click(copyItem(kSecond));
+    form->fuzhidao1[std::size_t(copyItem(kSecond))]->trigger();   // the submenu's item
     EXPECT_EQ(dialogs->messages(),
               QStringList({"  确实要使用并将当前记录复制到:\r\"" + kSecond + "\"\r数据库吗?"}));
     ASSERT_TRUE(editing());

@@ -13,11 +13,16 @@
 #include "record/form2.h"
 #include "record/settings_columns.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 #include <QTimer>
 
 #include <sqlite3.h>
+
+#include <iostream>
 
 using namespace talvenor;
 using namespace talvenor::testing;
@@ -323,6 +328,39 @@ TEST_F(StartUpDialogTest, CancelAtStartUpEndsTheProgram)
     dlg().cmdCancel_Click();
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(form->isVisible());
+}
+
+// The child: a start-up under a password, answered wrongly, in the program's own event
+// loop with the dialog's own way of ending the program.
+TEST_F(StartUpDialogTest, EndsWithAWrongPassword)
+{
+    if (qEnvironmentVariableIsEmpty("TALVENOR_STARTUP_CHILD"))
+        GTEST_SKIP() << "run by the test below only";
+    setPassword("Abc");
+    delete form->form3_;
+    form->form3_ = nullptr;
+    loaded();
+    form->showStartUpDialog();
+    QTimer::singleShot(300, [this] {
+        dlg().Text1->setText("abc");
+        dlg().cmdOK_Click();
+    });
+    QApplication::exec();
+    std::cout << dialogs->lastMessage().toStdString() << "\nprogram ended" << std::endl;
+}
+
+TEST(StartUpWithAWrongPassword, TheProgramEnds)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TALVENOR_STARTUP_CHILD", "1");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=StartUpDialogTest.EndsWithAWrongPassword"});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_TRUE(out.contains("密码错误!退出程序!\nprogram ended")) << out.toStdString();
 }
 
 }  // namespace
