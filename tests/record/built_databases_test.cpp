@@ -89,3 +89,47 @@ TEST(BuiltDatabases, QuickNamesAndPresetsFitTheirBoxes)
     }
     EXPECT_LE(rs.text(kSettingsCompanyName).size(), 22);
 }
+
+// The first formula database holds finished formulas: a ton of product each, whose totals,
+// actual contents and cost follow from their amounts, and whose contents meet the design
+// within the calculation's tolerances (0.1 below to 0.25 above).
+TEST(BuiltDatabases, FirstDatabaseHoldsFinishedSampleFormulas)
+{
+    const QString folder = binPath(QString::fromUtf8(kDatabaseFolder));
+    const QStringList files = listDatabaseFiles(folder);
+    ASSERT_EQ(files.size(), 1);
+    Recordset rs(openBuilt(joinPath(folder, files.first())), kFormulaTable);
+    ASSERT_EQ(rs.recordCount(), 3);
+    QStringList grades;
+    const auto number = [&](const QString& column) { return rs.text(column).trimmed().toDouble(); };
+    for (int r = 0; r < rs.recordCount(); ++r, rs.moveNext()) {
+        const QString grade = rs.text("复合肥名称");
+        SCOPED_TRACE(grade.toStdString());
+        grades << grade;
+        double amount = 0, n = 0, p = 0, k = 0, cost = 0;
+        for (int i = 0; i < 10; ++i) {
+            const double a = number(QStringLiteral("数量%1").arg(i));
+            amount += a;
+            n += a * number(QStringLiteral("N含量%1").arg(i)) / 100;
+            p += a * number(QStringLiteral("P2O5含量%1").arg(i)) / 100;
+            k += a * number(QStringLiteral("K2O含量%1").arg(i)) / 100;
+            cost += a * number(QStringLiteral("价格%1").arg(i)) / 1000;
+        }
+        EXPECT_EQ(amount, 1000);
+        EXPECT_EQ(number("总数量"), 1000);
+        EXPECT_NEAR(number("总N养分"), n, 0.05);
+        EXPECT_NEAR(number("总P2O5养分"), p, 0.05);
+        EXPECT_NEAR(number("总K2O养分"), k, 0.05);
+        EXPECT_NEAR(number("平均价格"), cost, 0.05);
+        const std::pair<const char*, const char*> contents[] = {
+            {"N投入含量", "N设计含量"}, {"P2O5投入含量", "P2O5设计含量"}, {"K2O投入含量", "K2O设计含量"}};
+        for (auto [actual, design] : contents) {
+            EXPECT_GE(number(actual) - number(design), -0.1) << actual;
+            EXPECT_LE(number(actual) - number(design), 0.25) << actual;
+        }
+        // The grade names the standard contents.
+        EXPECT_EQ(grade, QStringLiteral("%1-%2-%3").arg(number("N标准含量")).arg(number("P2O5标准含量")).arg(number("K2O标准含量")));
+    }
+    grades.sort();
+    EXPECT_EQ(grades, QStringList({"13-13-13", "15-15-15", "20-10-10"}));
+}
