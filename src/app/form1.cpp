@@ -538,22 +538,13 @@ void Form1::connectHandlers()
     // Combo2 (the precision) is a list without typing: it has no Change, so choosing a
     // precision leaves an open pick list alone.
     connect(Frame4, &VbFrame::click, this, [this] { Frame4_Click(); });
-    connect(tuichu, &QAction::triggered, this, [this] {
-        Form_Click();
-        if (askYesNo(QStringLiteral("确实要_退出_吗?"))) close();
-    });
-}
-
-void Form1::closeEvent(QCloseEvent* e)
-{
-    // In edit state the window's close command is taken away.
-    if (!closeAllowed_) {
-        e->ignore();
-        return;
-    }
-    closeReportWindow();   // the program ends with all its windows
-    closeQueryWindow();
-    QMainWindow::closeEvent(e);
+    connect(tuichu, &QAction::triggered, this, [this] { tuichu_Click(); });
+    // The file menu's add and copy are the edit menu's, questions and all.
+    connect(wek_tianjia, &QAction::triggered, this, [this] { bianji[0]->trigger(); });
+    connect(wek_fuzhi, &QAction::triggered, this, [this] { bianji[1]->trigger(); });
+    for (int i = 0; i < int(bangzhu1.size()); ++i)
+        if (bangzhu1[std::size_t(i)] && !bangzhu1[std::size_t(i)]->isSeparator())
+            connect(bangzhu1[std::size_t(i)], &QAction::triggered, this, [this, i] { bangzhu1_Click(i); });
 }
 
 }  // namespace talvenor

@@ -236,6 +236,30 @@ public:
     bool openDatabase(const QString& path);
     // The initial database beside the program.
     QString initialDatabasePath() const;
+    // The start-up step, run by the refresh at the start of every pass: while the start
+    // flag holds "开始" it builds the database menus, opens the current database (falling
+    // back to the last one of the menu), writes the record counter and the company name
+    // and clears the flag. A pass that comes while the step waits in a message box does
+    // not run it a second time.
+    void chengxukaishi();
+    // Sizes and places the window for a primary screen `screenWidth` pixels wide with the
+    // `available` area for windows (see startGeometry).
+    void sizeToScreen(int screenWidth, const QRect& available);
+    // The window's tag by the platform ("Windows XP" here); save and cancel read it.
+    QString Tag;
+
+    // ------------------------------------------------------------------ help menu, tooltips, shutdown
+    // The help items by index: 1 the feature text, 5 the home page, 7 the contact box, 8 the
+    // About box, 10 the calculator; 0 (the demo program) and the separators do nothing.
+    void bangzhu1_Click(int index);
+    // "退出(&X)": asks, then closes the main window, which ends the program.
+    void tuichu_Click();
+    // The calculation options explained in balloons: Check3, Check2, Frame5, Check4, Check5.
+    void attachOptionTooltips();
+    VbFrame* Frame5 = nullptr;   // the band at the top of the sheet that explains the steps
+    // The five collections of tips, each holding one tip under its control's name.
+    std::array<std::map<QString, std::shared_ptr<class cToolTip>>, 5> tishijihe;
+    bool startUpRunning_ = false;
 
     // ------------------------------------------------------------------ the sheet's value
     // The whole sheet (every box, tick, the remarks, the loss ratio and the correction

@@ -1,15 +1,38 @@
-// Start-up of the main window: the data control over the formula table and the
-// initial database.
+// Start-up of the main window: the load step (window size, title, the data control on
+// the initial database, browse state, the start flag, pick lists and display labels) and
+// the start-up step that the first refresh pass runs to open the current database.
 #include "app/form1.h"
 
+#include "app/startup_rules.h"
+#include "display/refresh_rules.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
 #include "platform/twips.h"
 #include "platform/ui_data_control.h"
 #include "record/columns.h"
+#include "record/form2.h"
 #include "record/settings_columns.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace talvenor {
+
+namespace {
+
+const QString kStart = QStringLiteral("开始");
+
+// A step of the load or of the start-up step: one that fails is skipped and the next runs.
+template <class F>
+void skipFailure(F&& step)
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+}  // namespace
 
 QString Form1::initialDatabasePath() const
 {
@@ -42,12 +65,41 @@ bool Form1::openDatabase(const QString& path)
     }
 }
 
+void Form1::sizeToScreen(int screenWidth, const QRect& available)
+{
+    const StartGeometry g = startGeometry(screenWidth, available);
+    setWindowState(Qt::WindowNoState);
+    if (g.placed)
+        move(g.normal.topLeft());
+    resize(g.normal.size());
+    if (g.maximised)
+        setWindowState(Qt::WindowMaximized);
+}
+
 void Form1::startUp()
 {
+    // The load reports nothing: a step that fails is skipped.
+    skipFailure([&] { Combo2->setCurrentIndex(1); });
+    skipFailure([&] { attachOptionTooltips(); });
+    Tag = platformTag(kPlatformNtFamily, Tag);
+    skipFailure([&] {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            sizeToScreen(int(screen->geometry().width() * screen->devicePixelRatio()), screen->availableGeometry());
+    });
+    setWindowTitle(titleWithVersion(kProgramVersion));
+
+    // Until the start-up step opens the current database, the sheet shows the initial one.
     const QString path = initialDatabasePath();
-    wek_tianjia_shujvku_ziduan(path);
-    openDatabase(path);
+    skipFailure([&] { wek_tianjia_shujvku_ziduan(path); });
+    skipFailure([&] {
+        Data1->setDatabaseName(path);
+        Data1->setRecordSource(QString::fromUtf8(kFormulaTable));
+        Data1->refresh();
+    });
+
+    quzhengshu.fill(1);
     nengfoubianji(false);
+    qidongbiaozhi = kStart;
     Frame2->move(Frame1->pos());
     installByteBudgets();
     Timer1->start();
@@ -56,6 +108,33 @@ void Form1::startUp()
     startSheetInput();
     // Last step of the load: every display label takes its box's text and place.
     placeOverlayLabels();
+}
+
+void Form1::chengxukaishi()
+{
+    // The flag stays "开始" to the end, as the sort's start-up fallback reads it; the
+    // running mark keeps a pass that comes while a step waits in a message box out.
+    if (qidongbiaozhi != kStart || startUpRunning_)
+        return;
+    startUpRunning_ = true;
+    skipFailure([&] { shujukucaidan(); });
+    skipFailure([&] { openCurrentDatabase(); });
+    skipFailure([&] {
+        const Recordset* rs = Data1->recordset();
+        if (!rs)
+            throw DbError(dberr::kEngine, QStringLiteral("没有打开的表"));
+        Data1->setCaption(startCounterText(rs->absolutePosition(), rs->recordCount()));
+    });
+    skipFailure([&] {
+        // A company name without a value leaves the title as it is.
+        if (const Recordset* rs = form2()->Data1->recordset(); rs && form2()->settingsAvailable()) {
+            const FieldValue name = rs->value(QString::fromUtf8(kSettingsCompanyName));
+            if (name)
+                Label1[0]->setText(*name);
+        }
+    });
+    qidongbiaozhi.clear();
+    startUpRunning_ = false;
 }
 
 }  // namespace talvenor

@@ -236,7 +236,10 @@ bool Form1::paixu_Click(int index)
             if (failed) {
                 Data1->setDatabaseName(previous);
             } else {
-                form2()->writeSetting(databaseNameSetting(), last);
+                // Unreadable settings were named when they were loaded: the start-up goes
+                // on with the database it found, storing nothing.
+                if (form2()->settingsAvailable())
+                    form2()->writeSetting(databaseNameSetting(), last);
                 shujukucaidan();
             }
         }

@@ -207,6 +207,8 @@ void Form1::installLiveSheet()
 void Form1::Timer1_Timer()
 {
     LiveSheet& live = liveSheetOf(*this);
+    // Start trigger: the start-up step runs on the first pass; its failures are its own.
+    attempt([&] { chengxukaishi(); });
     bool failed = false;
 
     // Title with the version.

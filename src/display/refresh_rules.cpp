@@ -15,9 +15,14 @@ QString withSignPosition(int v)
 
 }  // namespace
 
+QString versionText(const ProgramVersion& version)
+{
+    return QStringLiteral("%1.%2%3").arg(version.major).arg(version.minor).arg(version.revision);
+}
+
 QString titleWithVersion(const ProgramVersion& version)
 {
-    return QStringLiteral("Talvenor%1.%2%3").arg(version.major).arg(version.minor).arg(version.revision);
+    return QStringLiteral("Talvenor") + versionText(version);
 }
 
 QString recordCounterText(int absolutePosition, int recordCount)

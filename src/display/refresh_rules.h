@@ -15,8 +15,10 @@ struct ProgramVersion {
 };
 inline constexpr ProgramVersion kProgramVersion{2, 5, 0};
 
-// "Talvenor" followed by the major version, ".", the minor version and the revision
-// side by side: version 2.5 revision 0 gives "Talvenor2.50".
+// The major version, ".", the minor version and the revision side by side, each a plain
+// whole number: version 2.1 revision 5 gives "2.15". The About box shows it too.
+QString versionText(const ProgramVersion& version);
+// "Talvenor" followed by the version text: version 2.5 revision 0 gives "Talvenor2.50".
 QString titleWithVersion(const ProgramVersion& version);
 
 // The record counter "记录: " + position + "/" + count, each number with the sign

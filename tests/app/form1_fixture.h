@@ -31,6 +31,9 @@ inline bool copyTree(const QString& from, const QString& to)
     return true;
 }
 
+// The window after its start-up: the load, then the start-up step of the first refresh
+// pass on the current database, which holds the initial database's one sample formula
+// (the sheet's tests are written for it) unless a test keeps the shipped formulas.
 class Form1Fixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -40,12 +43,26 @@ protected:
         // The solver's model files ship beside the program.
         for (const QString& model : QDir(QStringLiteral(TALVENOR_BIN_DIR)).entryList({QStringLiteral("*.lng")}))
             ASSERT_TRUE(QFile::copy(QStringLiteral(TALVENOR_BIN_DIR) + "/" + model, dir.path() + "/" + model));
+        if (!keepShippedFormulas) {
+            const QString folder = dir.path() + "/数据库/";
+            const QString initial = folder + "初始化和模板数据库及配方表各项名称/配方表初始化数据库";
+            for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+                ASSERT_TRUE(QFile::remove(folder + name));
+                ASSERT_TRUE(QFile::copy(initial, folder + name));
+            }
+        }
         form = std::make_unique<Form1>();
         form->setProgramDir(dir.path());
         form->startUp();
+        // The whole sheet in the window, whatever the size of the test machine's screen.
+        form->setWindowState(Qt::WindowNoState);
+        if (runStartUpStep)
+            form->chengxukaishi();
     }
     void TearDown() override { form.reset(); }
 
+    bool keepShippedFormulas = false;
+    bool runStartUpStep = true;
     QTemporaryDir dir;
     ScopedScriptedDialogs dialogs;
     std::unique_ptr<Form1> form;

@@ -1,0 +1,37 @@
+#include "app/help_texts.h"
+
+#include "platform/recordset.h"
+
+namespace talvenor {
+
+QString aboutText(const ProgramVersion& version)
+{
+    return QStringLiteral("  Talvenor\r\r  版本号: ") + versionText(version) + QLatin1Char('\r');
+}
+
+QString contactText(const Distributor& d)
+{
+    const QStringList lines{
+        QStringLiteral("  软件主页:"),
+        QStringLiteral("    ") + QString::fromUtf8(d.homePage),
+        QString(),
+        QStringLiteral("  邮  编: ") + QString::fromUtf8(d.postalCode) + QStringLiteral("    姓  名: ") +
+            QString::fromUtf8(d.contactName),
+        QStringLiteral("  电  话: ") + QString::fromUtf8(d.telephone) + QStringLiteral("  "),
+        QStringLiteral("  电子邮箱: ") + QString::fromUtf8(d.email),
+    };
+    return lines.join(QLatin1Char('\r'));
+}
+
+QString featureTextPath(const QString& programDir)
+{
+    return joinPath(programDir, QStringLiteral("《Talvenor》功能介绍和购买办法.txt"));
+}
+
+QStringList calculatorPrograms()
+{
+    return {QStringLiteral("gnome-calculator"), QStringLiteral("galculator"), QStringLiteral("kcalc"),
+            QStringLiteral("xcalc")};
+}
+
+}  // namespace talvenor

@@ -1,0 +1,33 @@
+#pragma once
+// What the help menu shows and opens: the About and contact boxes, the feature text
+// beside the program and the calculators the machine may have.
+#include "display/refresh_rules.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace talvenor {
+
+// The contact details and the home page are the distributor's: until a distributor fills
+// them in, each says so.
+struct Distributor {
+    const char* homePage;
+    const char* postalCode;
+    const char* contactName;
+    const char* telephone;
+    const char* email;
+};
+inline constexpr Distributor kDistributor{"（由经销商填写软件主页）", "（由经销商填写）", "（由经销商填写）",
+                                          "（由经销商填写）", "（由经销商填写）"};
+
+// "  Talvenor", two line breaks, "  版本号: " and the version text, a line break.
+QString aboutText(const ProgramVersion& version);
+// The contact box's lines, joined by carriage returns.
+QString contactText(const Distributor& d);
+// The feature text beside the program (the folder as the program reports it, with or
+// without a trailing separator).
+QString featureTextPath(const QString& programDir);
+// The calculators tried in turn; the first one the machine has starts.
+QStringList calculatorPrograms();
+
+}  // namespace talvenor

@@ -1,0 +1,46 @@
+#include "app/startup_rules.h"
+
+#include "platform/twips.h"
+
+#include <algorithm>
+
+namespace talvenor {
+
+StartGeometry startGeometry(int screenWidth, const QRect& available)
+{
+    StartGeometry g;
+    if (screenWidth <= kMaximiseUpToScreenWidth) {
+        g.maximised = true;
+        g.normal = QRect(0, 0, twipsToPx(kSheetPictureWidth), twipsToPx(kSheetPictureHeight + 8770 - 8805));
+    } else {
+        g.placed = true;
+        g.normal = twipsRect(1300, 400, kSheetPictureWidth, kSheetPictureHeight + 8900 - 8805);
+        if (!available.isEmpty() && !available.contains(g.normal))
+            g.maximised = true;
+    }
+    if (g.maximised && !available.isEmpty()) {
+        // Restoring never leaves the window larger than the screen or beyond its edges.
+        g.normal.setSize(g.normal.size().boundedTo(available.size()));
+        if (g.placed) {
+            g.normal.moveLeft(std::clamp(g.normal.left(), available.left(), available.right() - g.normal.width() + 1));
+            g.normal.moveTop(std::clamp(g.normal.top(), available.top(), available.bottom() - g.normal.height() + 1));
+        }
+    }
+    return g;
+}
+
+QString platformTag(int platformId, const QString& current)
+{
+    switch (platformId) {
+    case 1: return QStringLiteral("Windows 98");
+    case 2: return QStringLiteral("Windows XP");
+    default: return current;
+    }
+}
+
+QString startCounterText(int absolutePosition, int recordCount)
+{
+    return QStringLiteral("    记录: %1/%2").arg(absolutePosition).arg(recordCount);
+}
+
+}  // namespace talvenor
