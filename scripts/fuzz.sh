@@ -13,7 +13,7 @@ done
 SECONDS_EACH=${1:-300}
 BUILD_DIR=${BUILD_DIR:-build-fuzz}
 CC=clang CXX=clang++ cmake -G Ninja -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVENOR_FUZZ=ON >/dev/null
-cmake --build "$BUILD_DIR" -j"${JOBS:-4}" --target fuzz_report_file fuzz_report_script
+cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}" --target fuzz_report_file fuzz_report_script
 for target in fuzz_report_file fuzz_report_script; do
   corpus="$BUILD_DIR/corpus/$target"
   mkdir -p "$corpus"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts Talvenor.
+# Sets up, builds the program with what it needs (the databases and the solver's model
+# files, not the tests or benchmarks) and starts Talvenor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+bash scripts/build.sh --target Talvenor talvenor_databases talvenor_models
 exec "${BUILD_DIR:-build}/bin/Talvenor" "$@"

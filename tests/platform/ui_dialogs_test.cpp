@@ -1,10 +1,12 @@
 // The real message box answers with the button the user pressed.
+#include "platform/translations.h"
 #include "platform/ui_dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,46 @@ TEST(QtDialogsMessage, AnswersWithThePressedButton)
     };
     for (const auto& c : cases)
         EXPECT_EQ(answerWith(c.buttons, c.press), c.answer) << int(c.buttons) << " " << int(c.press);
+}
+
+}  // namespace
+}  // namespace talvenor
+
+namespace talvenor {
+namespace {
+
+// The texts on the buttons of the message box the program shows with `buttons`.
+QStringList buttonTexts(MsgButtons buttons)
+{
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* b : box->buttons())
+            texts << b->text().remove(u'&');
+        box->buttons().first()->click();
+    });
+    QtDialogs shown;
+    shown.message(QStringLiteral("确实要_退出_吗?"), buttons, MsgIcon::None, QString());
+    texts.sort();
+    return texts;
+}
+
+TEST(QtDialogsMessage, ButtonsSpeakChineseWithQtsTranslations)
+{
+    QTranslator* translator = installQtTranslations(*QApplication::instance());
+    ASSERT_NE(translator, nullptr) << "no qtbase_zh_CN.qm in " << qtTranslationsFolder().toStdString();
+    // The texts may carry an access key, as "是(Y)".
+    const auto stripKey = [](QStringList l) {
+        for (QString& s : l)
+            s = s.section(u'(', 0, 0);
+        return l;
+    };
+    EXPECT_EQ(stripKey(buttonTexts(MsgButtons::OkCancel)), QStringList({"取消", "确定"}));
+    EXPECT_EQ(stripKey(buttonTexts(MsgButtons::YesNo)), QStringList({"否", "是"}));
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    EXPECT_EQ(buttonTexts(MsgButtons::Ok), QStringList({"OK"}));
 }
 
 }  // namespace

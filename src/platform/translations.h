@@ -1,0 +1,17 @@
+#pragma once
+// Qt's own texts (the buttons of the message boxes, the standard dialogs) in Chinese, from
+// the translations the system's Qt package installs.
+#include <QString>
+
+class QCoreApplication;
+class QTranslator;
+
+namespace talvenor {
+
+// Loads Qt's Simplified Chinese translations into the application (which owns the
+// translator returned); nullptr when the system has none (Qt's texts then stay English).
+QTranslator* installQtTranslations(QCoreApplication& app);
+// Where Qt's translations lie on this system.
+QString qtTranslationsFolder();
+
+}  // namespace talvenor
