@@ -231,6 +231,10 @@ public:
     // Start-up: opens the initial database (after bringing its columns up to date) and
     // shows its first record in browse state.
     void startUp();
+    // The program's start: the load, then the start-up's password dialog, which waits for
+    // the first refresh pass to open the current database and then shows the window (after
+    // the password, when one is set; a wrong one ends the program).
+    void run();
     // Points Data1 at a formula database file and binds the sheet's fields to table 配方;
     // false (after a message) when the file cannot be opened.
     bool openDatabase(const QString& path);

@@ -110,6 +110,12 @@ void Form1::startUp()
     placeOverlayLabels();
 }
 
+void Form1::run()
+{
+    startUp();
+    showStartUpDialog();
+}
+
 void Form1::chengxukaishi()
 {
     // The flag stays "开始" to the end, as the sort's start-up fallback reads it; the

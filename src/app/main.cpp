@@ -43,7 +43,6 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     talvenor::Form1 form;
-    form.startUp();
-    form.show();
+    form.run();
     return app.exec();
 }

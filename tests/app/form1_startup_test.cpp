@@ -4,6 +4,7 @@
 #include "app/help_texts.h"
 #include "app/startup_rules.h"
 #include "database/database_files.h"
+#include "database/form3.h"
 #include "database/scratch_formulas.h"
 #include "display/refresh_rules.h"
 #include "platform/launcher.h"
@@ -127,6 +128,38 @@ TEST_F(StartUpTest, WithoutAnyDatabaseTheWaitStillEnds)
     EXPECT_NE(form->Data1->caption(), kLoading);
     EXPECT_TRUE(form->qidongbiaozhi.isEmpty());
     EXPECT_FALSE(form->Label1[0]->text().isEmpty());
+}
+
+TEST_F(StartUpTest, TheProgramWaitsInThePasswordDialogUntilTheCurrentDatabaseIsOpen)
+{
+    // Without a password the window shows itself once the first pass has opened the
+    // current database.
+    auto plain = std::make_unique<Form1>();
+    plain->setProgramDir(dir.path());
+    plain->run();
+    EXPECT_FALSE(plain->isVisible());
+    EXPECT_TRUE(plain->form3()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plain->isVisible(); }, 3000));
+    EXPECT_EQ(plain->Data1->databaseName(), plain->databasePath(kShipped));
+    EXPECT_FALSE(plain->Label1[0]->text().isEmpty());
+    EXPECT_FALSE(plain->form3()->isVisible());
+    plain.reset();
+
+    // With one, it asks once the database is open; a wrong password ends the program.
+    writeSetting(kSettingsPassword, QStringLiteral("Abc"));
+    auto guarded = std::make_unique<Form1>();
+    guarded->setProgramDir(dir.path());
+    int ended = 0;
+    guarded->form3()->endProgram = [&] { ++ended; };
+    guarded->run();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guarded->form3()->Text1->isVisible(); }, 3000));
+    EXPECT_EQ(guarded->Data1->databaseName(), guarded->databasePath(kShipped));
+    EXPECT_FALSE(guarded->isVisible());
+    guarded->form3()->Text1->setText(QStringLiteral("abc"));
+    guarded->form3()->cmdOK_Click();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("密码错误!退出程序!"));
+    EXPECT_FALSE(guarded->isVisible());
 }
 
 // Runs a refresh pass from inside every message box, as the timer does while a box waits.
