@@ -75,12 +75,14 @@ std::vector<OptionTip> optionTips()
 void Form1::attachOptionTooltips()
 {
     if (!Frame5) {
-        // A white band without caption at the top of the sheet, beneath the title.
+        // A white band without caption at the top of the sheet, right of the menu bar and
+        // beneath the title; it starts at the sheet's top edge (not 60 twips above it), so
+        // its tip can be reached also where the sheet is scrolled.
         Frame5 = new VbFrame(QString(), waikuang);
         Frame5->setObjectName(QStringLiteral("Frame5"));
         Frame5->setFlat(true);
         Frame5->setStyleSheet(QStringLiteral("QGroupBox#Frame5 { background: white; border: none; margin: 0px; }"));
-        placeTwips(Frame5, 5400, -60, 8115, 315);
+        placeTwips(Frame5, 5400, 0, 8115, 255);
         Frame5->lower();
     }
     const std::map<QString, QWidget*> controls = {{QStringLiteral("Check3"), Check3},

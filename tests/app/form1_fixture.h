@@ -54,8 +54,9 @@ protected:
         form = std::make_unique<Form1>();
         form->setProgramDir(dir.path());
         form->startUp();
-        // The whole sheet in the window, whatever the size of the test machine's screen.
-        form->setWindowState(Qt::WindowNoState);
+        // The window as a screen wider than 8000 pixels places it, whatever the size of
+        // the test machine's screen.
+        form->sizeToScreen(8001, QRect());
         if (runStartUpStep)
             form->chengxukaishi();
     }
