@@ -539,9 +539,6 @@ void Form1::connectHandlers()
     // precision leaves an open pick list alone.
     connect(Frame4, &VbFrame::click, this, [this] { Frame4_Click(); });
     connect(tuichu, &QAction::triggered, this, [this] { tuichu_Click(); });
-    // The file menu's add and copy are the edit menu's, questions and all.
-    connect(wek_tianjia, &QAction::triggered, this, [this] { bianji[0]->trigger(); });
-    connect(wek_fuzhi, &QAction::triggered, this, [this] { bianji[1]->trigger(); });
     for (int i = 0; i < int(bangzhu1.size()); ++i)
         if (bangzhu1[std::size_t(i)] && !bangzhu1[std::size_t(i)]->isSeparator())
             connect(bangzhu1[std::size_t(i)], &QAction::triggered, this, [this, i] { bangzhu1_Click(i); });

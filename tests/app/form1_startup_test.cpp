@@ -269,16 +269,6 @@ TEST_F(StartUpTest, ClosingTheMainWindowClosesTheWindowsWithoutOwner)
         EXPECT_TRUE(collection.empty());
 }
 
-TEST_F(StartUpTest, FileMenuAddAndCopyAreTheEditMenusItems)
-{
-    QSignalSpy add(form->bianji[0], &QAction::triggered);
-    QSignalSpy copy(form->bianji[1], &QAction::triggered);
-    form->wek_tianjia->trigger();
-    form->wek_fuzhi->trigger();
-    EXPECT_EQ(add.count(), 1);
-    EXPECT_EQ(copy.count(), 1);
-}
-
 TEST_F(StartUpTest, HelpMenu)
 {
     ScopedRecordingLauncher launched;
