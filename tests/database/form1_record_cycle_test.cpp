@@ -48,6 +48,7 @@ protected:
         form = std::make_unique<Form1>();
         form->setProgramDir(dir.path());
         form->startUp();
+        form->chengxukaishi();   // what the first refresh pass does
         showWindow();
     }
     // A caption of the sheet's menu bar clicked, then one item of the menu it opens.
@@ -234,6 +235,7 @@ TEST_F(RecordCycleTest, SavesUntilKilled)
     form = std::make_unique<Form1>();
     form->setProgramDir(folder);
     form->startUp();
+    form->chengxukaishi();   // what the first refresh pass does
     form->show();
     for (int round = 1;; ++round) {
         form->bianji_Click(3);
