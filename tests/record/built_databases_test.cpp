@@ -1,9 +1,12 @@
 // The databases the build lays beside the program hold exactly the columns of the C++
 // tables, in their order, and the settings name a first formula database that exists.
+#include "display/number_format.h"
 #include "platform/codepage.h"
 #include "platform/recordset.h"
+#include "platform/vbnum.h"
 #include "record/columns.h"
 #include "record/settings_columns.h"
+#include "record/sheet_value.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -126,6 +129,18 @@ TEST(BuiltDatabases, FirstDatabaseHoldsFinishedSampleFormulas)
         for (auto [actual, design] : contents) {
             EXPECT_GE(number(actual) - number(design), -0.1) << actual;
             EXPECT_LE(number(actual) - number(design), 0.25) << actual;
+        }
+        // Every number is stored as the sheet formats it, so showing it changes nothing.
+        SheetValue stored;
+        for (const FormulaColumn& c : kFormulaColumns)
+            if (QString* field = columnField(stored, c))
+                *field = rs.text(QString::fromUtf8(c.name));
+        const SheetValue formatted = formatSheet(stored);
+        for (const FormulaColumn& c : kFormulaColumns) {
+            const QString* field = columnField(stored, c);
+            if (field && !field->isEmpty() && !field->trimmed().isEmpty() && field->trimmed().toDouble() == vb::Val(*field)) {
+                EXPECT_EQ(columnField(formatted, c)->toStdString(), field->toStdString()) << c.name;
+            }
         }
         // The grade names the standard contents.
         EXPECT_EQ(grade, QStringLiteral("%1-%2-%3").arg(number("N标准含量")).arg(number("P2O5标准含量")).arg(number("K2O标准含量")));
