@@ -128,9 +128,14 @@ quintptr cToolTip::Create(QWidget* parent, const QString& text, int style, bool 
     window_->icon->setVisible(icon_ != tip::kIconNone);
     if (icon_ != tip::kIconNone)
         window_->icon->setPixmap(QApplication::style()->standardIcon(iconPixmap(icon_)).pixmap(16, 16));
+    // A tooltip window takes the desktop's tooltip colours: the tip's own are set on each
+    // of its texts.
     QPalette pal = window_->palette();
-    pal.setColor(QPalette::WindowText, tip::toColor(fore_));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ToolTipText, QPalette::Text})
+        pal.setColor(role, tip::toColor(fore_));
     window_->setPalette(pal);
+    window_->title->setPalette(pal);
+    window_->text->setPalette(pal);
     window_->back = tip::toColor(back_);
     // At most a third of the screen wide.
     if (const QScreen* screen = QGuiApplication::primaryScreen())

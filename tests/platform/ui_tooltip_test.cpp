@@ -56,10 +56,13 @@ TEST_F(TooltipTest, CreateKeepsTheCloseBitAndTheBalloonsLook)
     // Red text on yellow, under the title.
     QWidget* balloon = tip.balloon();
     ASSERT_NE(balloon, nullptr);
-    EXPECT_EQ(balloon->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QStringList texts;
-    for (const QLabel* l : balloon->findChildren<QLabel*>())
+    for (const QLabel* l : balloon->findChildren<QLabel*>()) {
         texts << l->text();
+        if (!l->text().isEmpty()) {
+            EXPECT_EQ(l->palette().color(l->foregroundRole()), QColor(255, 0, 0));
+        }
+    }
     EXPECT_TRUE(texts.contains(QStringLiteral("标题")));
     EXPECT_TRUE(texts.contains(QStringLiteral("一\n二\n")));
     // Create's own default font.
