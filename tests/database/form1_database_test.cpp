@@ -261,6 +261,19 @@ TEST_F(DatabaseWindowTest, TheLargestNumberAndTheQueryMenuFollowTheDatabase)
     EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
 }
 
+TEST_F(DatabaseWindowTest, ANewRecordIsNumberedAfterTheLargestNumberOfItsDatabase)
+{
+    const QString third = QStringLiteral("02-配方表(2026年12月03日)");
+    ASSERT_TRUE(makeFormulaDatabase(file(third)));
+    addFormulas(file(third), {formula("0012", "x", "2023", " 1", " 1"), formula("PF-12A3", "x", "2023", " 1", " 2"),
+                              formula("7", "x", "2023", " 1", " 3")});
+    form->shujukucaidan();
+    ASSERT_TRUE(form->shujuku1_Click(indexOf(form->shujuku1, third)));
+    EXPECT_EQ(form->bianhaomax, 123);
+    form->bianji_Click(0);
+    EXPECT_EQ(current().trimmed(), "124");
+}
+
 TEST_F(DatabaseWindowTest, NumberSearchAsksAndStandsOnTheLastMatchByDate)
 {
     openSecond();
