@@ -112,26 +112,16 @@ void Form1::Form_KeyPress(int& keyAscii)
         tingzhibiaozhi = QStringLiteral("停止");
 }
 
-std::optional<int> Form1::findRecord(const RecordIdentity& identity)
+std::optional<int> Form1::findRecord(const std::array<QString, 10>& identity)
 {
-    const Recordset* shown = Data1->recordset();
-    if (!shown)
+    const Recordset* rs = Data1->recordset();
+    if (!rs)
         return std::nullopt;
-    // The walk reads the records without showing each one on the sheet: a recordset of its
-    // own over the same source and order.
-    Recordset walk(shown->database(), Data1->recordSource(), Data1->recordSourceParams());
-    if (walk.recordCount() == 0)
-        return std::nullopt;
-    const auto& columns = recordIdentityColumns();
-    walk.moveFirst();
-    for (int at = 0; !walk.eof(); ++at, walk.moveNext()) {
-        bool same = true;
-        for (std::size_t i = 0; i < columns.size() && same; ++i)
-            same = walk.text(columns[i]) == identity[i];
-        if (same)
-            return at;
-    }
-    return std::nullopt;
+    std::vector<std::pair<QString, QString>> equal;
+    for (std::size_t i = 0; i < identity.size(); ++i)
+        equal.emplace_back(recordIdentityColumns()[i], identity[i]);
+    const int at = rs->findFirst(equal);
+    return at < 0 ? std::nullopt : std::optional<int>(at);
 }
 
 void Form1::showRecordAt(std::optional<int> position)

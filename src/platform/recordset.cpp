@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -654,6 +655,34 @@ void Recordset::load()
     deleted_ = false;
     pos_ = keys_.empty() ? -1 : 0;
     loadCurrent();
+}
+
+int Recordset::findFirst(const std::vector<std::pair<QString, QString>>& equal) const
+{
+    QStringList conditions;
+    std::vector<FieldValue> params = params_;
+    for (const auto& [column, text] : equal) {
+        if (!index_.contains(column))
+            throw DbError(dberr::kFieldNotFound, QStringLiteral("没有这个字段:") + column, db_->path());
+        params.push_back(text);
+        conditions << QStringLiteral("ifnull(%1,'')=?%2").arg(quoteIdentifier(column)).arg(params.size());
+    }
+    const QString rowid = quoteIdentifier(QString::fromLatin1(kRowidColumn));
+    QString sql = QStringLiteral("SELECT %1 FROM (%2)").arg(rowid, query_);
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    const StatementPtr st = prepare(*db_, sql);
+    bindAll(*db_, st.get(), params);
+    QSet<std::int64_t> hits;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+        hits.insert(sqlite3_column_int64(st.get(), 0));
+    if (rc != SQLITE_DONE)
+        db_->fail(rc);
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        if (hits.contains(keys_[i]))
+            return int(i);
+    return -1;
 }
 
 void Recordset::loadCurrent()

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -217,6 +218,11 @@ public:
     // Deletes the current record in one transaction; it stays current but unreadable
     // until the next move, which goes on from its place.
     void remove();
+
+    // The position of the first record, in this set's order, whose named columns hold the
+    // given texts (no value counting as the empty text), -1 when none does. Asks the file
+    // once and moves nothing, so no record is shown on the way.
+    int findFirst(const std::vector<std::pair<QString, QString>>& equal) const;
 
     // Runs the source again; the first record becomes current.
     void requery();

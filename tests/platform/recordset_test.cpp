@@ -435,3 +435,29 @@ TEST_F(RecordsetTest, ALockedFileIsReportedWithinAboutASecondWhileEventsGoOn)
     sqlite3_close(other);
     EXPECT_EQ(Recordset(Database::open(path), "t").recordCount(), 4);
 }
+
+namespace {
+
+TEST_F(RecordsetTest, FindFirstGivesThePlaceInTheSetsOwnOrderWithoutMoving)
+{
+    Recordset byA(db(), QStringLiteral("SELECT * FROM t ORDER BY a DESC"));
+    byA.moveLast();
+    // Records x/4 and x/3 hold k = x; by a descending x/4 comes first.
+    EXPECT_EQ(byA.findFirst({{"k", "x"}}), 0);
+    EXPECT_EQ(byA.findFirst({{"k", "x"}, {"a", "1"}}), 3);
+    // No value matches the empty text.
+    EXPECT_EQ(byA.findFirst({{"k", "x"}, {"b", ""}}), 3);
+    EXPECT_EQ(byA.findFirst({{"k", "z"}}), -1);
+    EXPECT_EQ(byA.absolutePosition(), 3);   // nothing moved
+    // A source with parameters keeps them; a record appended through the set is found.
+    Recordset onlyX(db(), QStringLiteral("SELECT * FROM t WHERE k = ?1"), {QString("x")});
+    onlyX.addNew();
+    onlyX.setValue("k", QString("x"));
+    onlyX.setValue("a", QString("9"));
+    onlyX.update();
+    EXPECT_EQ(onlyX.findFirst({{"a", "9"}}), 3);
+    EXPECT_EQ(onlyX.findFirst({{"a", "2"}}), -1);
+    EXPECT_EQ(errorNumber([&] { onlyX.findFirst({{"无此列", "1"}}); }), dberr::kFieldNotFound);
+}
+
+}  // namespace
