@@ -103,6 +103,21 @@ TEST_F(PasswordDialogTest, ChangingThePasswordAsksTwiceAndStoresOnlyAMatch)
     EXPECT_EQ(dlg().Label1->text(), "请输入新密码:");
 }
 
+TEST_F(PasswordDialogTest, EnterPressesOkAndEscCancels)
+{
+    form->gongju1_Click(0);
+    QTest::keyClicks(dlg().Text1, "abc");
+    EXPECT_EQ(dlg().Text1->text(), "abc");
+    EXPECT_EQ(dlg().Text1->displayText(), "***");
+    QTest::keyClick(dlg().Text1, Qt::Key_Return);
+    EXPECT_EQ(dlg().Label1->text(), "请验证新密码:");
+    EXPECT_EQ(dlg().Text1->text(), "");
+    QTest::keyClick(dlg().Text1, Qt::Key_Escape);
+    EXPECT_FALSE(dlg().isVisible());
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(password(), "");
+}
+
 TEST_F(PasswordDialogTest, CancelAndTheCloseBoxEndAChangeUnstored)
 {
     setPassword("old");
