@@ -4,6 +4,7 @@
 #include "platform/vbnum.h"
 #include "record/columns.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -78,6 +79,16 @@ FormulaScan scanFormulas(Database& db)
     QSet<QString> seenLabels;    // the labels' keys
     QSet<QByteArray> seenValues; // the five values a label was built from, as stored
     QByteArray values;
+    // Contents repeat also where names differ: each text is read once.
+    QHash<QString, QString> shortForms;
+    const auto content = [&shortForms](const FieldValue& v) {
+        if (!v)
+            return shortContent(v);
+        auto it = shortForms.constFind(*v);
+        if (it == shortForms.constEnd())
+            it = shortForms.insert(*v, shortContent(v));
+        return *it;
+    };
     db.forEachRawRow(sql, {}, [&](const std::vector<Database::RawValue>& row) {
         scan.largestNumber = std::max(scan.largestNumber, row[0] ? digitsValue(*row[0]) : 0.0);
         // Most records repeat the name and contents of others: their label is known.
@@ -94,7 +105,8 @@ FormulaScan scanFormulas(Database& db)
         const auto field = [&row](std::size_t c) {
             return row[c] ? FieldValue(QString::fromUtf8(*row[c])) : FieldValue();
         };
-        const QString label = productLabel(field(1), field(2), field(3), field(4), field(5));
+        const QString label = joinLabel(field(1), content(field(2)), content(field(3)), content(field(4)),
+                                        content(field(5)));
         const QString key = labelKey(label);
         if (!seenLabels.contains(key)) {
             seenLabels.insert(key);
