@@ -71,7 +71,12 @@ void Form1::sizeToScreen(int screenWidth, const QRect& available)
     setWindowState(Qt::WindowNoState);
     if (g.placed)
         move(g.normal.topLeft());
-    resize(g.normal.size());
+    // The rectangle is the window's outer size, frame included; where the screen has room,
+    // the client area still holds the whole sheet, so no scroll bar stands over its edges.
+    QSize size = g.normal.size().expandedTo(formBackground->minimumSize());
+    if (!available.isEmpty())
+        size = size.boundedTo(available.size());
+    resize(size);
     if (g.maximised)
         setWindowState(Qt::WindowMaximized);
 }

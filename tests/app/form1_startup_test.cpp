@@ -20,6 +20,8 @@
 #include <QCursor>
 #include <QEnterEvent>
 #include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -217,6 +219,15 @@ TEST_F(StartUpTest, TheWindowSizesItselfByTheScreenWidth)
     form->sizeToScreen(8001, roomy);
     EXPECT_FALSE(form->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(form->pos(), QPoint(twipsToPx(1300), twipsToPx(400)));
+    // Restored from either start, the window shows the whole sheet without scroll bars.
+    for (int screenWidth : {8000, 8001}) {
+        SCOPED_TRACE(screenWidth);
+        form->sizeToScreen(screenWidth, roomy);
+        form->showNormal();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(form->clientArea->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(form->clientArea->verticalScrollBar()->isVisible());
+    }
     // A screen lower than the sheet: maximised, never with the window beyond its edge.
     form->sizeToScreen(8100, QRect(0, 0, 8100, 500));
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
