@@ -4,11 +4,12 @@
 
 #include "platform/vbnum.h"
 
-#include <cfenv>
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
-#include <system_error>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -639,7 +640,10 @@ bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, 
                      [&](std::size_t a, std::size_t b) { return tasks[a].points > tasks[b].points; });
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
-    std::atomic<int> finished{0};
+    // The workers that have ended, which the calling thread waits for between pumps.
+    std::mutex endMutex;
+    std::condition_variable ended;
+    int finished = 0;
     auto work = [&] {
         auto progress = [&stop](int) {
             if (stop.load(std::memory_order_relaxed))
@@ -661,22 +665,31 @@ bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, 
                 out.fault = vb::kInvalidCall;
             }
         }
-        finished.fetch_add(1);
+        {
+            const std::lock_guard<std::mutex> lock(endMutex);
+            ++finished;
+        }
+        ended.notify_one();
     };
     std::vector<std::thread> workers;
     const int wanted = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), tasks.size()));
     try {
         for (int w = 0; w < wanted; ++w)
             workers.emplace_back(work);
-    } catch (const std::system_error&) {
+    } catch (...) {
         if (workers.empty())
             return false;  // no threads to be had: the caller walks on its own thread
     }
     const int started = static_cast<int>(workers.size());
     // The window stays alive while the pieces run: it is pumped by the clock, and a stop
-    // request reaches the workers within a few thousand points.
-    while (finished.load() < started) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // request reaches the workers within a few thousand points; the wait ends as soon as
+    // the last worker does.
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(endMutex);
+            if (ended.wait_for(lock, std::chrono::milliseconds(2), [&] { return finished == started; }))
+                break;
+        }
         if (!stop.load()) {
             try {
                 pump.tick(std::numeric_limits<int>::max() / 2);
