@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "calculation/options_panel.h"
+#include "display/window_layout.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "record/sheet_layout.h"
@@ -77,7 +78,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Picture1->setLineWidth(2);
-    placeTwips(Picture1, 60, 60, 15900, 10140);
+    placeTwips(Picture1, 60, 60, layout::kPictureWidth, layout::kPictureHeight);
 
     waikuang = new VbFrame(QString(), formBackground);
     waikuang->setObjectName(QStringLiteral("waikuang"));
@@ -87,7 +88,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
     // The sheet with its frame where the wider client area puts it.
     formBackground->setMinimumSize(twipsToPx(60) + waikuang->width(), twipsToPx(60) + waikuang->height());
     // As designed: the client area as wide as the picture and a little higher.
-    resize(twipsToPx(15900 + 60), twipsToPx(10140 + 60));
+    resize(twipsToPx(layout::kPictureWidth + 60), twipsToPx(layout::kPictureHeight + 60));
 
     buildSheet();
     buildPanels();

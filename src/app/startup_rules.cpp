@@ -1,5 +1,6 @@
 #include "app/startup_rules.h"
 
+#include "display/window_layout.h"
 #include "platform/twips.h"
 
 #include <algorithm>
@@ -11,10 +12,10 @@ StartGeometry startGeometry(int screenWidth, const QRect& available)
     StartGeometry g;
     if (screenWidth <= kMaximiseUpToScreenWidth) {
         g.maximised = true;
-        g.normal = QRect(0, 0, twipsToPx(kSheetPictureWidth), twipsToPx(kSheetPictureHeight + 8770 - 8805));
+        g.normal = QRect(0, 0, twipsToPx(layout::kPictureWidth), twipsToPx(layout::kPictureHeight + 8770 - 8805));
     } else {
         g.placed = true;
-        g.normal = twipsRect(1300, 400, kSheetPictureWidth, kSheetPictureHeight + 8900 - 8805);
+        g.normal = twipsRect(1300, 400, layout::kPictureWidth, layout::kPictureHeight + 8900 - 8805);
         if (!available.isEmpty() && !available.contains(g.normal))
             g.maximised = true;
     }

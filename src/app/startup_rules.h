@@ -7,9 +7,6 @@
 
 namespace talvenor {
 
-// The framed background of the sheet, whose size the window takes (twips).
-inline constexpr int kSheetPictureWidth = 15900;
-inline constexpr int kSheetPictureHeight = 10140;
 // Screens up to this width (pixels, the width itself included) open the window maximised.
 inline constexpr int kMaximiseUpToScreenWidth = 8000;
 

@@ -5,7 +5,8 @@
 
 namespace talvenor::layout {
 
-// The background picture's design size; its width decides where the sheet stands.
+// The background picture's design size: its width decides where the sheet stands, and the
+// window opens at its size.
 inline constexpr int kPictureWidth = 15900;
 inline constexpr int kPictureHeight = 10140;
 
