@@ -70,6 +70,9 @@ enum class Op : int {
 // Edge codes of operation 61: 0 draws the whole box, 1 to 4 one side.
 enum Edge : int { EdgeBox = 0, EdgeLeft = 1, EdgeTop = 2, EdgeRight = 3, EdgeBottom = 4 };
 enum Align : std::int8_t { AlignLeft = 0, AlignCentre = 1, AlignRight = 2 };
+// The text colours the reports write.
+inline constexpr unsigned kRed = 0x0000FF;
+inline constexpr unsigned kBlue = 0xFF0000;
 
 inline constexpr int kMaxColumns = 256;
 inline constexpr int kMaxRows = 10000;

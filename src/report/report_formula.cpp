@@ -10,10 +10,6 @@ using report::ReportGrid;
 
 namespace {
 
-constexpr unsigned kRed = 255;
-constexpr unsigned kBlue = 16711680;
-constexpr int kLeft = 0, kCentred = 1, kRight = 2;
-
 constexpr int kWidths[kFormulaReportColumns] = {80, 67, 55, 55, 55, 55, 62, 55, 67, 68, 70};
 const char* const kHeadings = ",原料名称,产 地,数 量,N%,P2O5%,K2O%,有机质%,H2O%,单  价,化验单号,存放位置";
 
@@ -70,14 +66,14 @@ struct Report {
     void titleAndProductLine(const QString& title)
     {
         report::skipFailedStep([&] {
-            g.op33_textColour(1, 1, kRed);
-            g.op39_alignment(1, 1, kCentred);
+            g.op33_textColour(1, 1, report::kRed);
+            g.op39_alignment(1, 1, report::AlignCentre);
             g.op24_merge(1, 1, g.op67_columnCount(), 1);
             g.op87_text(1, 1, title);
         });
         report::skipFailedStep([&] {
             g.op24_merge(1, 2, 2, 2);
-            g.op39_alignment(1, 2, kRight);
+            g.op39_alignment(1, 2, report::AlignRight);
             g.op87_text(1, 2, QStringLiteral("复混肥名称:"));
         });
         report::skipFailedStep([&] {
@@ -85,14 +81,14 @@ struct Report {
             g.op87_text(3, 2, s.fuhefeimingcheng);
         });
         report::skipFailedStep([&] {
-            g.op39_alignment(5, 2, kCentred);
+            g.op39_alignment(5, 2, report::AlignCentre);
             g.op32_fontSize(5, 2, 12);
             g.op24_merge(5, 2, 7, 2);
             g.op87_text(5, 2, gradeText(s));
         });
         report::skipFailedStep([&] {
             g.op24_merge(8, 2, 9, 2);
-            g.op39_alignment(8, 2, kRight);
+            g.op39_alignment(8, 2, report::AlignRight);
             g.op87_text(8, 2, QStringLiteral("配方编号:"));
         });
         report::skipFailedStep([&] {
@@ -119,7 +115,7 @@ struct Report {
         for (int c = 1; c <= kFormulaReportColumns; ++c) {
             thinBorders(c, 3);
             report::skipFailedStep([&] {
-                g.op39_alignment(c, 3, kCentred);
+                g.op39_alignment(c, 3, report::AlignCentre);
                 g.op87_text(c, 3, pieces[c]);
             });
         }
@@ -129,8 +125,8 @@ struct Report {
     {
         for (int c = 1; c <= kFormulaReportColumns; ++c)
             report::skipFailedStep([&] {
-                g.op33_textColour(c, row, kBlue);
-                g.op39_alignment(c, row, c == 3 ? kRight : kCentred);
+                g.op33_textColour(c, row, report::kBlue);
+                g.op39_alignment(c, row, c == 3 ? report::AlignRight : report::AlignCentre);
                 g.op87_text(c, row, texts[std::size_t(c - 1)]);
             });
     }
@@ -193,8 +189,8 @@ struct Report {
         });
         report::skipFailedStep([&] {
             g.op24_merge(3, r, 5, r);
-            g.op33_textColour(3, r, kBlue);
-            g.op39_alignment(3, r, kCentred);
+            g.op33_textColour(3, r, report::kBlue);
+            g.op39_alignment(3, r, report::AlignCentre);
             g.op87_text(3, r, *l.a + u':' + *l.b + u':' + *l.c);
         });
         report::skipFailedStep([&] {
@@ -203,7 +199,7 @@ struct Report {
         });
         report::skipFailedStep([&] {
             if (bottom != r) g.op24_merge(8, r, 8, bottom);
-            g.op33_textColour(8, r, kBlue);
+            g.op33_textColour(8, r, report::kBlue);
             g.op87_text(8, r, summaryTotalText(*l.total));
         });
         report::skipFailedStep([&] {
@@ -212,7 +208,7 @@ struct Report {
         });
         report::skipFailedStep([&] {
             if (bottom != r) g.op24_merge(11, r, 11, bottom);
-            g.op33_textColour(11, r, kBlue);
+            g.op33_textColour(11, r, report::kBlue);
             g.op87_text(11, r, u' ' + *l.organic);
         });
     }
@@ -225,8 +221,8 @@ struct Report {
         });
         report::skipFailedStep([&] {
             g.op24_merge(3, 20, 5, 20);
-            g.op33_textColour(3, 20, kBlue);
-            g.op39_alignment(3, 20, kCentred);
+            g.op33_textColour(3, 20, report::kBlue);
+            g.op39_alignment(3, 20, report::AlignCentre);
             g.op87_text(3, 20, s.shih2o);
         });
     }
@@ -238,18 +234,18 @@ struct Report {
         report::skipFailedStep([&] { g.op87_text(1, 22, QStringLiteral("7.成品价格(元/吨):")); });
         report::skipFailedStep([&] {
             g.op24_merge(3, 22, 5, 22);
-            g.op33_textColour(3, 22, kBlue);
-            g.op39_alignment(3, 22, kCentred);
+            g.op33_textColour(3, 22, report::kBlue);
+            g.op39_alignment(3, 22, report::AlignCentre);
             g.op87_text(3, 22, withPrices ? s.shijiage : QString());
         });
         report::skipFailedStep([&] {
             g.op24_merge(6, 22, 10, 22);
-            g.op39_alignment(6, 22, kLeft);
+            g.op39_alignment(6, 22, report::AlignLeft);
             g.op87_text(6, 22, QStringLiteral("原料按 ") + s.Combo3 + QStringLiteral("% 损耗后成本(元/吨):"));
         });
         report::skipFailedStep([&] {
-            g.op33_textColour(11, 22, kBlue);
-            g.op39_alignment(11, 22, kCentred);
+            g.op33_textColour(11, 22, report::kBlue);
+            g.op39_alignment(11, 22, report::AlignCentre);
             g.op87_text(11, 22, withPrices ? s.shijiage2 : QString());
         });
         report::skipFailedStep([&] {
@@ -258,21 +254,21 @@ struct Report {
         });
         report::skipFailedStep([&] {
             g.op24_merge(3, 23, 11, 23);
-            g.op33_textColour(3, 23, kBlue);
+            g.op33_textColour(3, 23, report::kBlue);
             g.op87_text(3, 23, labLine(s).value_or(QStringLiteral(" ")));
         });
         report::skipFailedStep([&] {
-            g.op39_alignment(1, 24, kRight);
+            g.op39_alignment(1, 24, report::AlignRight);
             g.op87_text(1, 24, QStringLiteral("备  注:"));
         });
         report::skipFailedStep([&] {
             g.op24_merge(2, 24, 11, 24);
-            g.op33_textColour(2, 24, kBlue);
+            g.op33_textColour(2, 24, report::kBlue);
             g.op87_text(2, 24, s.beizhu_Text);
         });
         report::skipFailedStep([&] {
             g.op24_merge(1, 26, 2, 26);
-            g.op39_alignment(1, 26, kRight);
+            g.op39_alignment(1, 26, report::AlignRight);
             g.op87_text(1, 26, QStringLiteral("审 核:"));
         });
         // The reviewer's box is never filled: its cell stays empty.
@@ -282,18 +278,18 @@ struct Report {
         });
         report::skipFailedStep([&] {
             g.op24_merge(8, 26, 9, 26);
-            g.op39_alignment(8, 26, kRight);
+            g.op39_alignment(8, 26, report::AlignRight);
             g.op87_text(8, 26, QStringLiteral("制 表:"));
         });
         report::skipFailedStep([&] {
             g.op24_merge(10, 26, 11, 26);
-            g.op33_textColour(10, 26, kBlue);
+            g.op33_textColour(10, 26, report::kBlue);
             g.op87_text(10, 26, s.zhibiao);
         });
         report::skipFailedStep([&] {
             g.op24_merge(8, 28, 11, 28);
-            g.op33_textColour(8, 28, kBlue);
-            g.op39_alignment(8, 28, kCentred);
+            g.op33_textColour(8, 28, report::kBlue);
+            g.op39_alignment(8, 28, report::AlignCentre);
             g.op87_text(8, 28, s.nian + QStringLiteral(" 年") + s.yue + QStringLiteral(" 月") + s.ri + QStringLiteral(" 日"));
         });
     }

@@ -10,10 +10,6 @@ using report::ReportGrid;
 
 namespace {
 
-constexpr unsigned kRed = 255;
-constexpr unsigned kBlue = 16711680;
-constexpr int kLeft = 0, kCentred = 1, kRight = 2;
-
 constexpr int kWidths[kQueryReportColumns] = {90, 80, 90, 55, 55, 55, 55, 55, 65, 55, 55, 55, 55, 55, 65, 65};
 const char* const kContentHeadings[6] = {"N%", "P2O5%", "K2O%", "H2O%", "∑%", "有机质%"};
 
@@ -37,8 +33,8 @@ void layOut(ReportGrid& g, const QueryPageCaptions& p)
     }
 
     const auto titleLine = [&](int row, const QString& text) {
-        g.op33_textColour(1, row, kRed);
-        g.op39_alignment(1, row, kCentred);
+        g.op33_textColour(1, row, report::kRed);
+        g.op39_alignment(1, row, report::AlignCentre);
         g.op24_merge(1, row, g.op67_columnCount(), row);
         g.op87_text(1, row, text);
     };
@@ -52,11 +48,11 @@ void layOut(ReportGrid& g, const QueryPageCaptions& p)
                     {4, 3, 9, 3, "生产投入"}, {10, 3, 15, 3, " 化验结果"}, {16, 3, 16, 4, "升损率%"}};
     for (const auto& h : headings) {
         g.op24_merge(h.left, h.top, h.right, h.bottom);
-        g.op39_alignment(h.left, h.top, kCentred);
+        g.op39_alignment(h.left, h.top, report::AlignCentre);
         g.op87_text(h.left, h.top, QString::fromUtf8(h.text));
     }
     for (int c = 4; c <= 15; ++c) {
-        g.op39_alignment(c, 4, kCentred);
+        g.op39_alignment(c, 4, report::AlignCentre);
         g.op87_text(c, 4, QString::fromUtf8(kContentHeadings[(c - 4) % 6]));
     }
 
@@ -65,23 +61,23 @@ void layOut(ReportGrid& g, const QueryPageCaptions& p)
         for (int c = 1; c <= kQueryReportColumns; ++c) {
             QString text = row[std::size_t(c - 1)];
             text.remove(u',');
-            g.op33_textColour(c, 5 + i, kBlue);
-            g.op39_alignment(c, 5 + i, kCentred);
+            g.op33_textColour(c, 5 + i, report::kBlue);
+            g.op39_alignment(c, 5 + i, report::AlignCentre);
             g.op87_text(c, 5 + i, text);
         }
     }
 
-    g.op39_alignment(10, 21, kRight);
+    g.op39_alignment(10, 21, report::AlignRight);
     g.op87_text(10, 21, QStringLiteral("第"));
-    g.op39_alignment(11, 21, kCentred);
-    g.op33_textColour(11, 21, kRed);
+    g.op39_alignment(11, 21, report::AlignCentre);
+    g.op33_textColour(11, 21, report::kRed);
     g.op87_text(11, 21, p.page);
-    g.op39_alignment(12, 21, kCentred);
+    g.op39_alignment(12, 21, report::AlignCentre);
     g.op87_text(12, 21, QStringLiteral("页  共"));
-    g.op39_alignment(13, 21, kCentred);
-    g.op33_textColour(13, 21, kRed);
+    g.op39_alignment(13, 21, report::AlignCentre);
+    g.op33_textColour(13, 21, report::kRed);
     g.op87_text(13, 21, p.pageCount);
-    g.op39_alignment(14, 21, kLeft);
+    g.op39_alignment(14, 21, report::AlignLeft);
     g.op87_text(14, 21, QStringLiteral("页"));
 
     for (int c = 1; c <= kQueryReportColumns; ++c) {

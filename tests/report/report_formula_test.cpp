@@ -10,13 +10,13 @@ namespace talvenor {
 namespace {
 
 using report::Block;
+using report::kBlue;
 using report::Op;
 using report::OpCall;
 using report::ReportGrid;
 using testing::sampleFormula;
 
 const QString kTitle = testing::kSampleTitle;
-constexpr unsigned kBlue = 16711680;
 
 class FormulaReport : public ::testing::Test {
 protected:

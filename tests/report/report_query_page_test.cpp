@@ -9,11 +9,10 @@ namespace talvenor {
 namespace {
 
 using report::Block;
+using report::kBlue;
 using report::Op;
 using report::OpCall;
 using report::ReportGrid;
-
-constexpr unsigned kBlue = 16711680;
 
 QueryPageCaptions samplePage()
 {
