@@ -3,7 +3,6 @@
 // display choice (each a load), and one page move with its repaint (under 20 ms).
 #include "app/form1.h"
 #include "platform/dialogs.h"
-#include "platform/fonts.h"
 #include "platform/recordset.h"
 #include "platform/ui_data_control.h"
 #include "record/columns.h"
@@ -131,14 +130,3 @@ void BM_PageMove(benchmark::State& state)
 BENCHMARK(BM_PageMove)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    talvenor::registerFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,13 +7,11 @@
 #include "display/derived_values.h"
 #include "display/refresh_rules.h"
 #include "platform/dialogs.h"
-#include "platform/fonts.h"
 #include "undo/undo_history.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -148,14 +146,3 @@ void BM_WindowPassIdle(benchmark::State& state)
 BENCHMARK(BM_WindowPassIdle)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    talvenor::registerFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,17 +6,15 @@
 // is shown with the current database's last formula on its sheet.
 #include "app/form1.h"
 #include "platform/dialogs.h"
-#include "platform/fonts.h"
 #include "platform/ui_controls.h"
 #include "platform/ui_data_control.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 
 using namespace talvenor;
@@ -71,14 +69,3 @@ BENCHMARK(BM_StartUpToFirstShownRecord)->Unit(benchmark::kMillisecond)->Iteratio
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    registerFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
