@@ -39,10 +39,8 @@ RecordDate recordDate(const QDate& today)
 
 int formulaNumberWidth()
 {
-    for (const SheetBox& b : sheetBoxes())
-        if (b.field == QLatin1String("peifangbianhao"))
-            return b.chars;
-    return 8;
+    const SheetBox* b = findSheetBox(QStringLiteral("peifangbianhao"));
+    return b ? b->chars : 8;
 }
 
 std::optional<QString> nextFormulaNumber(double bianhaomax)
