@@ -2,6 +2,8 @@
 // A main window over a private copy of the built databases, with scripted dialogs.
 #include "app/form1.h"
 #include "platform/dialogs.h"
+#include "platform/recordset.h"
+#include "platform/ui_data_control.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,11 @@
 #include <memory>
 
 namespace talvenor::testing {
+
+// The database the build ships as the current one, and the name the tests give a second
+// database beside it.
+inline const QString kShippedDatabase = QStringLiteral("00-配方表(2026年12月01日)");
+inline const QString kSecondDatabase = QStringLiteral("01-配方表(2026年12月02日)");
 
 // Copies the database folder that the build lays beside the executable into a temporary
 // program folder, so a test can change records without touching the build's files.
@@ -61,6 +68,15 @@ protected:
             form->chengxukaishi();
     }
     void TearDown() override { form.reset(); }
+
+    // The start-up step's work again after a test has changed the files: the database
+    // menus, then the current database.
+    bool reopenCurrentDatabase()
+    {
+        form->shujukucaidan();
+        return form->openCurrentDatabase();
+    }
+    Recordset& rs() { return *form->Data1->recordset(); }
 
     bool keepShippedFormulas = false;
     bool runStartUpStep = true;

@@ -30,7 +30,6 @@ using namespace talvenor::testing;
 
 namespace {
 
-const QString kShipped = QStringLiteral("00-配方表(2026年12月01日)");
 const QString kLoading = QStringLiteral("正在读取数据,请稍侯...");
 
 // The window as its load leaves it, over the databases as the build ships them.
@@ -69,11 +68,11 @@ TEST_F(StartUpTest, TheFirstPassOpensTheCurrentDatabaseWithTheCompanyAndTheCount
     EXPECT_EQ(form->Combo2->currentText(), QStringLiteral("2"));
 
     form->Timer1_Timer();
-    EXPECT_EQ(form->Data1->databaseName(), form->databasePath(kShipped));
+    EXPECT_EQ(form->Data1->databaseName(), form->databasePath(kShippedDatabase));
     EXPECT_TRUE(form->qidongbiaozhi.isEmpty());
     EXPECT_EQ(form->Label1[0]->text(), setting(kSettingsCompanyName));
     EXPECT_FALSE(form->Label1[0]->text().isEmpty());
-    EXPECT_EQ(disabledDatabases(), QStringList{kShipped});
+    EXPECT_EQ(disabledDatabases(), QStringList{kShippedDatabase});
     // The shipped formulas in date order, the last one current and counted by the refresh.
     const Recordset* rs = form->Data1->recordset();
     ASSERT_NE(rs, nullptr);
@@ -87,7 +86,7 @@ TEST_F(StartUpTest, TheFirstPassOpensTheCurrentDatabaseWithTheCompanyAndTheCount
     writeSetting(kSettingsDatabaseName, QStringLiteral("99-无此库"));
     form->Timer1_Timer();
     EXPECT_EQ(form->Label1[0]->text(), QStringLiteral("别的标题"));
-    EXPECT_EQ(form->Data1->databaseName(), form->databasePath(kShipped));
+    EXPECT_EQ(form->Data1->databaseName(), form->databasePath(kShippedDatabase));
     EXPECT_EQ(setting(kSettingsDatabaseName), QStringLiteral("99-无此库"));
 }
 
@@ -110,10 +109,10 @@ TEST_F(StartUpTest, ACompanyNameWithoutAValueKeepsTheTitle)
 
 TEST_F(StartUpTest, AMissingCurrentDatabaseGivesWayToTheLastOneWithoutAMessage)
 {
-    ASSERT_TRUE(makeFormulaDatabase(form->databasePath(QStringLiteral("01-配方表(2026年12月02日)"))));
+    ASSERT_TRUE(makeFormulaDatabase(form->databasePath(kSecondDatabase)));
     writeSetting(kSettingsDatabaseName, QStringLiteral("05-配方表(2020年01月01日)"));
     form->Timer1_Timer();
-    EXPECT_EQ(lastDatabase(), QStringLiteral("01-配方表(2026年12月02日)"));
+    EXPECT_EQ(lastDatabase(), kSecondDatabase);
     EXPECT_EQ(form->Data1->databaseName(), form->databasePath(lastDatabase()));
     EXPECT_EQ(setting(kSettingsDatabaseName), lastDatabase());
     EXPECT_EQ(disabledDatabases(), QStringList{lastDatabase()});
@@ -122,7 +121,7 @@ TEST_F(StartUpTest, AMissingCurrentDatabaseGivesWayToTheLastOneWithoutAMessage)
 
 TEST_F(StartUpTest, WithoutAnyDatabaseTheWaitStillEnds)
 {
-    ASSERT_TRUE(QFile::remove(form->databasePath(kShipped)));
+    ASSERT_TRUE(QFile::remove(form->databasePath(kShippedDatabase)));
     form->Timer1_Timer();
     // The failure is told once, the loading caption is gone (the dialog's wait ends) and
     // the step is over.
@@ -142,7 +141,7 @@ TEST_F(StartUpTest, TheProgramWaitsInThePasswordDialogUntilTheCurrentDatabaseIsO
     EXPECT_FALSE(plain->isVisible());
     EXPECT_TRUE(plain->form3()->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return plain->isVisible(); }, 3000));
-    EXPECT_EQ(plain->Data1->databaseName(), plain->databasePath(kShipped));
+    EXPECT_EQ(plain->Data1->databaseName(), plain->databasePath(kShippedDatabase));
     EXPECT_FALSE(plain->Label1[0]->text().isEmpty());
     EXPECT_FALSE(plain->form3()->isVisible());
     plain.reset();
@@ -155,7 +154,7 @@ TEST_F(StartUpTest, TheProgramWaitsInThePasswordDialogUntilTheCurrentDatabaseIsO
     guarded->form3()->endProgram = [&] { ++ended; };
     guarded->run();
     ASSERT_TRUE(QTest::qWaitFor([&] { return guarded->form3()->Text1->isVisible(); }, 3000));
-    EXPECT_EQ(guarded->Data1->databaseName(), guarded->databasePath(kShipped));
+    EXPECT_EQ(guarded->Data1->databaseName(), guarded->databasePath(kShippedDatabase));
     EXPECT_FALSE(guarded->isVisible());
     guarded->form3()->Text1->setText(QStringLiteral("abc"));
     guarded->form3()->cmdOK_Click();

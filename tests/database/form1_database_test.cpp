@@ -25,9 +25,6 @@ using namespace talvenor::testing;
 
 namespace {
 
-const QString kShipped = QStringLiteral("00-配方表(2026年12月01日)");
-const QString kSecond = QStringLiteral("01-配方表(2026年12月02日)");
-
 QString today(int sequence) { return newDatabaseName(sequence, QDate::currentDate()); }
 
 // The main window after its start-up step, on the database the settings name; a second
@@ -39,25 +36,17 @@ protected:
         Form1Fixture::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(makeFormulaDatabase(file(kSecond)));
-        addFormulas(file(kSecond), {formula("    1234", "复合肥", "2023", " 4", " 1", {QString("15.0"), QString("15.0"), QString("15.0")}),
+        ASSERT_TRUE(makeFormulaDatabase(file(kSecondDatabase)));
+        addFormulas(file(kSecondDatabase), {formula("    1234", "复合肥", "2023", " 4", " 1", {QString("15.0"), QString("15.0"), QString("15.0")}),
                                      formula("      12", "高塔复合肥", "2023", " 1", " 1", {QString("15"), QString("15"), QString("15")}),
                                      formula("     120", "A1", "2023", " 3", " 1", {QString("10"), QString("10"), QString("10")}),
                                      formula("   PF-7", "A1", "2023", " 2", " 1", {QString("9"), QString("9"), QString("9")})});
-        startStep();
+        reopenCurrentDatabase();
         dialogs->asked.clear();
-    }
-
-    // What the start-up step will do: the menus, then the current database.
-    void startStep()
-    {
-        form->shujukucaidan();
-        form->openCurrentDatabase();
     }
 
     QString file(const QString& name) const { return form->databasePath(name); }
     QString setting() { return form->form2()->setting(QString::fromUtf8(kSettingsDatabaseName)); }
-    Recordset& rs() { return *form->Data1->recordset(); }
     QString current() { return form->sheetValue().peifangbianhao; }
     QStringList numbers()
     {
@@ -104,7 +93,7 @@ protected:
     bool useSecond()
     {
         const auto it = std::find_if(form->shujuku1.begin(), form->shujuku1.end(),
-                                     [](QAction* a) { return a->data().toString() == kSecond; });
+                                     [](QAction* a) { return a->data().toString() == kSecondDatabase; });
         return form->shujuku1_Click(int(it - form->shujuku1.begin()));
     }
     int indexOf(const std::vector<QAction*>& items, const QString& name)
@@ -122,36 +111,36 @@ TEST_F(DatabaseWindowTest, MenusListTheFolderAndMarkTheCurrentDatabase)
 {
     EXPECT_EQ(form->shujuku1[0]->text(), "新建数据库(&X)");
     EXPECT_TRUE(form->shujuku1[1]->isSeparator());
-    EXPECT_EQ(captions(form->shujuku1, 2), QStringList({kShipped, kSecond}));
-    EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kShipped});
-    EXPECT_EQ(captions(form->fuzhidao1, 0), QStringList({kShipped, kSecond}));
-    EXPECT_EQ(disabled(form->fuzhidao1, 0), QStringList{kShipped});
+    EXPECT_EQ(captions(form->shujuku1, 2), QStringList({kShippedDatabase, kSecondDatabase}));
+    EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kShippedDatabase});
+    EXPECT_EQ(captions(form->fuzhidao1, 0), QStringList({kShippedDatabase, kSecondDatabase}));
+    EXPECT_EQ(disabled(form->fuzhidao1, 0), QStringList{kShippedDatabase});
     EXPECT_EQ(form->fuzhidao->actions().size(), 2);
 
     // A name with "&" shows as it is; files that are no databases' are not listed.
     ASSERT_TRUE(makeFormulaDatabase(file("A&B")));
     QFile(file("说明.txt")).open(QIODevice::WriteOnly);
-    QFile(file(kSecond + "-journal")).open(QIODevice::WriteOnly);
+    QFile(file(kSecondDatabase + "-journal")).open(QIODevice::WriteOnly);
     form->shujukucaidan();
-    EXPECT_EQ(captions(form->shujuku1, 2), QStringList({kShipped, kSecond, "A&B"}));
+    EXPECT_EQ(captions(form->shujuku1, 2), QStringList({kShippedDatabase, kSecondDatabase, "A&B"}));
     EXPECT_EQ(form->shujuku1.back()->text(), "A&&B");
     EXPECT_EQ(form->shujuku_menu->actions().size(), 5);
 }
 
 TEST_F(DatabaseWindowTest, AnEmptyFolderLeavesTheFixedItems)
 {
-    for (const QString& name : {kShipped, kSecond})
+    for (const QString& name : {kShippedDatabase, kSecondDatabase})
         ASSERT_TRUE(QFile::remove(file(name)));
     form->shujukucaidan();
     EXPECT_EQ(form->shujuku1.size(), 2u);
     EXPECT_EQ(form->fuzhidao1.size(), 1u);
-    EXPECT_EQ(form->fuzhidao1[0]->data().toString(), kShipped);   // as the last build left it
+    EXPECT_EQ(form->fuzhidao1[0]->data().toString(), kShippedDatabase);   // as the last build left it
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
 TEST_F(DatabaseWindowTest, StartStepOpensTheCurrentDatabaseInDateOrder)
 {
-    EXPECT_EQ(form->Data1->databaseName(), file(kShipped));
+    EXPECT_EQ(form->Data1->databaseName(), file(kShippedDatabase));
     EXPECT_EQ(rs().recordCount(), 1);
     EXPECT_EQ(form->bianhaomax, 1);
     EXPECT_EQ(checkedSortItem(), 2);
@@ -170,7 +159,7 @@ TEST_F(DatabaseWindowTest, StartUpFallsBackToTheLastDatabaseAndRemembersIt)
             QFile(file(broken)).open(QIODevice::WriteOnly);
         ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), broken));
         form->qidongbiaozhi = "开始";
-        startStep();
+        reopenCurrentDatabase();
         const QString last = captions(form->shujuku1, 2).last();
         EXPECT_EQ(form->Data1->databaseName(), file(last));
         EXPECT_EQ(setting(), last);
@@ -183,31 +172,31 @@ TEST_F(DatabaseWindowTest, StartUpFallsBackToTheLastDatabaseAndRemembersIt)
 
 TEST_F(DatabaseWindowTest, StartUpWithoutAnyDatabaseStoresNoName)
 {
-    for (const QString& name : {kShipped, kSecond})
+    for (const QString& name : {kShippedDatabase, kSecondDatabase})
         ASSERT_TRUE(QFile::remove(file(name)));
     form->qidongbiaozhi = "开始";
-    startStep();
+    reopenCurrentDatabase();
     ASSERT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();
     EXPECT_TRUE(dialogs->lastMessage().startsWith("paixu_Click_出现错误!错误号:3024\n"));
-    EXPECT_TRUE(dialogs->lastMessage().contains(file(kShipped))) << dialogs->lastMessage().toStdString();
-    EXPECT_EQ(setting(), kShipped);
+    EXPECT_TRUE(dialogs->lastMessage().contains(file(kShippedDatabase))) << dialogs->lastMessage().toStdString();
+    EXPECT_EQ(setting(), kShippedDatabase);
     EXPECT_TRUE(form->qidongbiaozhi.isEmpty());
 }
 
 TEST_F(DatabaseWindowTest, ASortThatFailsLaterSaysWhereAndChangesNothingElse)
 {
-    ASSERT_TRUE(QFile::remove(file(kShipped)));
-    form->Data1->setDatabaseName(file(kShipped));
+    ASSERT_TRUE(QFile::remove(file(kShippedDatabase)));
+    form->Data1->setDatabaseName(file(kShippedDatabase));
     EXPECT_FALSE(form->paixu_Click(0));
     ASSERT_EQ(dialogs->messages().size(), 1);
     const QString message = dialogs->lastMessage();
     EXPECT_TRUE(message.startsWith("paixu_Click_出现错误!错误号:3024\n")) << message.toStdString();
-    EXPECT_TRUE(message.contains(file(kShipped)));
+    EXPECT_TRUE(message.contains(file(kShippedDatabase)));
     EXPECT_TRUE(message.contains("找不到数据库文件"));
     EXPECT_FALSE(message.contains("select", Qt::CaseInsensitive));
-    EXPECT_EQ(setting(), kShipped);
-    EXPECT_EQ(captions(form->shujuku1, 2), QStringList({kShipped, kSecond}));
-    EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kShipped});
+    EXPECT_EQ(setting(), kShippedDatabase);
+    EXPECT_EQ(captions(form->shujuku1, 2), QStringList({kShippedDatabase, kSecondDatabase}));
+    EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kShippedDatabase});
     EXPECT_EQ(checkedSortItem(), 0);
 }
 
@@ -277,7 +266,7 @@ TEST_F(DatabaseWindowTest, ANewRecordIsNumberedAfterTheLargestNumberOfItsDatabas
 TEST_F(DatabaseWindowTest, NumberSearchAsksAndStandsOnTheLastMatchByDate)
 {
     openSecond();
-    addFormulas(file(kSecond), {formula("     112", "x", "2023", " 2", "15")});
+    addFormulas(file(kSecondDatabase), {formula("     112", "x", "2023", " 2", "15")});
     form->paixu_Click(0);
     dialogs->asked.clear();
     dialogs->inputs.push_back(QString(" 12 "));
@@ -339,7 +328,7 @@ TEST_F(DatabaseWindowTest, NameEntryOpensKeepsItsTextAndSearchesOnEnter)
 TEST_F(DatabaseWindowTest, TypedTextIsSearchedLiterallyAndHarmsNothing)
 {
     openSecond();
-    addFormulas(file(kSecond), {formula("9", "'; drop table 配方; --", "2023", "12", " 1")});
+    addFormulas(file(kSecondDatabase), {formula("9", "'; drop table 配方; --", "2023", "12", " 1")});
     struct Case {
         const char* typed;
         QStringList found;
@@ -351,7 +340,7 @@ TEST_F(DatabaseWindowTest, TypedTextIsSearchedLiterallyAndHarmsNothing)
         EXPECT_EQ(numbers(), c.found) << c.typed;
     }
     EXPECT_TRUE(dialogs->messages().isEmpty());
-    EXPECT_EQ(Recordset(Database::open(file(kSecond)), "配方").recordCount(), 5);
+    EXPECT_EQ(Recordset(Database::open(file(kSecondDatabase)), "配方").recordCount(), 5);
 }
 
 TEST_F(DatabaseWindowTest, ALabelOfTheQueryMenuFindsItsRecords)
@@ -368,7 +357,7 @@ TEST_F(DatabaseWindowTest, ALabelOfTheQueryMenuFindsItsRecords)
 TEST_F(DatabaseWindowTest, ASearchOnADatabaseGoneNamesItsFile)
 {
     openSecond();
-    ASSERT_TRUE(QFile::remove(file(kSecond)));
+    ASSERT_TRUE(QFile::remove(file(kSecondDatabase)));
     dialogs->inputs.push_back(QString("12"));
     form->chakanbianhao_Click();
     form->Text1->setText("A1");
@@ -381,7 +370,7 @@ TEST_F(DatabaseWindowTest, ASearchOnADatabaseGoneNamesItsFile)
     EXPECT_TRUE(messages[1].startsWith("Text1_KeyPress错误,错误号:3024\n"));
     EXPECT_TRUE(messages[2].startsWith("chakanmingcheng_Click(Index As Integer)错误,错误号:3024\n"));
     for (const QString& m : messages) {
-        EXPECT_TRUE(m.contains(file(kSecond))) << m.toStdString();
+        EXPECT_TRUE(m.contains(file(kSecondDatabase))) << m.toStdString();
         EXPECT_FALSE(m.contains("select", Qt::CaseInsensitive)) << m.toStdString();
     }
     EXPECT_TRUE(form->Timer1->isActive());
@@ -428,9 +417,9 @@ TEST_F(DatabaseWindowTest, AFailedCreationIsReportedAndLeavesTheCurrentDatabase)
     const QString message = dialogs->lastMessage();
     EXPECT_TRUE(message.startsWith("shujuku1_Click(Index As Integer)错误,错误号:53\n")) << message.toStdString();
     EXPECT_TRUE(message.contains(kTemplateDatabase));
-    EXPECT_EQ(setting(), kShipped);
-    EXPECT_EQ(form->Data1->databaseName(), file(kShipped));
-    EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())), QStringList({kShipped, kSecond}));
+    EXPECT_EQ(setting(), kShippedDatabase);
+    EXPECT_EQ(form->Data1->databaseName(), file(kShippedDatabase));
+    EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())), QStringList({kShippedDatabase, kSecondDatabase}));
     EXPECT_TRUE(form->Timer1->isActive());
 
     // A template without table 配方 makes a file that cannot serve: it goes again.
@@ -440,8 +429,8 @@ TEST_F(DatabaseWindowTest, AFailedCreationIsReportedAndLeavesTheCurrentDatabase)
     dialogs->asked.clear();
     EXPECT_FALSE(form->shujuku1_Click(0));
     EXPECT_TRUE(dialogs->lastMessage().startsWith("shujuku1_Click(Index As Integer)错误,错误号:3078\n"));
-    EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())), QStringList({kShipped, kSecond}));
-    EXPECT_EQ(setting(), kShipped);
+    EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())), QStringList({kShippedDatabase, kSecondDatabase}));
+    EXPECT_EQ(setting(), kShippedDatabase);
 }
 
 TEST_F(DatabaseWindowTest, SwitchingAsksOpensAndRemembers)
@@ -449,15 +438,15 @@ TEST_F(DatabaseWindowTest, SwitchingAsksOpensAndRemembers)
     QSignalSpy changing(form.get(), &Form1::databaseChanging);
     dialogs->answers.push_back(MsgResult::No);
     EXPECT_FALSE(useSecond());
-    EXPECT_EQ(setting(), kShipped);
+    EXPECT_EQ(setting(), kShippedDatabase);
     EXPECT_EQ(changing.count(), 0);
 
     EXPECT_TRUE(useSecond());
-    EXPECT_EQ(dialogs->messages().last(), "确实使用 \"" + kSecond + "\" 数据库吗?");
+    EXPECT_EQ(dialogs->messages().last(), "确实使用 \"" + kSecondDatabase + "\" 数据库吗?");
     EXPECT_EQ(changing.count(), 1);
-    EXPECT_EQ(setting(), kSecond);
-    EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kSecond});
-    EXPECT_EQ(disabled(form->fuzhidao1, 0), QStringList{kSecond});
+    EXPECT_EQ(setting(), kSecondDatabase);
+    EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kSecondDatabase});
+    EXPECT_EQ(disabled(form->fuzhidao1, 0), QStringList{kSecondDatabase});
     EXPECT_EQ(current(), "    1234");
     EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
     EXPECT_EQ(form->Data1->caption(), recordCounterText(3, 4));   // the refresh ran
@@ -469,7 +458,7 @@ TEST_F(DatabaseWindowTest, ACopyToSwitchAsksNothing)
     ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(kSettingsPassword), "secret"));
     EXPECT_TRUE(useSecond());
     EXPECT_TRUE(dialogs->messages().isEmpty());
-    EXPECT_EQ(setting(), kSecond);
+    EXPECT_EQ(setting(), kSecondDatabase);
     EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
     EXPECT_EQ(form->Data1->caption(), " 正在复制到,请稍侯...");   // no refresh pass after a copy-to's switch
 }
@@ -480,8 +469,8 @@ TEST_F(DatabaseWindowTest, WithAPasswordTheChoiceWaitsForTheDialog)
     EXPECT_FALSE(useSecond());
     EXPECT_FALSE(form->shujuku1_Click(0));
     EXPECT_EQ(form->shujukumingcheng, today(2));
-    EXPECT_EQ(setting(), kShipped);
-    EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())), QStringList({kShipped, kSecond}));
+    EXPECT_EQ(setting(), kShippedDatabase);
+    EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())), QStringList({kShippedDatabase, kSecondDatabase}));
 }
 
 TEST_F(DatabaseWindowTest, ASwitchThatCannotOpenSaysSoAndKeepsTheCurrentDatabase)
@@ -496,9 +485,9 @@ TEST_F(DatabaseWindowTest, ASwitchThatCannotOpenSaysSoAndKeepsTheCurrentDatabase
     EXPECT_TRUE(message.contains(file(empty)));
     EXPECT_TRUE(message.contains("数据库中没有表“配方”"));
     EXPECT_FALSE(message.contains("select", Qt::CaseInsensitive));
-    EXPECT_EQ(setting(), kShipped);
-    EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kShipped});
-    EXPECT_EQ(form->Data1->databaseName(), file(kShipped));
+    EXPECT_EQ(setting(), kShippedDatabase);
+    EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kShippedDatabase});
+    EXPECT_EQ(form->Data1->databaseName(), file(kShippedDatabase));
     EXPECT_EQ(rs().recordCount(), 1);
     EXPECT_EQ(QFileInfo(file(empty)).size(), 0);
     // The next choice is the user's own again: it asks.
@@ -511,7 +500,7 @@ TEST_F(DatabaseWindowTest, ASwitchThatCannotOpenSaysSoAndKeepsTheCurrentDatabase
 TEST_F(DatabaseWindowTest, ALockedDatabaseIsReportedWithinAboutASecondWhileTheWindowLives)
 {
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(file(kSecond)).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file(kSecondDatabase)).constData(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     int ticks = 0;
     QTimer timer;
@@ -524,9 +513,9 @@ TEST_F(DatabaseWindowTest, ALockedDatabaseIsReportedWithinAboutASecondWhileTheWi
     EXPECT_GE(ticks, 5);
     EXPECT_TRUE(dialogs->lastMessage().startsWith("shujuku1_Click(Index As Integer)错误,错误号:3218\n"))
         << dialogs->lastMessage().toStdString();
-    EXPECT_TRUE(dialogs->lastMessage().contains(file(kSecond)));
-    EXPECT_EQ(setting(), kShipped);
-    EXPECT_EQ(form->Data1->databaseName(), file(kShipped));
+    EXPECT_TRUE(dialogs->lastMessage().contains(file(kSecondDatabase)));
+    EXPECT_EQ(setting(), kShippedDatabase);
+    EXPECT_EQ(form->Data1->databaseName(), file(kShippedDatabase));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 }

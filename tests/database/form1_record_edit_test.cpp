@@ -20,9 +20,6 @@ using namespace talvenor::testing;
 
 namespace {
 
-const QString kShipped = QStringLiteral("00-配方表(2026年12月01日)");
-const QString kSecond = QStringLiteral("01-配方表(2026年12月02日)");
-
 // The current database holds three formulas of 2024 (numbers 5, 41 and 7 by date); the
 // window has run its start-up step on it.
 class RecordEditTest : public Form1Fixture {
@@ -32,18 +29,16 @@ protected:
         Form1Fixture::SetUp();
         if (HasFatalFailure())
             return;
-        shipped = form->databasePath(kShipped);
+        shipped = form->databasePath(kShippedDatabase);
         runOnScratchDatabase(shipped, "DELETE FROM 配方");
         addFormulas(shipped, {formula("5", "甲", "2024", " 1", " 1", {QString("15"), QString("15"), QString("15")}),
                               formula("41", "乙", "2024", " 1", " 2", {QString("10"), QString("10"), QString("10")}),
                               formula("7", "丙", "2024", " 1", " 3", {QString("8"), QString("8"), QString("8")})});
-        form->shujukucaidan();
-        ASSERT_TRUE(form->openCurrentDatabase());
+        ASSERT_TRUE(reopenCurrentDatabase());
         form->show();
         dialogs->asked.clear();
     }
 
-    Recordset& rs() { return *form->Data1->recordset(); }
     bool editing() { return !form->Data1->isEnabled(); }
     // The records of a file in date order, as column → text, read apart from the window.
     QStringList stored(const QString& path, const QString& column)
@@ -283,7 +278,7 @@ protected:
         RecordEditTest::SetUp();
         if (HasFatalFailure())
             return;
-        second = form->databasePath(kSecond);
+        second = form->databasePath(kSecondDatabase);
         ASSERT_TRUE(makeFormulaDatabase(second));
         addFormulas(second, {formula("25", "丁", "2023", " 5", " 5", {})});
         form->shujukucaidan();
@@ -313,9 +308,9 @@ TEST_F(CopyToTest, OpeningTheSubmenuNotesTheRecordAndUnticksTheRows)
 
 TEST_F(CopyToTest, TheCopyJoinsTheTargetWhichStaysCurrentAfterSave)
 {
-    form->fuzhidao1[std::size_t(copyItem(kSecond))]->trigger();   // the submenu's item
+    form->fuzhidao1[std::size_t(copyItem(kSecondDatabase))]->trigger();   // the submenu's item
     EXPECT_EQ(dialogs->messages(),
-              QStringList({"  确实要使用并将当前记录复制到:\r\"" + kSecond + "\"\r数据库吗?"}));
+              QStringList({"  确实要使用并将当前记录复制到:\r\"" + kSecondDatabase + "\"\r数据库吗?"}));
     ASSERT_TRUE(editing());
     EXPECT_EQ(form->Data1->databaseName(), second);
     EXPECT_EQ(form->bianjicaozuo, "复制到数据库");
@@ -326,14 +321,14 @@ TEST_F(CopyToTest, TheCopyJoinsTheTargetWhichStaysCurrentAfterSave)
     ASSERT_TRUE(form->baocun_Click());
     EXPECT_EQ(stored(second, "配方编号"), QStringList({"25", "26"}));
     EXPECT_EQ(stored(shipped, "配方编号"), QStringList({"5", "41", "7"}));
-    EXPECT_EQ(current(), kSecond);
+    EXPECT_EQ(current(), kSecondDatabase);
 }
 
 TEST_F(CopyToTest, CancelReturnsToTheSourceByNameEvenWhenTheMenuChanged)
 {
     rs().moveFirst();   // formula 5
     form->bianji_Click(2);
-    form->fuzhidao_Click(copyItem(kSecond));
+    form->fuzhidao_Click(copyItem(kSecondDatabase));
     ASSERT_TRUE(editing());
     // A database file appears meanwhile and moves the source's place in the menu.
     ASSERT_TRUE(makeFormulaDatabase(form->databasePath("000-新")));
@@ -341,7 +336,7 @@ TEST_F(CopyToTest, CancelReturnsToTheSourceByNameEvenWhenTheMenuChanged)
     ASSERT_TRUE(form->quxiao_Click());
     EXPECT_FALSE(editing());
     EXPECT_EQ(form->Data1->databaseName(), shipped);
-    EXPECT_EQ(current(), kShipped);
+    EXPECT_EQ(current(), kShippedDatabase);
     EXPECT_EQ(form->sheetValue().peifangbianhao, "5");
     EXPECT_EQ(stored(second, "配方编号"), QStringList({"25"}));
     EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
@@ -350,7 +345,7 @@ TEST_F(CopyToTest, CancelReturnsToTheSourceByNameEvenWhenTheMenuChanged)
 TEST_F(CopyToTest, WithAPasswordTheCopyWaitsForIt)
 {
     ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(kSettingsPassword), "pw"));
-    form->fuzhidao_Click(copyItem(kSecond));
+    form->fuzhidao_Click(copyItem(kSecondDatabase));
     Form3& dlg = *form->form3();
     ASSERT_TRUE(dlg.isVisible());
     EXPECT_EQ(form->Data1->databaseName(), shipped);
@@ -360,7 +355,7 @@ TEST_F(CopyToTest, WithAPasswordTheCopyWaitsForIt)
     EXPECT_FALSE(editing());
     EXPECT_NE(form->fuzhidaobiaozhi, "开始");
 
-    form->fuzhidao_Click(copyItem(kSecond));
+    form->fuzhidao_Click(copyItem(kSecondDatabase));
     dlg.Text1->setText("pw");
     dlg.cmdOK_Click();
     EXPECT_EQ(form->Data1->databaseName(), second);
@@ -372,11 +367,11 @@ TEST_F(CopyToTest, ASwitchThatFailsEndsTheCopyOnTheSource)
 {
     // The target is no formula database any more.
     runOnScratchDatabase(second, "DROP TABLE 配方");
-    form->fuzhidao_Click(copyItem(kSecond));
+    form->fuzhidao_Click(copyItem(kSecondDatabase));
     EXPECT_TRUE(dialogs->lastMessage().contains("3078")) << dialogs->lastMessage().toStdString();
     EXPECT_FALSE(editing());
     EXPECT_EQ(form->Data1->databaseName(), shipped);
-    EXPECT_EQ(current(), kShipped);
+    EXPECT_EQ(current(), kShippedDatabase);
     EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
     EXPECT_EQ(stored(shipped, "配方编号"), QStringList({"5", "41", "7"}));
 }

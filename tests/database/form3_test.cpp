@@ -29,7 +29,6 @@ using namespace talvenor::testing;
 
 namespace {
 
-const QString kSecond = QStringLiteral("01-配方表(2026年12月02日)");
 const QString kCr(QChar(13));
 
 class PasswordDialogTest : public Form1Fixture {
@@ -39,8 +38,7 @@ protected:
         Form1Fixture::SetUp();
         if (HasFatalFailure())
             return;
-        form->shujukucaidan();
-        form->openCurrentDatabase();
+        reopenCurrentDatabase();
         form->show();
         dialogs->asked.clear();
     }
@@ -210,12 +208,12 @@ TEST_F(PasswordDialogTest, DeleteWithTheRightPasswordDeletesAndAWrongOneNothing)
 
 TEST_F(PasswordDialogTest, ChoosingADatabaseWaitsForThePassword)
 {
-    ASSERT_TRUE(makeFormulaDatabase(form->databasePath(kSecond)));
+    ASSERT_TRUE(makeFormulaDatabase(form->databasePath(kSecondDatabase)));
     form->shujukucaidan();
     setPassword("pw");
     const QString shipped = form->Data1->databaseName();
     const int item = int(form->shujuku1.size()) - 1;
-    ASSERT_EQ(form->shujuku1[std::size_t(item)]->data().toString(), kSecond);
+    ASSERT_EQ(form->shujuku1[std::size_t(item)]->data().toString(), kSecondDatabase);
 
     EXPECT_FALSE(form->shujuku1_Click(item));
     EXPECT_EQ(dlg().windowTitle(), "Talvenor计算-密码-选择数据库");
@@ -228,8 +226,8 @@ TEST_F(PasswordDialogTest, ChoosingADatabaseWaitsForThePassword)
     dialogs->asked.clear();
     enter("pw");
     EXPECT_EQ(dialogs->messages(), QStringList({"数据库选择完成!"}));
-    EXPECT_EQ(form->Data1->databaseName(), form->databasePath(kSecond));
-    EXPECT_EQ(form->form2()->setting(QString::fromUtf8(kSettingsDatabaseName)), kSecond);
+    EXPECT_EQ(form->Data1->databaseName(), form->databasePath(kSecondDatabase));
+    EXPECT_EQ(form->form2()->setting(QString::fromUtf8(kSettingsDatabaseName)), kSecondDatabase);
     EXPECT_TRUE(form->isEnabled());
 }
 
