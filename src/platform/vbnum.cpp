@@ -337,6 +337,15 @@ double Val(const QString& text)
     return parseDecimal(s);
 }
 
+double ValUnbounded(const QString& text)
+{
+    try {
+        return Val(text);
+    } catch (const Error&) {
+        return HUGE_VAL;
+    }
+}
+
 bool IsWholeNumber(const QString& text, double* value)
 {
     const QStringView t = trimSpaces(text);

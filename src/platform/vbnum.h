@@ -29,6 +29,9 @@ QStringView trimSpaces(QStringView text);
 // at the first character that cannot continue the number; no number reads as 0.
 // A value beyond the double range throws Error(6).
 double Val(const QString& text);
+// Val where only "a number, or none" matters: a value beyond the double range reads as
+// +infinity, which counts as a number other than 0, instead of throwing.
+double ValUnbounded(const QString& text);
 
 // True when the text, with ordinary spaces before and after it allowed, is exactly one
 // number in the form Val reads (sign, digits, one ".", exponent); the value goes to *value.

@@ -14,16 +14,6 @@ namespace {
 
 const QString kNoText;
 
-// The number a text begins with; a number beyond range still counts as one other than 0.
-double labValue(const QString& text)
-{
-    try {
-        return vb::Val(text);
-    } catch (const vb::Error&) {
-        return HUGE_VAL;
-    }
-}
-
 int sortItemOf(int order)
 {
     switch (order) {
@@ -76,7 +66,7 @@ bool passesLabFilter(const QueryRecord& r)
     for (std::size_t c = 10; c <= 13; ++c) {
         if (!r[c])
             return false;
-        if (labValue(*r[c]) != 0)
+        if (vb::ValUnbounded(*r[c]) != 0)
             nonZero = true;
     }
     return nonZero;

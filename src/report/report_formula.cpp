@@ -13,17 +13,6 @@ namespace {
 constexpr int kWidths[kFormulaReportColumns] = {80, 67, 55, 55, 55, 55, 62, 55, 67, 68, 70};
 const char* const kHeadings = ",原料名称,产 地,数 量,N%,P2O5%,K2O%,有机质%,H2O%,单  价,化验单号,存放位置";
 
-// The numeric value of a text: its leading number, 0 when it has none (a number past the
-// range of a double counts as not 0).
-double numericValue(const QString& text)
-{
-    try {
-        return vb::Val(text);
-    } catch (const vb::Error&) {
-        return HUGE_VAL;
-    }
-}
-
 // A field's text as a table cell holds it: without commas and without the blanks around it.
 QString cleaned(QString text)
 {
@@ -317,9 +306,9 @@ struct Report {
 
 QString gradeText(const SheetValue& sheet)
 {
-    const auto s = [](const QString& box) { return vb::Str(numericValue(box)); };
+    const auto s = [](const QString& box) { return vb::Str(vb::ValUnbounded(box)); };
     QString grade = s(sheet.biaon) + u'-' + s(sheet.biaop2o5) + u'-' + s(sheet.biaok2o);
-    if (numericValue(sheet.biaoyoujizhi) != 0) grade += u'-' + s(sheet.biaoyoujizhi);
+    if (vb::ValUnbounded(sheet.biaoyoujizhi) != 0) grade += u'-' + s(sheet.biaoyoujizhi);
     return grade;
 }
 
@@ -332,7 +321,8 @@ QString summaryTotalText(const QString& box)
 std::optional<QString> labLine(const SheetValue& s)
 {
     const auto& h = s.huayan;
-    if (numericValue(h[0]) == 0 && numericValue(h[1]) == 0 && numericValue(h[2]) == 0 && numericValue(h[5]) == 0)
+    const auto none = [](const QString& box) { return vb::ValUnbounded(box) == 0; };
+    if (none(h[0]) && none(h[1]) && none(h[2]) && none(h[5]))
         return std::nullopt;
     return QStringLiteral(" N:") + h[0] + QStringLiteral(" P2O5:") + h[1] + QStringLiteral(" K2O:") + h[2] +
            QStringLiteral(" H2O:") + h[3] + QStringLiteral(" 总养分:") + h[4] + QStringLiteral(" 有机质:") + h[5];

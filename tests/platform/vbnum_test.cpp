@@ -90,6 +90,15 @@ TEST(VbVal, Overflow)
     EXPECT_EQ(vbErrorOf([&] { vb::Val("1E-99999"); }), 0);
 }
 
+TEST(VbVal, UnboundedReadsAValueBeyondRangeAsANumberOtherThanZero)
+{
+    for (const char* t : {"1E309", "-2D308", "&H100000000"})
+        EXPECT_EQ(vb::ValUnbounded(t), HUGE_VAL) << t;
+    EXPECT_EQ(vb::ValUnbounded(" 12.5kg"), 12.5);
+    EXPECT_EQ(vb::ValUnbounded("无"), 0);
+    EXPECT_EQ(vb::ValUnbounded(""), 0);
+}
+
 struct WholeCase {
     const char* text;
     bool whole;
