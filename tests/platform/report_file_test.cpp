@@ -70,12 +70,21 @@ QByteArray changed(const std::function<void(QJsonObject&)>& change)
     return QJsonDocument(o).toJson();
 }
 
-QJsonObject cellAt(QJsonObject& o, int i) { return o["cells"].toArray()[i].toObject(); }
 void setCell(QJsonObject& o, int i, const QJsonObject& cell)
 {
     QJsonArray a = o["cells"].toArray();
     a[i] = cell;
     o["cells"] = a;
+}
+
+// The sample report's file with one field of its first cell changed.
+QByteArray firstCellChanged(const char* key, const QJsonValue& value)
+{
+    return changed([&](QJsonObject& o) {
+        QJsonObject c = o["cells"].toArray()[0].toObject();
+        c[key] = value;
+        setCell(o, 0, c);
+    });
 }
 
 TEST(ReportFile, DamagedTruncatedAndHostileFilesAreRefusedWithTheReason)
@@ -109,42 +118,12 @@ TEST(ReportFile, DamagedTruncatedAndHostileFilesAreRefusedWithTheReason)
              o["rowHeights"] = h;
          }),
          "行高第1项超出范围"},
-        {"cell column out of range", changed([](QJsonObject& o) {
-             QJsonObject c = cellAt(o, 0);
-             c["c"] = 5;
-             setCell(o, 0, c);
-         }),
-         "列号超出范围"},
-        {"cell row zero", changed([](QJsonObject& o) {
-             QJsonObject c = cellAt(o, 0);
-             c["r"] = 0;
-             setCell(o, 0, c);
-         }),
-         "行号超出范围"},
-        {"text not a string", changed([](QJsonObject& o) {
-             QJsonObject c = cellAt(o, 0);
-             c["text"] = 5;
-             setCell(o, 0, c);
-         }),
-         "文字不是文字"},
-        {"font size", changed([](QJsonObject& o) {
-             QJsonObject c = cellAt(o, 0);
-             c["size"] = 100000;
-             setCell(o, 0, c);
-         }),
-         "字号超出范围"},
-        {"colour", changed([](QJsonObject& o) {
-             QJsonObject c = cellAt(o, 0);
-             c["colour"] = -1;
-             setCell(o, 0, c);
-         }),
-         "颜色不是颜色值"},
-        {"edges", changed([](QJsonObject& o) {
-             QJsonObject c = cellAt(o, 0);
-             c["edges"] = QJsonArray{1, 2};
-             setCell(o, 0, c);
-         }),
-         "边线应有4条"},
+        {"cell column out of range", firstCellChanged("c", 5), "列号超出范围"},
+        {"cell row zero", firstCellChanged("r", 0), "行号超出范围"},
+        {"text not a string", firstCellChanged("text", 5), "文字不是文字"},
+        {"font size", firstCellChanged("size", 100000), "字号超出范围"},
+        {"colour", firstCellChanged("colour", -1), "颜色不是颜色值"},
+        {"edges", firstCellChanged("edges", QJsonArray{1, 2}), "边线应有4条"},
         {"merge out of range", changed([](QJsonObject& o) { o["merges"] = QJsonArray{QJsonArray{1, 1, 9, 1}}; }),
          "右列超出范围"},
         {"merge reversed", changed([](QJsonObject& o) { o["merges"] = QJsonArray{QJsonArray{3, 1, 2, 1}}; }),
