@@ -1,10 +1,8 @@
 // The sort orders and the three searches, run through the record store on a real file.
 #include "database/record_sources.h"
 
-#include "database/scratch_formulas.h"
+#include "database/formula_file_fixture.h"
 #include "database/record_scan.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -13,15 +11,8 @@ using namespace talvenor::testing;
 
 namespace {
 
-class RecordSourcesTest : public ::testing::Test {
+class RecordSourcesTest : public FormulaFileTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath("01-配方表(2023年03月05日)");
-        ASSERT_TRUE(makeFormulaDatabase(path));
-    }
-
     // The formula numbers of a source's records, in its order.
     QStringList numbers(const QString& source, const std::vector<FieldValue>& params = {})
     {
@@ -36,9 +27,6 @@ protected:
         EXPECT_TRUE(s.has_value());
         return s ? numbers(s->source, s->params) : QStringList();
     }
-
-    QTemporaryDir dir;
-    QString path;
 };
 
 }  // namespace

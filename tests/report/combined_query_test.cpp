@@ -3,10 +3,8 @@
 // and a table that a failed load left short.
 #include "report/combined_query.h"
 
-#include "database/scratch_formulas.h"
+#include "database/formula_file_fixture.h"
 #include "platform/vbnum.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -254,14 +252,8 @@ TEST(CombinedQueryHeading, NamesTheDisplayMode)
     EXPECT_EQ(queryHeading(kShowWithLab), "综合查询(显示有化验项目）");
 }
 
-class CombinedQueryRead : public ::testing::Test {
+class CombinedQueryRead : public testing::FormulaFileTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.path() + "/db";
-        ASSERT_TRUE(testing::makeFormulaDatabase(path));
-    }
     QStringList numbers(int order)
     {
         const auto db = Database::open(path, Database::Mode::ReadOnly);
@@ -269,8 +261,6 @@ protected:
         for (const QueryRecord& r : runQuery(*db, order)) out << r[3].value_or(QStringLiteral("-"));
         return out;
     }
-    QTemporaryDir dir;
-    QString path;
 };
 
 TEST_F(CombinedQueryRead, ThreeSortOrdersOverEveryRecord)
