@@ -3,6 +3,7 @@
 #include "report/report_formula.h"
 
 #include "sample_sheet.h"
+#include "traced_report.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +13,17 @@ namespace {
 using report::Block;
 using report::kBlue;
 using report::Op;
-using report::OpCall;
-using report::ReportGrid;
 using testing::sampleFormula;
 
 const QString kTitle = testing::kSampleTitle;
 
-class FormulaReport : public ::testing::Test {
+class FormulaReport : public testing::TracedReport {
 protected:
     void print(const SheetValue& s, bool withPrices)
     {
-        trace.clear();
-        g.setTrace(&trace);
-        layOutFormulaReport(g, s, kTitle, withPrices);
-        g.setTrace(nullptr);
+        traced([&] { layOutFormulaReport(g, s, kTitle, withPrices); });
     }
-    QString text(int c, int r) const { return g.cell(c, r).text; }
     const Block* merged(int c, int r) const { return g.mergeAt(c, r); }
-
-    ReportGrid g;
-    std::vector<OpCall> trace;
 };
 
 TEST_F(FormulaReport, IsElevenColumnsByTwentyNineRowsAlsoOnASecondPrint)

@@ -3,6 +3,8 @@
 // that fails on the way and still ends its report.
 #include "report/report_query_page.h"
 
+#include "traced_report.h"
+
 #include <gtest/gtest.h>
 
 namespace talvenor {
@@ -11,8 +13,6 @@ namespace {
 using report::Block;
 using report::kBlue;
 using report::Op;
-using report::OpCall;
-using report::ReportGrid;
 
 QueryPageCaptions samplePage()
 {
@@ -33,20 +33,12 @@ QueryPageCaptions samplePage()
     return p;
 }
 
-class QueryPageReport : public ::testing::Test {
+class QueryPageReport : public testing::TracedReport {
 protected:
     std::optional<int> print(const QueryPageCaptions& p)
     {
-        trace.clear();
-        g.setTrace(&trace);
-        const std::optional<int> failed = layOutQueryPageReport(g, p);
-        g.setTrace(nullptr);
-        return failed;
+        return traced([&] { return layOutQueryPageReport(g, p); });
     }
-    QString text(int c, int r) const { return g.cell(c, r).text; }
-
-    ReportGrid g;
-    std::vector<OpCall> trace;
 };
 
 TEST_F(QueryPageReport, SixteenColumnsByTwentyThreeRowsWithItsPageSetUp)
