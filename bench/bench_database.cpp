@@ -6,14 +6,13 @@
 // near the start, in the middle and at the end of the table and among a search's matches.
 #include "app/form1.h"
 #include "platform/dialogs.h"
-#include "platform/fonts.h"
 #include "platform/recordset.h"
 #include "platform/ui_data_control.h"
 #include "record/columns.h"
 #include "record/form2.h"
 #include "record/settings_columns.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -334,14 +333,3 @@ void BM_NextRecordAmongMatches(benchmark::State& state)
 BENCHMARK(BM_NextRecordAmongMatches)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    talvenor::registerFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
