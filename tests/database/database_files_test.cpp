@@ -3,6 +3,7 @@
 #include "database/database_files.h"
 
 #include "database/scratch_formulas.h"
+#include "platform/db_error_of.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,17 +22,6 @@ void touch(const QString& path, const QByteArray& content = QByteArray())
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(content);
-}
-
-// The error a call ends with (number 0 when it returns normally).
-DbError errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const DbError& e) {
-        return e;
-    }
-    return DbError(0, QString());
 }
 
 }  // namespace
@@ -105,7 +95,7 @@ TEST(TemplateCopy, MakesANewFileAndNeverOverwrites)
     // A file of that name already: left as it was.
     const QString taken = dir.filePath("01-配方表(2023年03月05日)");
     touch(taken, "someone's file");
-    const DbError existing = errorOf([&] { copyTemplate(builtTemplate(), taken); });
+    const DbError existing = dbErrorOf([&] { copyTemplate(builtTemplate(), taken); });
     EXPECT_EQ(existing.number(), copyerr::kNameTaken);
     EXPECT_EQ(existing.file(), taken);
     QFile f(taken);
@@ -113,12 +103,12 @@ TEST(TemplateCopy, MakesANewFileAndNeverOverwrites)
     EXPECT_EQ(f.readAll(), "someone's file");
 
     // No template, or no folder to copy into: reported, and no file is left.
-    const DbError missing = errorOf([&] { copyTemplate(dir.filePath("无模板"), dir.filePath("02-x")); });
+    const DbError missing = dbErrorOf([&] { copyTemplate(dir.filePath("无模板"), dir.filePath("02-x")); });
     EXPECT_EQ(missing.number(), copyerr::kTemplateMissing);
     EXPECT_EQ(missing.file(), dir.filePath("无模板"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("02-x")));
     const QString nowhere = dir.filePath("无此文件夹/03-x");
-    EXPECT_EQ(errorOf([&] { copyTemplate(builtTemplate(), nowhere); }).number(), copyerr::kCopyFailed);
+    EXPECT_EQ(dbErrorOf([&] { copyTemplate(builtTemplate(), nowhere); }).number(), copyerr::kCopyFailed);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"00-配方表(2023年03月05日)", "01-配方表(2023年03月05日)"}));
 }
 
@@ -148,11 +138,11 @@ TEST(FormulaDatabaseCheck, OnlyAFileWithTable配方Passes)
         {dir.path(), dberr::kCannotOpen},
     };
     for (const Case& c : cases) {
-        const DbError e = errorOf([&] { checkFormulaDatabase(c.path); });
+        const DbError e = dbErrorOf([&] { checkFormulaDatabase(c.path); });
         EXPECT_EQ(e.number(), c.number) << c.path.toStdString();
         EXPECT_EQ(e.file(), c.path);
     }
     // The check changes nothing: the empty file stays empty.
     EXPECT_EQ(QFileInfo(empty).size(), 0);
-    EXPECT_EQ(errorOf([&] { checkFormulaDatabase(empty); }).message(), QStringLiteral("数据库中没有表“配方”"));
+    EXPECT_EQ(dbErrorOf([&] { checkFormulaDatabase(empty); }).message(), QStringLiteral("数据库中没有表“配方”"));
 }

@@ -1,5 +1,6 @@
 #include "platform/recordset.h"
 
+#include "platform/db_error_of.h"
 #include "scratch_database.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <sqlite3.h>
 
 using namespace talvenor;
+using talvenor::testing::dbErrorNumberOf;
+using talvenor::testing::dbErrorOf;
 
 namespace {
 
@@ -47,27 +50,6 @@ protected:
     QTemporaryDir dir;
     QString path;
 };
-
-int errorNumber(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const DbError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
-// The error f ends with (number 0 when it returns normally).
-DbError errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const DbError& e) {
-        return e;
-    }
-    return DbError(0, QString());
-}
 
 }  // namespace
 
@@ -120,7 +102,7 @@ TEST(DatabaseFiles, ConcatTreatsNullAsEmpty)
 TEST_F(RecordsetTest, OpeningNeverCreatesAFile)
 {
     const QString missing = dir.filePath("无此库");
-    EXPECT_EQ(errorNumber([&] { Database::open(missing); }), dberr::kFileNotFound);
+    EXPECT_EQ(dbErrorNumberOf([&] { Database::open(missing); }), dberr::kFileNotFound);
     EXPECT_FALSE(QFile::exists(missing));
 
     const QString text = dir.filePath("notes");
@@ -128,8 +110,8 @@ TEST_F(RecordsetTest, OpeningNeverCreatesAFile)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("this is not a database file, only some text that is long enough to be read as a header");
     f.close();
-    EXPECT_EQ(errorNumber([&] { Database::open(text); }), dberr::kCannotOpen);
-    EXPECT_EQ(errorNumber([&] { Recordset(db(), "no_table"); }), dberr::kTableNotFound);
+    EXPECT_EQ(dbErrorNumberOf([&] { Database::open(text); }), dberr::kCannotOpen);
+    EXPECT_EQ(dbErrorNumberOf([&] { Recordset(db(), "no_table"); }), dberr::kTableNotFound);
 }
 
 TEST_F(RecordsetTest, MovesCountAndPosition)
@@ -141,8 +123,8 @@ TEST_F(RecordsetTest, MovesCountAndPosition)
     rs.movePrevious();
     EXPECT_TRUE(rs.bof());
     EXPECT_EQ(rs.absolutePosition(), -1);
-    EXPECT_EQ(errorNumber([&] { rs.movePrevious(); }), dberr::kNoCurrentRecord);
-    EXPECT_EQ(errorNumber([&] { rs.text("a"); }), dberr::kNoCurrentRecord);
+    EXPECT_EQ(dbErrorNumberOf([&] { rs.movePrevious(); }), dberr::kNoCurrentRecord);
+    EXPECT_EQ(dbErrorNumberOf([&] { rs.text("a"); }), dberr::kNoCurrentRecord);
     rs.moveNext();
     EXPECT_EQ(rs.text("a"), "1");
     rs.moveLast();
@@ -150,13 +132,13 @@ TEST_F(RecordsetTest, MovesCountAndPosition)
     EXPECT_EQ(rs.absolutePosition(), 3);
     rs.moveNext();
     EXPECT_TRUE(rs.eof());
-    EXPECT_EQ(errorNumber([&] { rs.moveNext(); }), dberr::kNoCurrentRecord);
+    EXPECT_EQ(dbErrorNumberOf([&] { rs.moveNext(); }), dberr::kNoCurrentRecord);
     rs.moveFirst();
     rs.move(2);
     EXPECT_EQ(rs.text("a"), "3");
     rs.move(5);
     EXPECT_TRUE(rs.eof());
-    EXPECT_EQ(errorNumber([&] { rs.text("zz"); }), dberr::kFieldNotFound);
+    EXPECT_EQ(dbErrorNumberOf([&] { rs.text("zz"); }), dberr::kFieldNotFound);
 }
 
 TEST_F(RecordsetTest, EmptySetHasNoCurrentRecord)
@@ -166,7 +148,7 @@ TEST_F(RecordsetTest, EmptySetHasNoCurrentRecord)
     EXPECT_TRUE(rs.bof());
     EXPECT_TRUE(rs.eof());
     EXPECT_EQ(rs.absolutePosition(), -1);
-    EXPECT_EQ(errorNumber([&] { rs.moveLast(); }), dberr::kNoCurrentRecord);
+    EXPECT_EQ(dbErrorNumberOf([&] { rs.moveLast(); }), dberr::kNoCurrentRecord);
 }
 
 TEST_F(RecordsetTest, NullReadsApartFromEmptyText)
@@ -234,8 +216,8 @@ TEST_F(RecordsetTest, EditWritesOnlyTheChangedFields)
     rs.moveNext();  // a move drops the pending change
     rs.movePrevious();
     EXPECT_EQ(rs.text("a"), "9");
-    EXPECT_EQ(errorNumber([&] { rs.setValue("a", QString("1")); }), dberr::kUpdateWithoutEdit);
-    EXPECT_EQ(errorNumber([&] { rs.update(); }), dberr::kUpdateWithoutEdit);
+    EXPECT_EQ(dbErrorNumberOf([&] { rs.setValue("a", QString("1")); }), dberr::kUpdateWithoutEdit);
+    EXPECT_EQ(dbErrorNumberOf([&] { rs.update(); }), dberr::kUpdateWithoutEdit);
 }
 
 TEST_F(RecordsetTest, AFailedUpdateWritesNothingAndKeepsTheChange)
@@ -244,7 +226,7 @@ TEST_F(RecordsetTest, AFailedUpdateWritesNothingAndKeepsTheChange)
     rs.edit();
     rs.setValue("a", QString("changed"));
     rs.setValue("b", QString("bad"));  // refused by the table
-    EXPECT_NE(errorNumber([&] { rs.update(); }), 0);
+    EXPECT_NE(dbErrorNumberOf([&] { rs.update(); }), 0);
     EXPECT_EQ(rs.editMode(), Recordset::EditMode::Edit);
     EXPECT_EQ(rs.text("a"), "changed");
     rs.cancelUpdate();
@@ -266,7 +248,7 @@ TEST_F(RecordsetTest, DeleteLeavesThePlaceForTheNextMove)
     rs.moveNext();
     rs.remove();
     EXPECT_EQ(rs.recordCount(), 3);
-    EXPECT_EQ(errorNumber([&] { rs.text("a"); }), dberr::kRecordDeleted);
+    EXPECT_EQ(dbErrorNumberOf([&] { rs.text("a"); }), dberr::kRecordDeleted);
     rs.moveNext();
     EXPECT_EQ(rs.text("a"), "3");
     rs.moveLast();
@@ -295,7 +277,7 @@ TEST_F(RecordsetTest, ComputedSourceReadsButDoesNotWrite)
     Recordset rs(db(), "select k || a AS ka, a from t");
     EXPECT_EQ(rs.text("ka"), "x1");
     rs.edit();
-    EXPECT_EQ(errorNumber([&] { rs.setValue("ka", QString("q")); }), dberr::kFieldNotUpdatable);
+    EXPECT_EQ(dbErrorNumberOf([&] { rs.setValue("ka", QString("q")); }), dberr::kFieldNotUpdatable);
     rs.setValue("a", QString("6"));
     rs.update();
     EXPECT_EQ(rs.text("ka"), "x6");
@@ -305,7 +287,7 @@ TEST_F(RecordsetTest, AFailedOpeningLeavesNoStatementOnTheFile)
 {
     // The source reads, but the set cannot be loaded: one parameter too many.
     const std::shared_ptr<Database> file = db();
-    EXPECT_NE(errorNumber([&] { Recordset(file, "t", {QString("x")}); }), 0);
+    EXPECT_NE(dbErrorNumberOf([&] { Recordset(file, "t", {QString("x")}); }), 0);
     // A statement left behind would keep the file open after its last user.
     EXPECT_EQ(sqlite3_next_stmt(file->handle(), nullptr), nullptr);
 }
@@ -315,7 +297,7 @@ TEST_F(RecordsetTest, ReadOnlyFileRefusesWrites)
     Recordset rs(Database::open(path, Database::Mode::ReadOnly), "t");
     rs.edit();
     rs.setValue("a", QString("z"));
-    EXPECT_EQ(errorNumber([&] { rs.update(); }), dberr::kReadOnly);
+    EXPECT_EQ(dbErrorNumberOf([&] { rs.update(); }), dberr::kReadOnly);
 }
 
 TEST(RecordSource, ASourceThatCouldCarryTypedTextIsRefused)
@@ -338,21 +320,21 @@ TEST(RecordSource, ASourceThatCouldCarryTypedTextIsRefused)
     };
     for (const Case& c : cases) {
         const QString source = QString::fromUtf8(c.source);
-        EXPECT_EQ(errorNumber([&] { checkRecordSource(source); }), c.accepted ? 0 : dberr::kSyntax) << c.source;
+        EXPECT_EQ(dbErrorNumberOf([&] { checkRecordSource(source); }), c.accepted ? 0 : dberr::kSyntax) << c.source;
     }
 }
 
 TEST_F(RecordsetTest, ParametersMustMatchTheSource)
 {
-    EXPECT_EQ(errorNumber([&] { Recordset(db(), "select * from t where k = ?1"); }), dberr::kSyntax);
-    EXPECT_EQ(errorNumber([&] { Recordset(db(), "select * from t where k = ?1", {QString("x"), QString("y")}); }),
+    EXPECT_EQ(dbErrorNumberOf([&] { Recordset(db(), "select * from t where k = ?1"); }), dberr::kSyntax);
+    EXPECT_EQ(dbErrorNumberOf([&] { Recordset(db(), "select * from t where k = ?1", {QString("x"), QString("y")}); }),
               dberr::kSyntax);
-    EXPECT_EQ(errorNumber([&] { Recordset(db(), "select * from t where k = 'x'"); }), dberr::kSyntax);
+    EXPECT_EQ(dbErrorNumberOf([&] { Recordset(db(), "select * from t where k = 'x'"); }), dberr::kSyntax);
 }
 
 TEST_F(RecordsetTest, FailuresNameTheFileInWordsWithoutTheStatement)
 {
-    const DbError noTable = errorOf([&] { Recordset(db(), "select  * from 配方 order by 年"); });
+    const DbError noTable = dbErrorOf([&] { Recordset(db(), "select  * from 配方 order by 年"); });
     EXPECT_EQ(noTable.number(), dberr::kTableNotFound);
     EXPECT_EQ(noTable.message(), QStringLiteral("数据库中没有表“配方”"));
     EXPECT_EQ(noTable.file(), path);
@@ -361,12 +343,12 @@ TEST_F(RecordsetTest, FailuresNameTheFileInWordsWithoutTheStatement)
     for (const char* sql : {"select", "rowid", "order by"})
         EXPECT_FALSE(details.contains(QString::fromLatin1(sql), Qt::CaseInsensitive)) << sql;
 
-    const DbError noColumn = errorOf([&] { Recordset(db(), "select zz from t"); });
+    const DbError noColumn = dbErrorOf([&] { Recordset(db(), "select zz from t"); });
     EXPECT_EQ(noColumn.number(), dberr::kFieldNotFound);
     EXPECT_EQ(noColumn.message(), QStringLiteral("表中没有字段“zz”"));
 
     const QString missing = dir.filePath("无此库");
-    const DbError notFound = errorOf([&] { Database::open(missing); });
+    const DbError notFound = dbErrorOf([&] { Database::open(missing); });
     EXPECT_EQ(notFound.file(), missing);
     EXPECT_EQ(notFound.message(), QStringLiteral("找不到数据库文件"));
     // A failure of the store's own names the file it is handed.
@@ -379,7 +361,7 @@ TEST_F(RecordsetTest, AnEmptyFileIsNoTableAndStaysEmpty)
     QFile f(empty);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    EXPECT_EQ(errorNumber([&] { Recordset(Database::open(empty), "配方"); }), dberr::kTableNotFound);
+    EXPECT_EQ(dbErrorNumberOf([&] { Recordset(Database::open(empty), "配方"); }), dberr::kTableNotFound);
     EXPECT_EQ(QFileInfo(empty).size(), 0);
 }
 
@@ -396,7 +378,7 @@ TEST_F(RecordsetTest, OwnFunctionsServeEveryDatabaseOpenedAfterwards)
     Recordset all(db(), "select test_joined(k, a) AS j from t");
     EXPECT_EQ(all.text("j"), "x/1");
     raw("UPDATE t SET k = 'fail' WHERE a = '2'");
-    EXPECT_EQ(errorNumber([&] { Recordset(db(), "select test_joined(k, a) AS j from t order by j"); }),
+    EXPECT_EQ(dbErrorNumberOf([&] { Recordset(db(), "select test_joined(k, a) AS j from t order by j"); }),
               dberr::kEngine);
 
     // Results are remembered by their arguments: no value and the empty text stay apart,
@@ -423,7 +405,7 @@ TEST_F(RecordsetTest, ALockedFileIsReportedWithinAboutASecondWhileEventsGoOn)
     timer.start(50);
     QElapsedTimer clock;
     clock.start();
-    const DbError e = errorOf([&] { Recordset(Database::open(path), "t"); });
+    const DbError e = dbErrorOf([&] { Recordset(Database::open(path), "t"); });
     const qint64 waited = clock.elapsed();
     EXPECT_EQ(e.number(), dberr::kLocked);
     EXPECT_EQ(e.file(), path);
@@ -457,7 +439,7 @@ TEST_F(RecordsetTest, FindFirstGivesThePlaceInTheSetsOwnOrderWithoutMoving)
     onlyX.update();
     EXPECT_EQ(onlyX.findFirst({{"a", "9"}}), 3);
     EXPECT_EQ(onlyX.findFirst({{"a", "2"}}), -1);
-    EXPECT_EQ(errorNumber([&] { onlyX.findFirst({{"无此列", "1"}}); }), dberr::kFieldNotFound);
+    EXPECT_EQ(dbErrorNumberOf([&] { onlyX.findFirst({{"无此列", "1"}}); }), dberr::kFieldNotFound);
 }
 
 }  // namespace
