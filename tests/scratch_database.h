@@ -18,3 +18,30 @@ inline void runOnScratchDatabase(const QString& path, const QString& sql)
     sqlite3_free(err);
     sqlite3_close(db);
 }
+
+// Another program holding the file for writing (an exclusive transaction) until it lets go
+// or goes out of scope: the program's readers and writers must wait for it.
+class OtherProgramLock {
+public:
+    explicit OtherProgramLock(const QString& path)
+    {
+        if (sqlite3_open(QFile::encodeName(path).constData(), &db_) != SQLITE_OK ||
+            sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            ADD_FAILURE() << "could not lock " << path.toStdString();
+    }
+    OtherProgramLock(const OtherProgramLock&) = delete;
+    OtherProgramLock& operator=(const OtherProgramLock&) = delete;
+    ~OtherProgramLock() { release(); }
+
+    void release()
+    {
+        if (!db_)
+            return;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};

@@ -9,6 +9,7 @@
 #include "platform/vkeys.h"
 #include "record/form2.h"
 #include "record/settings_columns.h"
+#include "scratch_database.h"
 #include "screenshot.h"
 
 #include <QDate>
@@ -17,8 +18,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-
-#include <sqlite3.h>
 
 using namespace talvenor;
 using namespace talvenor::testing;
@@ -499,9 +498,7 @@ TEST_F(DatabaseWindowTest, ASwitchThatCannotOpenSaysSoAndKeepsTheCurrentDatabase
 
 TEST_F(DatabaseWindowTest, ALockedDatabaseIsReportedWithinAboutASecondWhileTheWindowLives)
 {
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(file(kSecondDatabase)).constData(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const OtherProgramLock other(file(kSecondDatabase));
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
@@ -516,8 +513,6 @@ TEST_F(DatabaseWindowTest, ALockedDatabaseIsReportedWithinAboutASecondWhileTheWi
     EXPECT_TRUE(dialogs->lastMessage().contains(file(kSecondDatabase)));
     EXPECT_EQ(setting(), kShippedDatabase);
     EXPECT_EQ(form->Data1->databaseName(), file(kShippedDatabase));
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
 }
 
 TEST_F(DatabaseWindowTest, Screenshot)

@@ -394,11 +394,7 @@ TEST_F(RecordsetTest, OwnFunctionsServeEveryDatabaseOpenedAfterwards)
 
 TEST_F(RecordsetTest, ALockedFileIsReportedWithinAboutASecondWhileEventsGoOn)
 {
-    // Another program holds the file for writing; readers must wait for it.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-
+    OtherProgramLock other(path);
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
@@ -413,8 +409,7 @@ TEST_F(RecordsetTest, ALockedFileIsReportedWithinAboutASecondWhileEventsGoOn)
     EXPECT_LT(waited, 1600);
     EXPECT_GE(ticks, 5);   // the timer kept running during the wait
 
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.release();
     EXPECT_EQ(Recordset(Database::open(path), "t").recordCount(), 4);
 }
 
