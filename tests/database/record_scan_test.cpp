@@ -1,9 +1,7 @@
 // The largest formula number and the product labels of the query menu, on real files.
 #include "database/record_scan.h"
 
-#include "database/scratch_formulas.h"
-
-#include <QTemporaryDir>
+#include "database/formula_file_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,18 +38,9 @@ TEST(ProductLabel, NameAndShortContents)
     EXPECT_EQ(labelKey("A 1( 15-15-15-0)"), "A1(15-15-15-0)");
 }
 
-class FormulaScanTest : public ::testing::Test {
+class FormulaScanTest : public FormulaFileTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath("01-配方表(2023年03月05日)");
-        ASSERT_TRUE(makeFormulaDatabase(path));
-    }
     FormulaScan scan() { return scanFormulas(*Database::open(path)); }
-
-    QTemporaryDir dir;
-    QString path;
 };
 
 TEST_F(FormulaScanTest, AnEmptyTableHasNoNumberAndNoLabel)
