@@ -8,30 +8,18 @@
 #include "calculation/rounding_units.h"
 #include "calculation/solver_method.h"
 #include "platform/dialogs.h"
+#include "platform/event_pump.h"
 #include "platform/twips.h"
 #include "platform/vbnum.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QThread>
 
 namespace talvenor {
 
 namespace {
 
 const QString kStop = QStringLiteral("停止");
-
-// Lets the window process its events for the given time.
-void pumpFor(int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() <= milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-}
 
 }  // namespace
 
@@ -97,15 +85,11 @@ public:
         filtering_ = true;
         w_->Timer1->stop();
         w_->setCursor(Qt::WaitCursor);
-        QElapsedTimer clock;
-        clock.start();
-        do {
+        pumpEventsFor(100, QEventLoop::AllEvents, [this] {
             w_->Command3->show();
             w_->Command3->raise();
             w_->Picture1_jisuan->show();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(1);
-        } while (clock.elapsed() <= 100);
+        });
     }
     void panel(const QString& line0, const QString& line1, bool stopEnabled) override
     {
@@ -286,7 +270,7 @@ void Form1::jisuanpeifang_Click()
     {
         BusyInputFilter filter(this);
         qApp->installEventFilter(&filter);
-        pumpFor(300);
+        pumpEventsFor(300, QEventLoop::AllEvents);
         qApp->removeEventFilter(&filter);
     }
 

@@ -7,6 +7,7 @@
 #include "database/record_scan.h"
 #include "database/record_sources.h"
 #include "platform/dialogs.h"
+#include "platform/event_pump.h"
 #include "platform/recordset.h"
 #include "platform/ui_data_control.h"
 #include "platform/vkeys.h"
@@ -14,11 +15,8 @@
 #include "record/handler_guard.h"
 #include "record/settings_columns.h"
 
-#include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 namespace talvenor {
 
@@ -65,11 +63,7 @@ public:
 
     void pause()
     {
-        do {
-            f_.Data1->setCaption(text_);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-            QThread::msleep(1);
-        } while (clock_.elapsed() <= 100);
+        pumpEventsUntil(clock_, 100, QEventLoop::ExcludeUserInputEvents, [this] { f_.Data1->setCaption(text_); });
     }
     // Refresh on and the normal pointer again (before a message, or at the end).
     void end()

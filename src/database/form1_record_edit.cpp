@@ -8,15 +8,14 @@
 #include "database/password_rules.h"
 #include "database/record_edit_rules.h"
 #include "platform/dialogs.h"
+#include "platform/event_pump.h"
 #include "platform/recordset.h"
 #include "platform/ui_data_control.h"
 #include "record/handler_guard.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QThread>
 
 #include <algorithm>
 
@@ -34,26 +33,12 @@ const QString kCopyTo = QStringLiteral("复制到数据库");
 // repaints; the user's input waits for the operation.
 void busyPause(Form1& f, const QString& text)
 {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        f.Data1->setCaption(text);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        QThread::msleep(1);
-    } while (clock.elapsed() <= 100);
+    pumpEventsFor(100, QEventLoop::ExcludeUserInputEvents, [&] { f.Data1->setCaption(text); });
 }
 
 // The pause of an append before edit state: the timers keep ticking, so the refresh and
 // the display labels already show the new record.
-void appendPause()
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() <= 200) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        QThread::msleep(1);
-    }
-}
+void appendPause() { pumpEventsFor(200, QEventLoop::ExcludeUserInputEvents); }
 
 QString failureText(const QString& operation, const DbError& e, const QString& file)
 {
