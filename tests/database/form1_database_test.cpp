@@ -11,13 +11,13 @@
 #include "record/settings_columns.h"
 #include "scratch_database.h"
 #include "screenshot.h"
+#include "timer_ticks.h"
 
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 using namespace talvenor;
 using namespace talvenor::testing;
@@ -499,15 +499,12 @@ TEST_F(DatabaseWindowTest, ASwitchThatCannotOpenSaysSoAndKeepsTheCurrentDatabase
 TEST_F(DatabaseWindowTest, ALockedDatabaseIsReportedWithinAboutASecondWhileTheWindowLives)
 {
     const OtherProgramLock other(file(kSecondDatabase));
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start(50);
+    const TimerTicks ticks(50);
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(useSecond());
     EXPECT_LT(clock.elapsed(), 1800);
-    EXPECT_GE(ticks, 5);
+    EXPECT_GE(ticks.count(), 5);
     EXPECT_TRUE(dialogs->lastMessage().startsWith("shujuku1_Click(Index As Integer)错误,错误号:3218\n"))
         << dialogs->lastMessage().toStdString();
     EXPECT_TRUE(dialogs->lastMessage().contains(file(kSecondDatabase)));

@@ -2,6 +2,8 @@
 // round runs, and a pause on a clock that has already run its time still lets one round by.
 #include "platform/event_pump.h"
 
+#include "timer_ticks.h"
+
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -10,15 +12,13 @@ using namespace talvenor;
 
 TEST(EventPump, TimersTickAndTheStepRunsForTheWholePause)
 {
-    int ticks = 0, steps = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start(20);
+    const talvenor::testing::TimerTicks ticks(20);
+    int steps = 0;
     QElapsedTimer clock;
     clock.start();
     pumpEventsFor(150, QEventLoop::ExcludeUserInputEvents, [&] { ++steps; });
     EXPECT_GT(clock.elapsed(), 150);
-    EXPECT_GE(ticks, 3);
+    EXPECT_GE(ticks.count(), 3);
     EXPECT_GE(steps, 10);   // a round takes about a millisecond's sleep
 }
 

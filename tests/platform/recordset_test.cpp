@@ -2,12 +2,12 @@
 
 #include "platform/db_error_of.h"
 #include "scratch_database.h"
+#include "timer_ticks.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -15,6 +15,7 @@
 using namespace talvenor;
 using talvenor::testing::dbErrorNumberOf;
 using talvenor::testing::dbErrorOf;
+using talvenor::testing::TimerTicks;
 
 namespace {
 
@@ -395,10 +396,7 @@ TEST_F(RecordsetTest, OwnFunctionsServeEveryDatabaseOpenedAfterwards)
 TEST_F(RecordsetTest, ALockedFileIsReportedWithinAboutASecondWhileEventsGoOn)
 {
     OtherProgramLock other(path);
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start(50);
+    const TimerTicks ticks(50);
     QElapsedTimer clock;
     clock.start();
     const DbError e = dbErrorOf([&] { Recordset(Database::open(path), "t"); });
@@ -407,7 +405,7 @@ TEST_F(RecordsetTest, ALockedFileIsReportedWithinAboutASecondWhileEventsGoOn)
     EXPECT_EQ(e.file(), path);
     EXPECT_GE(waited, 800);
     EXPECT_LT(waited, 1600);
-    EXPECT_GE(ticks, 5);   // the timer kept running during the wait
+    EXPECT_GE(ticks.count(), 5);   // the timer kept running during the wait
 
     other.release();
     EXPECT_EQ(Recordset(Database::open(path), "t").recordCount(), 4);
