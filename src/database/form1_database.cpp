@@ -132,26 +132,6 @@ void showSearch(Form1& f, const RecordSearch& search)
         rs->moveLast();
 }
 
-// The failure of a database step: its number, the file concerned and what went wrong.
-struct Failure {
-    int number;
-    QString details;
-};
-template <typename F>
-std::optional<Failure> failureOf(const QString& file, F&& step)
-{
-    try {
-        step();
-        return std::nullopt;
-    } catch (const DbError& e) {
-        return Failure{e.number(), dbFailureDetails(e, file)};
-    } catch (const vb::Error& e) {
-        return Failure{e.number, QString()};
-    } catch (const std::exception&) {
-        return Failure{vb::kInvalidCall, QString()};
-    }
-}
-
 }  // namespace
 
 QString Form1::databasePath(const QString& name) const { return formulaDatabasePath(programDir(), name); }
@@ -215,7 +195,7 @@ bool Form1::paixu_Click(int index)
     hideNameEntry(*this);
     if (sortRecordSource(index).isEmpty())
         return true;
-    std::optional<Failure> failed = failureOf(Data1->databaseName(), [&] { showSorted(*this, index); });
+    std::optional<HandlerFailure> failed = failureOf(Data1->databaseName(), [&] { showSorted(*this, index); });
     if (failed && qidongbiaozhi == kStart) {
         // At start-up the database the settings name is given up for the last one of the
         // menu, which is remembered once it has opened. Without any database there is none.

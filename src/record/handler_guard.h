@@ -8,29 +8,48 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
+#include <utility>
 
 namespace talvenor {
+
+// The failure a step ended with: its error number and, for a database failure, the file
+// and what went wrong in words.
+struct HandlerFailure {
+    int number;
+    QString details;
+};
+
+// Runs step and gives its failure, if any; `file` names the database for a failure whose
+// own message does not.
+template <typename F>
+std::optional<HandlerFailure> failureOf(const QString& file, F&& step)
+{
+    try {
+        step();
+        return std::nullopt;
+    } catch (const vb::Error& e) {
+        return HandlerFailure{e.number, QString()};
+    } catch (const DbError& e) {
+        return HandlerFailure{e.number(), dbFailureDetails(e, file)};
+    } catch (const std::exception&) {
+        return HandlerFailure{vb::kInvalidCall, QString()};
+    }
+}
 
 // Runs body; on a failure shows failureText + number (no message when failureText is empty).
 // A database failure also names its file and says in words what went wrong.
 template <typename F>
+void runHandler(const QString& failureText, const QString& file, F&& body)
+{
+    const std::optional<HandlerFailure> failed = failureOf(file, std::forward<F>(body));
+    if (failed && !failureText.isEmpty())
+        msgBox(failureText + QString::number(failed->number) + failed->details);
+}
+template <typename F>
 void runHandler(const QString& failureText, F&& body)
 {
-    int number = 0;
-    QString details;
-    try {
-        body();
-        return;
-    } catch (const vb::Error& e) {
-        number = e.number;
-    } catch (const DbError& e) {
-        number = e.number();
-        details = dbFailureDetails(e);
-    } catch (const std::exception&) {
-        number = vb::kInvalidCall;
-    }
-    if (!failureText.isEmpty())
-        msgBox(failureText + QString::number(number) + details);
+    runHandler(failureText, QString(), std::forward<F>(body));
 }
 
 }  // namespace talvenor

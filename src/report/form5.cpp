@@ -85,21 +85,6 @@ int primaryScreenWidth()
     return s ? int(s->size().width() * s->devicePixelRatio()) : 1024;
 }
 
-// A handler's error trap that names a database failure's file and reason after its number.
-template <typename F>
-void runQueryHandler(const QString& failureText, const QString& file, F&& body)
-{
-    try {
-        body();
-    } catch (const DbError& e) {
-        msgBox(failureText + QString::number(e.number()) + dbFailureDetails(e, file));
-    } catch (const vb::Error& e) {
-        msgBox(failureText + QString::number(e.number));
-    } catch (const std::exception&) {
-        msgBox(failureText + QString::number(vb::kInvalidCall));
-    }
-}
-
 }  // namespace
 
 std::function<int()> Form5::screenWidth;
@@ -319,7 +304,7 @@ void Form5::paixu1_Click(int index)
     for (QAction* a : paixu1) a->setChecked(false);
     paixu1[std::size_t(index)]->setChecked(true);
     bool read = false;
-    runQueryHandler(QStringLiteral("排序_出现错误!错误号:"), databaseName, [&] {
+    runHandler(QStringLiteral("排序_出现错误!错误号:"), databaseName, [&] {
         const auto db = Database::open(databaseName, Database::Mode::ReadOnly);
         result_ = runQuery(*db, index);
         read = true;

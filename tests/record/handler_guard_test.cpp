@@ -1,0 +1,53 @@
+// The handlers' error trap: the number a failure of each kind gives, the database file named
+// for a failure whose own message does not, and the one message a failing handler shows.
+#include "record/handler_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace talvenor;
+
+TEST(HandlerGuard, EachKindOfFailureGivesItsNumber)
+{
+    EXPECT_EQ(failureOf(QString(), [] {}), std::nullopt);
+    const auto vbFailure = failureOf(QStringLiteral("/a/库"), [] { throw vb::Error(vb::kOverflow); });
+    ASSERT_TRUE(vbFailure);
+    EXPECT_EQ(vbFailure->number, vb::kOverflow);
+    EXPECT_TRUE(vbFailure->details.isEmpty());
+    const auto other = failureOf(QString(), [] { throw std::runtime_error("x"); });
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->number, vb::kInvalidCall);
+}
+
+TEST(HandlerGuard, ADatabaseFailureNamesTheCallersFileWhenItsOwnNamesNone)
+{
+    const auto unnamed = failureOf(QStringLiteral("/a/库"), [] { throw DbError(3218, QStringLiteral("锁定")); });
+    ASSERT_TRUE(unnamed);
+    EXPECT_EQ(unnamed->number, 3218);
+    EXPECT_TRUE(unnamed->details.contains(QStringLiteral("库"))) << unnamed->details.toStdString();
+    EXPECT_TRUE(unnamed->details.endsWith(QStringLiteral("\n锁定")));
+    const auto named = failureOf(QStringLiteral("/a/库"), [] {
+        throw DbError(3024, QStringLiteral("找不到"), QStringLiteral("/b/另一个"));
+    });
+    ASSERT_TRUE(named);
+    EXPECT_TRUE(named->details.contains(QStringLiteral("另一个")));
+    EXPECT_FALSE(named->details.contains(QStringLiteral("/a/")));
+}
+
+TEST(HandlerGuard, AFailingHandlerShowsOneMessageAndAQuietOneNone)
+{
+    ScopedScriptedDialogs dialogs;
+    bool ranBefore = false;
+    runHandler(QStringLiteral("排序_出现错误!错误号:"), QStringLiteral("/a/库"), [&] {
+        ranBefore = true;
+        throw DbError(3218, QStringLiteral("锁定"));
+    });
+    EXPECT_TRUE(ranBefore);
+    ASSERT_EQ(dialogs->messages().size(), 1);
+    EXPECT_TRUE(dialogs->lastMessage().startsWith(QStringLiteral("排序_出现错误!错误号:3218\n")));
+    EXPECT_TRUE(dialogs->lastMessage().contains(QStringLiteral("库")));
+    runHandler(QStringLiteral("x错误,错误号:"), [] {});
+    runHandler(QString(), [] { throw vb::Error(vb::kOverflow); });
+    EXPECT_EQ(dialogs->messages().size(), 1);
+}
