@@ -4,6 +4,7 @@
 #include "app/form1.h"
 
 #include "app/startup_rules.h"
+#include "database/database_files.h"
 #include "display/refresh_rules.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
@@ -47,7 +48,7 @@ void Form1::buildDataControl()
     Data1->setBackColor(bgr(0xC0FFC0));
     Data1->setForeColor(bgr(0xFF00FF));
     Data1->setFont(designFont(QStringLiteral("宋体"), 12));
-    Data1->setCaption(QStringLiteral("正在读取数据,请稍侯..."));
+    Data1->setCaption(QString::fromUtf8(kReadingDataCaption));
 
     bindSheetToRecord();
 }

@@ -11,6 +11,13 @@
 
 namespace talvenor {
 
+// The data control's caption while a database is read: at start-up the password dialog
+// waits until it changes.
+inline constexpr const char* kReadingDataCaption = "正在读取数据,请稍侯...";
+// The busy texts of making a new database and of switching to another.
+inline constexpr const char* kBusyNewDatabase = "正在新建数据库,请稍侯...";
+inline constexpr const char* kBusyChooseDatabase = "正在选择数据库,请稍侯...";
+
 // The folder of the formula databases in the program's folder ("…/数据库").
 QString databaseFolder(const QString& programDir);
 // A formula database of that folder by its file name.

@@ -4,6 +4,7 @@
 #include "app/form1.h"
 
 #include "database/database_files.h"
+#include "database/password_rules.h"
 #include "database/record_scan.h"
 #include "database/record_sources.h"
 #include "platform/dialogs.h"
@@ -324,9 +325,9 @@ bool Form1::shujuku1_Click(int index)
         emit databaseChanging();
         const int listed = std::max(0, int(shujuku1.size()) - 2);
         shujukumingcheng = freeDatabaseName(databaseFolder(programDir()), listed, QDate::currentDate());
-        if (handedToPasswordDialog(QStringLiteral("Talvenor计算-密码-新建数据库")))
+        if (handedToPasswordDialog(QString::fromUtf8(kCaptionNewDatabase)))
             return false;
-        if (!createDatabase(shujukumingcheng, QStringLiteral("正在新建数据库,请稍侯..."), failureText))
+        if (!createDatabase(shujukumingcheng, QString::fromUtf8(kBusyNewDatabase), failureText))
             return false;
         Timer1_Timer();
         return true;
@@ -340,12 +341,12 @@ bool Form1::shujuku1_Click(int index)
     emit databaseChanging();
     if (!copying) {
         shujukumingcheng = name;
-        if (handedToPasswordDialog(QStringLiteral("Talvenor计算-密码-选择数据库")))
+        if (handedToPasswordDialog(QString::fromUtf8(kCaptionChooseDatabase)))
             return false;
     }
     const QString busyText = fuzhidaobiaozhi == kStart    ? QStringLiteral(" 正在复制到,请稍侯...")
                              : fuzhidaobiaozhi == kCancel ? QStringLiteral("  正在取消,请稍侯...")
-                                                          : QStringLiteral("正在选择数据库,请稍侯...");
+                                                          : QString::fromUtf8(kBusyChooseDatabase);
     const bool switched = useDatabase(name, busyText, failureText);
     if (switched && !copying)
         Timer1_Timer();

@@ -2,6 +2,7 @@
 #include "database/form3.h"
 
 #include "app/form1.h"
+#include "database/database_files.h"
 #include "database/password_rules.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
@@ -21,7 +22,6 @@ namespace talvenor {
 namespace {
 
 QString utf8(const char* s) { return QString::fromUtf8(s); }
-const QString kLoadingCaption = QStringLiteral("正在读取数据,请稍侯...");
 
 }  // namespace
 
@@ -131,7 +131,7 @@ void Form3::Timer1_Timer()
     bool failed = false;
     try {
         const QString caption = windowTitle();
-        const bool waiting = isStartUpCaption(caption) && main_->Data1->caption() == kLoadingCaption;
+        const bool waiting = isStartUpCaption(caption) && main_->Data1->caption() == utf8(kReadingDataCaption);
         if (waiting) {
             Label2->setVisible(true);
             for (QWidget* w : std::initializer_list<QWidget*>{Label1, cmdOK, cmdCancel, Text1}) w->setVisible(false);
@@ -233,8 +233,7 @@ void Form3::runOperation()
         if (right) {
             // The dialog stays up until the new database is open and its message is shown.
             backToMain(false);
-            if (main_->createDatabase(main_->shujukumingcheng, QStringLiteral("正在新建数据库,请稍侯..."),
-                                      failureText)) {
+            if (main_->createDatabase(main_->shujukumingcheng, utf8(kBusyNewDatabase), failureText)) {
                 main_->Timer1_Timer();
                 msgBox(QStringLiteral("数据库新建完成!"));
             }
@@ -253,8 +252,7 @@ void Form3::runOperation()
             copy();
         } else if (right) {
             backToMain();
-            if (main_->useDatabase(main_->shujukumingcheng, QStringLiteral("正在选择数据库,请稍侯..."),
-                                   failureText)) {
+            if (main_->useDatabase(main_->shujukumingcheng, utf8(kBusyChooseDatabase), failureText)) {
                 main_->Timer1_Timer();
                 msgBox(QStringLiteral("数据库选择完成!"));
             }
