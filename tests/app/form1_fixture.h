@@ -77,6 +77,8 @@ protected:
         return form->openCurrentDatabase();
     }
     Recordset& rs() { return *form->Data1->recordset(); }
+    // Edit state: the data control is off while a record is being edited.
+    bool editing() { return !form->Data1->isEnabled(); }
 
     bool keepShippedFormulas = false;
     bool runStartUpStep = true;

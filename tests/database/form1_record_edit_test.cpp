@@ -39,7 +39,6 @@ protected:
         dialogs->asked.clear();
     }
 
-    bool editing() { return !form->Data1->isEnabled(); }
     // The records of a file in date order, as column → text, read apart from the window.
     QStringList stored(const QString& path, const QString& column)
     {

@@ -56,7 +56,6 @@ protected:
         dlg().cmdOK_Click();
         return dlg().Label1->text();
     }
-    bool editing() { return !form->Data1->isEnabled(); }
 };
 
 TEST_F(PasswordDialogTest, ChangingThePasswordAsksTwiceAndStoresOnlyAMatch)
