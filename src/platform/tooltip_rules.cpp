@@ -53,6 +53,4 @@ Colours colours(std::int32_t foreColour, std::int32_t backColour)
     return c;
 }
 
-QColor toColor(std::uint32_t v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
-
 }  // namespace talvenor::tip

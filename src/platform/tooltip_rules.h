@@ -1,7 +1,6 @@
 #pragma once
 // The rules of a balloon tooltip: which styles and icons it takes, how its text breaks
 // into lines, its colours (system colour codes resolved), its delay and its font size.
-#include <QColor>
 #include <QString>
 
 #include <cstdint>
@@ -43,7 +42,5 @@ struct Colours {
     std::uint32_t back;
 };
 Colours colours(std::int32_t foreColour, std::int32_t backColour);
-// &HBBGGRR → QColor.
-QColor toColor(std::uint32_t bgrValue);
 
 }  // namespace talvenor::tip

@@ -2,6 +2,7 @@
 
 #include "platform/fonts.h"
 #include "platform/tooltip_rules.h"
+#include "platform/twips.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -132,11 +133,11 @@ quintptr cToolTip::Create(QWidget* parent, const QString& text, int style, bool 
     // of its texts.
     QPalette pal = window_->palette();
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ToolTipText, QPalette::Text})
-        pal.setColor(role, tip::toColor(fore_));
+        pal.setColor(role, bgr(fore_));
     window_->setPalette(pal);
     window_->title->setPalette(pal);
     window_->text->setPalette(pal);
-    window_->back = tip::toColor(back_);
+    window_->back = bgr(back_);
     // At most a third of the screen wide.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window_->text->setMaximumWidth(std::max(100, screen->geometry().width() / 3));

@@ -1,6 +1,7 @@
 // The rules of a balloon tooltip: accepted styles and icons, line breaks, delay, font
 // size and colours.
 #include "platform/tooltip_rules.h"
+#include "platform/twips.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,8 @@ TEST(TooltipRules, Colours)
     const tip::Colours red = tip::colours(255, 65535);
     EXPECT_EQ(red.text, 0xFFu);
     EXPECT_EQ(red.back, 0xFFFFu);
-    EXPECT_EQ(tip::toColor(red.text), QColor(255, 0, 0));
-    EXPECT_EQ(tip::toColor(red.back), QColor(255, 255, 0));
+    EXPECT_EQ(bgr(red.text), QColor(255, 0, 0));
+    EXPECT_EQ(bgr(red.back), QColor(255, 255, 0));
     // Equal colours and the defaults both give the system's pair.
     const tip::Colours equal = tip::colours(0, 0);
     const tip::Colours defaults = tip::colours(tip::kSystemButtonText, tip::kSystemTooltipBack);
