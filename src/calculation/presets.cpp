@@ -1,5 +1,6 @@
 #include "calculation/presets.h"
 
+#include "display/derived_values.h"
 #include "platform/vbnum.h"
 
 #include <QStringList>
@@ -8,19 +9,6 @@
 
 namespace talvenor::calc {
 
-namespace {
-
-// The shortest plain form of a number, with its whole digit before the point.
-QString plainNumber(double v)
-{
-    QString s = vb::Str(v);
-    if (s.startsWith(u'.'))
-        s.prepend(u'0');
-    return s;
-}
-
-}  // namespace
-
 PresetChoice readPreset(const QString& name, const QString& formula)
 {
     // With one "-" more the last part is always empty, so a formula of fewer than four
@@ -28,7 +16,7 @@ PresetChoice readPreset(const QString& name, const QString& formula)
     const QStringList parts = (formula + u'-').split(u'-');
     PresetChoice preset{name, {}};
     for (std::size_t i = 0; i < kNutrientCount; ++i)
-        preset.contents[i] = plainNumber(std::fabs(vb::CDbl(parts.value(qsizetype(i)))));
+        preset.contents[i] = gradeNumber(std::fabs(vb::CDbl(parts.value(qsizetype(i)))));
     return preset;
 }
 

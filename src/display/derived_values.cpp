@@ -66,18 +66,6 @@ QString aligned(double v, const QString& pattern, int width)
     return rightAligned(vb::Format(checked(v), pattern), width);
 }
 
-// The default text of a number for the grade label, with a 0 before the point of a
-// value below 1 (0.5, not .5).
-QString gradeNumber(double v)
-{
-    QString s = vb::Str(v);
-    if (s.startsWith(QLatin1Char('.')))
-        s.prepend(QLatin1Char('0'));
-    else if (s.startsWith(QLatin1String("-.")))
-        s.insert(1, QLatin1Char('0'));
-    return s;
-}
-
 QString gradeLabel(const DerivedInputs& in)
 {
     const double n = V(in.biaon), p = V(in.biaop2o5), k = V(in.biaok2o), o = V(in.biaoyoujizhi);
@@ -89,6 +77,16 @@ QString gradeLabel(const DerivedInputs& in)
 }
 
 }  // namespace
+
+QString gradeNumber(double v)
+{
+    QString s = vb::Str(v);
+    if (s.startsWith(QLatin1Char('.')))
+        s.prepend(QLatin1Char('0'));
+    else if (s.startsWith(QLatin1String("-.")))
+        s.insert(1, QLatin1Char('0'));
+    return s;
+}
 
 DerivedValues deriveSheetValues(const DerivedInputs& in)
 {

@@ -44,6 +44,10 @@ struct DerivedValues {
 
 DerivedValues deriveSheetValues(const DerivedInputs& in);
 
+// The default text of a number as the grade label and the preset contents show it: with a
+// 0 before the point of a value below 1 (0.5, not .5).
+QString gradeNumber(double v);
+
 // The texts of the value the derived values are computed from.
 DerivedInputs derivedInputsOf(const SheetValue& sheet);
 // The derived fields of the value set to the texts of `d` that could be computed; the
