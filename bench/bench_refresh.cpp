@@ -7,6 +7,7 @@
 #include "display/derived_values.h"
 #include "display/refresh_rules.h"
 #include "platform/dialogs.h"
+#include "record/distinct_sheet.h"
 #include "undo/undo_history.h"
 
 #include <QCoreApplication>
@@ -35,20 +36,6 @@ DerivedInputs fullInputs()
     in.youjizhi10 = QStringLiteral(" 201.0");
     in.huayan0 = in.huayan1 = in.huayan2 = QStringLiteral("15.2");
     return in;
-}
-
-SheetValue fullSheet()
-{
-    SheetValue s;
-    int k = 0;
-    visitSheetFields(s, [&](const char*, int, auto& value) {
-        if constexpr (isSheetTick<decltype(value)>)
-            value = k % 2;
-        else
-            value = QStringLiteral("  %1.5").arg(k);
-        ++k;
-    });
-    return s;
 }
 
 void BM_DerivedValues(benchmark::State& state)
@@ -80,7 +67,7 @@ BENCHMARK(BM_Captions);
 void BM_UndoCompareUnchanged(benchmark::State& state)
 {
     UndoHistory history;
-    const SheetValue sheet = fullSheet();
+    const SheetValue sheet = testing::everyFieldDistinct();
     history.record(sheet);
     for (auto _ : state) {
         SheetValue copy = sheet;  // what reading the sheet's controls yields
@@ -93,7 +80,7 @@ BENCHMARK(BM_UndoCompareUnchanged);
 void BM_UndoRecordChanged(benchmark::State& state)
 {
     UndoHistory history;
-    SheetValue sheet = fullSheet();
+    SheetValue sheet = testing::everyFieldDistinct();
     int i = 0;
     for (auto _ : state) {
         sheet.zhibiao = QString::number(++i);
