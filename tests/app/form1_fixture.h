@@ -4,6 +4,8 @@
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
 #include "platform/ui_data_control.h"
+#include "record/form2.h"
+#include "record/settings_columns.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,6 +79,9 @@ protected:
         return form->openCurrentDatabase();
     }
     Recordset& rs() { return *form->Data1->recordset(); }
+    // A column of the settings record, and the current database's name that it holds.
+    QString setting(const char* column) { return form->form2()->setting(QString::fromUtf8(column)); }
+    QString currentDatabase() { return setting(kSettingsDatabaseName); }
     // Edit state: the data control is off while a record is being edited.
     bool editing() { return !form->Data1->isEnabled(); }
 

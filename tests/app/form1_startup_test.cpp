@@ -40,7 +40,6 @@ protected:
         keepShippedFormulas = true;
         runStartUpStep = false;
     }
-    QString setting(const char* column) { return form->form2()->setting(QString::fromUtf8(column)); }
     void writeSetting(const char* column, const QString& value)
     {
         ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(column), value));

@@ -45,7 +45,6 @@ protected:
     }
 
     QString file(const QString& name) const { return form->databasePath(name); }
-    QString setting() { return form->form2()->setting(QString::fromUtf8(kSettingsDatabaseName)); }
     QString current() { return form->sheetValue().peifangbianhao; }
     QStringList numbers()
     {
@@ -161,7 +160,7 @@ TEST_F(DatabaseWindowTest, StartUpFallsBackToTheLastDatabaseAndRemembersIt)
         reopenCurrentDatabase();
         const QString last = captions(form->shujuku1, 2).last();
         EXPECT_EQ(form->Data1->databaseName(), file(last));
-        EXPECT_EQ(setting(), last);
+        EXPECT_EQ(currentDatabase(), last);
         EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{last});
         EXPECT_TRUE(form->qidongbiaozhi.isEmpty());
         EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
@@ -178,7 +177,7 @@ TEST_F(DatabaseWindowTest, StartUpWithoutAnyDatabaseStoresNoName)
     ASSERT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();
     EXPECT_TRUE(dialogs->lastMessage().startsWith("paixu_Click_出现错误!错误号:3024\n"));
     EXPECT_TRUE(dialogs->lastMessage().contains(file(kShippedDatabase))) << dialogs->lastMessage().toStdString();
-    EXPECT_EQ(setting(), kShippedDatabase);
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
     EXPECT_TRUE(form->qidongbiaozhi.isEmpty());
 }
 
@@ -193,7 +192,7 @@ TEST_F(DatabaseWindowTest, ASortThatFailsLaterSaysWhereAndChangesNothingElse)
     EXPECT_TRUE(message.contains(file(kShippedDatabase)));
     EXPECT_TRUE(message.contains("找不到数据库文件"));
     EXPECT_FALSE(message.contains("select", Qt::CaseInsensitive));
-    EXPECT_EQ(setting(), kShippedDatabase);
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
     EXPECT_EQ(captions(form->shujuku1, 2), QStringList({kShippedDatabase, kSecondDatabase}));
     EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kShippedDatabase});
     EXPECT_EQ(checkedSortItem(), 0);
@@ -388,7 +387,7 @@ TEST_F(DatabaseWindowTest, CreatingADatabaseMakesItCurrent)
     const QString name = today(2);
     EXPECT_EQ(dialogs->messages(), QStringList({"确实_新建数据库_吗?", "确实_新建数据库_吗?"}));
     EXPECT_EQ(form->shujukumingcheng, name);
-    EXPECT_EQ(setting(), name);
+    EXPECT_EQ(currentDatabase(), name);
     EXPECT_EQ(form->Data1->databaseName(), file(name));
     EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{name});
     EXPECT_EQ(rs().recordCount(), 0);
@@ -404,7 +403,7 @@ TEST_F(DatabaseWindowTest, ANewNameAlreadyTakenGetsTheNextNumber)
     taken.close();
     // The menu was built before the file came.
     EXPECT_TRUE(form->shujuku1_Click(0));
-    EXPECT_EQ(setting(), today(3));
+    EXPECT_EQ(currentDatabase(), today(3));
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readAll(), "not ours");
 }
@@ -416,7 +415,7 @@ TEST_F(DatabaseWindowTest, AFailedCreationIsReportedAndLeavesTheCurrentDatabase)
     const QString message = dialogs->lastMessage();
     EXPECT_TRUE(message.startsWith("shujuku1_Click(Index As Integer)错误,错误号:53\n")) << message.toStdString();
     EXPECT_TRUE(message.contains(kTemplateDatabase));
-    EXPECT_EQ(setting(), kShippedDatabase);
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
     EXPECT_EQ(form->Data1->databaseName(), file(kShippedDatabase));
     EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())), QStringList({kShippedDatabase, kSecondDatabase}));
     EXPECT_TRUE(form->Timer1->isActive());
@@ -429,7 +428,7 @@ TEST_F(DatabaseWindowTest, AFailedCreationIsReportedAndLeavesTheCurrentDatabase)
     EXPECT_FALSE(form->shujuku1_Click(0));
     EXPECT_TRUE(dialogs->lastMessage().startsWith("shujuku1_Click(Index As Integer)错误,错误号:3078\n"));
     EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())), QStringList({kShippedDatabase, kSecondDatabase}));
-    EXPECT_EQ(setting(), kShippedDatabase);
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
 }
 
 TEST_F(DatabaseWindowTest, SwitchingAsksOpensAndRemembers)
@@ -437,13 +436,13 @@ TEST_F(DatabaseWindowTest, SwitchingAsksOpensAndRemembers)
     QSignalSpy changing(form.get(), &Form1::databaseChanging);
     dialogs->answers.push_back(MsgResult::No);
     EXPECT_FALSE(useSecond());
-    EXPECT_EQ(setting(), kShippedDatabase);
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
     EXPECT_EQ(changing.count(), 0);
 
     EXPECT_TRUE(useSecond());
     EXPECT_EQ(dialogs->messages().last(), "确实使用 \"" + kSecondDatabase + "\" 数据库吗?");
     EXPECT_EQ(changing.count(), 1);
-    EXPECT_EQ(setting(), kSecondDatabase);
+    EXPECT_EQ(currentDatabase(), kSecondDatabase);
     EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kSecondDatabase});
     EXPECT_EQ(disabled(form->fuzhidao1, 0), QStringList{kSecondDatabase});
     EXPECT_EQ(current(), "    1234");
@@ -457,7 +456,7 @@ TEST_F(DatabaseWindowTest, ACopyToSwitchAsksNothing)
     ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(kSettingsPassword), "secret"));
     EXPECT_TRUE(useSecond());
     EXPECT_TRUE(dialogs->messages().isEmpty());
-    EXPECT_EQ(setting(), kSecondDatabase);
+    EXPECT_EQ(currentDatabase(), kSecondDatabase);
     EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
     EXPECT_EQ(form->Data1->caption(), " 正在复制到,请稍侯...");   // no refresh pass after a copy-to's switch
 }
@@ -468,7 +467,7 @@ TEST_F(DatabaseWindowTest, WithAPasswordTheChoiceWaitsForTheDialog)
     EXPECT_FALSE(useSecond());
     EXPECT_FALSE(form->shujuku1_Click(0));
     EXPECT_EQ(form->shujukumingcheng, today(2));
-    EXPECT_EQ(setting(), kShippedDatabase);
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
     EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())), QStringList({kShippedDatabase, kSecondDatabase}));
 }
 
@@ -484,7 +483,7 @@ TEST_F(DatabaseWindowTest, ASwitchThatCannotOpenSaysSoAndKeepsTheCurrentDatabase
     EXPECT_TRUE(message.contains(file(empty)));
     EXPECT_TRUE(message.contains("数据库中没有表“配方”"));
     EXPECT_FALSE(message.contains("select", Qt::CaseInsensitive));
-    EXPECT_EQ(setting(), kShippedDatabase);
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
     EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kShippedDatabase});
     EXPECT_EQ(form->Data1->databaseName(), file(kShippedDatabase));
     EXPECT_EQ(rs().recordCount(), 1);
@@ -508,7 +507,7 @@ TEST_F(DatabaseWindowTest, ALockedDatabaseIsReportedWithinAboutASecondWhileTheWi
     EXPECT_TRUE(dialogs->lastMessage().startsWith("shujuku1_Click(Index As Integer)错误,错误号:3218\n"))
         << dialogs->lastMessage().toStdString();
     EXPECT_TRUE(dialogs->lastMessage().contains(file(kSecondDatabase)));
-    EXPECT_EQ(setting(), kShippedDatabase);
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
     EXPECT_EQ(form->Data1->databaseName(), file(kShippedDatabase));
 }
 

@@ -290,7 +290,6 @@ protected:
                 return int(i);
         return -1;
     }
-    QString current() { return form->form2()->setting(QString::fromUtf8(kSettingsDatabaseName)); }
     QString second;
 };
 
@@ -320,7 +319,7 @@ TEST_F(CopyToTest, TheCopyJoinsTheTargetWhichStaysCurrentAfterSave)
     ASSERT_TRUE(form->baocun_Click());
     EXPECT_EQ(stored(second, "配方编号"), QStringList({"25", "26"}));
     EXPECT_EQ(stored(shipped, "配方编号"), QStringList({"5", "41", "7"}));
-    EXPECT_EQ(current(), kSecondDatabase);
+    EXPECT_EQ(currentDatabase(), kSecondDatabase);
 }
 
 TEST_F(CopyToTest, CancelReturnsToTheSourceByNameEvenWhenTheMenuChanged)
@@ -335,7 +334,7 @@ TEST_F(CopyToTest, CancelReturnsToTheSourceByNameEvenWhenTheMenuChanged)
     ASSERT_TRUE(form->quxiao_Click());
     EXPECT_FALSE(editing());
     EXPECT_EQ(form->Data1->databaseName(), shipped);
-    EXPECT_EQ(current(), kShippedDatabase);
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
     EXPECT_EQ(form->sheetValue().peifangbianhao, "5");
     EXPECT_EQ(stored(second, "配方编号"), QStringList({"25"}));
     EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
@@ -370,7 +369,7 @@ TEST_F(CopyToTest, ASwitchThatFailsEndsTheCopyOnTheSource)
     EXPECT_TRUE(dialogs->lastMessage().contains("3078")) << dialogs->lastMessage().toStdString();
     EXPECT_FALSE(editing());
     EXPECT_EQ(form->Data1->databaseName(), shipped);
-    EXPECT_EQ(current(), kShippedDatabase);
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
     EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
     EXPECT_EQ(stored(shipped, "配方编号"), QStringList({"5", "41", "7"}));
 }

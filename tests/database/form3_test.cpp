@@ -43,7 +43,7 @@ protected:
         dialogs->asked.clear();
     }
 
-    QString password() { return form->form2()->setting(QString::fromUtf8(kSettingsPassword)); }
+    QString password() { return setting(kSettingsPassword); }
     void setPassword(const QString& p)
     {
         ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(kSettingsPassword), p));
@@ -226,7 +226,7 @@ TEST_F(PasswordDialogTest, ChoosingADatabaseWaitsForThePassword)
     enter("pw");
     EXPECT_EQ(dialogs->messages(), QStringList({"数据库选择完成!"}));
     EXPECT_EQ(form->Data1->databaseName(), form->databasePath(kSecondDatabase));
-    EXPECT_EQ(form->form2()->setting(QString::fromUtf8(kSettingsDatabaseName)), kSecondDatabase);
+    EXPECT_EQ(currentDatabase(), kSecondDatabase);
     EXPECT_TRUE(form->isEnabled());
 }
 

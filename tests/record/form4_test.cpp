@@ -77,7 +77,7 @@ TEST_F(CompanyNameEditorTest, SaveStoresTheNameAndShowsItOnTheSheet)
     QTest::mouseClick(f4->cmdOK, Qt::LeftButton);
     expectView(f4, QStringLiteral("新企业"));
     EXPECT_EQ(stored(kSettingsCompanyName), QStringLiteral("新企业"));
-    EXPECT_EQ(stored(kSettingsDatabaseName), form->form2()->setting(QString::fromUtf8(kSettingsDatabaseName)));
+    EXPECT_EQ(stored(kSettingsDatabaseName), currentDatabase());
     EXPECT_EQ(form->Label1[0]->text(), QStringLiteral("新企业"));
     EXPECT_TRUE(dialogs->messages().isEmpty());
 
