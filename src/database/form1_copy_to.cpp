@@ -66,7 +66,7 @@ bool Form1::copyInto(const QString& target, const SheetValue& source)
     }
     shuaxinbiaozhi = kStart;
     fuzhidaobiaozhi = kStart;
-    bianjicaozuo = QStringLiteral("复制到数据库");
+    bianjicaozuo = QString::fromUtf8(kCopyToOperation);
     const bool switched = shujuku1_Click(item);
     // A switch that failed has said why; the copy ends on the database it began in.
     if (!switched || shuaxinbiaozhi != kDone || QFileInfo(Data1->databaseName()).fileName() != target) {

@@ -27,7 +27,6 @@ const QString kAdd = QStringLiteral("添加");
 const QString kCopy = QStringLiteral("复制");
 const QString kModify = QStringLiteral("修改");
 const QString kDelete = QStringLiteral("删除");
-const QString kCopyTo = QStringLiteral("复制到数据库");
 
 // A busy text in the data control's caption for a tenth of a second while the window
 // repaints; the user's input waits for the operation.
@@ -313,7 +312,7 @@ bool Form1::quxiao_Click()
     step([&] { Data1->updateControls(); });
     if (bianjicaozuo != kModify) {
         step([&] { Data1->refresh(); });
-        if (bianjicaozuo == kCopyTo)
+        if (bianjicaozuo == QString::fromUtf8(kCopyToOperation))
             returnToSourceDatabase();
         // The record the edit began on, or the last one when it is gone: a record is
         // always current afterwards.

@@ -11,6 +11,9 @@
 
 namespace talvenor {
 
+// The pending edit operation of a copy to another database; saving ends it in that database.
+inline constexpr const char* kCopyToOperation = "复制到数据库";
+
 // The ten texts that identify a record (product name, number, the totals of amount, N,
 // P2O5, K2O and organic matter, year, month, day), exactly as the sheet holds them.
 using RecordIdentity = std::array<QString, 10>;
