@@ -61,7 +61,7 @@ bool Form1::copyInto(const QString& target, const SheetValue& source)
 {
     const int item = databaseItem(target);
     if (item < 0) {
-        msgBox(QStringLiteral("复制到_出现错误!请检查...\n找不到数据库:") + target);
+        msgBox(operationFailureText(QStringLiteral("复制到"), QStringLiteral("\n找不到数据库:") + target));
         return false;
     }
     shuaxinbiaozhi = kStart;
@@ -87,7 +87,8 @@ bool Form1::returnToSourceDatabase()
     const int item = databaseItem(yuanshujuku);
     if (item < 0) {
         fuzhidaobiaozhi = kDone;
-        msgBox(QStringLiteral("取消_出现错误!请检查...\n找不到原来的数据库:") + yuanshujuku);
+        msgBox(operationFailureText(QStringLiteral("取消"),
+                                    QStringLiteral("\n找不到原来的数据库:") + yuanshujuku));
         return false;
     }
     fuzhidaobiaozhi = kCancel;

@@ -5,6 +5,7 @@
 
 #include "database/database_files.h"
 #include "database/password_rules.h"
+#include "database/record_edit_rules.h"
 #include "database/record_scan.h"
 #include "database/record_sources.h"
 #include "platform/dialogs.h"
@@ -269,7 +270,7 @@ void Form1::chakanbianhao_Click()
         return;
     }
     if (const auto failed = failureOf(Data1->databaseName(), [&] { showSearch(*this, *search); }))
-        msgBox(QStringLiteral("查询编号_出现错误!请检查...") + failed->details);
+        msgBox(operationFailureText(QStringLiteral("查询编号"), failed->details));
 }
 
 void Form1::chakanmingcheng_Click(int index)

@@ -41,7 +41,7 @@ void appendPause() { pumpEventsFor(200, QEventLoop::ExcludeUserInputEvents); }
 
 QString failureText(const QString& operation, const DbError& e, const QString& file)
 {
-    return operation + QStringLiteral("_出现错误!请检查...") + dbFailureDetails(e, file);
+    return operationFailureText(operation, dbFailureDetails(e, file));
 }
 
 // Esc anywhere in the main window asks a running calculation to stop.
@@ -140,7 +140,7 @@ bool Form1::appendRecord(const SheetValue* copyOf)
 {
     Recordset* rs = Data1->recordset();
     if (!rs) {
-        msgBox(bianjicaozuo + QStringLiteral("_出现错误!请检查...\n没有打开的配方数据库"));
+        msgBox(operationFailureText(bianjicaozuo, QStringLiteral("\n没有打开的配方数据库")));
         return false;
     }
     // The number comes first: one that would not fit its field is refused, not cut.
@@ -214,7 +214,7 @@ void Form1::modifyRecord()
 {
     Recordset* rs = Data1->recordset();
     if (!rs || !rs->hasCurrent()) {
-        msgBox(QStringLiteral("修改_出现错误!请检查...\n没有可以修改的记录"));
+        msgBox(operationFailureText(kModify, QStringLiteral("\n没有可以修改的记录")));
         return;
     }
     try {
@@ -305,7 +305,7 @@ bool Form1::quxiao_Click()
         try {
             body();
         } catch (const DbError& e) {
-            msgBox(QStringLiteral("取消_出现错误!请检查...") + dbFailureDetails(e));
+            msgBox(operationFailureText(QStringLiteral("取消"), dbFailureDetails(e)));
         }
     };
     zifuchangdukongzhi(0);

@@ -37,6 +37,11 @@ RecordDate recordDate(const QDate& today)
     return {QString::number(today.year()).rightJustified(4, u'0'), two(today.month()), two(today.day())};
 }
 
+QString operationFailureText(const QString& operation, const QString& details)
+{
+    return operation + QStringLiteral("_出现错误!请检查...") + details;
+}
+
 int formulaNumberWidth()
 {
     const SheetBox* b = findSheetBox(QStringLiteral("peifangbianhao"));

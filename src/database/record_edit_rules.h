@@ -14,6 +14,10 @@ namespace talvenor {
 // The pending edit operation of a copy to another database; saving ends it in that database.
 inline constexpr const char* kCopyToOperation = "复制到数据库";
 
+// The message of a record or database operation that failed: its name, "_出现错误!请检查..."
+// and what went wrong, on lines of its own.
+QString operationFailureText(const QString& operation, const QString& details);
+
 // The ten texts that identify a record (product name, number, the totals of amount, N,
 // P2O5, K2O and organic matter, year, month, day), exactly as the sheet holds them.
 using RecordIdentity = std::array<QString, 10>;
