@@ -210,31 +210,25 @@ void Form5::build()
         w->setAttribute(Qt::WA_NoMousePropagation);
     for (QPushButton* b : Command1) b->setAttribute(Qt::WA_NoMousePropagation);
 
+    // A group of checkable items, the first checked, each calling its handler with its index.
+    const auto checkableItems = [this](QMenu* menu, auto& items, const auto& texts, void (Form5::*click)(int)) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            items[i] = menu->addAction(QString::fromUtf8(texts[i]));
+            items[i]->setCheckable(true);
+            connect(items[i], &QAction::triggered, this, [this, click, i] { (this->*click)(int(i)); });
+        }
+        items[0]->setChecked(true);
+    };
     caidan = new QMenu(QStringLiteral("菜单(&C)"), this);
     const char* moves[4] = {"第一页(&Y)", "上一页(&C)", "下一页(&S)", "最后一页(&Z)"};
-    for (int i = 0; i < 4; ++i) {
-        yidong[std::size_t(i)] = caidan->addAction(QString::fromUtf8(moves[i]));
-        yidong[std::size_t(i)]->setCheckable(true);
-        connect(yidong[std::size_t(i)], &QAction::triggered, this, [this, i] { yidong_Click(i); });
-    }
-    yidong[0]->setChecked(true);
+    checkableItems(caidan, yidong, moves, &Form5::yidong_Click);
     caidan->addSeparator();
     xianshi = caidan->addMenu(QStringLiteral("显示(&X)"));
     const char* modes[2] = {"显示全部(&Q)", "显示有化验项目(&H)"};
-    for (int i = 0; i < 2; ++i) {
-        xianshi1[std::size_t(i)] = xianshi->addAction(QString::fromUtf8(modes[i]));
-        xianshi1[std::size_t(i)]->setCheckable(true);
-        connect(xianshi1[std::size_t(i)], &QAction::triggered, this, [this, i] { xianshi1_Click(i); });
-    }
-    xianshi1[0]->setChecked(true);
+    checkableItems(xianshi, xianshi1, modes, &Form5::xianshi1_Click);
     paixu = caidan->addMenu(QStringLiteral("排序(&P)"));
     const char* orders[3] = {"按配方日期(&R)", "按配方编号(&B)", "按复混肥名称(&M)"};
-    for (int i = 0; i < 3; ++i) {
-        paixu1[std::size_t(i)] = paixu->addAction(QString::fromUtf8(orders[i]));
-        paixu1[std::size_t(i)]->setCheckable(true);
-        connect(paixu1[std::size_t(i)], &QAction::triggered, this, [this, i] { paixu1_Click(i); });
-    }
-    paixu1[0]->setChecked(true);
+    checkableItems(paixu, paixu1, orders, &Form5::paixu1_Click);
     caidan->addSeparator();
     dayin = caidan->addAction(QStringLiteral("打印(&D)"));
     connect(dayin, &QAction::triggered, this, [this] { dayin_Click(); });
