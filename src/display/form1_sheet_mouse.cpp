@@ -58,24 +58,19 @@ void Form1::installSheetMouse()
     }
 
     // The window's and the sheet's backgrounds.
-    formBackground->setMouseTracking(true);
-    onEvent(formBackground, QEvent::MouseMove, [this](QEvent* e) {
-        if (overOwnBackground(formBackground, e))
-            Form_MouseMove();
-    });
-    onEvent(formBackground, QEvent::MouseButtonRelease, [this](QEvent* e) {
-        if (overOwnBackground(formBackground, e))
-            rightButtonMenu(QStringLiteral("Form1"), buttonNumber(static_cast<QMouseEvent*>(e)), globalOf(e));
-    });
-    waikuang->setMouseTracking(true);
-    onEvent(waikuang, QEvent::MouseMove, [this](QEvent* e) {
-        if (overOwnBackground(waikuang, e))
-            waikuang_MouseMove();
-    });
-    onEvent(waikuang, QEvent::MouseButtonRelease, [this](QEvent* e) {
-        if (overOwnBackground(waikuang, e))
-            rightButtonMenu(QStringLiteral("waikuang"), buttonNumber(static_cast<QMouseEvent*>(e)), globalOf(e));
-    });
+    const auto background = [this](QWidget* w, const QString& name, void (Form1::*mouseMove)()) {
+        w->setMouseTracking(true);
+        onEvent(w, QEvent::MouseMove, [this, w, mouseMove](QEvent* e) {
+            if (overOwnBackground(w, e))
+                (this->*mouseMove)();
+        });
+        onEvent(w, QEvent::MouseButtonRelease, [this, w, name](QEvent* e) {
+            if (overOwnBackground(w, e))
+                rightButtonMenu(name, buttonNumber(static_cast<QMouseEvent*>(e)), globalOf(e));
+        });
+    };
+    background(formBackground, QStringLiteral("Form1"), &Form1::Form_MouseMove);
+    background(waikuang, QStringLiteral("waikuang"), &Form1::waikuang_MouseMove);
 
     // The sheet's captions, those of the correction panel included.
     for (int i = 0; i < int(Label1.size()); ++i) {
