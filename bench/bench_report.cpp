@@ -53,7 +53,7 @@ void BM_ScreenOfAThousandRowReport(benchmark::State& state)
     for (int r = 1; r <= 1000; ++r)
         for (int c = 1; c <= 11; ++c) {
             g.op87_text(c, r, QStringLiteral("%1-%2 氯化钾").arg(r).arg(c));
-            g.op33_textColour(c, r, 16711680);
+            g.op33_textColour(c, r, report::kBlue);
             g.op39_alignment(c, r, c % 3);
             g.op61_border(c, r, report::EdgeBox, 1, 0);
         }
