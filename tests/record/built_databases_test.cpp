@@ -8,12 +8,15 @@
 #include "record/settings_columns.h"
 #include "record/sheet_value.h"
 
+#include "column_names.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 using namespace talvenor;
+using talvenor::testing::formulaColumnNames;
 
 namespace {
 
@@ -27,21 +30,13 @@ std::shared_ptr<Database> openBuilt(const QString& path)
     return Database::open(path, Database::Mode::ReadOnly);
 }
 
-QStringList formulaColumns()
-{
-    QStringList names;
-    for (const FormulaColumn& c : kFormulaColumns)
-        names << QString::fromUtf8(c.name);
-    return names;
-}
-
 }  // namespace
 
 TEST(BuiltDatabases, FormulaTablesHoldTheCanonicalColumns)
 {
     for (const char* name : {kTemplateDatabase, kInitialDatabase}) {
         const auto db = openBuilt(fixedDatabase(name));
-        EXPECT_EQ(db->tableColumns(QString::fromUtf8(kFormulaTable)), formulaColumns()) << name;
+        EXPECT_EQ(db->tableColumns(QString::fromUtf8(kFormulaTable)), formulaColumnNames()) << name;
     }
     EXPECT_EQ(Recordset(openBuilt(fixedDatabase(kTemplateDatabase)), kFormulaTable).recordCount(), 0);
     EXPECT_GE(Recordset(openBuilt(fixedDatabase(kInitialDatabase)), kFormulaTable).recordCount(), 1);
@@ -65,7 +60,7 @@ TEST(BuiltDatabases, SettingsHoldOneRecordNamingTheFirstDatabase)
     const QString folder = binPath(QString::fromUtf8(kDatabaseFolder));
     EXPECT_EQ(listDatabaseFiles(folder), QStringList{current});
     const auto first = openBuilt(joinPath(folder, current));
-    EXPECT_EQ(first->tableColumns(QString::fromUtf8(kFormulaTable)), formulaColumns());
+    EXPECT_EQ(first->tableColumns(QString::fromUtf8(kFormulaTable)), formulaColumnNames());
 }
 
 TEST(BuiltDatabases, QuickNamesAndPresetsFitTheirBoxes)

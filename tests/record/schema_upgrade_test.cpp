@@ -2,6 +2,7 @@
 
 #include "platform/recordset.h"
 #include "record/columns.h"
+#include "column_names.h"
 #include "scratch_database.h"
 
 #include <QDir>
@@ -12,16 +13,9 @@
 #include <gtest/gtest.h>
 
 using namespace talvenor;
+using talvenor::testing::formulaColumnNames;
 
 namespace {
-
-QStringList canonical()
-{
-    QStringList names;
-    for (const FormulaColumn& c : kFormulaColumns)
-        names << QString::fromUtf8(c.name);
-    return names;
-}
 
 void exec(const QString& path, const QString& sql) { runOnScratchDatabase(path, sql); }
 
@@ -54,7 +48,7 @@ QStringList without(QStringList list, const QString& name)
 
 TEST(SchemaUpgrade, AppendsExactlyTheMissingColumnsInCanonicalOrder)
 {
-    const QStringList all = canonical();
+    const QStringList all = formulaColumnNames();
     struct Case {
         const char* what;
         QStringList before;
@@ -83,7 +77,7 @@ TEST(SchemaUpgrade, CompleteTableIsNotWritten)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("db");
-    makeTable(path, canonical());
+    makeTable(path, formulaColumnNames());
     const QByteArray before = bytesOf(path);
     upgradeFormulaDatabase(path);
     EXPECT_EQ(bytesOf(path), before);
@@ -93,7 +87,7 @@ TEST(SchemaUpgrade, NameHeldUnderOtherCaseIsSkippedAndTheRestStillAdded)
 {
     // "n含量0" is not "N含量0" by name, but the engine holds both as one column: adding
     // "N含量0" is refused, the later missing column is still added.
-    QStringList before = canonical().mid(0, 183);
+    QStringList before = formulaColumnNames().mid(0, 183);
     before.replaceInStrings(QRegularExpression("^N含量0$"), "n含量0");
     QTemporaryDir dir;
     const QString path = dir.filePath("db");
@@ -109,7 +103,7 @@ TEST(SchemaUpgrade, ExistingRowsHoldNoValueInNewColumns)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("db");
-    makeTable(path, canonical().mid(0, 100));
+    makeTable(path, formulaColumnNames().mid(0, 100));
     exec(path, "INSERT INTO \"配方\" (\"配方编号\", \"复合肥名称\") VALUES ('       1', '15-15-15')");
     upgradeFormulaDatabase(path);
     Recordset rs(Database::open(path), "配方");
