@@ -6,14 +6,13 @@
 #include "platform/twips.h"
 #include "platform/ui_controls.h"
 #include "record/form2.h"
+#include "utf8_text.h"
 
 #include <QPointer>
 #include <QTest>
 
 namespace talvenor {
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 class PresetsTest : public testing::Form1EditFixture {
 protected:

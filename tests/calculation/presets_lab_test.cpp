@@ -4,6 +4,7 @@
 #include "calculation/presets.h"
 #include "platform/vbnum.h"
 #include "platform/vb_error_of.h"
+#include "utf8_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@ namespace talvenor::calc {
 namespace {
 
 using talvenor::testing::vbErrorOf;
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 TEST(Presets, FormulaGivesTheFirstFourNumbersAsAbsoluteValues)
 {

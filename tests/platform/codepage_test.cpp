@@ -1,4 +1,5 @@
 #include "platform/codepage.h"
+#include "utf8_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +7,6 @@
 #include <cstdint>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 TEST(Codepage, GbkCode)
 {

@@ -2,6 +2,7 @@
 // whichever way it enters, and never cut what the program writes.
 #include "platform/codepage.h"
 #include "platform/ui_controls.h"
+#include "utf8_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,8 +13,6 @@
 
 namespace talvenor {
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // A raw-material name box: 8 characters, 8 GBK bytes.
 void makeNameBox(TextBox& b)

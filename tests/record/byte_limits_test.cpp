@@ -3,6 +3,7 @@
 
 #include "platform/codepage.h"
 #include "platform/vkeys.h"
+#include "utf8_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 using namespace talvenor;
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 std::size_t boxIndex(const char* field, int index)
 {

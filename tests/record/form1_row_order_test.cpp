@@ -3,11 +3,10 @@
 #include "app/form1_fixture.h"
 
 #include "platform/ui_controls.h"
+#include "utf8_text.h"
 
 namespace talvenor {
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 class RowOrderTest : public testing::Form1EditFixture {
 protected:

@@ -2,13 +2,12 @@
 #include "record/quick_names.h"
 
 #include "platform/vkeys.h"
+#include "utf8_text.h"
 
 #include <gtest/gtest.h>
 
 namespace talvenor {
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 QuickNameColumn column(std::initializer_list<const char*> texts)
 {

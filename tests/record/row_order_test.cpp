@@ -4,6 +4,7 @@
 
 #include "platform/codepage.h"
 #include "platform/vbnum.h"
+#include "utf8_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 
 namespace talvenor {
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // A sheet whose rows hold the given names (the rest empty); every row's lab-sheet number
 // names the row it started in ("h0" …), so a test sees where each row went.
