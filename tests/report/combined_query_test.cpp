@@ -77,6 +77,7 @@ TEST(CombinedQueryFilter, NeedsAllFourLabValuesAndOneNotZero)
         {{v(""), v(""), v(""), v("")}, false},
         {{v("abc"), v("0.0"), v(""), v("")}, false},
         {{v("15.0"), v("15.0"), v("15.0"), kNull}, false},
+        {{v("15.0"), v(""), v(""), kNull}, false},
         {{kNull, kNull, kNull, kNull}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(passesLabFilter(record("1", {}, c.lab)), c.passes) << c.lab[0].value_or("Null").toStdString();
