@@ -51,6 +51,23 @@ TEST(ReportFile, AFailedSaveSaysWhyAndLeavesNoFile)
     EXPECT_FALSE(readReportFile(path).error.isEmpty());
 }
 
+TEST(ReportFile, AFailedSaveLeavesWhatStoodAtTheName)
+{
+    // A folder holding a file stands where the report would go: the save cannot take its
+    // place, says why, and leaves the folder, its file and no temporary behind.
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("占用.rpxe"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    QFile keep(target + QStringLiteral("/keep"));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.write("kept");
+    keep.close();
+    EXPECT_FALSE(saveReportFile(testing::sampleReport(), target).isEmpty());
+    ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keep.readAll(), "kept");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
 TEST(ReportFile, TheKindOfAFileIsToldByItsContent)
 {
     EXPECT_EQ(sniffFileKind("  \n{\"format\""), FileKind::Report);
