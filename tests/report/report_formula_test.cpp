@@ -2,8 +2,15 @@
 // prices, the content summary, the lower rows, the borders and the run's beginning and end.
 #include "report/report_formula.h"
 
+#include "platform/report_xlsx.h"
 #include "sample_sheet.h"
 #include "traced_report.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -332,6 +339,50 @@ TEST_F(FormulaReport, TheBorderPassMakesTwoHundredAndEightyTwoCalls)
     EXPECT_EQ(trace[last + 2].op, Op::MarginLeft);
     EXPECT_EQ(trace[last + 3].op, Op::MarginBottom);
     EXPECT_EQ(trace[last + 4].op, Op::EndReport);
+}
+
+TEST_F(FormulaReport, ASpreadsheetReaderFindsItsTextsAndMerges)
+{
+    print(sampleFormula(), true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("配方.xlsx"));
+    ASSERT_EQ(report::exportXlsx(g, path, QStringLiteral("配方")), QString());
+    const char* script = R"(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps({'cells': {c.coordinate: c.value for row in ws.iter_rows() for c in row if c.value is not None},
+                  'merges': sorted(str(r) for r in ws.merged_cells.ranges)}, ensure_ascii=False))
+)";
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QJsonObject book = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    const auto name = [](int c, int r) { return QString(QChar(u'A' + c - 1)) + QString::number(r); };
+
+    // Every text the report shows, in the cell that shows it, and nothing more.
+    const QJsonObject cells = book["cells"].toObject();
+    int shown = 0;
+    for (int r = 1; r <= 29; ++r)
+        for (int c = 1; c <= 11; ++c) {
+            const report::Block* m = merged(c, r);
+            if ((m && (m->left != c || m->top != r)) || g.displayText(c, r).isEmpty()) continue;
+            ++shown;
+            EXPECT_EQ(cells[name(c, r)].toString(), g.displayText(c, r)) << name(c, r).toStdString();
+        }
+    EXPECT_EQ(cells.size(), shown);
+    EXPECT_EQ(cells["A1"].toString(), kTitle);
+    EXPECT_EQ(cells["E2"].toString(), "15-15-15");
+    EXPECT_EQ(cells["I4"].toString(), "2350.0");
+
+    QStringList merges;
+    for (const report::Block& m : g.merges())
+        if (m.width() > 1 || m.height() > 1) merges << name(m.left, m.top) + ':' + name(m.right, m.bottom);
+    merges.sort();
+    QStringList read;
+    for (const QJsonValue& v : book["merges"].toArray()) read << v.toString();
+    EXPECT_EQ(read, merges);
+    EXPECT_TRUE(read.contains("A1:K1"));
 }
 
 TEST_F(FormulaReport, AFailingStepIsSkippedAndTheReportStillEnds)
