@@ -59,24 +59,35 @@ TEST_F(SolverWindowTest, MissingModelIsASolverFailureAndChangesNoAmount)
     EXPECT_EQ(form->Combo1->text(), QStringLiteral("1000"));
 }
 
-// A model file that stops the solver library on an assertion would have ended the whole
-// program: the run ends with the solver failure instead, and the window goes on.
+// A model file that stops the solver library on an assertion, or one that takes more
+// memory than there is, would have ended the whole program: the run ends with the solver
+// failure instead, and the window goes on.
 TEST_F(SolverWindowTest, AModelThatFaultsInTheSolverLibraryIsASolverFailureAndTheWindowGoesOn)
 {
     const QString model = dir.path() + "/lng_yangfen.lng";
     const QString kept = dir.path() + "/kept.lng";
     ASSERT_TRUE(QFile::rename(model, kept));
-    {
-        QFile bad(model);
-        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-        bad.write("param cell{1..76};\nvar y;\ns.t. c: -1 <= y <= 0 & 25;\nsolve;\nend;\n");
+    const char* badModels[] = {
+        "param cell{1..76};\nvar y;\ns.t. c: -1 <= y <= 0 & 25;\nsolve;\nend;\n",
+        "param cell{1..76};\n"
+        "set S := setof{i in 1..2000000000} (i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i);\n"
+        "check card(S) > 0;\nend;\n",
+    };
+    for (const char* text : badModels) {
+        SCOPED_TRACE(text);
+        {
+            QFile bad(model);
+            ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            bad.write(text);
+        }
+        dialogs->asked.clear();
+        form->Check4->setValue(0);
+        form->jisuanpeifang_Click();
+        EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("Lingo计算模块出现错误！请联系作者处理或者使用旧版！")});
+        EXPECT_EQ(amount(0), 0);
+        EXPECT_FALSE(form->calculationBusy());
+        EXPECT_TRUE(form->Timer1->isActive());
     }
-    form->Check4->setValue(0);
-    form->jisuanpeifang_Click();
-    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("Lingo计算模块出现错误！请联系作者处理或者使用旧版！")});
-    EXPECT_EQ(amount(0), 0);
-    EXPECT_FALSE(form->calculationBusy());
-    EXPECT_TRUE(form->Timer1->isActive());
 
     ASSERT_TRUE(QFile::remove(model));
     ASSERT_TRUE(QFile::rename(kept, model));
