@@ -110,11 +110,9 @@ TEST_F(FormulaReport, GradeFromTheStandardContents)
         s.biaok2o = QString::fromUtf8(c.k);
         s.biaoyoujizhi = QString::fromUtf8(c.organic);
         EXPECT_EQ(gradeText(s), QString::fromUtf8(c.grade)) << c.grade;
+        print(s, false);
+        EXPECT_EQ(text(5, 2), QString::fromUtf8(c.grade)) << c.grade;
     }
-    SheetValue s = sampleFormula();
-    s.biaoyoujizhi = QStringLiteral("20.0");
-    print(s, false);
-    EXPECT_EQ(text(5, 2), "15-15-15-20");
 }
 
 TEST_F(FormulaReport, HeadingsAndRawMaterialRows)
