@@ -20,6 +20,7 @@
 #include <QCursor>
 #include <QEnterEvent>
 #include <QFile>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -229,6 +230,15 @@ TEST_F(StartUpTest, TheWindowSizesItselfByTheScreenWidth)
     // A screen lower than the sheet: maximised, never with the window beyond its edge.
     form->sizeToScreen(8100, QRect(0, 0, 8100, 500));
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+    // Shown on a screen smaller than the sheet, the window stays on it and the sheet
+    // scrolls to reach every control.
+    form->show();
+    QCoreApplication::processEvents();
+    const QRect screen = form->screen()->availableGeometry();
+    ASSERT_LT(screen.width(), twipsToPx(15900));
+    EXPECT_TRUE(screen.contains(form->geometry())) << form->geometry().width() << " in " << screen.width();
+    EXPECT_TRUE(form->clientArea->horizontalScrollBar()->isVisible());
+    EXPECT_GT(form->clientArea->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(StartUpTest, ExitAsksFirstAndTheCloseBoxDoesNot)
@@ -266,13 +276,19 @@ TEST_F(StartUpTest, ClosingTheMainWindowClosesTheWindowsWithoutOwner)
     QPointer<QMainWindow> report = form->showReportWindow();
     ASSERT_TRUE(report);
     ASSERT_TRUE(report->isVisible());
-    // Any other window without an owner, as the combined query is.
-    auto query = std::make_unique<QWidget>();
-    query->show();
+    // The combined query, opened from its menu item, and any other window without an owner.
+    form->zonghechaxun_Click();
+    const QPointer<QWidget> combined = form->queryWindow_;
+    ASSERT_TRUE(combined);
+    ASSERT_TRUE(combined->isVisible());
+    auto other = std::make_unique<QWidget>();
+    other->show();
 
     EXPECT_TRUE(form->close());
-    EXPECT_FALSE(query->isVisible());
+    EXPECT_FALSE(other->isVisible());
     EXPECT_TRUE(!report || !report->isVisible());
+    EXPECT_TRUE(!combined || !combined->isVisible());
+    EXPECT_EQ(form->zonghechaxun->text(), QStringLiteral("打开综合查询(&Z)"));
     // The tips went with the window.
     for (const auto& collection : form->tishijihe)
         EXPECT_TRUE(collection.empty());
