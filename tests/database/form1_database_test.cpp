@@ -134,6 +134,10 @@ TEST_F(DatabaseWindowTest, AnEmptyFolderLeavesTheFixedItems)
     EXPECT_EQ(form->fuzhidao1.size(), 1u);
     EXPECT_EQ(form->fuzhidao1[0]->data().toString(), kShippedDatabase);   // as the last build left it
     EXPECT_TRUE(dialogs->messages().isEmpty());
+    // The first database made in an empty folder is numbered 00.
+    EXPECT_TRUE(form->shujuku1_Click(0));
+    EXPECT_EQ(currentDatabase(), today(0));
+    EXPECT_EQ(captions(form->shujuku1, 2), QStringList{today(0)});
 }
 
 TEST_F(DatabaseWindowTest, StartStepOpensTheCurrentDatabaseInDateOrder)
