@@ -175,9 +175,14 @@ TEST_F(RecordCycleTest, AddTypeCalculateSaveQuitAndStartAgain)
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(shown.mingcheng[i], QString::fromUtf8(kMaterials[i].name));
         EXPECT_EQ(shown.jiage[i].trimmed().toDouble(), QString(kMaterials[i].price).toDouble());
+        EXPECT_EQ(shown.n[i].trimmed().toDouble(), QString(kMaterials[i].n).toDouble()) << i;
+        EXPECT_EQ(shown.p2o5[i].trimmed().toDouble(), QString(kMaterials[i].p2o5).toDouble()) << i;
+        EXPECT_EQ(shown.k2o[i].trimmed().toDouble(), QString(kMaterials[i].k2o).toDouble()) << i;
         EXPECT_EQ(shown.shuliang[i], saved.shuliang[i]);
         EXPECT_EQ(shown.shuliang[i], calculated.shuliang[i]);
     }
+    for (Nutrient x : {kN, kP2O5, kK2O})
+        EXPECT_EQ(shown.design(x).trimmed().toDouble(), 15) << x;
     EXPECT_EQ(recordOfSheet(shown), recordOfSheet(saved));
 }
 
