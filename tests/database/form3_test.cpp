@@ -230,6 +230,43 @@ TEST_F(PasswordDialogTest, ChoosingADatabaseWaitsForThePassword)
     EXPECT_TRUE(form->isEnabled());
 }
 
+TEST_F(PasswordDialogTest, AChoiceOrCreationThatFailsIsNeverReportedAsDone)
+{
+    const QString empty = QStringLiteral("02-空文件");
+    QFile(form->databasePath(empty)).open(QIODevice::WriteOnly);
+    form->shujukucaidan();
+    setPassword("pw");
+    const QString shipped = form->Data1->databaseName();
+    int item = -1;
+    for (std::size_t i = 2; i < form->shujuku1.size(); ++i)
+        if (form->shujuku1[i]->data().toString() == empty)
+            item = int(i);
+    ASSERT_GE(item, 2);
+
+    EXPECT_FALSE(form->shujuku1_Click(item));
+    dialogs->asked.clear();
+    enter("pw");
+    ASSERT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();
+    EXPECT_TRUE(dialogs->lastMessage().contains("3078")) << dialogs->lastMessage().toStdString();
+    EXPECT_TRUE(dialogs->lastMessage().contains(form->databasePath(empty))) << dialogs->lastMessage().toStdString();
+    EXPECT_EQ(form->Data1->databaseName(), shipped);
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_FALSE(dlg().isVisible());
+
+    // No template to copy: the new database is not made, and not said to be.
+    ASSERT_TRUE(QFile::remove(fixedDatabasePath(dir.path(), kTemplateDatabase)));
+    EXPECT_FALSE(form->shujuku1_Click(0));
+    dialogs->asked.clear();
+    enter("pw");
+    ASSERT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();
+    EXPECT_TRUE(dialogs->lastMessage().contains(kTemplateDatabase)) << dialogs->lastMessage().toStdString();
+    EXPECT_EQ(form->Data1->databaseName(), shipped);
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_FALSE(dlg().isVisible());
+}
+
 TEST_F(PasswordDialogTest, WhileANewDatabaseIsMadeTheCloseBoxAndASecondOkAreIgnored)
 {
     setPassword("pw");
