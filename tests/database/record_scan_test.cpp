@@ -29,6 +29,7 @@ TEST(ProductLabel, NameAndShortContents)
         const char* label;
     } cases[] = {
         {QString("A1"), QString("15.0"), QString("15.0"), QString("15.0"), none, "A1(15-15-15-0)"},
+        {QString("A1"), QString("15.0"), QString("15.0"), QString("15.0"), QString(""), "A1(15-15-15-0)"},
         {QString("  复合肥 "), QString("0.5"), QString("12.50"), QString(""), QString("  8"), "复合肥(.5-12.5-0-8)"},
         {none, none, none, none, none, "(0-0-0-0)"},
         {QString("B"), QString("-1.5"), QString("1e999"), QString("15abc"), QString("1 5"), "B(-1.5-0-15-15)"},
