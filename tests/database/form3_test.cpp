@@ -98,6 +98,13 @@ TEST_F(PasswordDialogTest, ChangingThePasswordAsksTwiceAndStoresOnlyAMatch)
     EXPECT_EQ(password(), "");
     form->gongju1_Click(0);
     EXPECT_EQ(dlg().Label1->text(), "请输入新密码:");
+    // With none set, the empty text twice says the same.
+    dialogs->asked.clear();
+    EXPECT_EQ(enter(""), "请验证新密码:");
+    enter("");
+    EXPECT_EQ(dialogs->messages(), QStringList({"取消密码成功!"}));
+    EXPECT_EQ(password(), "");
+    EXPECT_FALSE(dlg().isVisible());
 }
 
 TEST_F(PasswordDialogTest, EnterPressesOkAndEscCancels)
