@@ -31,6 +31,7 @@ QJsonObject cellJson(const Cell& c, int column, int row)
     if (c.bold) o["bold"] = true;
     if (c.align != plain.align) o["align"] = c.align;
     if (c.colour != plain.colour) o["colour"] = qint64(c.colour);
+    if (c.wrap) o["wrap"] = true;
     if (c.edges != plain.edges) {
         QJsonArray edges;
         for (const BorderLine& e : c.edges) edges.append(QJsonArray{e.weight, qint64(e.colour)});
@@ -166,6 +167,7 @@ ReportGrid::Content readContent(const QJsonObject& root)
         if (o.contains("align"))
             cell.align = std::int8_t(readInt(o["align"], AlignLeft, AlignRight, where + QStringLiteral("对齐方式")));
         if (o.contains("colour")) cell.colour = readColour(o["colour"], where + QStringLiteral("颜色"));
+        if (o.contains("wrap")) cell.wrap = readBool(o["wrap"], where + QStringLiteral("自动换行"));
         if (o.contains("edges")) {
             const QJsonArray edges = readArray(o, "edges", where + QStringLiteral("边线"));
             if (edges.size() != 4) refuse(where + QStringLiteral("边线应有4条"));

@@ -379,6 +379,12 @@ void ReportGrid::op34_bold(int column, int row, int unused, bool bold)
     changed();
 }
 
+void ReportGrid::setWrap(int column, int row, bool wrap)
+{
+    cellRef(column, row).wrap = wrap;
+    changed();
+}
+
 void ReportGrid::op39_alignment(int column, int row, int code)
 {
     record(Op::Alignment, {column, row, code});

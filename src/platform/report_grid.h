@@ -104,6 +104,9 @@ struct Cell {
     std::int8_t align = AlignLeft;
     unsigned colour = 0;
     std::array<BorderLine, 4> edges{};   // left, top, right, bottom
+    // A text wider than its cell breaks into lines, grows into the empty rows below it and
+    // then takes a smaller font, so that all of it is shown.
+    bool wrap = false;
     bool operator==(const Cell&) const = default;
 };
 
@@ -181,6 +184,8 @@ public:
     void op75_freezeColumns(int value, int count);
     void op76_freezeRows(int value, int count);
     void op87_text(int column, int row, const QString& text);
+    // Marks a cell (a merged cell by its first cell) to show a long text whole (Cell::wrap).
+    void setWrap(int column, int row, bool wrap);
     // Begins a report: the grid is emptied (no cells, default page) and holds its change
     // notices until the report ends.
     void op95_beginReport();

@@ -3,6 +3,9 @@
 #include "platform/twips.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QTextLayout>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -36,22 +39,161 @@ Qt::Alignment horizontal(int align)
 
 double penWidth(int weight) { return weight <= 1 ? 1.0 : weight == 2 ? 2.0 : 3.0; }
 
-// Splits lines 1..count, of the given extents, into runs that fit within room each
-// (a line wider than the room has a run of its own).
-std::vector<std::pair<int, int>> runs(int count, double room, double scale, const std::function<int(int)>& extent)
+// Splits lines 1..count, of the given extents, into runs that fit within room each. A run
+// never ends where noBreakAfter forbids it (inside a merged cell), unless a block alone is
+// wider than the room; a line wider than the room has a run of its own.
+std::vector<std::pair<int, int>> runs(int count, double room, double scale, const std::function<int(int)>& extent,
+                                      const std::vector<bool>& noBreakAfter)
 {
     std::vector<std::pair<int, int>> out;
     int i = 1;
     while (i <= count) {
         const int first = i;
         double used = 0;
+        int lastFree = 0;   // the last line of the run after which a break is allowed
         while (i <= count && (i == first || (used + extent(i)) * scale <= room + 0.01)) {
             used += extent(i);
+            if (!noBreakAfter[std::size_t(i)]) lastFree = i;
             ++i;
         }
-        out.emplace_back(first, i - 1);
+        int last = i - 1;
+        if (last < count && noBreakAfter[std::size_t(last)] && lastFree >= first) last = lastFree;
+        out.emplace_back(first, last);
+        i = last + 1;
     }
     return out;
+}
+
+// ---------------------------------------------------------------------- fitting a text
+
+constexpr double kMinPoints = 4;
+constexpr int kMaxGrowRows = 10;   // empty rows below a wrapping text that it may use
+
+// Fonts are measured at the grid's 96 dpi whatever the device, so that the screen, the
+// preview and the paper break a text into the same lines.
+const QPaintDevice* measuringDevice()
+{
+    static const QImage image = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(3780);   // 96 dpi
+        i.setDotsPerMeterY(3780);
+        return i;
+    }();
+    return &image;
+}
+
+QFont cellFont(double points, bool bold)
+{
+    QFont f(QString::fromUtf8(kDefaultFontFamily));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+QString withLineFeeds(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+}
+
+// The lines a text takes within width: a line break in the text always starts a new line,
+// a line too long breaks between words, or anywhere where a word is too long itself.
+QStringList breakLines(const QString& text, const QFont& font, double width)
+{
+    QStringList out;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString& paragraph : text.split(u'\n')) {
+        if (paragraph.isEmpty()) {
+            out << QString();
+            continue;
+        }
+        QTextLayout layout(paragraph, font, measuringDevice());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            out << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+    }
+    return out;
+}
+
+double widest(const QStringList& lines, const QFont& font)
+{
+    const QFontMetricsF m(font, measuringDevice());
+    double w = 0;
+    for (const QString& l : lines) w = std::max(w, m.horizontalAdvance(l));
+    return w;
+}
+
+// A row whose cells from left to right hold nothing and belong to no merged cell.
+bool freeRow(const ReportGrid& g, int left, int right, int row)
+{
+    for (int c = left; c <= right; ++c)
+        if (g.mergeAt(c, row) || !g.displayText(c, row).isEmpty()) return false;
+    return true;
+}
+
+}  // namespace
+
+TextFit fitText(const ReportGrid& g, int column, int row)
+{
+    TextFit fit;
+    const Block* m = g.mergeAt(column, row);
+    const Block block = m ? *m : Block{column, row, column, row};
+    fit.area = block;
+    const Cell& cell = g.cell(block.left, block.top);
+    const QString text = withLineFeeds(g.displayText(block.left, block.top));
+    fit.points = cell.fontSize;
+    fit.align = cell.align;
+    if (text.isEmpty()) return fit;
+    const double room = g.columnLeft(block.right + 1) - g.columnLeft(block.left) - 2 * kTextPadding;
+    const auto height = [&](const Block& b) { return g.rowTop(b.bottom + 1) - g.rowTop(b.top) - 2.0; };
+
+    if (!cell.wrap) {
+        fit.lines = text.split(u'\n');
+    } else {
+        QFont font = cellFont(fit.points, cell.bold);
+        fit.lines = breakLines(text, font, room);
+        const auto need = [&] { return fit.lines.size() * QFontMetricsF(font, measuringDevice()).height(); };
+        // First the empty rows below, then a smaller font.
+        while (need() > height(fit.area) && fit.area.bottom < g.rows() &&
+               fit.area.bottom - block.bottom < kMaxGrowRows && freeRow(g, block.left, block.right, fit.area.bottom + 1))
+            ++fit.area.bottom;
+        if (need() <= height(block)) fit.area = block;
+        while (need() > height(fit.area) && fit.points > kMinPoints) {
+            fit.points = std::max(kMinPoints, fit.points - 0.5);
+            font.setPointSizeF(fit.points);
+            fit.lines = breakLines(text, font, room);
+        }
+        fit.topAligned = fit.lines.size() > 1;
+    }
+    // A centred text that cannot fit starts at the cell's left edge, so its start shows.
+    if (fit.align == AlignCentre && widest(fit.lines, cellFont(fit.points, cell.bold)) > room + 0.01)
+        fit.align = AlignLeft;
+    return fit;
+}
+
+namespace {
+
+void drawText(QPainter& p, const ReportGrid& g, const Cell& cell, const TextFit& fit, double fontScale)
+{
+    QFont font = cellFont(fit.points * fontScale, cell.bold);
+    p.setFont(font);
+    p.setPen(bgr(cell.colour));
+    const QRectF rect = blockRect(g, fit.area).adjusted(kTextPadding, 0, -kTextPadding, 0);
+    const Qt::Alignment h = horizontal(fit.align);
+    if (!fit.topAligned) {
+        p.drawText(rect, int(h | Qt::AlignVCenter), fit.lines.join(u'\n'));
+        return;
+    }
+    const double pitch = QFontMetricsF(cellFont(fit.points, cell.bold), measuringDevice()).height();
+    double y = rect.top() + 1;
+    for (const QString& line : fit.lines) {
+        p.drawText(QRectF(rect.left(), y, rect.width(), pitch), int(h | Qt::AlignVCenter | Qt::TextSingleLine), line);
+        y += pitch;
+    }
 }
 
 }  // namespace
@@ -69,6 +211,7 @@ void paintCells(QPainter& p, const ReportGrid& g, const Block& wanted, const Pai
     const double fontScale = 96.0 / (dpi > 0 ? dpi : 96);
     p.save();
 
+
     if (style.gridLines) {
         QPen pen(style.gridLineColour);
         pen.setCosmetic(true);
@@ -82,27 +225,20 @@ void paintCells(QPainter& p, const ReportGrid& g, const Block& wanted, const Pai
             }
     }
 
-    // Texts: a merged cell is drawn once, from its first cell, over its whole block.
-    QFont font(QString::fromUtf8(kDefaultFontFamily));
-    for (int r = b.top; r <= b.bottom; ++r)
+    // Texts: a merged cell is drawn once, from its first cell, over its whole block; a
+    // wrapping text may reach down into empty rows, so its cell may lie above the block.
+    for (int r = std::max(1, b.top - kMaxGrowRows); r <= b.bottom; ++r)
         for (int c = b.left; c <= b.right; ++c) {
             const Block* m = g.mergeAt(c, r);
-            Block area{c, r, c, r};
             if (m) {
-                if (c != std::max(m->left, b.left) || r != std::max(m->top, b.top)) continue;
-                area = *m;
+                if (c != std::max(m->left, b.left) || r != std::max(m->top, std::max(b.top - kMaxGrowRows, 1))) continue;
             }
-            const QString text = g.displayText(area.left, area.top);
-            if (text.isEmpty()) continue;
-            const Cell& cell = g.cell(area.left, area.top);
-            font.setPointSizeF(cell.fontSize * fontScale);
-            font.setBold(cell.bold);
-            p.setFont(font);
-            p.setPen(bgr(cell.colour));
-            const QRectF rect = blockRect(g, area).adjusted(kTextPadding, 0, -kTextPadding, 0);
-            QString shown = text;
-            shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-            p.drawText(rect, int(horizontal(cell.align) | Qt::AlignVCenter), shown);
+            const Block area = m ? *m : Block{c, r, c, r};
+            if (!area.intersects(b) && !g.cell(area.left, area.top).wrap) continue;
+            if (g.displayText(area.left, area.top).isEmpty()) continue;
+            const TextFit fit = fitText(g, area.left, area.top);
+            if (!fit.area.intersects(b)) continue;
+            drawText(p, g, g.cell(area.left, area.top), fit, fontScale);
         }
 
     // Borders: every side a cell has, except the sides inside a merged block.
@@ -166,8 +302,25 @@ PageLayout layoutPages(const ReportGrid& g)
     if (printable.width() < w / 4 || printable.height() < h / 4) printable = QRectF(0, 0, w, h);
     l.printable = printable;
     if (page.fitToWidth && g.totalWidth() > printable.width()) l.scale = printable.width() / g.totalWidth();
-    const auto across = runs(g.columns(), printable.width(), l.scale, [&](int c) { return g.columnWidth(c); });
-    const auto down = runs(g.rows(), printable.height(), l.scale, [&](int r) { return g.rowHeight(r); });
+    // A page break never falls inside a merged cell, nor inside the rows a wrapping text
+    // takes below its cell.
+    std::vector<bool> joinedColumns(std::size_t(g.columns()) + 2, false), joinedRows(std::size_t(g.rows()) + 2, false);
+    const auto keepTogether = [&](const Block& b) {
+        for (int c = b.left; c < b.right; ++c) joinedColumns[std::size_t(c)] = true;
+        for (int r = b.top; r < b.bottom; ++r) joinedRows[std::size_t(r)] = true;
+    };
+    for (const Block& m : g.merges()) keepTogether(m);
+    for (int r = 1; r <= g.rows(); ++r)
+        for (int c = 1; c <= g.columns(); ++c) {
+            const Cell& cell = g.cell(c, r);
+            if (!cell.wrap || (cell.text.isEmpty() && cell.script.isEmpty())) continue;
+            const Block* m = g.mergeAt(c, r);
+            if (m && (m->left != c || m->top != r)) continue;
+            keepTogether(fitText(g, c, r).area);
+        }
+    const auto across =
+        runs(g.columns(), printable.width(), l.scale, [&](int c) { return g.columnWidth(c); }, joinedColumns);
+    const auto down = runs(g.rows(), printable.height(), l.scale, [&](int r) { return g.rowHeight(r); }, joinedRows);
     for (const auto& [left, right] : across)
         for (const auto& [top, bottom] : down) l.pages.push_back({left, top, right, bottom});
     return l;

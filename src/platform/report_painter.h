@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -20,6 +21,17 @@ struct PaintStyle {
     bool gridLines = false;                      // the screen's pale lines between cells
     QColor gridLineColour = QColor(0xD8, 0xD8, 0xD8);
 };
+
+// How a cell's text is drawn: over its cell (its merged block), or for a wrapping text
+// over the empty rows below it too, in its font or a smaller one, line by line.
+struct TextFit {
+    Block area;
+    double points = 0;          // font size
+    QStringList lines;
+    int align = 0;              // a centred text too wide for its cell is drawn from its left
+    bool topAligned = false;    // a wrapped text of several lines starts at the top
+};
+TextFit fitText(const ReportGrid& grid, int column, int row);
 
 // Paints the cells of the block (and the merged cells reaching into it) with the grid's
 // pixels as the painter's units: cell (c, r) lies at (columnLeft(c), rowTop(r)). The

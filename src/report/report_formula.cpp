@@ -254,6 +254,8 @@ struct Report {
             g.op24_merge(2, 24, 11, 24);
             g.op33_textColour(2, 24, report::kBlue);
             g.op87_text(2, 24, s.beizhu_Text);
+            // The remark may take its 160 bytes and several lines: all of it is printed.
+            g.setWrap(2, 24, true);
         });
         report::skipFailedStep([&] {
             g.op24_merge(1, 26, 2, 26);

@@ -33,6 +33,7 @@ inline ReportGrid sampleReport()
     g.op61_border(1, 4, EdgeBottom, 2, 0);
     g.op24_merge(3, 2, 4, 4);
     g.op87_text(3, 2, QStringLiteral("备注,可以有\n两行"));
+    g.setWrap(3, 2, true);
     g.op75_freezeColumns(0, 1);
     g.op76_freezeRows(0, 1);
     g.op146_setPortrait(false);

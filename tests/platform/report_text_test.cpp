@@ -1,0 +1,124 @@
+// How the painter fits a cell's text: a wrapping text breaks into lines, grows into the
+// empty rows below its cell and then takes a smaller font, so that every character is
+// drawn; a centred text too wide for its cell starts at the cell's left edge.
+#include "platform/report_painter.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace talvenor::report {
+namespace {
+
+// Ten columns of 60 pixels (the width of the formula report's remarks), rows 30 high;
+// the text in the merged cell of columns 1 to 10 of row 2, one empty row below it and a
+// signature in the row after that.
+ReportGrid remarksGrid(const QString& text, int size = 14)
+{
+    ReportGrid g;
+    g.op114_newReport(10, 6);
+    for (int c = 1; c <= 10; ++c) g.op46_columnWidth(c, 60);
+    for (int r = 1; r <= 6; ++r) g.op47_rowHeight(r, 30);
+    g.op24_merge(1, 2, 10, 2);
+    g.op32_fontSize(1, 2, size);
+    g.op87_text(1, 2, text);
+    g.setWrap(1, 2, true);
+    g.op87_text(8, 4, QStringLiteral("制 表:"));
+    return g;
+}
+
+QString repeated(const char* piece, int times)
+{
+    QString s;
+    for (int i = 0; i < times; ++i) s += QString::fromUtf8(piece);
+    return s;
+}
+
+TEST(ReportText, AWrappingTextKeepsEveryCharacterInItsLines)
+{
+    struct Case {
+        const char* what;
+        QString text;
+        int lines;         // at least
+        int grownRows;     // rows taken below the cell
+        bool smaller;      // in a smaller font
+        bool top;
+    };
+    const QString eighty = repeated("配方备注文字", 13) + QStringLiteral("最后两字");   // 82 characters
+    const Case cases[] = {
+        {"short", QStringLiteral("短备注"), 1, 0, false, false},
+        {"two cell widths", repeated("氯", 40), 2, 1, false, true},
+        {"eighty characters", eighty.left(80), 2, 1, true, true},
+        {"a line break", QStringLiteral("第一行\r\n第二行"), 2, 1, false, true},
+        {"two long lines", repeated("甲", 39) + "\r\n" + repeated("乙", 39), 2, 1, true, true},
+        {"latin without blanks", repeated("O0", 60), 2, 1, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const ReportGrid g = remarksGrid(k.text);
+        const TextFit fit = fitText(g, 1, 2);
+        EXPECT_GE(fit.lines.size(), k.lines);
+        QString back = fit.lines.join(QString());
+        QString wanted = k.text;
+        wanted.remove(u'\r').remove(u'\n');
+        EXPECT_EQ(back, wanted);
+        EXPECT_EQ(fit.area, (Block{1, 2, 10, 2 + k.grownRows}));
+        EXPECT_EQ(fit.points < 14, k.smaller) << fit.points;
+        EXPECT_EQ(fit.topAligned, k.top);
+    }
+}
+
+TEST(ReportText, AWrappingTextUsesOnlyEmptyRowsBelowAndShrinksInstead)
+{
+    const QString text = repeated("氯", 40);
+    ReportGrid g = remarksGrid(text);
+    g.op87_text(7, 3, QStringLiteral("签名"));   // the row below is taken
+    const TextFit fit = fitText(g, 1, 2);
+    EXPECT_EQ(fit.area, (Block{1, 2, 10, 2}));
+    EXPECT_LT(fit.points, 14);
+    EXPECT_EQ(fit.lines.join(QString()), text);
+
+    // A merged cell below counts as taken too; an unmarked cell neither wraps nor grows.
+    ReportGrid merged = remarksGrid(text);
+    merged.op24_merge(3, 3, 4, 3);
+    EXPECT_EQ(fitText(merged, 1, 2).area, (Block{1, 2, 10, 2}));
+    ReportGrid plain = remarksGrid(text);
+    plain.setWrap(1, 2, false);
+    EXPECT_EQ(fitText(plain, 1, 2).lines, QStringList{text});
+    EXPECT_EQ(fitText(plain, 1, 2).points, 14);
+}
+
+TEST(ReportText, ACentredTextTooWideStartsAtTheLeftEdge)
+{
+    ReportGrid g;
+    g.op114_newReport(2, 1);
+    g.op46_columnWidth(1, 80);
+    g.op32_fontSize(1, 1, 12);
+    g.op39_alignment(1, 1, AlignCentre);
+    g.op87_text(1, 1, QStringLiteral("165-3 氯化钾"));
+    EXPECT_EQ(fitText(g, 1, 1).align, AlignLeft);
+    g.op87_text(1, 1, QStringLiteral("氯化钾"));
+    EXPECT_EQ(fitText(g, 1, 1).align, AlignCentre);
+
+    // On the picture the wide text begins right at the cell's left edge.
+    g.op87_text(1, 1, QStringLiteral("165-3 氯化钾"));
+    QImage img(160, 24, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        paintCells(p, g, {1, 1, 2, 1});
+    }
+    int firstInk = -1;
+    for (int x = 0; x < 80 && firstInk < 0; ++x)
+        for (int y = 0; y < 24; ++y)
+            if (qGray(img.pixel(x, y)) < 128) {
+                firstInk = x;
+                break;
+            }
+    EXPECT_GE(firstInk, 2);
+    EXPECT_LE(firstInk, 8);
+}
+
+}  // namespace
+}  // namespace talvenor::report
