@@ -1,7 +1,9 @@
 #include "platform/report_painter.h"
 
+#include "platform/report_pdf.h"
 #include "platform/twips.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -356,19 +358,33 @@ int renderPages(QPagedPaintDevice& device, const ReportGrid& g)
 
 QString writePdf(const ReportGrid& grid, const QString& path, const QString& title)
 {
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter w(&pdf);
+        w.setCreator(QStringLiteral("Talvenor"));
+        w.setTitle(title.isEmpty() ? reportTitle(grid) : title);
+        if (renderPages(w, grid) == 0) return QStringLiteral("无法生成PDF");
+    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return f.errorString();
-    {
-        QPdfWriter w(&f);
-        w.setCreator(QStringLiteral("Talvenor"));
-        if (!title.isEmpty()) w.setTitle(title);
-        if (renderPages(w, grid) == 0) {
-            f.cancelWriting();
-            return QStringLiteral("无法生成PDF");
-        }
+    const QByteArray bytes = withIdeographTextLayer(pdf.data());
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return f.errorString();
     }
     if (!f.commit()) return f.errorString();
     return QString();
+}
+
+QString reportTitle(const ReportGrid& g)
+{
+    for (int r = 1; r <= g.rows(); ++r)
+        for (int c = 1; c <= g.columns(); ++c) {
+            const QString t = g.displayText(c, r).simplified();
+            if (!t.isEmpty()) return t;
+        }
+    return QStringLiteral("Talvenor");
 }
 
 }  // namespace talvenor::report

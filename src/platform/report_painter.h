@@ -58,8 +58,13 @@ std::optional<Paper> paperOf(QPageSize::PageSizeId id);
 // could not be painted on).
 int renderPages(QPagedPaintDevice& device, const ReportGrid& grid);
 
-// Writes the report into a PDF file (the printer's "print to file" does the same through
-// renderPages). Returns the reason it failed, empty on success.
+// The report's title, as a PDF names it: its first text, read row by row (the title row
+// of both reports), or "Talvenor" for a report without text.
+QString reportTitle(const ReportGrid& grid);
+
+// Writes the report into a PDF file titled title, or the report's own title (the
+// printer's "print to file" does the same through renderPages), whose text reads as
+// printed. Returns the reason it failed, empty on success.
 QString writePdf(const ReportGrid& grid, const QString& path, const QString& title = QString());
 
 }  // namespace talvenor::report

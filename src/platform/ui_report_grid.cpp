@@ -2,6 +2,7 @@
 
 #include "platform/report_file.h"
 #include "platform/report_painter.h"
+#include "platform/report_pdf.h"
 #include "platform/report_script.h"
 #include "platform/report_xlsx.h"
 
@@ -389,8 +390,13 @@ bool ReportX::op91_print(bool askUser)
     }
     printer.setCopyCount(std::max(1, lastPrint_.copies));
     printer.setCreator(QStringLiteral("Talvenor"));
+    printer.setDocName(reportTitle(grid_));
     printer.setFullPage(true);
-    if (!printer.isValid() || renderPages(printer, grid_) == 0) {
+    bool printed = printer.isValid() && renderPages(printer, grid_) > 0;
+    // A PDF file's text reads as printed (the writer's own map names some ideographs by
+    // their radicals).
+    if (printed && !lastPrint_.pdfFile.isEmpty()) printed = mendPdfTextLayer(lastPrint_.pdfFile).isEmpty();
+    if (!printed) {
         const QString where = lastPrint_.pdfFile.isEmpty() ? lastPrint_.printer : lastPrint_.pdfFile;
         msgBox(failureText("打印失败:", where.isEmpty() ? QStringLiteral("默认打印机") : where,
                            QStringLiteral("打印机无法使用")));

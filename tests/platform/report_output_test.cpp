@@ -133,10 +133,9 @@ TEST(ReportPdf, OnePageWhoseTextHoldsTheCells)
     const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {path}));
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("A4"))) << info.toStdString();
-    // The embedded CJK font maps a few characters to their look-alike radicals (方 to ⽅),
-    // which compatibility normalisation folds back.
-    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {"-layout", path, "-"}))
-                             .normalized(QString::NormalizationForm_KC);
+    // Exactly the printed characters: none read as its look-alike radical (方 as ⽅).
+    EXPECT_TRUE(info.contains(QStringLiteral("Title:           配方单"))) << info.toStdString();
+    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {"-layout", path, "-"}));
     for (const char* s : {"配方单", "尿素", "46.0", "氯化钾", "106", "两行"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << " not in:\n" << text.toStdString();
 }

@@ -220,13 +220,13 @@ TEST_F(ReportWindow, AFailedSaveOrExportSaysSoWithTheFileName)
     EXPECT_TRUE(m[1].contains(QDir::toNativeSeparators(missing + ".xlsx")));
 }
 
-// What pdftotext reads of a PDF, folded to plain characters.
+// What pdftotext reads of a PDF, exactly as it reads it.
 QString pdfText(const QString& path)
 {
     QProcess p;
     p.start("pdftotext", {"-layout", path, "-"});
     EXPECT_TRUE(p.waitForFinished(60000));
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 TEST_F(ReportWindow, PrintingToAPdfFileGivesOneA4PageWithTheReportsTexts)
@@ -243,6 +243,7 @@ TEST_F(ReportWindow, PrintingToAPdfFileGivesOneA4PageWithTheReportsTexts)
     const QString about = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(about.contains(QRegularExpression("Pages:\\s+1\\n"))) << about.toStdString();
     EXPECT_TRUE(about.contains(QRegularExpression("Page size:.*\\(A4\\)"))) << about.toStdString();
+    EXPECT_TRUE(about.contains("Title:           " + testing::kSampleTitle)) << about.toStdString();
     const QString text = pdfText(pdf);
     for (const char* s : {"山东丰源复合肥有限公司", "复混肥名称:", "氯基复合肥", "15-15-15", "原料名称", "磷酸一铵",
                           "2350.0", "1000", "合 计", "1.标准含量比(%):", "15.5:15.3:15.2", "N:15.2", "总养分:45.1",

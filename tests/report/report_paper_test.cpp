@@ -1,0 +1,143 @@
+// The formula report and the combined query's page report as PDF files: the text read
+// back from the PDF is the text printed, the whole remark is on the page, and the file
+// is titled by the report's title.
+#include "platform/report_painter.h"
+#include "platform/report_pdf.h"
+#include "report/report_formula.h"
+#include "report/report_query_page.h"
+#include "sample_sheet.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace talvenor {
+namespace {
+
+using report::ReportGrid;
+
+QByteArray run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return p.readAllStandardOutput();
+}
+
+// The text of a PDF as pdftotext reads it, exactly (no folding of look-alike characters).
+QString pdfText(const QString& path) { return QString::fromUtf8(run("pdftotext", {"-layout", path, "-"})); }
+QString withoutBlanks(QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); }
+
+// The first page of a PDF as pdftoppm draws it at 96 dpi, one pixel per grid pixel.
+QImage firstPage(const QString& pdf, const QString& dir)
+{
+    run("pdftoppm", {"-png", "-r", "96", "-f", "1", "-l", "1", "-singlefile", pdf, dir + "/page"});
+    return QImage(dir + "/page.png");
+}
+
+// Dark pixels of the page inside the grid block's rectangle (grid pixels on the page).
+int ink(const QImage& page, const report::PageLayout& l, const ReportGrid& g, int left, int top, int right, int bottom)
+{
+    const auto x = [&](int c) { return int(l.printable.left() + g.columnLeft(c) * l.scale); };
+    const auto y = [&](int r) { return int(l.printable.top() + g.rowTop(r) * l.scale); };
+    int n = 0;
+    for (int py = y(top) + 2; py < y(bottom + 1) - 2; ++py)
+        for (int px = x(left) + 2; px < x(right + 1) - 2; ++px)
+            if (qGray(page.pixel(px, py)) < 160) ++n;
+    return n;
+}
+
+TEST(ReportOnPaper, TheWholeRemarkOfTheFormulaReportIsOnThePageAndInItsText)
+{
+    const struct {
+        const char* what;
+        QString remark;
+    } cases[] = {
+        {"eighty characters",
+         QStringLiteral("本配方适用于小麦、玉米等大田作物的基肥施用。氯化钾须先行粉碎过筛，尿素另行储存防潮，"
+                        "磷酸一铵到货后抽样化验，合格后投料生产，注意安全。造粒温度控制好")},
+        {"two lines", QStringLiteral("第一行：原料先化验后投料，尿素防潮储存，注意检查方法日月山水。\r\n"
+                                     "第二行：造粒温度控制在七十度以下，成品冷却后包装入库，页长无青。")},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        SheetValue s = testing::sampleFormula();
+        s.beizhu_Text = k.remark;
+        ReportGrid g;
+        layOutFormulaReport(g, s, testing::kSampleTitle, true);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("配方.pdf");
+        ASSERT_EQ(report::writePdf(g, pdf), QString());
+
+        const QString text = pdfText(pdf);
+        EXPECT_TRUE(text.contains(s.fuhefeimingcheng));
+        EXPECT_TRUE(text.contains(QStringLiteral("配方编号")));
+        EXPECT_TRUE(text.contains(testing::kSampleTitle));
+        QString remark = k.remark;
+        EXPECT_TRUE(withoutBlanks(text).contains(withoutBlanks(remark))) << text.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(run("pdfinfo", {pdf})).contains("Title:           " + testing::kSampleTitle));
+
+        // On the picture the remark fills its own row and the empty row below it, and
+        // stays clear of the signatures' row.
+        const QImage page = firstPage(pdf, dir.path());
+        ASSERT_FALSE(page.isNull());
+        const report::PageLayout l = report::layoutPages(g);
+        ASSERT_EQ(l.pages.size(), 1u);
+        EXPECT_GT(ink(page, l, g, 2, 24, 11, 24), 200);
+        EXPECT_GT(ink(page, l, g, 2, 25, 11, 25), 200);
+        EXPECT_EQ(ink(page, l, g, 3, 26, 7, 26), 0);
+    }
+}
+
+TEST(ReportOnPaper, ThePageReportReadsBackItsChineseTextExactly)
+{
+    QueryPageCaptions p;
+    p.title = QStringLiteral("金丰复合肥厂");
+    p.queryTitle = QStringLiteral("综合查询(显示有化验项目）");
+    p.rows[0][kColMingcheng] = QStringLiteral("高氮水溶肥");
+    p.page = QStringLiteral("1");
+    p.pageCount = QStringLiteral("1");
+    ReportGrid g;
+    layOutQueryPageReport(g, p);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("综合查询.pdf");
+    ASSERT_EQ(report::writePdf(g, pdf), QString());
+    const QString text = pdfText(pdf);
+    for (const char* s : {"金丰复合肥厂", "综合查询(显示有化验项目）", "配方日期", "配方编号", "复混肥名称", "生产投入",
+                          "化验结果", "有机质%", "升损率%", "高氮水溶肥", "第1页共1页"})
+        EXPECT_TRUE(withoutBlanks(text).contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[\\x{2E80}-\\x{2FDF}]"))));
+    EXPECT_TRUE(QString::fromUtf8(run("pdfinfo", {pdf})).contains(QStringLiteral("Title:           金丰复合肥厂")));
+}
+
+TEST(ReportPdfTextLayer, RadicalsInTheCharacterMapsAreNamedAsTheirIdeographs)
+{
+    EXPECT_EQ(report::ideographOfRadical(0x2F45), u'方');
+    EXPECT_EQ(report::ideographOfRadical(0x2F00), u'一');
+    EXPECT_EQ(report::ideographOfRadical(0x2EDA), u'页');
+    EXPECT_EQ(report::ideographOfRadical(0x2ED3), u'长');
+    EXPECT_EQ(report::ideographOfRadical(u'方'), u'方');
+    EXPECT_EQ(report::ideographOfRadical(u'O'), u'O');
+    EXPECT_EQ(report::ideographOfRadical(0x2E87), 0x2E87);   // its ideograph lies beyond the basic plane
+
+    const QByteArray cmap = "/CIDInit /ProcSet findresource begin\n"
+                            "2 beginbfchar\n<0004> <2F45>\n<2F00> <0041>\nendbfchar\n"
+                            "4 beginbfrange\n<0000> <0000> <0000>\n<0001> <0003> [<914D> <2F45> <5355> ]\n"
+                            "<0005> <0005> <2EDA>\n<0006> <0010> <2F00>\nendbfrange\nendcmap\n"
+                            "stream <2F45> endstream";
+    const QByteArray wanted = "/CIDInit /ProcSet findresource begin\n"
+                              "2 beginbfchar\n<0004> <65B9>\n<2F00> <0041>\nendbfchar\n"
+                              "4 beginbfrange\n<0000> <0000> <0000>\n<0001> <0003> [<914D> <65B9> <5355> ]\n"
+                              "<0005> <0005> <9875>\n<0006> <0010> <2F00>\nendbfrange\nendcmap\n"
+                              "stream <2F45> endstream";
+    EXPECT_EQ(report::withIdeographTextLayer(cmap), wanted);
+}
+
+}  // namespace
+}  // namespace talvenor
