@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -58,9 +59,9 @@ class Formats {
 public:
     explicit Formats(lxw_workbook* wb) : wb_(wb) {}
 
-    lxw_format* of(const Cell& c)
+    lxw_format* of(const Cell& c, const QString& numberFormat = QString())
     {
-        Key k{c.fontSize, c.bold, c.align, c.colour, {}};
+        Key k{c.fontSize, c.bold, c.align, c.colour, {}, c.wrap, numberFormat};
         for (std::size_t i = 0; i < 4; ++i) k.edges[i] = {c.edges[i].weight, c.edges[i].colour};
         auto it = cache_.find(k);
         if (it != cache_.end()) return it->second;
@@ -72,6 +73,8 @@ public:
         if (c.colour != 0) format_set_font_color(f, rgbOf(c.colour));
         format_set_align(f, c.align == AlignCentre ? LXW_ALIGN_CENTER : c.align == AlignRight ? LXW_ALIGN_RIGHT : LXW_ALIGN_LEFT);
         format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+        if (c.wrap) format_set_text_wrap(f);
+        if (!numberFormat.isEmpty()) format_set_num_format(f, numberFormat.toUtf8().constData());
         // Left, top, right and bottom, in the order of a cell's edges.
         using SetStyle = void (*)(lxw_format*, uint8_t);
         using SetColour = void (*)(lxw_format*, lxw_color_t);
@@ -95,12 +98,38 @@ private:
         int align;
         unsigned colour;
         std::array<std::pair<int, unsigned>, 4> edges;
-        auto tie() const { return std::tie(size, bold, align, colour, edges); }
+        bool wrap;
+        QString numberFormat;
+        auto tie() const { return std::tie(size, bold, align, colour, edges, wrap, numberFormat); }
         bool operator<(const Key& o) const { return tie() < o.tie(); }
     };
     lxw_workbook* wb_;
     std::map<Key, lxw_format*> cache_;
 };
+
+}  // namespace
+
+std::optional<NumberCell> numberCell(const QString& text)
+{
+    // Blanks pad a number to its column's width; anything else makes it a text.
+    static const QRegularExpression number(QStringLiteral("^ *(-?)(\\d+)(?:\\.(\\d*))? *$"));
+    const QRegularExpressionMatch m = number.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const QString whole = m.captured(2), fraction = m.captured(3);
+    NumberCell n;
+    bool ok = false;
+    n.value = (m.captured(1) + whole + u'.' + fraction + u'0').toDouble(&ok);
+    if (!ok || whole.size() > 15) return std::nullopt;
+    // Leading zeros and the decimals stay as the report shows them ("0015", "46.0").
+    n.format = QString(whole.startsWith(u'0') ? whole.size() : 1, u'0');
+    if (m.capturedLength(3) > 0 || text.contains(u'.')) {
+        if (!fraction.isEmpty()) n.format += u'.' + QString(fraction.size(), u'0');
+        else return std::nullopt;   // "12." is a text, not a number the report shows
+    }
+    return n;
+}
+
+namespace {
 
 void writeSheet(lxw_workbook* wb, const ReportGrid& g, const QString& sheetName)
 {
@@ -118,14 +147,18 @@ void writeSheet(lxw_workbook* wb, const ReportGrid& g, const QString& sheetName)
     static const Cell plain;
     const auto write = [&](int c, int r) {
         const Cell& cell = g.cell(c, r);
-        lxw_format* f = (cell.fontSize == plain.fontSize && !cell.bold && cell.align == plain.align &&
-                         cell.colour == plain.colour && cell.edges == plain.edges)
+        const std::optional<NumberCell> number = numberCell(g.displayText(c, r));
+        lxw_format* f = number ? formats.of(cell, number->format)
+                        : (cell.fontSize == plain.fontSize && !cell.bold && cell.align == plain.align &&
+                           cell.colour == plain.colour && cell.edges == plain.edges && !cell.wrap)
                             ? nullptr
                             : formats.of(cell);
         const lxw_row_t row = lxw_row_t(r - 1);
         const lxw_col_t col = lxw_col_t(c - 1);
         if (const auto v = g.scriptValue(c, r); v && v->error.isEmpty()) {
             must(worksheet_write_number(ws, row, col, v->value, f), "写数字");
+        } else if (number) {
+            must(worksheet_write_number(ws, row, col, number->value, f), "写数字");
         } else if (!g.displayText(c, r).isEmpty()) {
             const QByteArray text = g.displayText(c, r).toUtf8();
             must(worksheet_write_string(ws, row, col, text.constData(), f), "写文字");

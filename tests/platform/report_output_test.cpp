@@ -47,6 +47,7 @@ print(json.dumps({
   'merges': sorted(str(r) for r in ws.merged_cells.ranges),
   'a1': {'size': a1.font.sz, 'bold': a1.font.b, 'colour': a1.font.color.rgb if a1.font.color else None,
          'align': a1.alignment.horizontal, 'font': a1.font.name},
+  'b2': {'format': ws['B2'].number_format, 'align': ws['B2'].alignment.horizontal, 'type': ws['B2'].data_type},
   'a4_bottom': ws['A4'].border.bottom.style, 'a2_left': ws['A2'].border.left.style,
   'widthA': ws.column_dimensions['A'].width, 'height1': ws.row_dimensions[1].height,
   'landscape': ws.page_setup.orientation, 'fitWidth': ws.page_setup.fitToWidth,
@@ -65,7 +66,12 @@ TEST(ReportXlsx, ASpreadsheetReaderFindsTheTextsMergesAndFormats)
     EXPECT_EQ(wb["title"].toString(), "Talvenor2022-6-16 10-20-30");
     const QJsonObject cells = wb["cells"].toObject();
     EXPECT_EQ(cells["A1"].toString(), "配方单");
-    EXPECT_EQ(cells["B2"].toString(), "  46.0");
+    // A number padded with blanks is a number, shown with its decimals where it stood.
+    EXPECT_EQ(cells["B2"].toDouble(), 46);
+    EXPECT_EQ(wb["b2"].toObject()["format"].toString(), "0.0");
+    EXPECT_EQ(wb["b2"].toObject()["align"].toString(), "right");
+    EXPECT_EQ(wb["b2"].toObject()["type"].toString(), "n");
+    EXPECT_DOUBLE_EQ(cells["B3"].toDouble(), 60);
     EXPECT_EQ(cells["C2"].toString(), "备注,可以有\n两行");
     EXPECT_DOUBLE_EQ(cells["B4"].toDouble(), 106);   // the script's value
     EXPECT_EQ(wb["merges"].toArray(), (QJsonArray{"A1:D1", "C2:D4"}));
@@ -81,6 +87,28 @@ TEST(ReportXlsx, ASpreadsheetReaderFindsTheTextsMergesAndFormats)
     EXPECT_EQ(wb["height1"].toDouble(), 30);   // 40 pixels
     EXPECT_EQ(wb["landscape"].toString(), "landscape");
     EXPECT_EQ(wb["freeze"].toString(), "B2");
+}
+
+TEST(ReportXlsx, ATextIsANumberOnlyWhenAllButItsPaddingIs)
+{
+    const struct {
+        const char* text;
+        std::optional<double> value;
+        const char* format;
+    } cases[] = {
+        {"265 ", 265, "0"},        {"  46.0", 46, "0.0"},  {" 200.0", 200, "0.0"}, {"  -3.5", -3.5, "0.0"},
+        {"0015", 15, "0000"},      {"0.25", 0.25, "0.00"}, {"0", 0, "0"},          {"20220601", 20220601, "0"},
+        {"", {}, ""},              {"      ", {}, ""},     {"15-15-15", {}, ""},   {" 8.0:15.0", {}, ""},
+        {"12.", {}, ""},           {".5", {}, ""},         {"1e5", {}, ""},        {"+5", {}, ""},
+        {"4 6", {}, ""},           {"合  计", {}, ""},     {"1234567890123456", {}, ""},
+    };
+    for (const auto& k : cases) {
+        const auto n = numberCell(QString::fromUtf8(k.text));
+        ASSERT_EQ(n.has_value(), k.value.has_value()) << k.text;
+        if (!n) continue;
+        EXPECT_DOUBLE_EQ(n->value, *k.value) << k.text;
+        EXPECT_EQ(n->format, QString::fromUtf8(k.format)) << k.text;
+    }
 }
 
 TEST(ReportXlsx, AFailedExportSaysWhyAndLeavesWhatWasThere)

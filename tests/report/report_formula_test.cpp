@@ -349,6 +349,7 @@ TEST_F(FormulaReport, ASpreadsheetReaderFindsItsTextsAndMerges)
 import json, sys, openpyxl
 ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
 print(json.dumps({'cells': {c.coordinate: c.value for row in ws.iter_rows() for c in row if c.value is not None},
+                  'numbers': [c.coordinate for row in ws.iter_rows() for c in row if c.data_type == 'n' and c.value is not None],
                   'merges': sorted(str(r) for r in ws.merged_cells.ranges)}, ensure_ascii=False))
 )";
     QProcess p;
@@ -358,7 +359,8 @@ print(json.dumps({'cells': {c.coordinate: c.value for row in ws.iter_rows() for 
     const QJsonObject book = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
     const auto name = [](int c, int r) { return QString(QChar(u'A' + c - 1)) + QString::number(r); };
 
-    // Every text the report shows, in the cell that shows it, and nothing more.
+    // Every text the report shows, in the cell that shows it, and nothing more; a text
+    // that is a number is a number.
     const QJsonObject cells = book["cells"].toObject();
     int shown = 0;
     for (int r = 1; r <= 29; ++r)
@@ -366,12 +368,29 @@ print(json.dumps({'cells': {c.coordinate: c.value for row in ws.iter_rows() for 
             const report::Block* m = merged(c, r);
             if ((m && (m->left != c || m->top != r)) || g.displayText(c, r).isEmpty()) continue;
             ++shown;
-            EXPECT_EQ(cells[name(c, r)].toString(), g.displayText(c, r)) << name(c, r).toStdString();
+            if (const auto n = report::numberCell(g.displayText(c, r)))
+                EXPECT_DOUBLE_EQ(cells[name(c, r)].toDouble(), n->value) << name(c, r).toStdString();
+            else
+                EXPECT_EQ(cells[name(c, r)].toString(), g.displayText(c, r)) << name(c, r).toStdString();
         }
     EXPECT_EQ(cells.size(), shown);
     EXPECT_EQ(cells["A1"].toString(), kTitle);
     EXPECT_EQ(cells["E2"].toString(), "15-15-15");
-    EXPECT_EQ(cells["I4"].toString(), "2350.0");
+
+    // The amounts and prices are numbers; the amounts add up to the totals row.
+    const QJsonArray numbers = book["numbers"].toArray();
+    double amounts = 0;
+    for (int r = 4; r <= 13; ++r) {
+        if (g.displayText(3, r).trimmed().isEmpty()) continue;
+        EXPECT_TRUE(numbers.contains(name(3, r))) << r;
+        EXPECT_TRUE(numbers.contains(name(9, r))) << r;
+        amounts += cells[name(3, r)].toDouble();
+    }
+    EXPECT_TRUE(numbers.contains("C14"));
+    EXPECT_DOUBLE_EQ(amounts, cells["C14"].toDouble());
+    EXPECT_DOUBLE_EQ(amounts, 1000);
+    EXPECT_DOUBLE_EQ(cells["I4"].toDouble(), 2350);
+    EXPECT_DOUBLE_EQ(cells["I14"].toDouble(), 2508.5);
 
     QStringList merges;
     for (const report::Block& m : g.merges())
