@@ -24,7 +24,7 @@ std::shared_ptr<Dialogs> currentDialogs() { return slot(); }
 
 MsgResult ScriptedDialogs::message(const QString& text, MsgButtons buttons, MsgIcon, const QString& title)
 {
-    asked.push_back({Asked::Message, text, title, buttons, QString(), 0});
+    asked.push_back({Asked::Message, text, title, buttons, QString(), 0, QString()});
     if (!answers.empty()) {
         MsgResult r = answers.front();
         answers.pop_front();
@@ -58,37 +58,63 @@ std::optional<T> next(std::deque<std::optional<T>>& queue)
 
 std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& title, const QString& initial)
 {
-    asked.push_back({Asked::Input, prompt, title, MsgButtons::OkCancel, initial, 0});
+    asked.push_back({Asked::Input, prompt, title, MsgButtons::OkCancel, initial, 0, QString()});
     return next(inputs);
+}
+
+namespace {
+// The extension a filter such as "报表文件|*.rpxe" names, without its dot.
+QString filterExtension(const QString& filter)
+{
+    const qsizetype star = filter.lastIndexOf(QLatin1String("*."));
+    if (star < 0) return QString();
+    const QString ext = filter.mid(star + 2).section(u';', 0, 0).section(u' ', 0, 0).section(u')', 0, 0);
+    return ext.contains(u'*') ? QString() : ext;
+}
+}  // namespace
+
+QString nameForFilter(const QString& name, const QStringList& filters, int filter)
+{
+    if (filter < 1 || filter > filters.size() || name.isEmpty()) return name;
+    const QString wanted = filterExtension(filters[filter - 1]);
+    if (wanted.isEmpty()) return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0) {
+        const QString suffix = name.mid(dot + 1);
+        for (const QString& f : filters)
+            if (!filterExtension(f).isEmpty() && suffix.compare(filterExtension(f), Qt::CaseInsensitive) == 0)
+                return name.left(dot + 1) + wanted;
+    }
+    return name + u'.' + wanted;
 }
 
 std::optional<FileChoice> ScriptedDialogs::openFile(const FileQuestion& q)
 {
-    asked.push_back({Asked::OpenFile, q.title, q.title, MsgButtons::OkCancel, q.fileName, q.filter});
+    asked.push_back({Asked::OpenFile, q.title, q.title, MsgButtons::OkCancel, q.fileName, q.filter, q.folder});
     return next(files);
 }
 
 std::optional<FileChoice> ScriptedDialogs::saveFile(const FileQuestion& q)
 {
-    asked.push_back({Asked::SaveFile, q.title, q.title, MsgButtons::OkCancel, q.fileName, q.filter});
+    asked.push_back({Asked::SaveFile, q.title, q.title, MsgButtons::OkCancel, q.fileName, q.filter, q.folder});
     return next(files);
 }
 
 std::optional<PrintChoice> ScriptedDialogs::print(const PrintChoice& last, const report::PageSetup&)
 {
-    asked.push_back({Asked::Print, QString(), QString(), MsgButtons::OkCancel, last.pdfFile, 0});
+    asked.push_back({Asked::Print, QString(), QString(), MsgButtons::OkCancel, last.pdfFile, 0, QString()});
     return next(prints);
 }
 
 std::optional<report::PageSetup> ScriptedDialogs::pageSetup(const report::PageSetup&)
 {
-    asked.push_back({Asked::PageSetup, QString(), QString(), MsgButtons::OkCancel, QString(), 0});
+    asked.push_back({Asked::PageSetup, QString(), QString(), MsgButtons::OkCancel, QString(), 0, QString()});
     return next(pageSetups);
 }
 
 void ScriptedDialogs::preview(const report::PageSetup&, const PageRenderer& render)
 {
-    asked.push_back({Asked::Preview, QString(), QString(), MsgButtons::Ok, QString(), 0});
+    asked.push_back({Asked::Preview, QString(), QString(), MsgButtons::Ok, QString(), 0, QString()});
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);

@@ -69,6 +69,11 @@ public:
     virtual void preview(const report::PageSetup& page, const PageRenderer& render) = 0;
 };
 
+// A file name given the extension of filter (counted from 1) of filters: an extension
+// that one of the filters names is replaced, any other name gets it added ("报表.xlsx"
+// with "报表文件|*.rpxe" becomes "报表.rpxe"). A filter without one leaves the name.
+QString nameForFilter(const QString& name, const QStringList& filters, int filter);
+
 // A message's text as a dialog shows it: the program's texts break lines with a carriage
 // return, alone or before a line feed, as the message boxes they were written for did.
 QString dialogDisplayText(const QString& text);
@@ -97,6 +102,7 @@ public:
         MsgButtons buttons = MsgButtons::Ok;
         QString initial;    // an input box's initial text, a file dialog's proposed name
         int filter = 0;     // a file dialog's filter
+        QString folder;     // where a file dialog starts
     };
 
     std::deque<MsgResult> answers;

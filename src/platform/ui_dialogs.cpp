@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -83,6 +84,14 @@ std::optional<FileChoice> askFile(const FileQuestion& q, QFileDialog::AcceptMode
     dlg.setNameFilters(filters);
     if (q.filter >= 1 && q.filter <= filters.size()) dlg.selectNameFilter(filters[q.filter - 1]);
     if (!q.fileName.isEmpty()) dlg.selectFile(q.fileName);
+    // The name to save under follows the filter the user picks: it takes its extension.
+    if (mode == QFileDialog::AcceptSave)
+        QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, q, filters](const QString& picked) {
+            const QStringList typed = dlg.selectedFiles();
+            const QString name = typed.isEmpty() ? QString() : QFileInfo(typed.front()).fileName();
+            const QString renamed = nameForFilter(name, q.filters, int(filters.indexOf(picked)) + 1);
+            if (renamed != name) dlg.selectFile(renamed);
+        });
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     return FileChoice{dlg.selectedFiles().front(), int(filters.indexOf(dlg.selectedNameFilter())) + 1};
 }

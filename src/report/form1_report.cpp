@@ -12,7 +12,12 @@ void Form1::installReport()
 {
     if (reportInstalled_) return;
     reportInstalled_ = true;
-    if (!makeReportWindow) makeReportWindow = [] { return new wek_dayin(); };
+    if (!makeReportWindow)
+        makeReportWindow = [this] {
+            auto* w = new wek_dayin();
+            w->programDir = programDir();
+            return w;
+        };
     connect(dayin, &QAction::triggered, this, [this] { dayin_Click(); });
     connect(hanbeizhudayin, &QAction::triggered, this, [this] { hanbeizhudayin_Click(); });
 }

@@ -3,9 +3,11 @@
 #include "platform/dialogs.h"
 #include "platform/twips.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -89,6 +91,7 @@ wek_dayin::wek_dayin(QWidget* parent) : QMainWindow(parent)
         connect(a, &QAction::triggered, this, [this, i] { Toolbar1_ButtonClick(i); });
     }
 
+    programDir = QCoreApplication::applicationDirPath();
     ReportX1 = new report::ReportX(this);
     setCentralWidget(ReportX1);
     StatusBar1 = new QStatusBar(this);
@@ -119,9 +122,32 @@ QString wek_dayin::timeText(const QDateTime& t)
     return t.toString(QStringLiteral("yyyy/M/d H:mm:ss")).replace(u':', u'-').replace(u'/', u'-');
 }
 
+QStringList wek_dayin::openFilters()
+{
+    const QStringList save = fileFilters();
+    return {save[1], save[0]};
+}
+
+namespace {
+const char* const kFolderKey = "ReportWindow/folder";
+QString folderMemory(const QString& programDir) { return QDir(programDir).filePath(QStringLiteral("Talvenor.ini")); }
+}  // namespace
+
 QString wek_dayin::dialogFolder() const
 {
-    return dialogFileName.isEmpty() ? QDir::homePath() : QFileInfo(dialogFileName).absolutePath();
+    const QSettings memory(folderMemory(programDir), QSettings::IniFormat);
+    const QString last = memory.value(QLatin1String(kFolderKey)).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    const QString reports = QDir(programDir).filePath(QStringLiteral("报表"));
+    QDir().mkpath(reports);
+    return reports;
+}
+
+void wek_dayin::rememberFolder(const QString& chosenFile) const
+{
+    QSettings memory(folderMemory(programDir), QSettings::IniFormat);
+    memory.setValue(QLatin1String(kFolderKey), QFileInfo(chosenFile).absolutePath());
+    memory.sync();
 }
 
 void wek_dayin::New_Click()
@@ -133,11 +159,12 @@ void wek_dayin::Open_Click()
 {
     std::optional<FileChoice> chosen;
     report::skipFailedStep([&] {
-        chosen = dialogs().openFile({QStringLiteral("打开"), fileFilters(), dialogFilter, dialogFileName, dialogFolder()});
+        chosen = dialogs().openFile({QStringLiteral("打开"), openFilters(), 1, QFileInfo(dialogFileName).fileName(),
+                                     dialogFolder()});
     });
     if (!chosen || chosen->fileName.isEmpty()) return;
     dialogFileName = chosen->fileName;
-    dialogFilter = chosen->filter;
+    rememberFolder(chosen->fileName);
     // The grid tells a report file by its content, whatever its name.
     report::skipFailedStep([&] { ReportX1->op27_open(chosen->fileName); });
 }
@@ -145,13 +172,15 @@ void wek_dayin::Open_Click()
 void wek_dayin::Save_Click()
 {
     const QString s = timeText(clock());
-    dialogFileName = QStringLiteral("Talvenor") + s + QStringLiteral(".xlsx");
+    // The proposal takes the extension of the filter last chosen.
+    dialogFileName = withFilterExtension(QStringLiteral("Talvenor") + s, dialogFilter);
     std::optional<FileChoice> chosen;
     report::skipFailedStep([&] {
         chosen = dialogs().saveFile({QStringLiteral("保存"), fileFilters(), dialogFilter, dialogFileName, dialogFolder()});
     });
     if (!chosen || chosen->fileName.isEmpty()) return;
     dialogFilter = chosen->filter;
+    rememberFolder(chosen->fileName);
     // The saved file's extension follows the chosen filter, so it opens as what it is.
     const QString file = withFilterExtension(chosen->fileName, chosen->filter);
     dialogFileName = file;

@@ -62,14 +62,23 @@ public:
     // A toolbar button by its place, counted from 1 (separators included).
     void Toolbar1_ButtonClick(int index);
 
-    // The file dialog's memory between commands: the last file and the filter chosen with it.
+    // The file dialog's memory between commands: the last file and the filter chosen with it
+    // (1 spreadsheet, 2 report file).
     QString dialogFileName;
     int dialogFilter = 1;
+    // The program's folder. The folder the file dialogs last used is kept there (beside the
+    // settings) and they start in it, else in the reports folder "报表" there.
+    QString programDir;
     // The clock the save command names its proposal by (tests set their own).
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
-    // The file filters: 1 spreadsheet, 2 the grid's own report file.
+    // The save dialog's file filters: 1 spreadsheet, 2 the grid's own report file.
     static QStringList fileFilters();
+    // The open dialog's: the grid's own report files first, then spreadsheets.
+    static QStringList openFilters();
+    // Where the file dialogs start, and the record of the folder last used.
+    QString dialogFolder() const;
+    void rememberFolder(const QString& chosenFile) const;
     // The file name with the extension of the filter chosen for it.
     static QString withFilterExtension(const QString& fileName, int filter);
     // The text a save names its proposal and the exported sheet by: the time with every
@@ -77,7 +86,6 @@ public:
     static QString timeText(const QDateTime& t);
 
 private:
-    QString dialogFolder() const;
     // A command's two steps: read the selection (the current cell), then act on it.
     void onSelection(const std::function<void(report::ReportGrid&, const report::Block&)>& op);
     void onCurrentCell(const std::function<void(report::ReportGrid&, int column, int row)>& op);

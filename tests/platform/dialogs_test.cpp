@@ -24,5 +24,27 @@ TEST(DialogDisplayText, CarriageReturnsBreakLines)
         EXPECT_EQ(dialogDisplayText(QString::fromUtf8(c.stored)), QString::fromUtf8(c.shown)) << c.stored;
 }
 
+TEST(FileDialogName, TakesTheExtensionOfTheChosenFilter)
+{
+    const QStringList filters{QStringLiteral("Excel文件|*.xlsx"), QStringLiteral("报表文件|*.rpxe")};
+    const struct {
+        const char* name;
+        int filter;
+        const char* named;
+    } cases[] = {
+        {"Talvenor2022-6-16 10-20-30.xlsx", 2, "Talvenor2022-6-16 10-20-30.rpxe"},
+        {"报表.rpxe", 1, "报表.xlsx"},
+        {"报表.RPXE", 2, "报表.rpxe"},
+        {"报表", 2, "报表.rpxe"},
+        {"报表.txt", 1, "报表.txt.xlsx"},
+        {"", 1, ""},
+        {"报表.xlsx", 3, "报表.xlsx"},   // no such filter
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nameForFilter(QString::fromUtf8(c.name), filters, c.filter), QString::fromUtf8(c.named)) << c.name;
+    EXPECT_EQ(nameForFilter(QStringLiteral("a.xlsx"), {QStringLiteral("Excel文件 (*.xlsx)"), QStringLiteral("所有文件 (*)")}, 2),
+              QStringLiteral("a.xlsx"));
+}
+
 }  // namespace
 }  // namespace talvenor

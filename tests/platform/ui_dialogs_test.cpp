@@ -3,6 +3,11 @@
 #include "platform/ui_dialogs.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -81,6 +86,36 @@ TEST(QtDialogsMessage, ButtonsSpeakChineseWithQtsTranslations)
     QCoreApplication::removeTranslator(translator);
     delete translator;
     EXPECT_EQ(buttonTexts(MsgButtons::Ok), QStringList({"OK"}));
+}
+
+TEST(QtDialogsFile, TheNameToSaveUnderTakesTheExtensionOfThePickedFilter)
+{
+    QTemporaryDir dir;
+    QString shownName, typedAfter;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        auto* combo = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(combo, nullptr);
+        ASSERT_NE(edit, nullptr);
+        shownName = edit->text();
+        // The user picks the second filter in the list.
+        combo->setCurrentIndex(1);
+        emit combo->activated(1);
+        emit combo->textActivated(combo->itemText(1));
+        typedAfter = edit->text();
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    QtDialogs shown;
+    const auto chosen = shown.saveFile({QStringLiteral("保存"),
+                                        {QStringLiteral("Excel文件|*.xlsx"), QStringLiteral("报表文件|*.rpxe")},
+                                        1, QStringLiteral("报表.xlsx"), dir.path()});
+    EXPECT_EQ(shownName, "报表.xlsx");
+    EXPECT_EQ(typedAfter, "报表.rpxe");
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->fileName, QDir(dir.path()).filePath("报表.rpxe"));
+    EXPECT_EQ(chosen->filter, 2);
 }
 
 }  // namespace

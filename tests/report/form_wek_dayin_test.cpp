@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -30,6 +31,7 @@ protected:
     {
         w = std::make_unique<wek_dayin>();
         w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->programDir = dir.path();
         w->clock = [] { return QDateTime(QDate(2022, 6, 16), QTime(10, 20, 30)); };
         grid().op114_newReport(4, 4);
         for (int r = 1; r <= 4; ++r)
@@ -150,6 +152,52 @@ TEST_F(ReportWindow, SaveProposesANameFromTheTimeAndTheFilterDecidesTheFormat)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("PK"));
     EXPECT_EQ(w->dialogFilter, 1);
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+TEST_F(ReportWindow, DialogsStartInTheFolderLastUsedAndOpenOffersReportFilesFirst)
+{
+    // Nothing used yet: the reports folder beside the program, made when missing.
+    const QString reports = dir.filePath("报表");
+    w->Save_Click();
+    EXPECT_EQ(dialogs->asked.back().folder, reports);
+    EXPECT_TRUE(QFileInfo(reports).isDir());
+
+    // Saving twice: the second dialog starts where the first one saved.
+    const QString first = dir.filePath("甲");
+    ASSERT_TRUE(QDir().mkpath(first));
+    dialogs->files.push_back(FileChoice{first + "/配方.rpxe", 2});
+    w->Save_Click();
+    ASSERT_TRUE(QFile::exists(first + "/配方.rpxe"));
+    w->Save_Click();
+    EXPECT_EQ(dialogs->asked.back().folder, first);
+    // The proposal takes the extension of the filter chosen last.
+    EXPECT_EQ(dialogs->asked.back().initial, "Talvenor2022-6-16 10-20-30.rpxe");
+    EXPECT_EQ(dialogs->asked.back().filter, 2);
+
+    // The open dialog starts there too, on the report files.
+    w->Open_Click();
+    EXPECT_EQ(dialogs->asked.back().kind, Kind::OpenFile);
+    EXPECT_EQ(dialogs->asked.back().folder, first);
+    EXPECT_EQ(dialogs->asked.back().filter, 1);
+    EXPECT_EQ(wek_dayin::openFilters().front(), "报表文件|*.rpxe");
+    EXPECT_TRUE(wek_dayin::openFilters().contains("Excel文件|*.xlsx"));
+
+    // A report window made later remembers the folder, which an open moves as well.
+    const QString second = dir.filePath("乙");
+    ASSERT_TRUE(QDir().mkpath(second));
+    ASSERT_TRUE(w->ReportX1->op26_save(second + "/旧.rpxe"));
+    dialogs->files.push_back(FileChoice{second + "/旧.rpxe", 1});
+    w->Open_Click();
+    wek_dayin later;
+    later.programDir = dir.path();
+    later.Save_Click();
+    EXPECT_EQ(dialogs->asked.back().folder, second);
+
+    // A folder that is gone gives way to the reports folder.
+    ASSERT_TRUE(QDir(second).removeRecursively());
+    later.Open_Click();
+    EXPECT_EQ(dialogs->asked.back().folder, reports);
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
