@@ -151,6 +151,94 @@ TEST(ReportPages, AWideReportIsShrunkToThePageOrSplitAcross)
     EXPECT_EQ(shrunk.pages.size(), 1u);
 }
 
+TEST(ReportPages, APageBreakNeverFallsInsideAMergedCell)
+{
+    // 43 rows of 24 pixels fill an A4 page with 10 mm margins.
+    ReportGrid g;
+    g.op114_newReport(20, 100);
+    for (int c = 1; c <= 20; ++c) g.op46_columnWidth(c, 100);
+    g.setPage(PageSetup{});
+    ASSERT_EQ(layoutPages(g).pages[0], (Block{1, 1, 7, 43}));
+    g.op24_merge(2, 43, 2, 44);   // across the break between rows 43 and 44
+    g.op24_merge(7, 10, 8, 10);   // across the break between columns 7 and 8
+    const PageLayout l = layoutPages(g);
+    EXPECT_EQ(l.pages[0], (Block{1, 1, 6, 42}));
+    EXPECT_EQ(l.pages[1].top, 43);
+    EXPECT_EQ(l.pages[3].left, 7);
+
+    // A merged block taller than a page is cut where the page is full.
+    g.op24_merge(10, 50, 10, 99);
+    for (const Block& page : layoutPages(g).pages) EXPECT_LE(page.bottom - page.top + 1, 43);
+
+    // A wrapping text keeps the empty rows it grows into on its page.
+    ReportGrid w;
+    w.op114_newReport(2, 60);
+    w.op87_text(1, 43, QString(40, QChar(u'氯')));
+    w.setWrap(1, 43, true);
+    w.setPage(PageSetup{});
+    EXPECT_GT(fitText(w, 1, 43).area.bottom, 43);
+    EXPECT_EQ(layoutPages(w).pages[0].bottom, 42);
+}
+
+TEST(ReportPdf, AThousandRowReportKeepsEveryFrameAndTextWholeOnEachPage)
+{
+    // Every cell framed; every seventh row starts a two-row merged cell with a text.
+    ReportGrid g;
+    g.op114_newReport(3, 1000);
+    for (int r = 1; r <= 1000; ++r)
+        for (int c = 1; c <= 3; ++c) {
+            g.op61_border(c, r, EdgeBox, 1, 0);
+            if (c > 1) g.op87_text(c, r, QStringLiteral("行%1").arg(r));
+        }
+    for (int r = 1; r < 1000; r += 7) {
+        g.op24_merge(1, r, 1, r + 1);
+        g.op87_text(1, r, QStringLiteral("块%1").arg(r));
+    }
+    g.setPage(PageSetup{});
+    const PageLayout l = layoutPages(g);
+    ASSERT_GT(l.pages.size(), 20u);
+    for (const Block& page : l.pages)
+        for (const Block& m : g.merges()) EXPECT_TRUE(!m.intersects(page) || (m.top >= page.top && m.bottom <= page.bottom));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("千行.pdf");
+    ASSERT_EQ(writePdf(g, pdf), QString());
+    run(QStringLiteral("pdftoppm"), {"-png", "-r", "96", pdf, dir.filePath("p")});
+    for (std::size_t i = 0; i < l.pages.size(); ++i) {
+        const Block& page = l.pages[i];
+        SCOPED_TRACE(i + 1);
+        // The page's text: each merged cell's text on the page that holds its block.
+        const QString n = QString::number(i + 1);
+        const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {"-f", n, "-l", n, pdf, "-"}));
+        for (const Block& m : g.merges())
+            EXPECT_EQ(text.contains(QStringLiteral("块%1\n").arg(m.top)), m.intersects(page)) << m.top;
+        EXPECT_TRUE(text.contains(QStringLiteral("行%1").arg(page.top)));
+        EXPECT_TRUE(text.contains(QStringLiteral("行%1").arg(page.bottom)));
+
+        // The picture: the frame of every row's first and last cell and of every merged
+        // cell is drawn whole, its top and bottom lines on this page.
+        QImage img(dir.filePath(QStringLiteral("p-%1.png").arg(i + 1, 2, 10, QChar(u'0'))));
+        ASSERT_FALSE(img.isNull());
+        const auto dark = [&](double x, double y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                if (qGray(img.pixel(int(x), int(y) + dy)) < 128) return true;
+            return false;
+        };
+        const double x0 = l.printable.left(), y0 = l.printable.top() - g.rowTop(page.top);
+        const double midFirst = x0 + g.columnWidth(1) / 2.0;
+        for (int r = page.top; r <= page.bottom; ++r) {
+            const Block* m = g.mergeAt(1, r);
+            const bool topLine = !m || m->top == r, bottomLine = !m || m->bottom == r;
+            if (topLine) {
+                EXPECT_TRUE(dark(midFirst, y0 + g.rowTop(r))) << "top of row " << r;
+            }
+            if (bottomLine) {
+                EXPECT_TRUE(dark(midFirst, y0 + g.rowTop(r + 1) - 1)) << "bottom of row " << r;
+            }
+        }
+    }
+}
+
 TEST(ReportPdf, OnePageWhoseTextHoldsTheCells)
 {
     QTemporaryDir dir;
