@@ -1,6 +1,7 @@
 // The formula report and the combined query's page report as PDF files: the text read
 // back from the PDF is the text printed, the whole remark is on the page, and the file
 // is titled by the report's title.
+#include "platform/codepage.h"
 #include "platform/report_painter.h"
 #include "platform/report_pdf.h"
 #include "report/report_formula.h"
@@ -61,14 +62,15 @@ TEST(ReportOnPaper, TheWholeRemarkOfTheFormulaReportIsOnThePageAndInItsText)
     } cases[] = {
         {"eighty characters",
          QStringLiteral("本配方适用于小麦、玉米等大田作物的基肥施用。氯化钾须先行粉碎过筛，尿素另行储存防潮，"
-                        "磷酸一铵到货后抽样化验，合格后投料生产，注意安全。造粒温度控制好")},
-        {"two lines", QStringLiteral("第一行：原料先化验后投料，尿素防潮储存，注意检查方法日月山水。\r\n"
-                                     "第二行：造粒温度控制在七十度以下，成品冷却后包装入库，页长无青。")},
+                        "磷酸一铵到货后抽样化验，合格后投料生产，注意安全。造粒温度控制在七十度以内。")},
+        {"two lines", QStringLiteral("第一行：原料先化验后投料，尿素防潮储存，注意检查方法日月山水比足高斤一二三四五。\r\n"
+                                     "第二行：造粒温度控制在七十度以下，成品冷却后包装入库，页长无青生入目示方水月。")},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         SheetValue s = testing::sampleFormula();
         s.beizhu_Text = k.remark;
+        ASSERT_EQ(gbkByteLength(k.remark), 160);   // the whole room of the field
         ReportGrid g;
         layOutFormulaReport(g, s, testing::kSampleTitle, true);
         QTemporaryDir dir;
