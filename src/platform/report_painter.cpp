@@ -185,15 +185,17 @@ void drawText(QPainter& p, const ReportGrid& g, const Cell& cell, const TextFit&
     p.setFont(font);
     p.setPen(bgr(cell.colour));
     const QRectF rect = blockRect(g, fit.area).adjusted(kTextPadding, 0, -kTextPadding, 0);
-    const Qt::Alignment h = horizontal(fit.align);
+    // A wrapping text's lines were fitted at 96 dpi; a device whose hinting makes them a
+    // hair wider must not cut their last character.
+    const int h = int(horizontal(fit.align)) | (cell.wrap ? int(Qt::TextDontClip) : 0);
     if (!fit.topAligned) {
-        p.drawText(rect, int(h | Qt::AlignVCenter), fit.lines.join(u'\n'));
+        p.drawText(rect, h | Qt::AlignVCenter, fit.lines.join(u'\n'));
         return;
     }
     const double pitch = QFontMetricsF(cellFont(fit.points, cell.bold), measuringDevice()).height();
     double y = rect.top() + 1;
     for (const QString& line : fit.lines) {
-        p.drawText(QRectF(rect.left(), y, rect.width(), pitch), int(h | Qt::AlignVCenter | Qt::TextSingleLine), line);
+        p.drawText(QRectF(rect.left(), y, rect.width(), pitch), h | Qt::AlignVCenter | Qt::TextSingleLine, line);
         y += pitch;
     }
 }
@@ -214,21 +216,13 @@ void paintCells(QPainter& p, const ReportGrid& g, const Block& wanted, const Pai
     p.save();
 
 
-    if (style.gridLines) {
-        QPen pen(style.gridLineColour);
-        pen.setCosmetic(true);
-        p.setPen(pen);
-        for (int r = b.top; r <= b.bottom; ++r)
-            for (int c = b.left; c <= b.right; ++c) {
-                const Block* m = g.mergeAt(c, r);
-                const double x1 = g.columnLeft(c + 1), y1 = g.rowTop(r + 1);
-                if (!m || c == m->right) p.drawLine(QPointF(x1, g.rowTop(r)), QPointF(x1, y1));
-                if (!m || r == m->bottom) p.drawLine(QPointF(g.columnLeft(c), y1), QPointF(x1, y1));
-            }
-    }
-
     // Texts: a merged cell is drawn once, from its first cell, over its whole block; a
     // wrapping text may reach down into empty rows, so its cell may lie above the block.
+    struct Shown {
+        const Cell* cell;
+        TextFit fit;
+    };
+    std::vector<Shown> texts;
     for (int r = std::max(1, b.top - kMaxGrowRows); r <= b.bottom; ++r)
         for (int c = b.left; c <= b.right; ++c) {
             const Block* m = g.mergeAt(c, r);
@@ -238,10 +232,31 @@ void paintCells(QPainter& p, const ReportGrid& g, const Block& wanted, const Pai
             const Block area = m ? *m : Block{c, r, c, r};
             if (!area.intersects(b) && !g.cell(area.left, area.top).wrap) continue;
             if (g.displayText(area.left, area.top).isEmpty()) continue;
-            const TextFit fit = fitText(g, area.left, area.top);
-            if (!fit.area.intersects(b)) continue;
-            drawText(p, g, g.cell(area.left, area.top), fit, fontScale);
+            TextFit fit = fitText(g, area.left, area.top);
+            if (fit.area.intersects(b)) texts.push_back({&g.cell(area.left, area.top), std::move(fit)});
         }
+
+    if (style.gridLines) {
+        // The screen's lines between cells, except across the rows a text has grown into.
+        const auto grownOver = [&](int c, int r) {
+            for (const Shown& t : texts)
+                if (t.fit.area.bottom > r && t.fit.area.top <= r && c >= t.fit.area.left && c <= t.fit.area.right)
+                    return true;
+            return false;
+        };
+        QPen pen(style.gridLineColour);
+        pen.setCosmetic(true);
+        p.setPen(pen);
+        for (int r = b.top; r <= b.bottom; ++r)
+            for (int c = b.left; c <= b.right; ++c) {
+                const Block* m = g.mergeAt(c, r);
+                const double x1 = g.columnLeft(c + 1), y1 = g.rowTop(r + 1);
+                if (!m || c == m->right) p.drawLine(QPointF(x1, g.rowTop(r)), QPointF(x1, y1));
+                if ((!m || r == m->bottom) && !grownOver(c, r)) p.drawLine(QPointF(g.columnLeft(c), y1), QPointF(x1, y1));
+            }
+    }
+
+    for (const Shown& t : texts) drawText(p, g, *t.cell, t.fit, fontScale);
 
     // Borders: every side a cell has, except the sides inside a merged block.
     for (int r = b.top; r <= b.bottom; ++r)
