@@ -112,20 +112,17 @@ private:
 std::optional<NumberCell> numberCell(const QString& text)
 {
     // Blanks pad a number to its column's width; anything else makes it a text.
-    static const QRegularExpression number(QStringLiteral("^ *(-?)(\\d+)(?:\\.(\\d*))? *$"));
+    static const QRegularExpression number(QStringLiteral("^ *(-?)(\\d{1,15})(?:\\.(\\d+))? *$"));
     const QRegularExpressionMatch m = number.match(text);
     if (!m.hasMatch()) return std::nullopt;
     const QString whole = m.captured(2), fraction = m.captured(3);
     NumberCell n;
     bool ok = false;
     n.value = (m.captured(1) + whole + u'.' + fraction + u'0').toDouble(&ok);
-    if (!ok || whole.size() > 15) return std::nullopt;
+    if (!ok) return std::nullopt;
     // Leading zeros and the decimals stay as the report shows them ("0015", "46.0").
     n.format = QString(whole.startsWith(u'0') ? whole.size() : 1, u'0');
-    if (m.capturedLength(3) > 0 || text.contains(u'.')) {
-        if (!fraction.isEmpty()) n.format += u'.' + QString(fraction.size(), u'0');
-        else return std::nullopt;   // "12." is a text, not a number the report shows
-    }
+    if (!fraction.isEmpty()) n.format += u'.' + QString(fraction.size(), u'0');
     return n;
 }
 
