@@ -110,7 +110,12 @@ void checkSortItem(Form1& f, int index)
 // template and the initial database never become the current database this way.
 void showSorted(Form1& f, int index)
 {
-    refuseFixedDatabase(f.Data1->databaseName());
+    try {
+        refuseFixedDatabase(f.Data1->databaseName());
+    } catch (const DbError& e) {
+        f.Data1->unbind(e);
+        throw;
+    }
     f.Data1->setRecordSource(sortRecordSource(index));
     f.Data1->refresh();
     if (index == kSortByDate)

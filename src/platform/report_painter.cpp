@@ -1,5 +1,7 @@
 #include "platform/report_painter.h"
 
+#include "platform/system_error.h"
+
 #include "platform/twips.h"
 
 #include <QFont>
@@ -204,7 +206,7 @@ int renderPages(QPagedPaintDevice& device, const ReportGrid& g)
 QString writePdf(const ReportGrid& grid, const QString& path, const QString& title)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return f.errorString();
+    if (!f.open(QIODevice::WriteOnly)) return systemErrorTextOf(f.errorString(), QStringLiteral("不能建立文件"));
     {
         QPdfWriter w(&f);
         w.setCreator(QStringLiteral("Talvenor"));
@@ -214,7 +216,7 @@ QString writePdf(const ReportGrid& grid, const QString& path, const QString& tit
             return QStringLiteral("无法生成PDF");
         }
     }
-    if (!f.commit()) return f.errorString();
+    if (!f.commit()) return systemErrorTextOf(f.errorString(), QStringLiteral("不能写完文件(磁盘可能已满)"));
     return QString();
 }
 

@@ -58,13 +58,18 @@ void DataControl::refresh()
     } catch (const DbError& e) {
         // The records of the file read before are no longer what this control stands for:
         // nothing is bound, so no write can reach that file.
-        recordset_.reset();
-        failure_ = e;
-        if (!failureCaption_.isEmpty())
-            setCaption(failureCaption_);
-        onReposition();
+        unbind(e);
         throw;
     }
+    onReposition();
+}
+
+void DataControl::unbind(const DbError& why)
+{
+    recordset_.reset();
+    failure_ = why;
+    if (!failureCaption_.isEmpty())
+        setCaption(failureCaption_);
     onReposition();
 }
 

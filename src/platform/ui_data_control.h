@@ -43,6 +43,9 @@ public:
     // caption shows the failure caption and failure() tells what went wrong. A caller that
     // wants the former file back sets its name again and refreshes.
     void refresh();
+    // Lets the bound records go as a failed refresh does, for the reason `why` (a file the
+    // caller refuses to read from).
+    void unbind(const DbError& why);
     // What the last refresh failed with; nothing after a refresh that succeeded.
     const std::optional<DbError>& failure() const { return failure_; }
     // The caption shown while no recordset is bound after a failed refresh.
