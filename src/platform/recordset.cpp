@@ -816,8 +816,20 @@ int Recordset::findFirst(const std::vector<std::pair<QString, QString>>& equal) 
             throw DbError(dberr::kFieldNotFound, QStringLiteral("没有这个字段:") + column, db_->path());
         params.push_back(text);
         // Compared as text, as the sheet reads every value: a column another tool declared
-        // INTEGER or REAL holds numbers, which equal no text parameter as they are.
-        conditions << QStringLiteral("ifnull(CAST(%1 AS TEXT),'')=?%2").arg(quoteIdentifier(column)).arg(params.size());
+        // INTEGER or REAL holds numbers, which equal no text parameter as they are. Such a
+        // number also equals a text that reads as the same number, as the sheet writes it
+        // (right-aligned by blanks, "5" stored and read as 5).
+        const QString quoted = quoteIdentifier(column);
+        QString condition = QStringLiteral("ifnull(CAST(%1 AS TEXT),'')=?%2").arg(quoted).arg(params.size());
+        bool number = false;
+        text.trimmed().toDouble(&number);
+        if (number) {
+            params.push_back(text.trimmed());
+            condition = QStringLiteral("(%1 OR (typeof(%2) IN ('integer','real') AND %2=CAST(?%3 AS REAL)))")
+                            .arg(condition, quoted)
+                            .arg(params.size());
+        }
+        conditions << condition;
     }
     failureAt(StoreStep::Bookmark, db_->path());
     const QString rowid = quoteIdentifier(QString::fromLatin1(kRowidColumn));

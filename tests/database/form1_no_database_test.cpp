@@ -12,6 +12,7 @@
 #include "platform/recordset.h"
 #include "platform/ui_data_control.h"
 #include "platform/ui_dialogs.h"
+#include "record/columns.h"
 #include "record/form2.h"
 #include "record/settings_columns.h"
 #include "scratch_database.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTest>
@@ -515,6 +517,59 @@ TEST_F(InjectedFailureTest, EveryStepOfTheStoreFailingLeavesTheFolderAsItWas)
         form->form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), kShippedDatabase);
         ASSERT_TRUE(reopenCurrentDatabase()) << dialogs->messages().join("|").toStdString();
     }
+}
+
+// A formula file made by another tool: 配方编号 declared INTEGER and a remark of 50 MB. The
+// window opens it without delay, shows the remark as far as the sheet's limit, stays on a
+// saved record, and leaves the long remark whole in the file.
+TEST_F(InjectedFailureTest, AFileOfAnotherToolWithANumberColumnAndAHugeRemark)
+{
+    const QString path = form->databasePath("05-其他工具");
+    QStringList columns;
+    for (const FormulaColumn& c : kFormulaColumns)
+        columns << quoteIdentifier(QString::fromUtf8(c.name)) +
+                       (QByteArray(c.name) == "配方编号" ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT"));
+    runOnScratchDatabase(path, QStringLiteral("CREATE TABLE 配方 (%1)").arg(columns.join(',')));
+    // Both formulas are dated after today: a saved formula is not the last one by date.
+    addFormulas(path, {formula("1", "甲", "2090", " 1", " 1"), formula("2", "乙", "2090", " 1", " 2")});
+    const int remarkSize = 50 * 1024 * 1024;
+    Database::open(path)->execute("UPDATE 配方 SET 备注 = ?1 WHERE 配方编号 = 2", {QString(remarkSize, QChar(u'备'))});
+    form->form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), "05-其他工具");
+
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(reopenCurrentDatabase()) << dialogs->messages().join("|").toStdString();
+    form->Timer1_Timer();
+    form->Timer4_Timer();
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(form->peifangbianhao->text().trimmed(), "2");
+    EXPECT_LE(form->beizhu_Text->text().size(), 160);
+    EXPECT_TRUE(form->beizhu_Text->text().startsWith("备备"));
+
+    // Add and save: the window stays on the saved record.
+    dialogs->asked.clear();
+    form->bianji[0]->trigger();
+    const QString number = form->peifangbianhao->text().trimmed();
+    EXPECT_EQ(number, "3");
+    form->fuhefeimingcheng->setText("丙");
+    clock.restart();
+    ASSERT_TRUE(form->baocun_Click()) << dialogs->messages().join("|").toStdString();
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(form->peifangbianhao->text().trimmed(), "3");
+    EXPECT_EQ(form->fuhefeimingcheng->text(), "丙");
+    // Modify the record with the long remark and save: the remark stays whole.
+    form->Data1->recordset()->moveFirst();
+    while (form->peifangbianhao->text().trimmed() != "2")
+        form->Data1->recordset()->moveNext();
+    form->bianji[3]->trigger();
+    form->fuhefeimingcheng->setText("乙改");
+    ASSERT_TRUE(form->baocun_Click()) << dialogs->messages().join("|").toStdString();
+    EXPECT_EQ(form->fuhefeimingcheng->text(), "乙改");
+    Database::open(path)->forEachRow("SELECT length(备注), 复合肥名称 FROM 配方 WHERE 配方编号 = 2", {},
+                                      [&](const std::vector<FieldValue>& row) {
+                                          EXPECT_EQ(row[0], QString::number(remarkSize));
+                                          EXPECT_EQ(row[1], QString("乙改"));
+                                      });
 }
 
 }  // namespace
