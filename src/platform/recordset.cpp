@@ -575,6 +575,8 @@ void Database::fail(int rc) const
         break;
     case SQLITE_IOERR:
         words = fileStateWords();
+        if (!words.isEmpty())
+            number = dberr::kReadOnly;   // the file cannot be written where it was
         if (words.isEmpty()) {
             const int e = sqlite3_system_errno(db_);
             words = QStringLiteral("读写数据库文件时出错");

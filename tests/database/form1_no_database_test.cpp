@@ -339,6 +339,42 @@ TEST(DamagedSettingsStartUp, OneMessageThenTheWindow)
     form.hide();
 }
 
+// The application's quit while the start-up waits (a message box was the last window) is
+// no Cancel of the password dialog: the dialog stays, the program goes on and shows its
+// window; from then on the program ends with its last window again.
+TEST(StartUpQuit, TheApplicationsQuitIsNoCancel)
+{
+    ScopedScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    ASSERT_TRUE(copyTree(QStringLiteral(TALVENOR_BIN_DIR) + "/数据库", dir.path() + "/数据库"));
+    const bool quitOnLast = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    Form1 form;
+    form.setProgramDir(dir.path());
+    int ended = 0;
+    form.form3()->endProgram = [&] { ++ended; };
+    form.run();
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    ASSERT_TRUE(form.form3()->isVisible());
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(form.form3()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }, 15000));
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+    // The close box of the dialog at a later start-up is still the user's Cancel.
+    Form1 again;
+    again.setProgramDir(dir.path());
+    again.form3()->endProgram = [&] { ++ended; };
+    again.run();
+    again.form3()->close();
+    EXPECT_EQ(ended, 1);
+    form.hide();
+    again.hide();
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLast);
+}
+
 // A settings value that names the template or the initial database falls back as a
 // missing one does, and neither is ever the current database.
 TEST(FixedDatabaseNamed, FallsBackAsAMissingOneDoes)

@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace talvenor;
 using talvenor::testing::dbErrorNumberOf;
@@ -627,4 +629,66 @@ TEST_F(RecordsetTest, AWriteToAFileThatWentAwaySaysWhatBecameOfIt)
         EXPECT_EQ(e.file(), path);
         EXPECT_FALSE(e.message().contains("只读"));
     }
+}
+
+namespace {
+
+// Makes a file or folder unwritable for this process: its permissions, and for a user that
+// permissions do not stop (root) the immutable attribute. False when neither holds.
+bool makeUnwritable(const QString& path)
+{
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+    if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return true;
+    QProcess::execute("chattr", {"+i", path});
+    return ::access(QFile::encodeName(path).constData(), W_OK) != 0;
+}
+
+void makeWritable(const QString& path)
+{
+    QProcess::execute("chattr", {"-i", path});
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+}  // namespace
+
+TEST_F(RecordsetTest, AWriteRefusedByAReadOnlyFileOrFolderSaysWhichOne)
+{
+    const QString folder = dir.filePath("库");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString file = folder + "/测试库";
+    ASSERT_TRUE(QFile::copy(path, file));
+    const struct {
+        QString unwritable;
+        const char* words;
+    } cases[] = {
+        {file, "数据库文件是只读的,不能写入"},
+        {folder, "数据库文件所在的文件夹是只读的,不能写入(写入时要在其中建立临时文件)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        Recordset rs(Database::open(file), "t");
+        if (!makeUnwritable(c.unwritable)) {
+            makeWritable(c.unwritable);
+            GTEST_SKIP() << "this machine cannot make a file unwritable for this user";
+        }
+        rs.edit();
+        rs.setValue("a", QString("changed"));
+        const DbError e = dbErrorOf([&] { rs.update(); });
+        makeWritable(c.unwritable);
+        EXPECT_EQ(e.number(), dberr::kReadOnly);
+        EXPECT_EQ(e.message(), QString::fromUtf8(c.words));
+        EXPECT_EQ(e.file(), file);
+    }
+}
+
+TEST_F(RecordsetTest, AFileTurnedIntoALinkLoopIsToldSo)
+{
+    Recordset rs(db(), "t");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(path, path));   // a link to itself
+    rs.edit();
+    rs.setValue("a", QString("changed"));
+    EXPECT_EQ(dbErrorOf([&] { rs.update(); }).message(), QStringLiteral("数据库文件已被换成一个循环的链接"));
+    QFile::remove(path);
 }
