@@ -1,5 +1,10 @@
 #include "platform/system_error.h"
 
+#include "platform/report_file.h"
+#include "platform/report_xlsx.h"
+#include "report_sample.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -43,4 +48,40 @@ TEST(SystemErrorText, ALibrarysEnglishTextBecomesTheSameWords)
     EXPECT_EQ(systemErrorTextOf("", "写入文件时出错"), "写入文件时出错");
     EXPECT_EQ(systemErrorTextOf("Zip generic error ZIP_ERRNO", "写入出错"), "写入出错");
     EXPECT_EQ(systemErrorTextOf("文件过大", "x"), "文件过大");
+}
+
+namespace {
+
+// No letter of a library's English in a text the user reads (the numbers stay).
+bool hasEnglishWords(const QString& text)
+{
+    int run = 0;
+    for (const QChar c : text) {
+        run = (c.isLetter() && c.unicode() < 128) ? run + 1 : 0;
+        if (run >= 3)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(SystemErrorText, TheReportFilesFailuresAreToldInChinese)
+{
+    QTemporaryDir dir;
+    const QString nowhere = dir.filePath("没有这个文件夹");
+    const report::ReportGrid grid = report::testing::sampleReport();
+    const QString saved = report::saveReportFile(grid, nowhere + "/a.rpxe");
+    const QString read = report::readReportFile(nowhere + "/a.rpxe").error;
+    const QString exported = report::exportXlsx(grid, nowhere + "/a.xlsx", "x");
+    // A target that is a folder: the finished workbook cannot take its place.
+    const QString folder = dir.filePath("占用.xlsx");
+    ASSERT_TRUE(QDir().mkpath(folder + "/里面"));
+    const QString replaced = report::exportXlsx(grid, folder, "x");
+    for (const QString& why : {saved, read, exported, replaced}) {
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_FALSE(hasEnglishWords(why)) << why.toStdString();
+        EXPECT_TRUE(why.contains("系统错误号")) << why.toStdString();
+    }
+    EXPECT_EQ(read, systemErrorText(ENOENT));
 }
