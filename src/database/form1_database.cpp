@@ -162,6 +162,16 @@ void Form1::installDatabase()
                     paixu_Click(i);
             });
     connect(chakanbianhao, &QAction::triggered, this, [this] { chakanbianhao_Click(); });
+    // While no database is open, none is current: the one the settings name can be chosen
+    // again (a lock released, a file put back).
+    connect(shujuku_menu, &QMenu::aboutToShow, this, [this] {
+        if (Data1->recordset())
+            return;
+        for (std::size_t i = 2; i < shujuku1.size(); ++i)
+            shujuku1[i]->setEnabled(true);
+        for (QAction* item : fuzhidao1)
+            item->setEnabled(true);
+    });
     connect(Text1, &TextBox::keyDown, this, [this](int& keyCode, int) {
         if (keyCode == kVkReturn) {
             int keyAscii = 13;

@@ -305,6 +305,34 @@ TEST_P(RealMessageBoxTest, TheProgramGoesOnAfterTheMessage)
     setDialogs(previous);
 }
 
+// A lock that the other program lets go after the start: the same database is chosen
+// again from the menu, and records go there.
+TEST(LockedAtStartUp, TheSameDatabaseCanBeChosenOnceTheLockIsGone)
+{
+    ScopedScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    ASSERT_TRUE(copyTree(QStringLiteral(TALVENOR_BIN_DIR) + "/数据库", dir.path() + "/数据库"));
+    const QString current = formulaDatabasePath(dir.path(), kShippedDatabase);
+    const int rows = rowCount(current);
+    auto lock = std::make_unique<OtherProgramLock>(current);
+    Form1 form;
+    form.setProgramDir(dir.path());
+    form.startUp();
+    form.chengxukaishi();
+    ASSERT_EQ(form.Data1->recordset(), nullptr);
+    lock.reset();
+    ASSERT_EQ(form.shujuku1.size(), 3u);
+    emit form.shujuku_menu->aboutToShow();
+    ASSERT_TRUE(form.shujuku1[2]->isEnabled());
+    form.shujuku1[2]->trigger();
+    ASSERT_NE(form.Data1->recordset(), nullptr) << dialogs->messages().join("|").toStdString();
+    EXPECT_EQ(form.Data1->databaseName(), current);
+    EXPECT_FALSE(form.shujuku1[2]->isEnabled());
+    form.bianji[0]->trigger();
+    ASSERT_TRUE(form.baocun_Click()) << dialogs->messages().join("|").toStdString();
+    EXPECT_EQ(rowCount(current), rows + 1);
+}
+
 // One file fault and the lock are enough for the real boxes.
 INSTANTIATE_TEST_SUITE_P(EmptyOrLocked, RealMessageBoxTest, ::testing::Values(kFaults[0], kFaults[4]),
                          [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
