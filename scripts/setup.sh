@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl1-mesa-dev libsqlite3-dev
           libglpk-dev libxlsxwriter-dev libgtest-dev libgmock-dev libbenchmark-dev
           qt6-translations-l10n fonts-noto-cjk fonts-dejavu-core locales poppler-utils python3-openpyxl
-          python3-fonttools)
+          python3-fonttools xvfb xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -264,6 +264,7 @@ public:
     // The five collections of tips, each holding one tip under its control's name.
     std::array<std::map<QString, std::shared_ptr<class cToolTip>>, 5> tishijihe;
     bool startUpRunning_ = false;
+    bool quitOnLastWindowAfterStart_ = false;   // run() held the quit back until the first show
 
     // ------------------------------------------------------------------ the sheet's value
     // The whole sheet (every box, tick, the remarks, the loss ratio and the correction
@@ -416,6 +417,10 @@ public:
     bool useDatabase(const QString& name, const QString& busyText, const QString& failureText);
     // A formula database of the folder by its file name.
     QString databasePath(const QString& name) const;
+    // While no formula database is open (none could be, at start-up or after a failed
+    // switch), a record command is refused with one message that names the file, says why
+    // and how to go on: true then, and the caller does nothing.
+    bool refusedWithoutDatabase(const QString& operation);
     double bianhaomax = 0;             // largest formula number of the current database
     QString fuzhidaobiaozhi;           // reason of a database switch
     QString yuanshujuku;               // file name of the database a copy-to began in
@@ -442,8 +447,8 @@ public:
     // a password the dialog shows "正在初始化数据,请稍侯..." until Data1's caption leaves
     // "正在读取数据,请稍侯..." (the first load has ended), then shows the main window; with
     // one it then asks for it. A wrong password shows "密码错误!退出程序!" and the program
-    // ends; so do Cancel and the close box, without a message. A password that cannot be
-    // read ends the program with a message.
+    // ends; so do Cancel and the close box, without a message. Settings that cannot be read
+    // (named once by their load) start the program as without a password.
     void showStartUpDialog();
     // 工具 > 修改密码(&M): the dialog's change of password.
     void xiugaimima();
@@ -587,6 +592,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // The first show ends the start-up: from then on the program ends with its last window.
+    void showEvent(QShowEvent* e) override;
 
 private:
     void buildSheet();

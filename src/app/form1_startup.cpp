@@ -10,6 +10,7 @@
 #include "platform/recordset.h"
 #include "platform/twips.h"
 #include "platform/ui_data_control.h"
+#include "record/byte_limits.h"
 #include "record/columns.h"
 #include "record/form2.h"
 #include "record/settings_columns.h"
@@ -49,6 +50,9 @@ void Form1::buildDataControl()
     Data1->setForeColor(bgr(0xFF00FF));
     Data1->setFont(designFont(QStringLiteral("宋体"), 12));
     Data1->setCaption(QString::fromUtf8(kReadingDataCaption));
+    // A database that cannot be read leaves no record bound and says so in the counter.
+    Data1->setFailureCaption(recordCounterErrorText());
+    Data1->setTextReadLimit(storedTextReadLimit());
 
     bindSheetToRecord();
 }
@@ -94,6 +98,8 @@ void Form1::startUp()
     });
     setWindowTitle(titleWithVersion(kProgramVersion));
 
+    // The template and the initial database take no record, whatever names them.
+    protectFixedDatabases(programDir());
     // Until the start-up step opens the current database, the sheet shows the initial one.
     const QString path = initialDatabasePath();
     skipFailure([&] { wek_tianjia_shujvku_ziduan(path); });
@@ -118,8 +124,23 @@ void Form1::startUp()
 
 void Form1::run()
 {
+    // Until the main window shows, a message box may be the only window: its closing must
+    // not end the program, which goes on to show the main window.
+    if (QGuiApplication::quitOnLastWindowClosed()) {
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        quitOnLastWindowAfterStart_ = true;
+    }
     startUp();
     showStartUpDialog();
+}
+
+void Form1::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (quitOnLastWindowAfterStart_) {
+        quitOnLastWindowAfterStart_ = false;
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+    }
 }
 
 void Form1::chengxukaishi()

@@ -3,6 +3,7 @@
 #include "record/columns.h"
 #include "record/settings_columns.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -69,8 +70,33 @@ void copyTemplate(const QString& templatePath, const QString& target)
         throw DbError(copyerr::kCopyFailed, QStringLiteral("不能复制模板数据库(数据库文件夹不能写入,或磁盘已满)"), target);
 }
 
+void protectFixedDatabases(const QString& programDir)
+{
+    protectFromRecordWrites(fixedDatabasePath(programDir, kTemplateDatabase),
+                            QStringLiteral("这是模板数据库,新建的数据库都从它复制,不能在其中添加、修改或删除记录"));
+    protectFromRecordWrites(fixedDatabasePath(programDir, kInitialDatabase),
+                            QStringLiteral("这是初始化数据库,不能在其中添加、修改或删除记录"));
+}
+
+void refuseFixedDatabase(const QString& path)
+{
+    if (!recordWriteProtection(path).isEmpty())
+        throw DbError(dberr::kCannotOpen, QStringLiteral("这是程序的模板数据库或初始化数据库,不能作为当前数据库"), path);
+}
+
+QString noDatabaseMessage(const QString& operation, const QString& file, const QString& reason)
+{
+    QString text = QStringLiteral("没有可用的配方数据库,不能%1!").arg(operation);
+    if (!file.isEmpty())
+        text += QStringLiteral("\n数据库文件:") + QDir::toNativeSeparators(file);
+    if (!reason.isEmpty())
+        text += u'\n' + reason;
+    return text + QStringLiteral("\n请用“工具”菜单“选择数据库”中的“新建数据库”建立一个数据库,或在其中选择另一个数据库。");
+}
+
 void checkFormulaDatabase(const QString& path)
 {
+    refuseFixedDatabase(path);
     const std::shared_ptr<Database> db = Database::open(path, Database::Mode::ReadOnly);
     db->execute(QStringLiteral("SELECT rowid FROM %1 LIMIT 1").arg(quoteIdentifier(QString::fromUtf8(kFormulaTable))));
 }

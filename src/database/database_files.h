@@ -52,8 +52,20 @@ inline constexpr int kCopyFailed = 75;        // path/file access error
 void copyTemplate(const QString& templatePath, const QString& target);
 
 // Opens a formula database to see that it can be used: it opens (waiting about a second
-// for a lock) and holds table 配方; an empty file holds none. Throws DbError naming the
-// file. Nothing of the file is changed.
+// for a lock) and holds table 配方; an empty file holds none; the template and the initial
+// database never serve as the current one. Throws DbError naming the file. Nothing of the
+// file is changed.
 void checkFormulaDatabase(const QString& path);
+
+// The template (which every new database copies) and the initial database of a program
+// folder take no record write, under whatever name they are reached.
+void protectFixedDatabases(const QString& programDir);
+// A file that may never become the current database: the template or the initial
+// database. Throws DbError (kCannotOpen) naming it when `path` is one of them.
+void refuseFixedDatabase(const QString& path);
+
+// The one message of a record command (添加, 保存, 查询 …) refused while no formula database
+// is open: the file that could not be used, why, and how to go on.
+QString noDatabaseMessage(const QString& operation, const QString& file, const QString& reason);
 
 }  // namespace talvenor

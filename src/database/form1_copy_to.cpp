@@ -34,6 +34,8 @@ void Form1::fuzhidao_Click(int index)
 {
     if (index < 0 || index >= int(fuzhidao1.size()))
         return;
+    if (refusedWithoutDatabase(QStringLiteral("复制到")))
+        return;
     jilubiaoshi = recordIdentity(sheetValue());
     const QString target = fuzhidao1[std::size_t(index)]->data().toString();
     const QChar cr(13);

@@ -18,6 +18,7 @@
 #include "record/settings_columns.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 
 namespace talvenor {
@@ -105,9 +106,16 @@ void checkSortItem(Form1& f, int index)
             f.paixu[std::size_t(i)]->setChecked(i == index);
 }
 
-// The whole table in the order of sort item `index`, the last record current.
+// The whole table in the order of sort item `index`, the last record current. The
+// template and the initial database never become the current database this way.
 void showSorted(Form1& f, int index)
 {
+    try {
+        refuseFixedDatabase(f.Data1->databaseName());
+    } catch (const DbError& e) {
+        f.Data1->unbind(e);
+        throw;
+    }
     f.Data1->setRecordSource(sortRecordSource(index));
     f.Data1->refresh();
     if (index == kSortByDate)
@@ -149,8 +157,21 @@ void Form1::installDatabase()
     fuzhidao1 = {fuzhidao->addAction(QStringLiteral("数据库1"))};
     for (int i = 0; i < int(paixu.size()); ++i)
         if (i != 3)
-            connect(paixu[std::size_t(i)], &QAction::triggered, this, [this, i] { paixu_Click(i); });
+            connect(paixu[std::size_t(i)], &QAction::triggered, this, [this, i] {
+                if (!refusedWithoutDatabase(QStringLiteral("排序")))
+                    paixu_Click(i);
+            });
     connect(chakanbianhao, &QAction::triggered, this, [this] { chakanbianhao_Click(); });
+    // While no database is open, none is current: the one the settings name can be chosen
+    // again (a lock released, a file put back).
+    connect(shujuku_menu, &QMenu::aboutToShow, this, [this] {
+        if (Data1->recordset())
+            return;
+        for (std::size_t i = 2; i < shujuku1.size(); ++i)
+            shujuku1[i]->setEnabled(true);
+        for (QAction* item : fuzhidao1)
+            item->setEnabled(true);
+    });
     connect(Text1, &TextBox::keyDown, this, [this](int& keyCode, int) {
         if (keyCode == kVkReturn) {
             int keyAscii = 13;
@@ -210,6 +231,7 @@ bool Form1::paixu_Click(int index)
             Data1->setDatabaseName(path);
             failed = failureOf(path, [&] { showSorted(*this, index); });
             if (failed) {
+                // Nothing is bound; the database the settings name stays the one named.
                 Data1->setDatabaseName(previous);
             } else {
                 // Unreadable settings were named when they were loaded: the start-up goes
@@ -220,9 +242,22 @@ bool Form1::paixu_Click(int index)
             }
         }
     }
+    if (failed && shujuku1.size() <= 2 && Data1->recordset() == nullptr)
+        failed->details += QStringLiteral("\n数据库文件夹中没有数据库文件:") +
+                           QDir::toNativeSeparators(databaseFolder(programDir()));
     if (failed)
         msgBox(QStringLiteral("paixu_Click_出现错误!错误号:") + QString::number(failed->number) + failed->details);
     return !failed;
+}
+
+bool Form1::refusedWithoutDatabase(const QString& operation)
+{
+    if (Data1->recordset())
+        return false;
+    const std::optional<DbError>& failure = Data1->failure();
+    const QString file = failure && !failure->file().isEmpty() ? failure->file() : Data1->databaseName();
+    msgBox(noDatabaseMessage(operation, file, failure ? failure->message() : QStringLiteral("数据库没有打开")));
+    return true;
 }
 
 bool Form1::xunzhaobianhaomax_and_chongzhichaxuncaidan()
@@ -254,8 +289,12 @@ bool Form1::xunzhaobianhaomax_and_chongzhichaxuncaidan()
 
 bool Form1::openCurrentDatabase()
 {
-    const QString path = databasePath(form2()->setting(databaseNameSetting()));
-    wek_tianjia_shujvku_ziduan(path);
+    // No name names no file (not the folder); the template and the initial database are
+    // refused by the sort, so that both fall back as a missing file does.
+    const QString name = form2()->setting(databaseNameSetting());
+    const QString path = name.isEmpty() ? QString() : databasePath(name);
+    if (recordWriteProtection(path).isEmpty())
+        wek_tianjia_shujvku_ziduan(path);
     Data1->setDatabaseName(path);
     return xunzhaobianhaomax_and_chongzhichaxuncaidan();
 }
@@ -263,6 +302,10 @@ bool Form1::openCurrentDatabase()
 void Form1::chakanbianhao_Click()
 {
     hideNameEntry(*this);
+    if (refusedWithoutDatabase(QStringLiteral("查询"))) {
+        endStep(*this);
+        return;
+    }
     const std::optional<QString> answer = dialogs().input(QString(2, QChar(13)) + QStringLiteral("请输入_配方编号:"));
     const std::optional<RecordSearch> search = numberSearch(answer.value_or(QString()));
     if (!search) {
@@ -276,6 +319,10 @@ void Form1::chakanbianhao_Click()
 void Form1::chakanmingcheng_Click(int index)
 {
     hideNameEntry(*this);
+    if (refusedWithoutDatabase(QStringLiteral("查询"))) {
+        endStep(*this);
+        return;
+    }
     if (index == 0) {
         dialogs().beep();
         for (QWidget* w : std::initializer_list<QWidget*>{Label2[1], Label3, Text1}) {
@@ -308,6 +355,10 @@ void Form1::Text1_KeyPress(int& keyAscii)
         return;
     }
     hideNameEntry(*this);
+    if (refusedWithoutDatabase(QStringLiteral("查询"))) {
+        endStep(*this);
+        return;
+    }
     const std::optional<RecordSearch> search = nameSearch(Text1->text());
     if (!search) {
         endStep(*this);
@@ -378,6 +429,8 @@ bool Form1::useDatabase(const QString& name, const QString& busyText, const QStr
     const QString path = databasePath(name);
     const QString previousPath = Data1->databaseName();
     const QString previousName = form2()->setting(databaseNameSetting());
+    // Without an open database there is nothing to go back to after a failure.
+    const bool hadDatabase = Data1->recordset() != nullptr;
     DatabaseBusy busy(*this, busyText);
     // Opened and checked before anything is stored: a file that cannot serve leaves the
     // current database as it is.
@@ -395,11 +448,12 @@ bool Form1::useDatabase(const QString& name, const QString& busyText, const QStr
     if (xunzhaobianhaomax_and_chongzhichaxuncaidan())
         return true;
     // The table could not be read after all (the sort has said why): back to the database
-    // that was current.
+    // that was current, opened and checked again; when none was, none is bound.
     form2()->writeSetting(databaseNameSetting(), previousName);
     Data1->setDatabaseName(previousPath);
     shujukucaidan();
-    xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    if (hadDatabase)
+        xunzhaobianhaomax_and_chongzhichaxuncaidan();
     return false;
 }
 

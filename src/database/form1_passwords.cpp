@@ -60,12 +60,10 @@ bool Form1::handedToPasswordDialog(const QString& caption)
 
 void Form1::showStartUpDialog()
 {
+    // Settings that cannot be read have been named by their load: the program goes on with
+    // empty settings, and the guarded operations stay refused while no password can be read.
     const std::optional<QString> password = qidongmima();
-    if (!password) {
-        form3()->quit(unreadablePassword(*this) + QStringLiteral("\n退出程序!"));
-        return;
-    }
-    form3()->startUp(QString::fromUtf8(password->isEmpty() ? kCaptionStartUpWait : kCaptionStartUp));
+    form3()->startUp(QString::fromUtf8(!password || password->isEmpty() ? kCaptionStartUpWait : kCaptionStartUp));
 }
 
 void Form1::xiugaimima()

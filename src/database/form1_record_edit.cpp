@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <map>
 
 namespace talvenor {
 
@@ -170,6 +171,10 @@ bool Form1::appendRecord(const SheetValue* copyOf)
 
 void Form1::bianji_Click(int index)
 {
+    // Opening the copy-to submenu is no command yet; its items are refused on their own.
+    static const std::map<int, QString> kRefusedAs = {{0, kAdd}, {1, kCopy}, {3, kModify}, {5, kDelete}};
+    if (const auto it = kRefusedAs.find(index); it != kRefusedAs.end() && refusedWithoutDatabase(it->second))
+        return;
     startEditOperation(index);
     switch (index) {
     case 0:
@@ -257,6 +262,8 @@ void Form1::deleteRecord()
 bool Form1::baocun_Click()
 {
     Form_Click();
+    if (refusedWithoutDatabase(QStringLiteral("保存")))
+        return false;
     if (!geshihuashuzi_Click())
         return false;
     if (!askYesNo(QStringLiteral("确实要_保存_吗?")))

@@ -80,6 +80,7 @@ Form3::Form3(Form1* main) : QDialog(nullptr, kEditorWindowFlags), main_(main)
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    qApp->installEventFilter(this);
 
     endProgram = [main] {
         main->hide();
@@ -131,7 +132,9 @@ void Form3::Timer1_Timer()
     bool failed = false;
     try {
         const QString caption = windowTitle();
-        const bool waiting = isStartUpCaption(caption) && main_->Data1->caption() == utf8(kReadingDataCaption);
+        // Also while the start-up step runs: a message it shows comes before the window.
+        const bool waiting = isStartUpCaption(caption) &&
+                             (main_->Data1->caption() == utf8(kReadingDataCaption) || main_->startUpRunning_);
         if (waiting) {
             Label2->setVisible(true);
             for (QWidget* w : std::initializer_list<QWidget*>{Label1, cmdOK, cmdCancel, Text1}) w->setVisible(false);
@@ -315,11 +318,31 @@ void Form3::cmdCancel_Click()
 
 void Form3::reject() { cmdCancel_Click(); }
 
+bool Form3::eventFilter(QObject* watched, QEvent* e)
+{
+    // The application's quit closes every window first: that close is no user's Cancel.
+    if (watched == qApp && e->type() == QEvent::Quit) {
+        applicationQuitting_ = true;
+        QTimer::singleShot(0, this, [this] { applicationQuitting_ = false; });
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
 void Form3::closeEvent(QCloseEvent* e)
 {
     // The close box is Cancel: at the start-up the program ends; while an operation is
     // carried out it is ignored. The dialog itself stays for its next use.
     e->ignore();
+    if (applicationQuitting_) {
+        // The application ends of its own accord: the dialog lets it, and ends nothing
+        // itself. Only while the start-up is still to show the main window does it stay,
+        // so that the window comes.
+        if (!isStartUpCaption(windowTitle()) || main_->isVisible()) {
+            hide();
+            e->accept();
+        }
+        return;
+    }
     if (busy_ || ended_)
         return;
     runHandler(QStringLiteral("Form_Unload错误,错误号:"), [&] { cmdCancel_Click(); });

@@ -58,6 +58,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void reject() override;   // Esc is Cancel
 
 private:
@@ -69,6 +70,7 @@ private:
     Form1* main_;
     bool busy_ = false;
     bool ended_ = false;
+    bool applicationQuitting_ = false;   // the application's quit is closing the windows
 };
 
 }  // namespace talvenor

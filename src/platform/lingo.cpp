@@ -1,5 +1,7 @@
 #include "platform/lingo.h"
 
+#include "platform/system_error.h"
+
 #include <glpk.h>
 
 #include <algorithm>
@@ -101,7 +103,7 @@ public:
         std::string pattern = (dir / "talvenor-cells-XXXXXX.dat").string();
         const int fd = ::mkstemps(pattern.data(), 4);
         if (fd < 0)
-            return "cannot create a temporary data file: " + std::string(std::strerror(errno));
+            return "cannot create a temporary data file: " + talvenor::systemErrorText(errno).toStdString();
         m_path = pattern;
         std::size_t done = 0;
         while (done < text.size()) {
@@ -402,13 +404,13 @@ ModelRun runIsolated(Environment& env, const std::string& dataPath)
     ModelRun run;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        run.why = "cannot make a pipe for the model run: " + std::string(std::strerror(errno));
+        run.why = "cannot make a pipe for the model run: " + talvenor::systemErrorText(errno).toStdString();
         return run;
     }
     const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
     const pid_t pid = ::fork();
     if (pid < 0) {
-        run.why = "cannot start the model run: " + std::string(std::strerror(errno));
+        run.why = "cannot start the model run: " + talvenor::systemErrorText(errno).toStdString();
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
         return run;

@@ -8,9 +8,14 @@
 #include <QSet>
 #include <QThread>
 
+#include "platform/system_error.h"
+
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <mutex>
 
@@ -54,13 +59,66 @@ void bindAll(const Database& db, sqlite3_stmt* stmt, const std::vector<FieldValu
         bindValue(db, stmt, int(i + 1), params[i]);
 }
 
-FieldValue columnValue(sqlite3_stmt* stmt, int col)
+// A value as text, at most `limit` characters of it when a limit is given (0: all). Only
+// the bytes that can hold that many characters are converted.
+FieldValue columnValue(sqlite3_stmt* stmt, int col, int limit = 0)
 {
     if (sqlite3_column_type(stmt, col) == SQLITE_NULL)
         return std::nullopt;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-    const int bytes = sqlite3_column_bytes(stmt, col);
-    return QString::fromUtf8(text, bytes);
+    int bytes = sqlite3_column_bytes(stmt, col);
+    if (limit <= 0)
+        return QString::fromUtf8(text, bytes);
+    // A character takes at most 4 bytes in UTF-8 and at most 2 UTF-16 units.
+    const qint64 most = qint64(limit) * 4;
+    if (bytes > most) {
+        bytes = int(most);
+        while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80)
+            --bytes;   // not inside a character
+    }
+    QString value = QString::fromUtf8(text, bytes);
+    if (value.size() > limit) {
+        qsizetype cut = limit;
+        if (value.at(cut - 1).isHighSurrogate())
+            --cut;
+        value.truncate(cut);
+    }
+    return value;
+}
+
+struct ProtectedFile {
+    QString path;
+    QString why;
+};
+
+std::vector<ProtectedFile>& protectedFiles()
+{
+    static std::vector<ProtectedFile> files;
+    return files;
+}
+
+StoreFailureHook& storeFailureHook()
+{
+    static StoreFailureHook hook;
+    return hook;
+}
+
+void failureAt(StoreStep step, const QString& file)
+{
+    if (const StoreFailureHook& hook = storeFailureHook())
+        hook(step, file);
+}
+
+// The same file on disk: by its device and inode, else (when one cannot be read) by the
+// path with every link and ".." resolved.
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
 // Top-level words of an SQL text: position and upper-cased word, skipping literals,
@@ -299,6 +357,28 @@ void checkRecordSource(const QString& source)
 
 void StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
+void protectFromRecordWrites(const QString& path, const QString& why)
+{
+    for (ProtectedFile& f : protectedFiles())
+        if (f.path == path) {
+            f.why = why;
+            return;
+        }
+    protectedFiles().push_back({path, why});
+}
+
+QString recordWriteProtection(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    for (const ProtectedFile& f : protectedFiles())
+        if (f.path == path || sameFile(f.path, path))
+            return f.why;
+    return QString();
+}
+
+void setStoreFailureHook(StoreFailureHook hook) { storeFailureHook() = std::move(hook); }
+
 QString joinPath(const QString& folder, const QString& name)
 {
     if (folder.isEmpty())
@@ -383,11 +463,19 @@ Database::~Database() { sqlite3_close_v2(db_); }
 
 std::shared_ptr<Database> Database::open(const QString& path, Mode mode)
 {
+    failureAt(StoreStep::Open, path);
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
+    if (path.isEmpty())
+        throw DbError(dberr::kFileNotFound, QStringLiteral("没有指定数据库文件"), path);
+    if (!info.exists()) {
+        if (info.isSymLink())
+            throw DbError(dberr::kFileNotFound, QStringLiteral("数据库文件是一个指向不存在的文件的链接"), path);
         throw DbError(dberr::kFileNotFound, QStringLiteral("找不到数据库文件"), path);
+    }
+    if (info.isDir())
+        throw DbError(dberr::kCannotOpen, QStringLiteral("这是一个文件夹,不是数据库文件"), path);
     if (!info.isFile())
-        throw DbError(dberr::kCannotOpen, QStringLiteral("不是数据库文件"), path);
+        throw DbError(dberr::kCannotOpen, QStringLiteral("这不是一个普通文件(设备、管道等),不是数据库文件"), path);
     sqlite3* handle = nullptr;
     const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr);
@@ -397,6 +485,12 @@ std::shared_ptr<Database> Database::open(const QString& path, Mode mode)
     }
     sqlite3_extended_result_codes(handle, 1);
     std::shared_ptr<Database> db(new Database(handle, path));
+    db->writeProtection_ = recordWriteProtection(path);
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        db->device_ = std::uint64_t(st.st_dev);
+        db->inode_ = std::uint64_t(st.st_ino);
+    }
     sqlite3_busy_handler(handle, &Database::waitWhileLocked, db.get());
     for (auto& [name, f] : sqlFunctions()) {
         const QByteArray utf8 = name.toUtf8();
@@ -448,8 +542,15 @@ void Database::fail(int rc) const
     int number = dberr::kEngine;
     QString words;
     switch (rc & 0xFF) {
-    case SQLITE_NOTADB:
     case SQLITE_CANTOPEN:
+        // The file or the journal beside it cannot be opened: say why when the file's
+        // state tells it.
+        words = fileStateWords();
+        number = words.isEmpty() ? dberr::kCannotOpen : dberr::kReadOnly;
+        if (words.isEmpty())
+            words = QStringLiteral("文件不是数据库,或已损坏");
+        break;
+    case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         number = dberr::kCannotOpen;
         words = QStringLiteral("文件不是数据库,或已损坏");
@@ -461,13 +562,27 @@ void Database::fail(int rc) const
         break;
     case SQLITE_READONLY:
         number = dberr::kReadOnly;
-        words = QStringLiteral("数据库文件是只读的,不能写入");
+        if (rc == SQLITE_READONLY_DIRECTORY)
+            words = QStringLiteral("数据库文件所在的文件夹是只读的,不能写入");
+        else
+            words = fileStateWords();
+        if (words.isEmpty())
+            words = rc == SQLITE_READONLY_DBMOVED ? QStringLiteral("数据库文件已被移走、改名或删除")
+                                                  : QStringLiteral("数据库文件是只读的,不能写入");
         break;
     case SQLITE_FULL:
         words = QStringLiteral("磁盘已满,不能写入");
         break;
     case SQLITE_IOERR:
-        words = QStringLiteral("读写数据库文件时出错");
+        words = fileStateWords();
+        if (!words.isEmpty())
+            number = dberr::kReadOnly;   // the file cannot be written where it was
+        if (words.isEmpty()) {
+            const int e = sqlite3_system_errno(db_);
+            words = QStringLiteral("读写数据库文件时出错");
+            if (e != 0)
+                words += QStringLiteral(":") + systemErrorText(e);
+        }
         break;
     case SQLITE_PERM:
     case SQLITE_AUTH:
@@ -483,6 +598,8 @@ void Database::fail(int rc) const
         if (engine.startsWith(QLatin1String("no such table"))) {
             number = dberr::kTableNotFound;
             words = QStringLiteral("数据库中没有表“%1”").arg(named());
+            if (QFileInfo(path_).size() == 0)
+                words += QStringLiteral("(文件是空的,0 字节)");
         } else if (engine.startsWith(QLatin1String("no such column"))) {
             number = dberr::kFieldNotFound;
             words = QStringLiteral("表中没有字段“%1”").arg(named());
@@ -497,6 +614,36 @@ void Database::fail(int rc) const
     if (words.isEmpty())
         words = QStringLiteral("数据库引擎出错(代码 %1)").arg(rc);
     throw DbError(number, words, path_);
+}
+
+QString Database::fileStateWords() const
+{
+    const QByteArray name = QFile::encodeName(path_);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        const int e = errno;
+        struct stat link {};
+        if (e == ELOOP)
+            return QStringLiteral("数据库文件已被换成一个循环的链接");
+        if (e == ENOENT && ::lstat(name.constData(), &link) == 0)
+            return QStringLiteral("数据库文件已被换成一个指向不存在的文件的链接");
+        if (e == ENOENT || e == ENOTDIR)
+            return QStringLiteral("数据库文件已不存在(被删除、改名或移走)");
+        return QStringLiteral("数据库文件不能访问:") + systemErrorText(e);
+    }
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("数据库文件已被换成一个文件夹");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("数据库文件已被换成一个不是普通文件的东西");
+    if (inode_ != 0 && (std::uint64_t(st.st_dev) != device_ || std::uint64_t(st.st_ino) != inode_))
+        return QStringLiteral("数据库文件已被另一个文件替换(被移走或改名后,又放入了同名的文件)");
+    if (::access(name.constData(), W_OK) != 0)
+        return errno == EROFS ? QStringLiteral("数据库文件所在的磁盘是只读的,不能写入")
+                              : QStringLiteral("数据库文件是只读的,不能写入");
+    const QByteArray folder = QFile::encodeName(QFileInfo(path_).absolutePath());
+    if (::access(folder.constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("数据库文件所在的文件夹是只读的,不能写入(写入时要在其中建立临时文件)");
+    return QString();
 }
 
 void Database::execute(const QString& sql, const std::vector<FieldValue>& params)
@@ -583,7 +730,10 @@ Database::Transaction::~Transaction()
 {
     if (open_) {
         char* err = nullptr;
-        const QByteArray sql = QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(name_).toUtf8();
+        // The outermost one ends the whole transaction unwritten, so the file stays as it
+        // was to the byte; an inner one goes back to its start within the outer one.
+        const bool outermost = db_.savepoints_ == 1 && !sqlite3_get_autocommit(db_.handle());
+        const QByteArray sql = (outermost ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(name_)).toUtf8();
         sqlite3_exec(db_.handle(), sql.constData(), nullptr, nullptr, &err);
         sqlite3_free(err);
         --db_.savepoints_;
@@ -599,8 +749,9 @@ void Database::Transaction::commit()
 
 // ---------------------------------------------------------------------------------------
 
-Recordset::Recordset(std::shared_ptr<Database> db, const QString& source, std::vector<FieldValue> params)
-    : db_(std::move(db)), source_(source), params_(std::move(params))
+Recordset::Recordset(std::shared_ptr<Database> db, const QString& source, std::vector<FieldValue> params,
+                     int textLimit)
+    : db_(std::move(db)), source_(source), params_(std::move(params)), textLimit_(textLimit)
 {
     if (!db_)
         throw DbError(dberr::kCannotOpen, QStringLiteral("没有打开的数据库"));
@@ -640,6 +791,7 @@ void Recordset::open()
 
 void Recordset::load()
 {
+    failureAt(StoreStep::Requery, db_->path());
     const StatementPtr st = prepare(*db_, keysQuery_);
     bindAll(*db_, st.get(), params_);
     std::vector<std::int64_t> keys;
@@ -665,8 +817,23 @@ int Recordset::findFirst(const std::vector<std::pair<QString, QString>>& equal) 
         if (!index_.contains(column))
             throw DbError(dberr::kFieldNotFound, QStringLiteral("没有这个字段:") + column, db_->path());
         params.push_back(text);
-        conditions << QStringLiteral("ifnull(%1,'')=?%2").arg(quoteIdentifier(column)).arg(params.size());
+        // Compared as text, as the sheet reads every value: a column another tool declared
+        // INTEGER or REAL holds numbers, which equal no text parameter as they are. Such a
+        // number also equals a text that reads as the same number, as the sheet writes it
+        // (right-aligned by blanks, "5" stored and read as 5).
+        const QString quoted = quoteIdentifier(column);
+        QString condition = QStringLiteral("ifnull(CAST(%1 AS TEXT),'')=?%2").arg(quoted).arg(params.size());
+        bool number = false;
+        text.trimmed().toDouble(&number);
+        if (number) {
+            params.push_back(text.trimmed());
+            condition = QStringLiteral("(%1 OR (typeof(%2) IN ('integer','real') AND %2=CAST(?%3 AS REAL)))")
+                            .arg(condition, quoted)
+                            .arg(params.size());
+        }
+        conditions << condition;
     }
+    failureAt(StoreStep::Bookmark, db_->path());
     const QString rowid = quoteIdentifier(QString::fromLatin1(kRowidColumn));
     QString sql = QStringLiteral("SELECT %1 FROM (%2)").arg(rowid, query_);
     if (!conditions.isEmpty())
@@ -699,7 +866,7 @@ void Recordset::loadCurrent()
         const int count = sqlite3_column_count(st);
         row_.reserve(std::size_t(count - 1));
         for (int c = 1; c < count; ++c)
-            row_.push_back(columnValue(st, c));
+            row_.push_back(columnValue(st, c, textLimit_));
     } else if (rc != SQLITE_DONE) {
         sqlite3_reset(st);
         db_->fail(rc);
@@ -819,10 +986,18 @@ FieldValue Recordset::value(const QString& column) const
     return row_[std::size_t(i)];
 }
 
+void Recordset::refuseProtectedFile() const
+{
+    const QString why = db_->writeProtection();
+    if (!why.isEmpty())
+        throw DbError(dberr::kReadOnly, why, db_->path());
+}
+
 void Recordset::addNew()
 {
     if (table_.isEmpty())
         throw DbError(dberr::kReadOnly);
+    refuseProtectedFile();
     discardPending();
     mode_ = EditMode::Add;
     pending_.assign(std::size_t(columns_.size()), std::nullopt);
@@ -834,6 +1009,7 @@ void Recordset::edit()
 {
     if (table_.isEmpty())
         throw DbError(dberr::kReadOnly);
+    refuseProtectedFile();
     if (mode_ == EditMode::Add)
         discardPending();
     requireCurrent();
@@ -859,6 +1035,7 @@ void Recordset::update()
 {
     if (mode_ == EditMode::None)
         throw DbError(dberr::kUpdateWithoutEdit);
+    refuseProtectedFile();
     QStringList names;
     std::vector<FieldValue> values;
     for (int i = 0; i < columns_.size(); ++i) {
@@ -880,6 +1057,7 @@ void Recordset::update()
                          values);
             if (sqlite3_changes(db_->handle()) != 1)
                 throw DbError(dberr::kRecordDeleted);
+            failureAt(StoreStep::Store, db_->path());
             tx.commit();
         }
         discardPending();
@@ -902,6 +1080,7 @@ void Recordset::update()
         Database::Transaction tx(*db_);
         db_->execute(sql, values);
         rowid = sqlite3_last_insert_rowid(db_->handle());
+        failureAt(StoreStep::Append, db_->path());
         tx.commit();
     }
     const bool atEnd = pos_ >= recordCount();
@@ -925,16 +1104,27 @@ void Recordset::remove()
 {
     if (table_.isEmpty())
         throw DbError(dberr::kReadOnly);
+    refuseProtectedFile();
     discardPending();
     requireCurrent();
     {
         Database::Transaction tx(*db_);
         db_->execute(QStringLiteral("DELETE FROM %1 WHERE rowid=%2").arg(quoteIdentifier(table_)).arg(keys_[pos_]));
+        failureAt(StoreStep::Delete, db_->path());
         tx.commit();
     }
     keys_.erase(keys_.begin() + pos_);
     deleted_ = true;
     row_.clear();
+}
+
+void Recordset::setTextReadLimit(int characters)
+{
+    if (characters == textLimit_)
+        return;
+    textLimit_ = characters;
+    if (mode_ == EditMode::None)
+        loadCurrent();
 }
 
 void Recordset::requery()

@@ -93,6 +93,25 @@ void checkRecordSource(const QString& source);
 using SqlFunction = std::function<FieldValue(const std::vector<FieldValue>& args)>;
 void registerSqlFunction(const QString& name, int argCount, SqlFunction function);
 
+// Files that no record may be written to (the template every new database is copied
+// from, the database shown before the start-up): a recordset on such a file reads, but
+// refuses AddNew, Edit, Update and Delete (kReadOnly with `why`). A file counts as
+// protected under any name that leads to it (a link, "..", another spelling of the
+// folder), as long as it is the same file on disk.
+void protectFromRecordWrites(const QString& path, const QString& why);
+// Why records may not be written to the file at `path`; empty when they may.
+QString recordWriteProtection(const QString& path);
+
+// The steps of the record store at which a test can make a failure happen: opening a
+// file, reading a set of records again, finding a record by its values, and the three
+// writes. A write's failure comes inside its transaction, after its statement ran, so
+// that the rollback is what is tested.
+enum class StoreStep { Open, Requery, Bookmark, Append, Store, Delete };
+// Called at every step with the file concerned; a failure it throws is the step's. Tests
+// only; nullptr (the default) makes no failure.
+using StoreFailureHook = std::function<void(StoreStep step, const QString& file)>;
+void setStoreFailureHook(StoreFailureHook hook);
+
 // Finalizes a prepared statement when its owner lets it go.
 struct StatementFinalizer {
     void operator()(sqlite3_stmt* statement) const;
@@ -149,14 +168,23 @@ public:
 
     // The engine's failure as our error: its number, what went wrong in words, this file.
     [[noreturn]] void fail(int rc) const;
+    // Why records may not be written to this file (see protectFromRecordWrites); empty
+    // when they may.
+    QString writeProtection() const { return writeProtection_; }
 
 private:
     Database(sqlite3* db, const QString& path);
+    // What became of the file since it was opened, in words, when that explains a failure
+    // (gone, replaced, turned into a folder, read-only, in a read-only folder); else empty.
+    QString fileStateWords() const;
     static int waitWhileLocked(void* self, int attempt);
     sqlite3* db_;
     QString path_;
     int savepoints_ = 0;
     qint64 lockWaitStart_ = 0;   // when the wait for the current lock began (ms)
+    QString writeProtection_;
+    std::uint64_t device_ = 0;   // the file opened, by its device and inode
+    std::uint64_t inode_ = 0;
 };
 
 // The rows of a record source, one current at a time.
@@ -178,8 +206,9 @@ class Recordset {
 public:
     enum class EditMode { None, Edit, Add };
 
+    // textLimit: see setTextReadLimit.
     Recordset(std::shared_ptr<Database> db, const QString& source,
-              std::vector<FieldValue> params = {});
+              std::vector<FieldValue> params = {}, int textLimit = 0);
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
 
@@ -227,6 +256,13 @@ public:
     // Runs the source again; the first record becomes current.
     void requery();
 
+    // The most characters a text value is read with (0: no limit, the default). A longer
+    // stored text is read up to the limit, and only that much of it is converted, so a
+    // huge value written by another tool slows no step; it stays whole in the file unless
+    // a write sets the field.
+    // The current record is read again with the new limit.
+    void setTextReadLimit(int characters);
+
     // The open file the records come from.
     const std::shared_ptr<Database>& database() const { return db_; }
 
@@ -247,6 +283,7 @@ private:
     void discardPending();
     void moveToEnd(int pos);
     void requireCurrent() const;
+    void refuseProtectedFile() const;
     int columnIndex(const QString& column) const;
 
     std::shared_ptr<Database> db_;
@@ -267,6 +304,7 @@ private:
     std::vector<FieldValue> pending_;
     std::vector<bool> dirty_;
     std::function<void()> onReposition_;
+    int textLimit_ = 0;
 };
 
 // The statement a record source runs as: "rowid" first, then the source's own columns,

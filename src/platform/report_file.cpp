@@ -1,5 +1,7 @@
 #include "platform/report_file.h"
 
+#include "platform/system_error.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -276,24 +278,25 @@ FileKind sniffFileKind(const QByteArray& head)
 QString saveReportFile(const ReportGrid& grid, const QString& path)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return f.errorString();
+    if (!f.open(QIODevice::WriteOnly)) return systemErrorTextOf(f.errorString(), QStringLiteral("不能建立文件"));
     const QByteArray data = serializeReport(grid);
     if (f.write(data) != data.size()) {
-        const QString why = f.errorString();
+        const QString why = systemErrorTextOf(f.errorString(), QStringLiteral("写入文件时出错(磁盘可能已满)"));
         f.cancelWriting();
         return why;
     }
-    if (!f.commit()) return f.errorString();
+    if (!f.commit()) return systemErrorTextOf(f.errorString(), QStringLiteral("不能写完文件(磁盘可能已满)"));
     return QString();
 }
 
 ReportParse readReportFile(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {std::nullopt, f.errorString()};
+    if (!f.open(QIODevice::ReadOnly)) return {std::nullopt, systemErrorTextOf(f.errorString(), QStringLiteral("不能打开文件"))};
     if (f.size() > kMaxReportFileSize) return {std::nullopt, QStringLiteral("文件过大")};
     const QByteArray data = f.read(kMaxReportFileSize + 1);
-    if (f.error() != QFileDevice::NoError) return {std::nullopt, f.errorString()};
+    if (f.error() != QFileDevice::NoError)
+        return {std::nullopt, systemErrorTextOf(f.errorString(), QStringLiteral("读取文件时出错"))};
     return parseReport(data);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/report_painter.h"
 
 #include "platform/report_pdf.h"
+#include "platform/system_error.h"
 #include "platform/twips.h"
 
 #include <QBuffer>
@@ -382,13 +383,13 @@ QString writePdf(const ReportGrid& grid, const QString& path, const QString& tit
         if (renderPages(w, grid) == 0) return QStringLiteral("无法生成PDF");
     }
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return f.errorString();
+    if (!f.open(QIODevice::WriteOnly)) return systemErrorTextOf(f.errorString(), QStringLiteral("不能建立文件"));
     const QByteArray bytes = withIdeographTextLayer(pdf.data());
     if (f.write(bytes) != bytes.size()) {
         f.cancelWriting();
-        return f.errorString();
+        return systemErrorTextOf(f.errorString(), QStringLiteral("不能写完文件(磁盘可能已满)"));
     }
-    if (!f.commit()) return f.errorString();
+    if (!f.commit()) return systemErrorTextOf(f.errorString(), QStringLiteral("不能写完文件(磁盘可能已满)"));
     return QString();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/report_xlsx.h"
 
+#include "platform/system_error.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <tuple>
@@ -20,10 +23,33 @@ struct Failed {
     QString why;
 };
 
+// The library's failure in the user's words, with the system's reason where the library
+// failed on a file (its zip and temporary-file errors leave it in errno) and its own code.
+QString xlsxErrorText(lxw_error e, int systemError)
+{
+    QString words;
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: words = QStringLiteral("内存不足"); break;
+    case LXW_ERROR_CREATING_XLSX_FILE: words = QStringLiteral("不能建立文件"); break;
+    case LXW_ERROR_CREATING_TMPFILE: words = QStringLiteral("不能建立临时文件"); break;
+    case LXW_ERROR_READING_TMPFILE: words = QStringLiteral("不能读取临时文件"); break;
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: words = QStringLiteral("写入电子表格文件(压缩包)时出错"); break;
+    default: words = QStringLiteral("电子表格库出错"); break;
+    }
+    if (systemError != 0 && e != LXW_ERROR_MEMORY_MALLOC_FAILED)
+        words += QStringLiteral(":") + systemErrorText(systemError);
+    return words + QStringLiteral("(电子表格库代码 %1)").arg(int(e));
+}
+
 void must(lxw_error e, const char* step)
 {
     if (e != LXW_NO_ERROR)
-        throw Failed{QStringLiteral("%1: %2").arg(QString::fromUtf8(step), QString::fromUtf8(lxw_strerror(e)))};
+        throw Failed{QStringLiteral("%1: %2").arg(QString::fromUtf8(step), xlsxErrorText(e, errno))};
 }
 
 // &HBBGGRR to the spreadsheet's 0xRRGGBB.
@@ -195,7 +221,7 @@ QString exportXlsx(const ReportGrid& grid, const QString& path, const QString& s
     QString temp;
     {
         QTemporaryFile t(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-        if (!t.open()) return t.errorString();
+        if (!t.open()) return systemErrorTextOf(t.errorString(), QStringLiteral("不能在目标文件夹中建立临时文件"));
         temp = t.fileName();
         t.setAutoRemove(false);
     }
@@ -211,14 +237,16 @@ QString exportXlsx(const ReportGrid& grid, const QString& path, const QString& s
     } catch (const Failed& f) {
         why = f.why;
     }
+    errno = 0;
     const lxw_error closed = workbook_close(wb);
-    if (why.isEmpty() && closed != LXW_NO_ERROR) why = QString::fromUtf8(lxw_strerror(closed));
+    const int closeErrno = errno;
+    if (why.isEmpty() && closed != LXW_NO_ERROR) why = xlsxErrorText(closed, closeErrno);
     if (why.isEmpty())
         QFile::setPermissions(temp, target.exists() ? target.permissions()
                                                     : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                                           QFile::ReadOther);
     if (why.isEmpty() && std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        why = QStringLiteral("无法替换原有的文件");
+        why = QStringLiteral("无法替换原有的文件:") + systemErrorText(errno);
     if (!why.isEmpty()) QFile::remove(temp);
     return why;
 }

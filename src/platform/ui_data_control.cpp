@@ -49,10 +49,27 @@ void DataControl::setRecordSource(const QString& source, std::vector<FieldValue>
 
 void DataControl::refresh()
 {
-    auto db = Database::open(databaseName_);
-    auto rs = std::make_unique<Recordset>(db, recordSource_, params_);
-    rs->setRepositionHandler([this] { onReposition(); });
-    recordset_ = std::move(rs);
+    try {
+        auto db = Database::open(databaseName_);
+        auto rs = std::make_unique<Recordset>(db, recordSource_, params_, textLimit_);
+        rs->setRepositionHandler([this] { onReposition(); });
+        recordset_ = std::move(rs);
+        failure_.reset();
+    } catch (const DbError& e) {
+        // The records of the file read before are no longer what this control stands for:
+        // nothing is bound, so no write can reach that file.
+        unbind(e);
+        throw;
+    }
+    onReposition();
+}
+
+void DataControl::unbind(const DbError& why)
+{
+    recordset_.reset();
+    failure_ = why;
+    if (!failureCaption_.isEmpty())
+        setCaption(failureCaption_);
     onReposition();
 }
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -37,9 +38,21 @@ public:
     const std::vector<FieldValue>& recordSourceParams() const { return params_; }
 
     // Opens the database file and the record source afresh; the first record becomes
-    // current and the bound fields show it. Throws DbError; on failure the control keeps
-    // the recordset it had.
+    // current and the bound fields show it. Throws DbError; on failure no recordset is
+    // left bound (never the one of the file read before), the bound fields are empty, the
+    // caption shows the failure caption and failure() tells what went wrong. A caller that
+    // wants the former file back sets its name again and refreshes.
     void refresh();
+    // Lets the bound records go as a failed refresh does, for the reason `why` (a file the
+    // caller refuses to read from).
+    void unbind(const DbError& why);
+    // What the last refresh failed with; nothing after a refresh that succeeded.
+    const std::optional<DbError>& failure() const { return failure_; }
+    // The caption shown while no recordset is bound after a failed refresh.
+    void setFailureCaption(const QString& text) { failureCaption_ = text; }
+    // The most characters a value is read with (see Recordset::setTextReadLimit); applies
+    // from the next refresh on.
+    void setTextReadLimit(int characters) { textLimit_ = characters; }
 
     // The open recordset, or nullptr before the first successful refresh. Moves and
     // changes made through it refill the bound fields. Valid until the next refresh.
@@ -116,6 +129,9 @@ private:
     QString recordSource_;
     std::vector<FieldValue> params_;
     std::unique_ptr<Recordset> recordset_;
+    std::optional<DbError> failure_;
+    QString failureCaption_;
+    int textLimit_ = 0;
     std::vector<Binding> bindings_;
     std::vector<RecordBinding> recordBindings_;
     QToolButton* first_;

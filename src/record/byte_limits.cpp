@@ -26,6 +26,14 @@ constexpr std::array<ByteBudgetBox, kByteBudgetBoxCount> buildBoxes()
 
 const std::array<ByteBudgetBox, kByteBudgetBoxCount> kByteBudgetBoxes = buildBoxes();
 
+int storedTextReadLimit()
+{
+    int largest = 0;
+    for (const ByteBudgetBox& box : kByteBudgetBoxes)
+        largest = std::max(largest, box.budget);
+    return largest;
+}
+
 int zifuchangdu(const QString& text) { return gbkByteLength(text); }
 
 int characterLimit(const ByteBudgetBox& box, const QString& text, int keyCode)

@@ -24,6 +24,12 @@ extern const std::array<ByteBudgetBox, kByteBudgetBoxCount> kByteBudgetBoxes;
 // The boxes whose base limit Form1.hanzixiangzuidachangdu sets: the first 32.
 inline constexpr std::size_t kBaseLimitBoxCount = 32;
 
+// The most characters the sheet reads of a stored value: every text within the largest
+// byte budget of the sheet has no more characters than that budget has bytes, so what the
+// sheet can hold is read whole, and a far longer text written by another tool is read
+// only that far.
+int storedTextReadLimit();
+
 // Form1.zifuchangdu: the GBK byte length, characters + double-byte characters
 // (a character GBK lacks, an emoji for instance, counts one).
 int zifuchangdu(const QString& text);

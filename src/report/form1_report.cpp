@@ -64,6 +64,10 @@ void Form1::closeReportWindow()
 
 void Form1::dayin_Click()
 {
+    if (refusedWithoutDatabase(QStringLiteral("打印"))) {
+        dayinfangshi.clear();
+        return;
+    }
     const bool withPrices = dayinfangshi == QString::fromUtf8(kPrintWithPrices);
     if (!withPrices) prepareSheetForPrint();
     if (wek_dayin* w = showReportWindow())
@@ -73,6 +77,8 @@ void Form1::dayin_Click()
 
 void Form1::hanbeizhudayin_Click()
 {
+    if (refusedWithoutDatabase(QStringLiteral("打印")))
+        return;
     runHandler(QStringLiteral("含价格打印_出现错误!,错误号:"), [&] {
         prepareSheetForPrint();
         dayinfangshi = QString::fromUtf8(kPrintWithPrices);

@@ -144,5 +144,38 @@ TEST(FormulaDatabaseCheck, OnlyAFileWithTable配方Passes)
     }
     // The check changes nothing: the empty file stays empty.
     EXPECT_EQ(QFileInfo(empty).size(), 0);
-    EXPECT_EQ(dbErrorOf([&] { checkFormulaDatabase(empty); }).message(), QStringLiteral("数据库中没有表“配方”"));
+    EXPECT_EQ(dbErrorOf([&] { checkFormulaDatabase(empty); }).message(),
+              QStringLiteral("数据库中没有表“配方”(文件是空的,0 字节)"));
+    EXPECT_EQ(dbErrorOf([&] { checkFormulaDatabase(dir.path()); }).message(),
+              QStringLiteral("这是一个文件夹,不是数据库文件"));
+}
+
+TEST(FormulaDatabaseCheck, TheTemplateAndTheInitialDatabaseNeverServeAsTheCurrentOne)
+{
+    // A program folder of its own, its fixed databases reached also through a link.
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("数据库/初始化和模板数据库及配方表各项名称"));
+    const QString templ = fixedDatabasePath(dir.path(), kTemplateDatabase);
+    const QString initial = fixedDatabasePath(dir.path(), kInitialDatabase);
+    ASSERT_TRUE(QFile::copy(builtTemplate(), templ));
+    ASSERT_TRUE(QFile::copy(builtTemplate(), initial));
+    const QString link = formulaDatabasePath(dir.path(), "05-链接");
+    ASSERT_TRUE(QFile::link(templ, link));
+    const QString copy = formulaDatabasePath(dir.path(), "06-副本");
+    ASSERT_TRUE(QFile::copy(templ, copy));
+    protectFixedDatabases(dir.path());
+    for (const QString& path : {templ, initial, link}) {
+        const DbError e = dbErrorOf([&] { checkFormulaDatabase(path); });
+        EXPECT_EQ(e.number(), dberr::kCannotOpen) << path.toStdString();
+        EXPECT_EQ(e.file(), path);
+        // Read as records they are, written they are not.
+        Recordset rs(Database::open(path), "配方");
+        EXPECT_EQ(dbErrorNumberOf([&] { rs.addNew(); }), dberr::kReadOnly);
+    }
+    EXPECT_NO_THROW(checkFormulaDatabase(copy));
+    const QString message = noDatabaseMessage(QStringLiteral("添加"), copy, QStringLiteral("找不到数据库文件"));
+    EXPECT_TRUE(message.startsWith(QStringLiteral("没有可用的配方数据库,不能添加!\n")));
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(copy)));
+    EXPECT_TRUE(message.contains(QStringLiteral("新建数据库")));
+    EXPECT_TRUE(message.contains(QStringLiteral("选择数据库")));
 }

@@ -369,8 +369,12 @@ TEST_F(DatabaseWindowTest, ASearchOnADatabaseGoneNamesItsFile)
     const QStringList messages = dialogs->messages();
     ASSERT_EQ(messages.size(), 3);
     EXPECT_TRUE(messages[0].startsWith("查询编号_出现错误!请检查...\n"));
-    EXPECT_TRUE(messages[1].startsWith("Text1_KeyPress错误,错误号:3024\n"));
-    EXPECT_TRUE(messages[2].startsWith("chakanmingcheng_Click(Index As Integer)错误,错误号:3024\n"));
+    // The failed search leaves no records bound: the next searches are refused, naming
+    // the file and how to go on.
+    EXPECT_TRUE(messages[1].startsWith("没有可用的配方数据库,不能查询!\n"));
+    EXPECT_TRUE(messages[2].startsWith("没有可用的配方数据库,不能查询!\n"));
+    EXPECT_TRUE(messages[2].contains("找不到数据库文件"));
+    EXPECT_EQ(form->Data1->recordset(), nullptr);
     for (const QString& m : messages) {
         EXPECT_TRUE(m.contains(file(kSecondDatabase))) << m.toStdString();
         EXPECT_FALSE(m.contains("select", Qt::CaseInsensitive)) << m.toStdString();

@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace talvenor;
 using talvenor::testing::dbErrorNumberOf;
@@ -436,3 +438,257 @@ TEST_F(RecordsetTest, FindFirstGivesThePlaceInTheSetsOwnOrderWithoutMoving)
 }
 
 }  // namespace
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST_F(RecordsetTest, AProtectedFileIsReadButTakesNoRecordUnderAnyName)
+{
+    const QString protectedPath = dir.filePath("模板");
+    ASSERT_TRUE(QFile::copy(path, protectedPath));
+    protectFromRecordWrites(protectedPath, QStringLiteral("这是模板数据库"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("子"));
+    ASSERT_TRUE(QFile::link(protectedPath, dir.filePath("链接")));
+    const QByteArray before = fileBytes(protectedPath);
+    for (const QString& name : {protectedPath, dir.filePath("链接"), dir.filePath("子/../模板")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(recordWriteProtection(name), QStringLiteral("这是模板数据库"));
+        Recordset rs(Database::open(name), "t");
+        EXPECT_EQ(rs.recordCount(), 4);
+        EXPECT_EQ(rs.text("k"), "x");
+        for (const auto& write : std::vector<std::function<void()>>{
+                 [&] { rs.addNew(); }, [&] { rs.edit(); }, [&] { rs.remove(); }}) {
+            const DbError e = dbErrorOf(write);
+            EXPECT_EQ(e.number(), dberr::kReadOnly);
+            EXPECT_EQ(e.message(), QStringLiteral("这是模板数据库"));
+            EXPECT_EQ(e.file(), name);
+        }
+        EXPECT_EQ(rs.editMode(), Recordset::EditMode::None);
+    }
+    EXPECT_EQ(fileBytes(protectedPath), before);
+    // A copy of it is another file, which takes records as any does.
+    EXPECT_TRUE(recordWriteProtection(path).isEmpty());
+    Recordset other(db(), "t");
+    other.addNew();
+    other.setValue("k", QString("z"));
+    other.update();
+    EXPECT_EQ(other.recordCount(), 5);
+}
+
+TEST_F(RecordsetTest, ALongTextIsReadOnlyAsFarAsTheLimit)
+{
+    // A 50 MB text, as another tool may store, and texts around the limit with characters
+    // of one, three and four bytes.
+    raw("CREATE TABLE big (a TEXT, b TEXT); INSERT INTO big VALUES (zeroblob(0), 'short');");
+    {
+        const auto d = db();
+        d->execute("UPDATE big SET a = ?1", {QString(50 * 1024 * 1024, QChar(u'x'))});
+        d->execute("INSERT INTO big VALUES (?1, ?2)", {QString(20, QChar(0x5907)), QString::fromUtf8("a😀😀😀")});
+    }
+    QElapsedTimer clock;
+    clock.start();
+    Recordset rs(db(), "big", {}, 4);
+    EXPECT_EQ(rs.text("a"), "xxxx");
+    EXPECT_EQ(rs.text("b"), "shor");
+    rs.moveNext();
+    EXPECT_EQ(rs.text("a"), QString(4, QChar(0x5907)));
+    // A character beyond the UTF-16 plane is never cut in half.
+    EXPECT_EQ(rs.text("b"), QString::fromUtf8("a😀"));
+    rs.setTextReadLimit(0);
+    EXPECT_EQ(rs.text("a").size(), 20);
+    EXPECT_LT(clock.elapsed(), 3000);
+    // The stored text stays whole when another field of its record is written.
+    rs.setTextReadLimit(4);
+    rs.moveFirst();
+    rs.edit();
+    rs.setValue("b", QString("new"));
+    rs.update();
+    const auto d = db();
+    d->forEachRow("SELECT length(a), b FROM big WHERE rowid = 1", {}, [](const std::vector<FieldValue>& row) {
+        EXPECT_EQ(row[0], QString::number(50 * 1024 * 1024));
+        EXPECT_EQ(row[1], QString("new"));
+    });
+}
+
+TEST_F(RecordsetTest, AFindComparesEveryDeclaredTypeAsTheTextItIsReadAs)
+{
+    raw(R"(CREATE TABLE typed (n INTEGER, r REAL, t TEXT, x);
+           INSERT INTO typed VALUES (7, 1.5, '7', 7);
+           INSERT INTO typed VALUES (12, 2.0, ' 12', NULL);
+           INSERT INTO typed VALUES (NULL, NULL, NULL, x'4142');)");
+    Recordset rs(db(), "typed");
+    const struct {
+        const char* column;
+        const char* value;
+        int at;
+    } cases[] = {
+        // A stored number equals its text and the same number as the sheet writes it.
+        {"n", "7", 0}, {"n", "12", 1}, {"n", "", 2}, {"n", "      12", 1}, {"n", "07", 0}, {"n", "7.5", -1},
+        {"r", "1.5", 0}, {"r", "2.0", 1}, {"r", "   2.0", 1}, {"r", "2", 1}, {"r", "abc", -1},
+        // A stored text equals its own text only.
+        {"t", " 12", 1}, {"t", "12", -1}, {"t", "7", 0},
+        {"x", "7", 0}, {"x", "AB", 2}, {"x", "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + "=" + c.value);
+        EXPECT_EQ(rs.findFirst({{QString::fromLatin1(c.column), QString::fromLatin1(c.value)}}), c.at);
+    }
+}
+
+TEST_F(RecordsetTest, EveryStepOfTheStoreFailsWholeWhenAFailureIsInjected)
+{
+    struct Hook {
+        explicit Hook(StoreStep failing)
+        {
+            setStoreFailureHook([failing](StoreStep step, const QString& file) {
+                if (step == failing)
+                    throw DbError(dberr::kEngine, QStringLiteral("注入的故障"), file);
+            });
+        }
+        ~Hook() { setStoreFailureHook(nullptr); }
+    };
+    const QByteArray before = fileBytes(path);
+    const auto injected = [&](StoreStep step, const std::function<void(Recordset&)>& act) {
+        Recordset rs(db(), "select * from t order by k");
+        rs.moveLast();
+        const Hook hook(step);
+        const DbError e = dbErrorOf([&] { act(rs); });
+        EXPECT_EQ(e.message(), QStringLiteral("注入的故障"));
+        EXPECT_EQ(e.file(), path);
+        return e.number();
+    };
+    EXPECT_EQ(injected(StoreStep::Open, [&](Recordset&) { Database::open(path); }), dberr::kEngine);
+    EXPECT_EQ(injected(StoreStep::Requery, [](Recordset& rs) { rs.requery(); }), dberr::kEngine);
+    EXPECT_EQ(injected(StoreStep::Bookmark, [](Recordset& rs) { rs.findFirst({{"k", "y"}}); }), dberr::kEngine);
+    EXPECT_EQ(injected(StoreStep::Append,
+                       [](Recordset& rs) {
+                           rs.addNew();
+                           rs.setValue("k", QString("new"));
+                           rs.update();
+                       }),
+              dberr::kEngine);
+    EXPECT_EQ(injected(StoreStep::Store,
+                       [](Recordset& rs) {
+                           rs.edit();
+                           rs.setValue("a", QString("changed"));
+                           rs.update();
+                       }),
+              dberr::kEngine);
+    EXPECT_EQ(injected(StoreStep::Delete, [](Recordset& rs) { rs.remove(); }), dberr::kEngine);
+    // Every write was rolled back whole: the file holds what it held.
+    Recordset check(db(), "t");
+    EXPECT_EQ(column(check, "a"), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(fileBytes(path), before);
+}
+
+TEST_F(RecordsetTest, AWriteToAFileThatWentAwaySaysWhatBecameOfIt)
+{
+    const auto writeFails = [&](const std::function<void()>& change) {
+        Recordset rs(db(), "t");
+        change();
+        rs.edit();
+        rs.setValue("a", QString("changed"));
+        return dbErrorOf([&] { rs.update(); });
+    };
+    const QString moved = dir.filePath("移走");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* words;
+    } cases[] = {
+        {"deleted", [&] { QFile::remove(path); }, "数据库文件已不存在(被删除、改名或移走)"},
+        {"renamed", [&] { QFile::rename(path, moved); }, "数据库文件已不存在(被删除、改名或移走)"},
+        {"replaced",
+         [&] {
+             QFile::rename(path, moved);
+             QFile::copy(moved, path);
+         },
+         "数据库文件已被另一个文件替换(被移走或改名后,又放入了同名的文件)"},
+        {"a folder",
+         [&] {
+             QFile::rename(path, moved);
+             QDir().mkdir(path);
+         },
+         "数据库文件已被换成一个文件夹"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+        QFile::remove(moved);
+        raw("CREATE TABLE t (k TEXT, a TEXT); INSERT INTO t VALUES ('x', '1');");
+        const DbError e = writeFails(c.change);
+        EXPECT_EQ(e.message(), QString::fromUtf8(c.words));
+        EXPECT_EQ(e.file(), path);
+        EXPECT_FALSE(e.message().contains("只读"));
+    }
+}
+
+namespace {
+
+// Makes a file or folder unwritable for this process: its permissions, and for a user that
+// permissions do not stop (root) the immutable attribute. False when neither holds.
+bool makeUnwritable(const QString& path)
+{
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+    if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return true;
+    QProcess::execute("chattr", {"+i", path});
+    return ::access(QFile::encodeName(path).constData(), W_OK) != 0;
+}
+
+void makeWritable(const QString& path)
+{
+    QProcess::execute("chattr", {"-i", path});
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+}  // namespace
+
+TEST_F(RecordsetTest, AWriteRefusedByAReadOnlyFileOrFolderSaysWhichOne)
+{
+    const QString folder = dir.filePath("库");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString file = folder + "/测试库";
+    ASSERT_TRUE(QFile::copy(path, file));
+    const struct {
+        QString unwritable;
+        const char* words;
+    } cases[] = {
+        {file, "数据库文件是只读的,不能写入"},
+        {folder, "数据库文件所在的文件夹是只读的,不能写入(写入时要在其中建立临时文件)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        Recordset rs(Database::open(file), "t");
+        if (!makeUnwritable(c.unwritable)) {
+            makeWritable(c.unwritable);
+            GTEST_SKIP() << "this machine cannot make a file unwritable for this user";
+        }
+        rs.edit();
+        rs.setValue("a", QString("changed"));
+        const DbError e = dbErrorOf([&] { rs.update(); });
+        makeWritable(c.unwritable);
+        EXPECT_EQ(e.number(), dberr::kReadOnly);
+        EXPECT_EQ(e.message(), QString::fromUtf8(c.words));
+        EXPECT_EQ(e.file(), file);
+    }
+}
+
+TEST_F(RecordsetTest, AFileTurnedIntoALinkLoopIsToldSo)
+{
+    Recordset rs(db(), "t");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(path, path));   // a link to itself
+    rs.edit();
+    rs.setValue("a", QString("changed"));
+    EXPECT_EQ(dbErrorOf([&] { rs.update(); }).message(), QStringLiteral("数据库文件已被换成一个循环的链接"));
+    QFile::remove(path);
+}

@@ -5,6 +5,8 @@
 #include "scratch_database.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -157,19 +159,60 @@ TEST_F(DataControlTest, AddNewShowsAnEmptyRecordAndCancelBringsTheStoredOneBack)
     EXPECT_TRUE(rs().isNull("复合肥名称"));
 }
 
-TEST_F(DataControlTest, FailedRefreshKeepsTheOpenRecordset)
+TEST_F(DataControlTest, AFailedRefreshLeavesNoRecordsetBoundAndTheFieldsEmpty)
 {
-    button(">")->click();
-    data.setDatabaseName(dir.filePath("无此库"));
-    try {
+    // Whatever the file is, the records read before are not what the control shows or
+    // writes after a refresh that failed; the former file comes back only when named again.
+    QDir().mkpath(dir.filePath("文件夹"));
+    QFile garbage(dir.filePath("乱码"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+    QFile empty(dir.filePath("空文件"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    const struct {
+        const char* name;
+        int number;
+        const char* words;
+    } cases[] = {
+        {"无此库", dberr::kFileNotFound, "找不到数据库文件"},
+        {"文件夹", dberr::kCannotOpen, "这是一个文件夹,不是数据库文件"},
+        {"乱码", dberr::kCannotOpen, "文件不是数据库,或已损坏"},
+        {"空文件", dberr::kTableNotFound, "数据库中没有表“配方”(文件是空的,0 字节)"},
+    };
+    data.setFailureCaption("         错误");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.setDatabaseName(path);
         data.refresh();
-        FAIL() << "refresh of a missing file succeeded";
-    } catch (const DbError& e) {
-        EXPECT_EQ(e.number(), dberr::kFileNotFound);
+        button(">")->click();
+        ASSERT_EQ(number.text(), "2");
+        data.setDatabaseName(dir.filePath(c.name));
+        try {
+            data.refresh();
+            FAIL() << "refresh succeeded";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), c.number);
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.words));
+        }
+        EXPECT_EQ(data.recordset(), nullptr);
+        ASSERT_TRUE(data.failure().has_value());
+        EXPECT_EQ(data.failure()->number(), c.number);
+        EXPECT_EQ(number.text(), "");
+        EXPECT_EQ(name.currentText(), "");
+        EXPECT_EQ(data.caption(), "         错误");
+        EXPECT_THROW(data.updateRecord(), DbError);
+        button(">")->click();   // nothing to move in
+        EXPECT_EQ(number.text(), "");
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("无此库")));
-    ASSERT_NE(data.recordset(), nullptr);
-    EXPECT_EQ(number.text(), "2");
+    EXPECT_EQ(QFileInfo(dir.filePath("空文件")).size(), 0);
+    // Named again, the former file is read afresh and the failure forgotten.
+    data.setDatabaseName(path);
+    data.refresh();
+    EXPECT_FALSE(data.failure().has_value());
+    EXPECT_EQ(number.text(), "1");
 }
 
 TEST_F(DataControlTest, RefreshReadsTheNewSourceFromItsFirstRecord)
