@@ -990,9 +990,17 @@ TEST_F(SolverRun, APriceModelAnswerStillMeetsTheTolerancesOnceRounded)
 
     for (std::size_t i = 0; i < std::size(kEdgeSheets); ++i) {
         SCOPED_TRACE("sheet " + std::to_string(i));
+        // The linear optimum's rounded neighbourhood alone, without the search that goes
+        // on after a miss.
+        searchRoundedAnswer = false;
         const PriceRun without = runWithPricePriority(kEdgeSheets[i], programDir, unmargined);
+        searchRoundedAnswer = true;
         ASSERT_TRUE(without.priceAccepted);
         EXPECT_FALSE(without.meets) << without.labels.toStdString();
+        // With it, the integer programme on the units finds a mix that meets them.
+        const PriceRun searchedOn = runWithPricePriority(kEdgeSheets[i], programDir, unmargined);
+        EXPECT_TRUE(searchedOn.priceAccepted);
+        EXPECT_TRUE(searchedOn.meets) << searchedOn.labels.toStdString();
 
         const PriceRun with = runWithPricePriority(kEdgeSheets[i], programDir, kSourceModels);
         EXPECT_EQ(with.end, RunEnd::Finished);
