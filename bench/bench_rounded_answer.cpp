@@ -9,7 +9,7 @@
 // With `only`, the sheet of that number alone is run, for every unit, and the solver's
 // log of its last run is left in the folder printed. DEARER_BY=<share> in the environment
 // sets how far above the linear optimum's price a rounded answer may be before the
-// integer programme is tried (0.003 in the program).
+// integer programme is tried (0.003 in the program); UNIT=<unit> runs that unit alone.
 //
 // Columns, per unit: the sheets run; those where the grid search's rounded answer meets
 // the tolerances; among them, those where the solver's does not, without ("before") and
@@ -71,7 +71,9 @@ int main(int argc, char** argv)
         program.setAutoRemove(false);
         std::printf("solver log in %s\n", qPrintable(program.path()));
     }
-    const double units[] = {1, 2, 5, 10};
+    std::vector<double> units = {1, 2, 5, 10};
+    if (const char* u = std::getenv("UNIT"))
+        units = {std::atof(u)};
     std::printf("%d plant sheets, seed %u\n", sheets, seed);
     std::printf("%5s %6s %10s %13s %12s %8s %10s %10s %9s %9s %9s %9s %10s\n", "unit", "sheets", "grid meets",
                 "misses before", "misses after", "dearer", "ratio med", "ratio max", "ms med", "ms max",

@@ -51,6 +51,20 @@ void besideTheRun(F&& call)
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 
+// The rounding the integer programme is to respect: each item a whole number of its
+// units, except the last with a fixed total, which takes the rest. False when no item is
+// rounded.
+bool withRoundingSteps(SolverInput& in, const std::array<float, 7>& unit, bool fixedTotal)
+{
+    bool any = false;
+    for (int k = 0; k < in.n; ++k) {
+        const bool rounded = !(fixedTotal && k == in.n - 1);
+        in.step[static_cast<std::size_t>(k)] = rounded ? unit[static_cast<std::size_t>(k)] : 0.0;
+        any = any || rounded;
+    }
+    return any;
+}
+
 // The rounded amounts y as the scoring judges them.
 Candidate scoredOnceRounded(const ScoreSetup& real, const std::array<float, 7>& y)
 {
@@ -72,14 +86,7 @@ void searchOnToMeet(const SolverInput& linear, const std::array<double, 7>& line
                     std::array<float, 7>& y)
 {
     SolverInput stepped = linear;
-    bool anyStep = false;
-    for (int k = 0; k < plan.n; ++k) {
-        // With a fixed total the last item takes the rest and is not rounded.
-        const bool rounded = !(plan.fixedTotal && k == plan.n - 1);
-        stepped.step[static_cast<std::size_t>(k)] = rounded ? plan.unit[static_cast<std::size_t>(k)] : 0.0;
-        anyStep = anyStep || rounded;
-    }
-    if (!anyStep)
+    if (!withRoundingSteps(stepped, plan.unit, plan.fixedTotal))
         return;
     // The linear optimum's price per unit of product.
     const double scale = 1000.0 / linear.total;

@@ -53,8 +53,8 @@ struct SolverOutcome {
 // One solver run: environment, log "lingo.log" in programDir, the cells, the script
 // naming "lng_jiage.lng" (mode "新版价格") or "lng_yangfen.lng" (the other modes), then
 // the answer: the price model's is Accepted with status 0 or 6 (and 4, a mix on the
-// steps found within the solver's time, when steps are given) and otherwise a Fallback;
-// the nutrient model's is Accepted with status 0, 4 or 6 (it has found a mix) and
+// steps found before the solver's search limit, when steps are given) and otherwise a
+// Fallback; the nutrient model's is Accepted with status 0, 4 or 6 (it has found a mix) and
 // otherwise a Failure, as is every failure of the library (the model file missing or
 // not running included). An answer that would be Accepted is a Failure all the same when
 // an amount is not finite, below 0 or above its item's bound (slots 45 .. 51). The log is
@@ -94,7 +94,6 @@ std::array<float, 8> solverBounds(int n, const std::array<std::array<float, 7>, 
 //   88      the reference price per ton of the integer programme
 // Throws vb::Error when a design loss-rate text is not a number.
 inline constexpr int kSolverSlots = 88;
-inline constexpr int kMethodSlots = 76;
 std::array<double, kSolverSlots> solverBlock(const SolverInput& in);
 
 // The cell a slot is registered with: slots 8, 9, 18, 19, 28, 29, 38 and 39 are one
