@@ -16,7 +16,9 @@
 // with ("after") the search that goes on; those where the solver's costs more than 0.5 %
 // above the grid search's; the median and largest ratio of the solver's price to the grid
 // search's where both meet; the median and largest time of the whole solver run with the
-// search ("ms") and without it ("bf"), over all sheets; the runs that solved again.
+// search ("ms") and without it ("bf"), over all sheets, and the processor time of the run
+// with the search, its solver processes included ("cpu"), which a busy machine does not
+// lengthen; the runs that solved again.
 //
 // The models are read from beside the executable (the build copies them there).
 #include "../tests/calculation/plant_sheets.h"
@@ -75,13 +77,13 @@ int main(int argc, char** argv)
     if (const char* u = std::getenv("UNIT"))
         units = {std::atof(u)};
     std::printf("%d plant sheets, seed %u\n", sheets, seed);
-    std::printf("%5s %6s %10s %13s %12s %8s %10s %10s %9s %9s %9s %9s %10s\n", "unit", "sheets", "grid meets",
-                "misses before", "misses after", "dearer", "ratio med", "ratio max", "ms med", "ms max",
-                "ms med bf", "ms max bf", "re-solves");
+    std::printf("%5s %6s %10s %13s %12s %8s %10s %10s %9s %9s %9s %9s %9s %9s %10s\n", "unit", "sheets",
+                "grid meets", "misses before", "misses after", "dearer", "ratio med", "ratio max", "ms med",
+                "ms max", "cpu med", "cpu max", "ms med bf", "ms max bf", "re-solves");
     for (double unit : units) {
         PlantSheets gen(seed);
         int gridMeets = 0, missBefore = 0, missAfter = 0, dearer = 0, resolves = 0;
-        std::vector<double> ratio, ms, msBefore;
+        std::vector<double> ratio, ms, cpu, msBefore;
         for (int i = 0; i < sheets; ++i) {
             const SheetInput in = gen.next();
             if (only >= 0 && i != only)
@@ -92,6 +94,7 @@ int main(int argc, char** argv)
             searchRoundedAnswer = true;
             const PriceAnswer after = priceAnswer(in, unit, true, models, program.path());
             ms.push_back(after.ms);
+            cpu.push_back(after.cpuMs);
             resolves += after.solverCalls > 1 ? 1 : 0;
             if (after.ms > 20)
                 std::fprintf(stderr, "unit %g sheet %d: the solver took %.1f ms (%.1f ms without the search on)\n", unit,
@@ -118,10 +121,11 @@ int main(int argc, char** argv)
                              grid.price, 100 * (r - 1));
             }
         }
-        std::printf("%5g %6d %10d %13d %12d %8d %10.4f %10.4f %9.2f %9.2f %9.2f %9.2f %10d\n", unit, sheets, gridMeets,
-                    missBefore, missAfter, dearer, percentile(ratio, 0.5),
+        std::printf("%5g %6d %10d %13d %12d %8d %10.4f %10.4f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %10d\n", unit,
+                    sheets, gridMeets, missBefore, missAfter, dearer, percentile(ratio, 0.5),
                     ratio.empty() ? 0.0 : *std::max_element(ratio.begin(), ratio.end()), percentile(ms, 0.5),
-                    ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()), percentile(msBefore, 0.5),
+                    ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()), percentile(cpu, 0.5),
+                    cpu.empty() ? 0.0 : *std::max_element(cpu.begin(), cpu.end()), percentile(msBefore, 0.5),
                     msBefore.empty() ? 0.0 : *std::max_element(msBefore.begin(), msBefore.end()), resolves);
         std::fflush(stdout);
     }

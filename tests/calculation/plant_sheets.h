@@ -24,6 +24,8 @@
 #include <random>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace talvenor::calc::testing {
 
 class PlantSheets {
@@ -121,8 +123,22 @@ struct PriceAnswer {
     bool meets = false;   // the selected rounded amounts meet the tolerances
     double price = 0;     // their price per ton
     double ms = 0;        // the whole run's time
+    double cpuMs = 0;     // the processor time it took, the solver's child processes included
     int solverCalls = 0;  // the outside solver's runs
 };
+
+// Processor time of this process and of its children that have ended, in milliseconds.
+inline double processorMs()
+{
+    double ms = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage u{};
+        getrusage(who, &u);
+        ms += 1e3 * static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
+              + 1e-3 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+    }
+    return ms;
+}
 
 // Runs the sheet with every rounding unit `unit`, by the grid search (`solver` false) or
 // the outside solver with the models of modelDir, its log in programDir.
@@ -141,10 +157,12 @@ inline PriceAnswer priceAnswer(SheetInput in, double unit, bool solver, const QS
     };
     CalculationEngine engine;
     RecordingHooks hooks;
+    const double cpuStart = processorMs();
     const auto start = std::chrono::steady_clock::now();
     const RunResult r = engine.run(in, hooks);
     PriceAnswer a;
     a.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    a.cpuMs = processorMs() - cpuStart;
     a.finished = r.end == RunEnd::Finished;
     a.solverCalls = calls;
     if (!a.finished)
