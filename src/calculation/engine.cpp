@@ -51,6 +51,78 @@ void besideTheRun(F&& call)
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 
+// The rounding the integer programme is to respect: each item a whole number of its
+// units, except the last with a fixed total, which takes the rest. False when no item is
+// rounded.
+bool withRoundingSteps(SolverInput& in, const std::array<float, 7>& unit, bool fixedTotal)
+{
+    bool any = false;
+    for (int k = 0; k < in.n; ++k) {
+        const bool rounded = !(fixedTotal && k == in.n - 1);
+        in.step[static_cast<std::size_t>(k)] = rounded ? unit[static_cast<std::size_t>(k)] : 0.0;
+        any = any || rounded;
+    }
+    return any;
+}
+
+// The rounded amounts y as the scoring judges them.
+Candidate scoredOnceRounded(const ScoreSetup& real, const std::array<float, 7>& y)
+{
+    Candidate c;
+    scoreCandidate(real, y.data(), c);
+    return c;
+}
+
+// The price model's answer once rounded: when its rounded amounts miss the tolerances, or
+// cost more than `dearerBy` above the linear optimum's price, the search goes on with the
+// integer programme on the rounding units, and the rounding search around its answer
+// selects the cheapest mix there that meets them. That mix is taken when it meets and the
+// first answer does not, or when both meet and it is cheaper; otherwise the first answer
+// stays, with the run's counters and result lines as it left them.
+void searchOnToMeet(const SolverInput& linear, const std::array<double, 7>& linearX,
+                    const RoundingPlan& plan, const ScoreSetup& real, float r, RunLines& lines,
+                    Scorer& scorer, Pump& pump,
+                    const std::function<SolverOutcome(const SolverInput&)>& solver,
+                    std::array<float, 7>& y)
+{
+    SolverInput stepped = linear;
+    if (!withRoundingSteps(stepped, plan.unit, plan.fixedTotal))
+        return;
+    // The linear optimum's price per unit of product.
+    const double scale = 1000.0 / linear.total;
+    double amount = scale * linear.amount10;
+    double cost = scale * linear.price10;
+    for (std::size_t k = 0; k < 7; ++k) {
+        amount += linearX[k];
+        cost += linearX[k] * (static_cast<int>(k) < linear.n ? linear.price[k] : 0.0);
+    }
+    const double linearPrice = amount > 0 ? cost / amount : 0.0;
+
+    const Candidate first = scoredOnceRounded(real, y);
+    if (first.meets && !(static_cast<double>(first.price) > linearPrice * (1 + dearerBy)))
+        return;
+    // With a free total the integer programme keeps to the linear optimum's price.
+    stepped.referencePrice = linearPrice;
+    const RunLines linesBefore = lines;
+    const std::array<float, 7> yBefore = y;
+    const SolverOutcome out = solver(stepped);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    pump.now();
+    if (out.kind == SolverOutcome::Kind::Accepted) {
+        std::array<float, 7> x{};
+        for (std::size_t k = 0; k < 7; ++k)
+            x[k] = vb::CSng(out.x[k]) / r;
+        scorer.begin(real);
+        roundingSearch(plan, x, scorer, y);
+        checkArithmetic();
+        const Candidate second = scoredOnceRounded(real, y);
+        if (second.meets && (!first.meets || second.price < first.price))
+            return;
+    }
+    lines = linesBefore;
+    y = yBefore;
+}
+
 }  // namespace
 
 Prepared prepareRun(const SheetInput& in, float total)
@@ -231,8 +303,9 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
         pump.now();
 
         std::array<float, 7> x{}, y{};
+        SolverInput si;
+        std::array<double, 7> solverX{};
         if (mode.startsWith(kSolverPrefix) && n > 0) {
-            SolverInput si;
             si.n = n;
             for (int k = 0; k < n; ++k) {
                 const int i = res.item[k];
@@ -271,6 +344,7 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
             }
             for (int k = 0; k < 7; ++k)
                 x[k] = vb::CSng(out.x[k]);
+            solverX = out.x;
             pump.now();
         }
 
@@ -310,6 +384,8 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
             scorer.begin(real);
             roundingSearch(plan, x, scorer, y);
             checkArithmetic();
+            if (mode == kModePrice && searchRoundedAnswer)
+                searchOnToMeet(si, solverX, plan, real, prep.r, lines, scorer, pump, in.solver, y);
             for (int k = 0; k < n; ++k)
                 res.shuliang[res.item[k]] = singleText(y[k]);
         }

@@ -39,6 +39,12 @@ struct Prepared {
 };
 Prepared prepareRun(const SheetInput& in, float total);
 
+// When the price model's answer misses the tolerances once rounded, or costs more than
+// `dearerBy` (a share) above the linear optimum's price, the run goes on to the integer
+// programme on the rounding units. On unless a benchmark measures the answers without it.
+inline bool searchRoundedAnswer = true;
+inline double dearerBy = 0.003;
+
 class CalculationEngine {
 public:
     // The whole run up to the closing checks. A run never starts while another one is

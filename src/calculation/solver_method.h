@@ -1,8 +1,9 @@
 #pragma once
 // The outside solver method: the calculation hands its working data over here when the
 // method is one of the solver's ("新版价格", "新版养分", "新版价格变养分"); this fills the
-// 76-cell pointer block, writes the five-line script, drives the solver library and
-// returns the amounts per 1000 of the items, or what the run must do instead.
+// cell block (the 76 cells of the method and the model's further data), writes the
+// five-line script, drives the solver library and returns the amounts per 1000 of the
+// items, or what the run must do instead.
 #include <QString>
 
 #include <array>
@@ -27,6 +28,14 @@ struct SolverInput {
     QString mode;                            // jisuanmoshi
     QString programDir;                      // folder of the model files and of the log
     QString modelDir;                        // folder of the model files when not programDir
+    // The rounding the price model is to respect: item k's amount a whole multiple of
+    // step[k] (real amounts, the item's rounding unit); 0 leaves it unrounded. All 0 (as
+    // on the first call of a run) makes the price model the linear programme; any step
+    // makes it the integer programme on the steps, which then minimises the cost less
+    // referencePrice (per ton) times the batch total, so that with a free total it keeps
+    // to the price per ton of the linear optimum.
+    std::array<double, 7> step{};
+    double referencePrice = 0;
 };
 
 struct SolverOutcome {
@@ -41,10 +50,11 @@ struct SolverOutcome {
     QString message;                         // the failure message, for Kind::Failure
 };
 
-// One solver run: environment, log "lingo.log" in programDir, the 76 slots, the script
+// One solver run: environment, log "lingo.log" in programDir, the cells, the script
 // naming "lng_jiage.lng" (mode "新版价格") or "lng_yangfen.lng" (the other modes), then
-// the answer: the price model's is Accepted with status 0 or 6 and otherwise a Fallback;
-// the nutrient model's is Accepted with status 0, 4 or 6 (it has found a mix) and
+// the answer: the price model's is Accepted with status 0 or 6 (and 4, a mix on the
+// steps found before the solver's search limit, when steps are given) and otherwise a
+// Fallback; the nutrient model's is Accepted with status 0, 4 or 6 (it has found a mix) and
 // otherwise a Failure, as is every failure of the library (the model file missing or
 // not running included). An answer that would be Accepted is a Failure all the same when
 // an amount is not finite, below 0 or above its item's bound (slots 45 .. 51). The log is
@@ -74,10 +84,16 @@ std::array<float, 8> solverBounds(int n, const std::array<std::array<float, 7>, 
                                   const std::array<float, 4>& target, float amount10,
                                   float total);
 
-// The 76 slots of the solver's pointer block, in registration order (slot s at index
-// s - 1), as they stand before the call: slots 69..75 hold 0 and the status slot 76
-// holds -1. Throws vb::Error when a design loss-rate text is not a number.
-inline constexpr int kSolverSlots = 76;
+// The slots of the solver's pointer block, in registration order (slot s at index s - 1),
+// as they stand before the call: slots 69..75 hold 0 and the status slot 76 holds -1.
+// After the 76 cells of the method the models read:
+//   77..80  1 for a designed nutrient (N, P2O5, K2O, organic matter), else 0: designed
+//           exactly when the scoring counts it, its design content above 0
+//   81..87  the rounding step of items 1..7 per 1000 of product (step x 1000 / T), 0 for
+//           an amount that is not rounded
+//   88      the reference price per ton of the integer programme
+// Throws vb::Error when a design loss-rate text is not a number.
+inline constexpr int kSolverSlots = 88;
 std::array<double, kSolverSlots> solverBlock(const SolverInput& in);
 
 // The cell a slot is registered with: slots 8, 9, 18, 19, 28, 29, 38 and 39 are one

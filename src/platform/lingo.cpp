@@ -155,6 +155,23 @@ int mipStatus(int ret, glp_prob* P)
     }
 }
 
+// The branch and bound of a model with integer variables ends once it has taken this many
+// subproblems, with the best integer solution found so far (status 4) or none (status 3):
+// proving that a thin region holds no integer point can take far longer than finding one
+// where there is one, and a calculation waits for the answer. A count, not a time, so that
+// a model gives the same answer however busy the machine is.
+constexpr int kIntegerNodeLimit = 400;
+
+void limitNodes(glp_tree* tree, void*)
+{
+    if (glp_ios_reason(tree) != GLP_ISELECT)
+        return;
+    int active = 0, current = 0, total = 0;
+    glp_ios_tree_size(tree, &active, &current, &total);
+    if (total > kIntegerNodeLimit)
+        glp_ios_terminate(tree);
+}
+
 // Solves P, by the simplex method and, when the model has integer variables, by branch
 // and bound from the simplex optimum. Returns the solution kind for the post-solve.
 int solve(glp_prob* P, int* status)
@@ -169,6 +186,7 @@ int solve(glp_prob* P, int* status)
     if (*status == kStatusOptimal) {
         glp_iocp iocp;
         glp_init_iocp(&iocp);
+        iocp.cb_func = limitNodes;
         *status = mipStatus(glp_intopt(P, &iocp), P);
     }
     return GLP_MIP;

@@ -31,7 +31,9 @@
 //   1  no feasible solution
 //   2  unbounded (no finite optimum)
 //   3  undetermined: the solver stopped without a usable answer
-//   4  feasible solution found, optimality not proven (an integer search cut short)
+//   4  feasible solution found, optimality not proven (an integer search cut short: the
+//      branch and bound of a model with integer variables stops after 400 subproblems,
+//      with the best integer solution so far, or with none and status 3)
 // The LP solver never reports 6 ("local optimum"); a model may still write it.
 //
 // All GLPK terminal output of a GO (translator, solver, the model's own printf and

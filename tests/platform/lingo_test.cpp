@@ -9,6 +9,7 @@
 
 #include <array>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -74,6 +75,17 @@ TEST_F(LingoTest, StatusTellsHowTheSolveEnded)
         {"integer", "var v integer >= 0; s.t. a: 2 * v <= 7; maximize o: v;", kStatusOptimal},
         {"integer infeasible",
          "var v integer >= 0; s.t. a: 2 * v = 3;  minimize o: v;", kStatusInfeasible},
+        // Twelve even terms never make an odd sum, which branch and bound sees only after
+        // far more subproblems than it may take: cut short, with the best integer solution
+        // found by then (an odd v) or without one.
+        {"integer search cut short with a solution",
+         "var u{1..12} integer >= 0, <= 10; var v integer >= 0, <= 61;\n"
+         "s.t. a: sum{i in 1..12} 2 * u[i] + v = 61; minimize o: v;",
+         kStatusFeasible},
+        {"integer search cut short without a solution",
+         "var u{1..12} integer >= 0, <= 10; var v integer >= 0, <= 0;\n"
+         "s.t. a: sum{i in 1..12} 2 * u[i] + v = 61; minimize o: v;",
+         kStatusUndetermined},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,6 +98,9 @@ TEST_F(LingoTest, StatusTellsHowTheSolveEnded)
         EXPECT_EQ(cells[3], c.status);
         if (std::string(c.name) == "integer") {
             EXPECT_EQ(cells[2], 3);
+        }
+        if (c.status == kStatusFeasible) {
+            EXPECT_EQ(std::fmod(cells[2], 2), 1);
         }
     }
 }

@@ -1,0 +1,184 @@
+#pragma once
+// Plant sheets drawn at random from a fixed seed, for comparing the solver's price answer
+// with the grid search's: three to seven of urea, ammonium sulphate, MAP, DAP, potassium
+// chloride, potassium sulphate, superphosphate and a filler as items, with their usual
+// contents and prices; a grade from 13-5-7 to 25-10-5 or 17-17-17 with a small margin as
+// design; loss rates; sometimes an additive or the filler as a fixed row; totals of 500,
+// 1000 and 2000. The run's options are those of the window with price priority on; the
+// caller picks the method and the rounding units.
+#include "calc_sheets.h"
+
+#include "calculation/engine.h"
+#include "calculation/run_types.h"
+#include "calculation/scoring.h"
+#include "calculation/solver_method.h"
+#include "platform/vbnum.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace talvenor::calc::testing {
+
+class PlantSheets {
+public:
+    explicit PlantSheets(std::uint32_t seed) : gen_(seed) {}
+
+    SheetInput next()
+    {
+        struct Grade {
+            double n, p, k;
+        };
+        static constexpr Grade kGrades[] = {
+            {13, 5, 7},  {15, 5, 10}, {15, 8, 12}, {16, 6, 8},  {18, 8, 6},   {20, 6, 9},
+            {20, 10, 5}, {22, 8, 6},  {24, 6, 6},  {25, 10, 5}, {17, 17, 17},
+        };
+        const Grade g = kGrades[pick(std::size(kGrades))];
+        const std::array<double, 4> design{g.n + tenth(1, 5), g.p + tenth(1, 5), g.k + tenth(1, 5), 0};
+        const std::array<double, 4> loss{-tenth(0, 30), -tenth(0, 15), tenth(-5, 5), 0};
+
+        // The carriers every sheet has, then others up to the item count.
+        const int items = 3 + static_cast<int>(pick(5));
+        std::vector<RowSpec> rows;
+        const bool dap = chance(0.5);
+        const bool chloride = chance(0.6);
+        rows.push_back(material(46, 0, 0, 2000, 2600));  // urea
+        rows.push_back(dap ? material(18, 46, 0, 3500, 4200) : material(11, 44, 0, 3000, 3800));
+        rows.push_back(chloride ? material(0, 0, 60, 2500, 3300) : material(0, 0, 50, 3300, 4200));
+        std::vector<RowSpec> more = {
+            material(0, 0, 0, 100, 300),                                                  // filler
+            material(20.5, 0, 0, 900, 1300),                                              // ammonium sulphate
+            material(0, 16, 0, 600, 900),                                                 // superphosphate
+            dap ? material(11, 44, 0, 3000, 3800) : material(18, 46, 0, 3500, 4200),      // the other phosphate
+            chloride ? material(0, 0, 50, 3300, 4200) : material(0, 0, 60, 2500, 3300),   // the other potash
+        };
+        // The filler first most of the time; the others in a random order.
+        std::shuffle(more.begin() + 1, more.end(), gen_);
+        if (chance(0.2))
+            std::swap(more[0], more[1 + pick(more.size() - 1)]);
+        for (int i = 3; i < items; ++i)
+            rows.push_back(more[static_cast<std::size_t>(i - 3)]);
+        std::shuffle(rows.begin(), rows.end(), gen_);
+
+        const int totals[] = {1000, 1000, 500, 2000};
+        const int total = totals[pick(std::size(totals))];
+        // Fixed rows, in amounts of the product total.
+        if (items < 7 && chance(0.25)) {
+            RowSpec filler = material(0, 0, 0, 100, 300);
+            filler.ticked = false;
+            filler.amount = std::round(uniform(20, 150) * total / 1000);
+            rows.push_back(filler);
+        }
+        if (chance(0.3)) {
+            RowSpec additive = material(0, 0, 0, 1500, 3000);  // binder or trace elements
+            additive.ticked = false;
+            additive.amount = std::round(uniform(5, 30) * total / 1000);
+            rows.push_back(additive);
+        }
+        SheetInput in = makeSheet(rows, design, loss);
+        in.combo1 = QString::number(total);
+        in.check2 = 0;
+        in.check3 = chance(0.8) ? 1 : 0;
+        in.check4 = 1;
+        return in;
+    }
+
+private:
+    double uniform(double a, double b) { return a + (b - a) * (static_cast<double>(gen_()) / 4294967296.0); }
+    std::size_t pick(std::size_t count) { return static_cast<std::size_t>(uniform(0, static_cast<double>(count))); }
+    bool chance(double p) { return uniform(0, 1) < p; }
+    double tenth(int lo, int hi) { return static_cast<double>(lo + static_cast<int>(pick(static_cast<std::size_t>(hi - lo + 1)))) / 10; }
+    // A ticked material with its nominal contents varied by up to 3 % and kept to one decimal.
+    RowSpec material(double n, double p, double k, double priceLow, double priceHigh)
+    {
+        RowSpec r{};
+        const std::array<double, 3> nominal{n, p, k};
+        std::array<double, 3> c{};
+        for (std::size_t x = 0; x < 3; ++x)
+            c[x] = std::round(nominal[x] * uniform(0.97, 1.03) * 10) / 10;
+        r.amount = 0;
+        r.n = c[0];
+        r.p = c[1];
+        r.k = c[2];
+        r.organic = 0;
+        r.price = 10 * std::round(uniform(priceLow, priceHigh) / 10);
+        r.ticked = true;
+        return r;
+    }
+
+    std::mt19937 gen_;
+};
+
+// One run's rounded answer, judged as the scoring judges it.
+struct PriceAnswer {
+    bool finished = false;
+    bool meets = false;   // the selected rounded amounts meet the tolerances
+    double price = 0;     // their price per ton
+    double ms = 0;        // the whole run's time
+    double cpuMs = 0;     // the processor time it took, the solver's child processes included
+    int solverCalls = 0;  // the outside solver's runs
+};
+
+// Processor time of this process and of its children that have ended, in milliseconds.
+inline double processorMs()
+{
+    double ms = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage u{};
+        getrusage(who, &u);
+        ms += 1e3 * static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
+              + 1e-3 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+    }
+    return ms;
+}
+
+// Runs the sheet with every rounding unit `unit`, by the grid search (`solver` false) or
+// the outside solver with the models of modelDir, its log in programDir.
+inline PriceAnswer priceAnswer(SheetInput in, double unit, bool solver, const QString& modelDir,
+                               const QString& programDir)
+{
+    in.quzhengshu.fill(unit);
+    in.check5 = solver ? 1 : 0;
+    in.programDir = programDir;
+    int calls = 0;
+    in.solver = [modelDir, &calls](const SolverInput& si) {
+        ++calls;
+        SolverInput local = si;
+        local.modelDir = modelDir;
+        return runOutsideSolver(local);
+    };
+    CalculationEngine engine;
+    RecordingHooks hooks;
+    const double cpuStart = processorMs();
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult r = engine.run(in, hooks);
+    PriceAnswer a;
+    a.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    a.cpuMs = processorMs() - cpuStart;
+    a.finished = r.end == RunEnd::Finished;
+    a.solverCalls = calls;
+    if (!a.finished)
+        return a;
+    a.meets = r.resultLines[2].contains(QStringLiteral("是否符合价格优先条件:是"));
+    const float total = vb::CSng(vb::Val(in.combo1));
+    const Prepared prep = prepareRun(in, total);
+    ScoreSetup real = prep.setup;
+    real.r = 1;
+    float c[7] = {};
+    for (int k = 0; k < prep.n; ++k)
+        c[k] = vb::CSng(vb::Val(r.shuliang[static_cast<std::size_t>(prep.item[static_cast<std::size_t>(k)])]));
+    Candidate cand;
+    scoreCandidate(real, c, cand);
+    a.price = cand.price;
+    return a;
+}
+
+}  // namespace talvenor::calc::testing
