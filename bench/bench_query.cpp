@@ -1,6 +1,7 @@
-// Cost of the combined query on a database of 100,000 formulas: opening the window (the
-// query in date order, the load and page 1; must stay under 2 s), a sort choice and a
-// display choice (each a load), and one page move with its repaint (under 20 ms).
+// Cost of the combined query on a database of 100,000 formulas (TALVENOR_BENCH_FORMULAS):
+// opening the window (the query in date order, the load and page 1) with the memory it
+// takes, each sort choice and a display choice (each a load), and one page move with its
+// repaint.
 #include "app/form1.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
@@ -8,12 +9,15 @@
 #include "record/columns.h"
 #include "record/settings_columns.h"
 #include "report/form5.h"
+#include "support/five_runs.h"
+#include "support/formula_database.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -21,7 +25,7 @@ namespace {
 
 using namespace talvenor;
 
-constexpr int kFormulas = 100000;
+const int kFormulas = bench::formulaCount();
 
 // A formula database of kFormulas records beside a scratch folder: dates over 25 years,
 // numbers and names in no order of their own, input contents on every record and lab
@@ -76,28 +80,35 @@ void BM_OpenWindow(benchmark::State& state)
 {
     ScopedScriptedDialogs dialogs;
     auto form = mainWindow();
+    double growth = 0;
     for (auto _ : state) {
+        const double before = bench::residentBytes();
         form->zonghechaxun->trigger();
         state.PauseTiming();
+        growth = std::max(growth, bench::residentBytes() - before);
         if (!queryWindow(*form) || queryWindow(*form)->chaxunshuju.jilushu() != kFormulas - 1)
             state.SkipWithError("the window did not load every formula");
         closeWindow(*form);
         state.ResumeTiming();
     }
+    state.counters["rss_growth_MB"] = growth / 1e6;
 }
-BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->Apply(bench::fiveRuns);
 
-// A sort choice by name: the query again, then the load.
+// A sort choice: the query again, then the load.
 void BM_SortChoice(benchmark::State& state)
 {
     ScopedScriptedDialogs dialogs;
     auto form = mainWindow();
     form->zonghechaxun->trigger();
     Form5* w = queryWindow(*form);
-    for (auto _ : state) w->paixu1_Click(kQueryByName);
+    const int order = int(state.range(0));
+    for (auto _ : state) w->paixu1_Click(order);
+    state.SetLabel(order == kQueryByDate ? "date" : order == kQueryByNumber ? "number" : "name");
     closeWindow(*form);
 }
-BENCHMARK(BM_SortChoice)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SortChoice)->Arg(kQueryByDate)->Arg(kQueryByNumber)->Arg(kQueryByName)->Unit(benchmark::kMillisecond)
+    ->Apply(bench::fiveRuns);
 
 // The lab filter chosen by its option button: a load of the result that is there.
 void BM_FilterChoice(benchmark::State& state)
@@ -110,7 +121,7 @@ void BM_FilterChoice(benchmark::State& state)
     for (auto _ : state) w->Option1[std::size_t(++i % 2)]->click();
     closeWindow(*form);
 }
-BENCHMARK(BM_FilterChoice)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FilterChoice)->Unit(benchmark::kMillisecond)->Apply(bench::fiveRuns);
 
 // One page move by a button, with the window painted afterwards.
 void BM_PageMove(benchmark::State& state)
