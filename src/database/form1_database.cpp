@@ -207,6 +207,7 @@ bool Form1::paixu_Click(int index)
             const QString previous = Data1->databaseName();
             const QString path = databasePath(last);
             wek_tianjia_shujvku_ziduan(path);
+            addSortIndexes(path);
             Data1->setDatabaseName(path);
             failed = failureOf(path, [&] { showSorted(*this, index); });
             if (failed) {
@@ -256,6 +257,7 @@ bool Form1::openCurrentDatabase()
 {
     const QString path = databasePath(form2()->setting(databaseNameSetting()));
     wek_tianjia_shujvku_ziduan(path);
+    addSortIndexes(path);
     Data1->setDatabaseName(path);
     return xunzhaobianhaomax_and_chongzhichaxuncaidan();
 }
@@ -387,6 +389,7 @@ bool Form1::useDatabase(const QString& name, const QString& busyText, const QStr
         return false;
     }
     wek_tianjia_shujvku_ziduan(path);
+    addSortIndexes(path);
     if (!form2()->writeSetting(databaseNameSetting(), name))
         return false;
     Data1->setDatabaseName(path);

@@ -403,6 +403,10 @@ std::shared_ptr<Database> Database::open(const QString& path, Mode mode)
         sqlite3_create_function_v2(handle, utf8.constData(), f.argCount, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &f,
                                    &callSqlFunction, nullptr, nullptr, nullptr);
     }
+    // The file's pages are read where the system caches them, not copied into the
+    // engine's own cache: a large table is walked at the speed of memory. (A failure
+    // leaves the ordinary reads, which serve as well.)
+    sqlite3_exec(handle, "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr);
     // SQLite reads the file lazily; read its schema now so that a file that is no
     // database fails here and not at the first record.
     char* err = nullptr;

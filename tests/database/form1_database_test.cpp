@@ -2,6 +2,7 @@
 // switching databases, on the main window over a private program folder.
 #include "app/form1_fixture.h"
 #include "database/database_files.h"
+#include "database/record_sources.h"
 #include "database/scratch_formulas.h"
 #include "display/refresh_rules.h"
 #include "platform/recordset.h"
@@ -532,4 +533,28 @@ TEST_F(DatabaseWindowTest, Screenshot)
     form->Timer1_Timer();   // the display labels follow the record, as the timers do
     form->Timer4_Timer();
     EXPECT_TRUE(talvenor::testing::saveScreenshot(form.get(), "name_entry"));
+}
+
+TEST_F(DatabaseWindowTest, TheSortIndexesComeWithTheDatabasesTheWindowOpensOnly)
+{
+    const auto indexes = [](const QString& path) {
+        QStringList names;
+        Database::open(path)->forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"), {},
+                                         [&names](const std::vector<FieldValue>& row) { names << *row[0]; });
+        names.sort();
+        return names;
+    };
+    QStringList all;
+    for (const SortIndex& index : sortIndexes())
+        all << index.name;
+    all.sort();
+    EXPECT_EQ(indexes(file(kShippedDatabase)), all);
+    openSecond();
+    EXPECT_EQ(indexes(file(kSecondDatabase)), all);
+    ASSERT_TRUE(form->shujuku1_Click(0));
+    EXPECT_EQ(indexes(form->Data1->databaseName()), all);
+    // The template a new database copies and the database shown before the start-up step
+    // stay as the build made them.
+    EXPECT_EQ(indexes(fixedDatabasePath(form->programDir(), kTemplateDatabase)), QStringList());
+    EXPECT_EQ(indexes(form->initialDatabasePath()), QStringList());
 }
