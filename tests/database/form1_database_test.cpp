@@ -558,3 +558,45 @@ TEST_F(DatabaseWindowTest, TheSortIndexesComeWithTheDatabasesTheWindowOpensOnly)
     EXPECT_EQ(indexes(fixedDatabasePath(form->programDir(), kTemplateDatabase)), QStringList());
     EXPECT_EQ(indexes(form->initialDatabasePath()), QStringList());
 }
+
+TEST_F(DatabaseWindowTest, TheQueryMenuChangesOnlyTheItemsOfLabelsThatCameOrWent)
+{
+    // Many products: the menu widget takes their items when it is about to show.
+    std::vector<Formula> many;
+    for (int i = 0; i < 1500; ++i)
+        many.push_back(formula(QString::number(2000 + i), QStringLiteral("肥%1").arg(i, 4, 10, QChar(u'0')), "2024",
+                               " 1", " 1", {QString("15")}));
+    addFormulas(file(kSecondDatabase), many);
+    openSecond();
+    ASSERT_EQ(form->chakanmingcheng1.size(), 1506u);
+    EXPECT_EQ(form->chakanmingcheng1[2]->data().toString(), "A1(10-10-10-0)");
+    EXPECT_EQ(form->chakanmingcheng1[5]->data().toString(), "肥0000(15-0-0-0)");
+    const std::vector<QAction*> items = form->chakanmingcheng1;
+    emit form->chakanmingcheng->aboutToShow();
+    const auto shown = [&] {
+        const QList<QAction*> actions = form->chakanmingcheng->actions();
+        return std::vector<QAction*>(actions.begin(), actions.end());
+    };
+    EXPECT_EQ(shown(), items);
+
+    // The same labels after a pass: not one item is made again.
+    form->xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    EXPECT_EQ(form->chakanmingcheng1, items);
+    // One product renamed: its item goes, the new label's item stands in its order, and
+    // the menu shows them at once.
+    Database::open(file(kSecondDatabase))
+        ->execute(QStringLiteral("UPDATE \"配方\" SET \"复合肥名称\"='肥0007X' WHERE \"复合肥名称\"='肥0007'"));
+    form->xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    ASSERT_EQ(form->chakanmingcheng1.size(), items.size());
+    EXPECT_EQ(form->chakanmingcheng1[12]->data().toString(), "肥0007X(15-0-0-0)");
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i != 12) {
+            EXPECT_EQ(form->chakanmingcheng1[i], items[i]) << i;
+        }
+    }
+    EXPECT_EQ(shown(), form->chakanmingcheng1);
+    // A new item is chosen at its own place: the search by its label.
+    form->chakanmingcheng1[12]->trigger();
+    EXPECT_EQ(rs().recordCount(), 1);
+    EXPECT_EQ(current(), "2007");
+}
