@@ -271,7 +271,7 @@ bool Form1::paixu_Click(int index)
             const QString previous = Data1->databaseName();
             const QString path = databasePath(last);
             wek_tianjia_shujvku_ziduan(path);
-            addSortIndexes(path);
+            addFormulaIndexes(path);
             Data1->setDatabaseName(path);
             failed = failureOf(path, [&] { showSorted(*this, index); });
             if (failed) {
@@ -312,7 +312,7 @@ bool Form1::openCurrentDatabase()
 {
     const QString path = databasePath(form2()->setting(databaseNameSetting()));
     wek_tianjia_shujvku_ziduan(path);
-    addSortIndexes(path);
+    addFormulaIndexes(path);
     Data1->setDatabaseName(path);
     return xunzhaobianhaomax_and_chongzhichaxuncaidan();
 }
@@ -444,7 +444,7 @@ bool Form1::useDatabase(const QString& name, const QString& busyText, const QStr
         return false;
     }
     wek_tianjia_shujvku_ziduan(path);
-    addSortIndexes(path);
+    addFormulaIndexes(path);
     if (!form2()->writeSetting(databaseNameSetting(), name))
         return false;
     Data1->setDatabaseName(path);

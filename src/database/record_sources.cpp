@@ -68,7 +68,7 @@ const std::vector<SortIndex>& sortIndexes()
     return indexes;
 }
 
-void addSortIndexes(const QString& path)
+void addFormulaIndexes(const QString& path)
 {
     try {
         const std::shared_ptr<Database> db = Database::open(path);
@@ -78,16 +78,21 @@ void addSortIndexes(const QString& path)
         QSet<QString> present;
         db->forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=?1"), {table},
                        [&present](const std::vector<FieldValue>& row) { present.insert(row[0].value_or(QString())); });
-        std::vector<const SortIndex*> missing;
+        QStringList missing;
         for (const SortIndex& index : sortIndexes())
             if (!present.contains(index.name))
-                missing.push_back(&index);
-        if (missing.empty())
+                missing << QStringLiteral("CREATE INDEX %1 ON %2(%3)")
+                               .arg(quoteIdentifier(index.name), formulaTable(), sortKey(index.sortItem));
+        for (const ScanIndex& index : scanIndexes())
+            if (!present.contains(index.name))
+                missing << QStringLiteral("CREATE INDEX %1 ON %2(%3)%4")
+                               .arg(quoteIdentifier(index.name), formulaTable(), index.columns,
+                                    index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where);
+        if (missing.isEmpty())
             return;
         Database::Transaction all(*db);
-        for (const SortIndex* index : missing)
-            db->execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
-                            .arg(quoteIdentifier(index->name), formulaTable(), sortKey(index->sortItem)));
+        for (const QString& create : missing)
+            db->execute(create);
         all.commit();
     } catch (const DbError&) {
         // Sorted without them; the caller's own opening of the file meets any failure.

@@ -32,10 +32,12 @@ struct SortIndex {
     int sortItem;
 };
 const std::vector<SortIndex>& sortIndexes();
-// Gives the formula database `path` the sort indexes it lacks, all in one transaction.
-// Reports nothing: a file that cannot be written (read-only, locked) or has no table 配方
-// is left as it is and is sorted without them, as files made before them are.
-void addSortIndexes(const QString& path);
+// Gives the formula database `path` the sort indexes and the largest-number pass's indexes
+// (scanIndexes) it lacks, all in one transaction. They are made of the engine's own
+// functions only, so that any program can still read and write the file. Reports nothing:
+// a file that cannot be written (read-only, locked) or has no table 配方 is left as it is
+// and is read without them, as files made before them are.
+void addFormulaIndexes(const QString& path);
 
 // A search: its statement and the value it looks for.
 struct RecordSearch {

@@ -2,6 +2,7 @@
 // switching databases, on the main window over a private program folder.
 #include "app/form1_fixture.h"
 #include "database/database_files.h"
+#include "database/record_scan.h"
 #include "database/record_sources.h"
 #include "database/scratch_formulas.h"
 #include "display/refresh_rules.h"
@@ -546,6 +547,8 @@ TEST_F(DatabaseWindowTest, TheSortIndexesComeWithTheDatabasesTheWindowOpensOnly)
     };
     QStringList all;
     for (const SortIndex& index : sortIndexes())
+        all << index.name;
+    for (const ScanIndex& index : scanIndexes())
         all << index.name;
     all.sort();
     EXPECT_EQ(indexes(file(kShippedDatabase)), all);

@@ -68,8 +68,8 @@ TEST_F(RecordSourcesTest, EachSortOrder)
     // The same order from a file sorted by the engine and from one read by its indexes.
     for (const bool indexed : {false, true}) {
         if (indexed) {
-            addSortIndexes(path);
-            ASSERT_EQ(indexNames().size(), sortIndexes().size());
+            addFormulaIndexes(path);
+            ASSERT_EQ(indexNames().size(), sortIndexes().size() + scanIndexes().size());
         }
         for (const Case& c : cases)
             EXPECT_EQ(numbers(sortRecordSource(c.index)), c.order) << c.index << " indexed " << indexed;
@@ -161,7 +161,7 @@ TEST_F(RecordSourcesTest, ASearchOfAnEmptyTableFindsNothingWithoutError)
 TEST_F(RecordSourcesTest, EachSortReadsItsIndexInsteadOfSorting)
 {
     addFormulas(path, {formula("1", "甲", "2023", " 2", "28"), formula("2", "乙", "2022", "12", "31")});
-    addSortIndexes(path);
+    addFormulaIndexes(path);
     const QStringList names = indexNames();
     for (const SortIndex& index : sortIndexes()) {
         ASSERT_TRUE(names.contains(index.name)) << index.name.toStdString();
@@ -176,7 +176,7 @@ TEST_F(RecordSourcesTest, EachSortReadsItsIndexInsteadOfSorting)
     }
     // Made once: a second time adds nothing and writes nothing.
     const QStringList before = indexNames();
-    addSortIndexes(path);
+    addFormulaIndexes(path);
     EXPECT_EQ(indexNames(), before);
 }
 
@@ -185,16 +185,16 @@ TEST_F(RecordSourcesTest, AFileThatCannotTakeTheIndexesIsSortedWithout)
     addFormulas(path, {formula("2", "乙", "2022", "12", "31"), formula("1", "甲", "2023", " 2", "28")});
     {
         OtherProgramLock lock(path);
-        addSortIndexes(path);   // gives up after the wait for the lock, reporting nothing
+        addFormulaIndexes(path);   // gives up after the wait for the lock, reporting nothing
     }
     EXPECT_TRUE(indexNames().isEmpty());
     EXPECT_EQ(numbers(sortRecordSource(kSortByDate)), QStringList({"2", "1"}));
     // Neither a missing file nor one without the table is made or changed.
     const QString missing = dir.filePath("无此文件");
-    addSortIndexes(missing);
+    addFormulaIndexes(missing);
     EXPECT_FALSE(QFile::exists(missing));
     const QString other = dir.filePath("other");
     runOnScratchDatabase(other, "CREATE TABLE t (a TEXT)");
-    addSortIndexes(other);
+    addFormulaIndexes(other);
     EXPECT_FALSE(Database::open(other)->hasTable(QString::fromUtf8(kFormulaTable)));
 }
