@@ -7,6 +7,11 @@
 #include <QHash>
 #include <QSet>
 
+#include <sqlite3.h>
+
+#include <array>
+#include <functional>
+
 #include <optional>
 #include <utility>
 
@@ -89,6 +94,118 @@ QString productColumns()
     return columns.join(u',');
 }
 
+// How many products the pass seeks one by one before it walks the whole index instead.
+constexpr int kSoughtProducts = 300;
+
+bool sameValues(const std::vector<Database::RawValue>& row, const std::vector<std::optional<QByteArray>>& values)
+{
+    if (row.size() != values.size())
+        return false;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+        if (bool(row[c]) != bool(values[c]))
+            return false;
+        if (row[c] && *row[c] != QByteArrayView(*values[c]))
+            return false;
+    }
+    return true;
+}
+
+void keepValues(const std::vector<Database::RawValue>& row, std::vector<std::optional<QByteArray>>& values)
+{
+    values.resize(row.size());
+    for (std::size_t c = 0; c < row.size(); ++c)
+        values[c] = row[c] ? std::optional<QByteArray>(row[c]->toByteArray()) : std::nullopt;
+}
+
+// The distinct values of the five product columns, in the order of the products' index,
+// each found by one seek from the one before: the next value of the last column under the
+// same four, else of the fourth under the same three, and so on (a column without a value
+// comes first, as in the index). Gives false, having handed over `limit` of them, when
+// there are more; true when all were handed over.
+bool forEachProductBySeeks(Database& db, int limit, const std::function<void(const std::vector<Database::RawValue>&)>& f)
+{
+    constexpr int kColumns = 5;
+    QStringList columns;
+    for (const char* c : kLabelColumns)
+        columns << column(c);
+    const QString table = quoteIdentifier(QString::fromUtf8(kFormulaTable));
+    const auto prepare = [&db](const QString& sql) {
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        const int rc = sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &st, nullptr);
+        StatementPtr owned(st);
+        if (rc != SQLITE_OK)
+            db.fail(rc);
+        return owned;
+    };
+    // first; then for each level k the next value after a value, and the first value after none.
+    StatementPtr first = prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 LIMIT 1").arg(columns.join(u','), table));
+    std::array<StatementPtr, kColumns> after, afterNone;
+    for (int k = 0; k < kColumns; ++k) {
+        QStringList same;
+        for (int j = 0; j < k; ++j)
+            same << QStringLiteral("%1 IS ?%2 AND ").arg(columns[j]).arg(j + 1);
+        const QString order = columns.mid(k).join(u',');
+        after[std::size_t(k)] = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 > ?%5 ORDER BY %6 LIMIT 1")
+                                            .arg(columns.join(u','), table, same.join(QString()), columns[k])
+                                            .arg(k + 1)
+                                            .arg(order));
+        afterNone[std::size_t(k)] = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 IS NOT NULL ORDER BY %5 LIMIT 1")
+                                                .arg(columns.join(u','), table, same.join(QString()), columns[k], order));
+    }
+    std::vector<std::optional<QByteArray>> current;
+    std::vector<Database::RawValue> row(kColumns);
+    // Runs a statement; true with `current` holding the row it found.
+    const auto step = [&](sqlite3_stmt* st) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            for (int c = 0; c < kColumns; ++c) {
+                if (sqlite3_column_type(st, c) == SQLITE_NULL) {
+                    row[std::size_t(c)].reset();
+                } else {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                    row[std::size_t(c)] = QByteArrayView(text, sqlite3_column_bytes(st, c));
+                }
+            }
+            keepValues(row, current);
+        }
+        sqlite3_reset(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            db.fail(rc);
+        return rc == SQLITE_ROW;
+    };
+    const auto bind = [&](sqlite3_stmt* st, int index, const std::optional<QByteArray>& v) {
+        const int rc = v ? sqlite3_bind_text(st, index, v->constData(), int(v->size()), SQLITE_TRANSIENT)
+                         : sqlite3_bind_null(st, index);
+        if (rc != SQLITE_OK)
+            db.fail(rc);
+    };
+    if (!step(first.get()))
+        return true;
+    for (int found = 1;; ++found) {
+        // The statement's own texts are gone with its reset: the values are handed over from
+        // the copy kept of them.
+        for (int c = 0; c < kColumns; ++c)
+            row[std::size_t(c)] = current[std::size_t(c)] ? Database::RawValue(QByteArrayView(*current[std::size_t(c)]))
+                                                          : std::nullopt;
+        f(row);
+        if (found >= limit)
+            return false;
+        bool next = false;
+        for (int k = kColumns - 1; k >= 0 && !next; --k) {
+            const std::vector<std::optional<QByteArray>> from = current;
+            sqlite3_stmt* st = from[std::size_t(k)] ? after[std::size_t(k)].get() : afterNone[std::size_t(k)].get();
+            for (int j = 0; j < k; ++j)
+                bind(st, j + 1, from[std::size_t(j)]);
+            if (from[std::size_t(k)])
+                bind(st, k + 1, from[std::size_t(k)]);
+            next = step(st);
+        }
+        if (!next)
+            return true;
+    }
+}
+
 }  // namespace
 
 const std::vector<ScanIndex>& scanIndexes()
@@ -120,64 +237,92 @@ FormulaScan scanFormulas(Database& db)
 
     // The labels of the distinct products. Labels that differ in blanks alone are one
     // product, written as for the first of its records in name order.
-    struct Product {
-        QString label;
-        std::vector<FieldValue> values;   // the five values it was built from
-    };
-    QHash<QString, std::vector<Product>> byKey;   // label key → the different labels met
-    QStringList keys;
-    QHash<QString, QString> shortForms;   // contents repeat across products: each read once
-    const auto content = [&shortForms](const FieldValue& v) {
+    QHash<QString, qsizetype> byKey;              // label key → its label in scan.labels
+    QHash<qsizetype, QStringList> otherLabels;    // the rare keys met with more than one label
+    QHash<QByteArray, QString> shortForms;        // contents repeat across products: each read once
+    const QString noContent = shortContent(FieldValue());
+    const auto content = [&](const Database::RawValue& v) -> QString {
         if (!v)
-            return shortContent(v);
-        auto it = shortForms.constFind(*v);
-        if (it == shortForms.constEnd())
-            it = shortForms.insert(*v, shortContent(v));
-        return *it;
+            return noContent;
+        const auto it = shortForms.constFind(QByteArray::fromRawData(v->data(), v->size()));
+        if (it != shortForms.constEnd())
+            return *it;
+        return *shortForms.insert(v->toByteArray(), shortContent(QString::fromUtf8(*v)));
     };
     const QString products = productColumns();
-    db.forEachRow(QStringLiteral("SELECT %1 FROM %2 GROUP BY %1").arg(products, table), {},
-                  [&](const std::vector<FieldValue>& row) {
-                      const QString label = joinLabel(row[0], content(row[1]), content(row[2]), content(row[3]),
-                                                      content(row[4]));
-                      const QString key = labelKey(label);
-                      auto it = byKey.find(key);
-                      if (it == byKey.end()) {
-                          keys << key;
-                          it = byKey.insert(key, {});
-                      }
-                      for (const Product& p : *it)
-                          if (p.label == label)
-                              return;
-                      it->push_back({label, row});
-                  });
-    QStringList sameProduct;
-    for (const char* c : kLabelColumns)
-        sameProduct << QStringLiteral("%1 IS ?%2").arg(column(c)).arg(sameProduct.size() + 1);
-    const QString firstInNameOrder = QStringLiteral("SELECT %1, rowid FROM %2 WHERE %3 ORDER BY 1, 2 LIMIT 1")
-                                         .arg(sortKey(kSortByName), table, sameProduct.join(QStringLiteral(" AND ")));
-    for (const QString& key : keys) {
-        const std::vector<Product>& labels = byKey[key];
-        if (labels.size() == 1) {
-            scan.labels << labels.front().label;
-            continue;
+    const QString distinctProducts = QStringLiteral("SELECT %1 FROM %2 GROUP BY %1").arg(products, table);
+    const auto onProduct = [&](const std::vector<Database::RawValue>& row) {
+        QString label = vb::trimSpaces(row[0] ? QString::fromUtf8(*row[0]) : QString()).toString();
+        label.reserve(label.size() + 24);
+        label += u'(';
+        for (std::size_t c = 1; c <= 4; ++c) {
+            label += content(row[c]);
+            label += c < 4 ? u'-' : u')';
         }
-        // Rare: the first record in name order of each decides.
-        std::optional<std::pair<QByteArray, qint64>> first;   // the engine's text order: UTF-8 bytes
-        QString chosen;
-        for (const Product& p : labels) {
-            db.forEachRow(firstInNameOrder, p.values, [&](const std::vector<FieldValue>& row) {
-                const std::pair<QByteArray, qint64> at{row[0].value_or(QString()).toUtf8(),
-                                                      row[1].value_or(QString()).toLongLong()};
-                if (!first || at < *first) {
-                    first = at;
-                    chosen = p.label;
-                }
-            });
+        const QString key = label.contains(u' ') ? labelKey(label) : label;
+        const auto it = byKey.constFind(key);
+        if (it == byKey.constEnd()) {
+            byKey.insert(key, scan.labels.size());
+            scan.labels << label;
+            return;
         }
-        scan.labels << chosen;
+        QStringList& others = otherLabels[*it];
+        if (label != scan.labels[*it] && !others.contains(label))
+            others << label;
+    };
+    // A plant has a few hundred products: they are found by seeking from one to the next in
+    // the products' index. Beyond that many, one walk over the index in its order is cheaper.
+    if (!forEachProductBySeeks(db, kSoughtProducts, onProduct)) {
+        byKey.clear();
+        otherLabels.clear();
+        scan.labels.clear();
+        std::vector<std::optional<QByteArray>> previous;
+        db.forEachRawRow(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(products, table), {},
+                         [&](const std::vector<Database::RawValue>& row) {
+                             if (sameValues(row, previous))
+                                 return;
+                             keepValues(row, previous);
+                             onProduct(row);
+                         });
     }
-    std::sort(scan.labels.begin(), scan.labels.end());
+    if (!otherLabels.isEmpty()) {
+        // Rare: labels alike but for blanks. The first record in name order of each decides,
+        // found from the values each label was built from.
+        QHash<QString, std::vector<FieldValue>> valuesOf;
+        for (auto it = otherLabels.cbegin(); it != otherLabels.cend(); ++it)
+            for (const QString& label : QStringList{scan.labels[it.key()]} + it.value())
+                valuesOf.insert(label, {});
+        db.forEachRow(distinctProducts, {}, [&](const std::vector<FieldValue>& row) {
+            const QString label = productLabel(row[0], row[1], row[2], row[3], row[4]);
+            const auto it = valuesOf.find(label);
+            if (it != valuesOf.end() && it->empty())
+                *it = row;
+        });
+        QStringList sameProduct;
+        for (const char* c : kLabelColumns)
+            sameProduct << QStringLiteral("%1 IS ?%2").arg(column(c)).arg(sameProduct.size() + 1);
+        const QString firstInNameOrder = QStringLiteral("SELECT %1, rowid FROM %2 WHERE %3 ORDER BY 1, 2 LIMIT 1")
+                                             .arg(sortKey(kSortByName), table, sameProduct.join(QStringLiteral(" AND ")));
+        for (auto it = otherLabels.cbegin(); it != otherLabels.cend(); ++it) {
+            std::optional<std::pair<QByteArray, qint64>> first;   // the engine's text order: UTF-8 bytes
+            QString chosen;
+            for (const QString& label : QStringList{scan.labels[it.key()]} + it.value()) {
+                db.forEachRow(firstInNameOrder, valuesOf.value(label), [&](const std::vector<FieldValue>& row) {
+                    const std::pair<QByteArray, qint64> at{row[0].value_or(QString()).toUtf8(),
+                                                          row[1].value_or(QString()).toLongLong()};
+                    if (!first || at < *first) {
+                        first = at;
+                        chosen = label;
+                    }
+                });
+            }
+            if (!chosen.isEmpty())
+                scan.labels[it.key()] = chosen;
+        }
+    }
+    // The products come in the order of their values, which is nearly that of the labels.
+    if (!std::is_sorted(scan.labels.begin(), scan.labels.end()))
+        std::sort(scan.labels.begin(), scan.labels.end());
     return scan;
 }
 

@@ -124,3 +124,34 @@ TEST_F(FormulaScanTest, ThePassReadsTheIndexesNotTheTable)
         EXPECT_FALSE(steps.contains("TEMP B-TREE")) << steps.toStdString();
     }
 }
+
+TEST_F(FormulaScanTest, FewProductsAndManyGiveTheSameLabelsAsEachRecordsOwn)
+{
+    // Products whose contents have no value, an empty text or a number, in every column; a
+    // few hundred of them are sought one by one, more are read in one walk.
+    const FieldValue kinds[] = {std::nullopt, QString(""), QString("15.0"), QString("9")};
+    for (const int count : {12, 700}) {
+        SCOPED_TRACE(count);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(makeFormulaDatabase(path));
+        addFormulaIndexes(path);
+        std::vector<Formula> formulas;
+        QStringList expected;
+        for (int i = 0; i < count; ++i) {
+            const FieldValue name = i % 5 == 0 ? FieldValue() : FieldValue(QStringLiteral("P%1").arg(i / 4));
+            std::vector<FieldValue> contents;
+            for (int c = 0; c < 4; ++c) contents.push_back(kinds[std::size_t((i >> c) % 4)]);
+            Formula f = formula(QString::number(i), QString(), "2023", " 1", " 1", contents);
+            f[1].second = name;
+            // Each product twice: records alike give one label.
+            formulas.push_back(f);
+            formulas.push_back(f);
+            const QString label = productLabel(name, contents[0], contents[1], contents[2], contents[3]);
+            if (!expected.contains(label))
+                expected << label;
+        }
+        addFormulas(path, formulas);
+        expected.sort();
+        EXPECT_EQ(scan().labels, expected);
+    }
+}
