@@ -661,7 +661,8 @@ void Recordset::load()
     loadCurrent();
 }
 
-int Recordset::findFirst(const std::vector<std::pair<QString, QString>>& equal) const
+int Recordset::findFirst(const std::vector<std::pair<QString, QString>>& equal,
+                         const std::vector<std::pair<QString, QString>>& equalExpressions) const
 {
     QStringList conditions;
     std::vector<FieldValue> params = params_;
@@ -670,6 +671,10 @@ int Recordset::findFirst(const std::vector<std::pair<QString, QString>>& equal) 
             throw DbError(dberr::kFieldNotFound, QStringLiteral("没有这个字段:") + column, db_->path());
         params.push_back(text);
         conditions << QStringLiteral("ifnull(%1,'')=?%2").arg(quoteIdentifier(column)).arg(params.size());
+    }
+    for (const auto& [expression, text] : equalExpressions) {
+        params.push_back(text);
+        conditions << QStringLiteral("(%1)=?%2").arg(expression).arg(params.size());
     }
     const QString rowid = quoteIdentifier(QString::fromLatin1(kRowidColumn));
     QString sql = QStringLiteral("SELECT %1 FROM (%2)").arg(rowid, query_);
