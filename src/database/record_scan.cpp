@@ -266,8 +266,10 @@ FormulaScan scanFormulas(Database& db)
             scan.labels << label;
             return;
         }
+        if (label == scan.labels[*it])
+            return;
         QStringList& others = otherLabels[*it];
-        if (label != scan.labels[*it] && !others.contains(label))
+        if (!others.contains(label))
             others << label;
     };
     // A plant has a few hundred products: they are found by seeking from one to the next in
