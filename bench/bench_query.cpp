@@ -3,6 +3,7 @@
 // takes, each sort choice and a display choice (each a load), and one page move with its
 // repaint.
 #include "app/form1.h"
+#include "database/record_sources.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
 #include "platform/ui_data_control.h"
@@ -53,6 +54,8 @@ QString bigDatabase()
                         "CASE WHEN i % 3 = 0 THEN '0.0' ELSE '' END, "
                         "CASE WHEN i % 3 = 0 THEN ' 2.5' ELSE '' END FROM n")
                         .arg(kFormulas));
+        // The indexes the main window gives every database it opens.
+        addFormulaIndexes(p);
         return p;
     }();
     return path;
