@@ -5,18 +5,15 @@
 #include "record/columns.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
-
 #include <optional>
 #include <utility>
-
-#include <algorithm>
-#include <cmath>
 
 namespace talvenor {
 
