@@ -1,19 +1,24 @@
-// Cost of the combined query on a database of 100,000 formulas: opening the window (the
-// query in date order, the load and page 1; must stay under 2 s), a sort choice and a
-// display choice (each a load), and one page move with its repaint (under 20 ms).
+// Cost of the combined query on a database of 100,000 formulas (TALVENOR_BENCH_FORMULAS):
+// opening the window (the query in date order, the load and page 1) with the memory it
+// takes, each sort choice and a display choice (each a load), and one page move with its
+// repaint.
 #include "app/form1.h"
+#include "database/record_sources.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
 #include "platform/ui_data_control.h"
 #include "record/columns.h"
 #include "record/settings_columns.h"
 #include "report/form5.h"
+#include "support/five_runs.h"
+#include "support/formula_database.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -21,7 +26,7 @@ namespace {
 
 using namespace talvenor;
 
-constexpr int kFormulas = 100000;
+const int kFormulas = bench::formulaCount();
 
 // A formula database of kFormulas records beside a scratch folder: dates over 25 years,
 // numbers and names in no order of their own, input contents on every record and lab
@@ -49,6 +54,8 @@ QString bigDatabase()
                         "CASE WHEN i % 3 = 0 THEN '0.0' ELSE '' END, "
                         "CASE WHEN i % 3 = 0 THEN ' 2.5' ELSE '' END FROM n")
                         .arg(kFormulas));
+        // The indexes the main window gives every database it opens.
+        addFormulaIndexes(p);
         return p;
     }();
     return path;
@@ -76,28 +83,35 @@ void BM_OpenWindow(benchmark::State& state)
 {
     ScopedScriptedDialogs dialogs;
     auto form = mainWindow();
+    double growth = 0;
     for (auto _ : state) {
+        const double before = bench::residentBytes();
         form->zonghechaxun->trigger();
         state.PauseTiming();
+        growth = std::max(growth, bench::residentBytes() - before);
         if (!queryWindow(*form) || queryWindow(*form)->chaxunshuju.jilushu() != kFormulas - 1)
             state.SkipWithError("the window did not load every formula");
         closeWindow(*form);
         state.ResumeTiming();
     }
+    state.counters["rss_growth_MB"] = growth / 1e6;
 }
-BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->Apply(bench::fiveRuns);
 
-// A sort choice by name: the query again, then the load.
+// A sort choice: the query again, then the load.
 void BM_SortChoice(benchmark::State& state)
 {
     ScopedScriptedDialogs dialogs;
     auto form = mainWindow();
     form->zonghechaxun->trigger();
     Form5* w = queryWindow(*form);
-    for (auto _ : state) w->paixu1_Click(kQueryByName);
+    const int order = int(state.range(0));
+    for (auto _ : state) w->paixu1_Click(order);
+    state.SetLabel(order == kQueryByDate ? "date" : order == kQueryByNumber ? "number" : "name");
     closeWindow(*form);
 }
-BENCHMARK(BM_SortChoice)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SortChoice)->Arg(kQueryByDate)->Arg(kQueryByNumber)->Arg(kQueryByName)->Unit(benchmark::kMillisecond)
+    ->Apply(bench::fiveRuns);
 
 // The lab filter chosen by its option button: a load of the result that is there.
 void BM_FilterChoice(benchmark::State& state)
@@ -110,7 +124,7 @@ void BM_FilterChoice(benchmark::State& state)
     for (auto _ : state) w->Option1[std::size_t(++i % 2)]->click();
     closeWindow(*form);
 }
-BENCHMARK(BM_FilterChoice)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FilterChoice)->Unit(benchmark::kMillisecond)->Apply(bench::fiveRuns);
 
 // One page move by a button, with the window painted afterwards.
 void BM_PageMove(benchmark::State& state)

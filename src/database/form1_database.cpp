@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace talvenor {
 
 namespace {
@@ -142,6 +144,67 @@ void showSearch(Form1& f, const RecordSearch& search)
         rs->moveLast();
 }
 
+// The query-by-name menu holds its label items in the order of the label list, and joins
+// each new item to the menu widget only when that is cheap: a widget takes an item in time
+// that grows with the items it already holds, so a first fill of many thousands of labels
+// waits until the menu is about to show. The items exist (and can be chosen) either way.
+constexpr qsizetype kItemJoinBudget = 2'000'000;   // items to pass over, about a millisecond
+
+void joinQueryMenuItems(Form1& f)
+{
+    // From the last item back, each one that is not in the menu yet goes before its
+    // successor, which is in the menu by then.
+    QAction* next = nullptr;
+    for (std::size_t i = f.chakanmingcheng1.size(); i-- > 2;) {
+        QAction* a = f.chakanmingcheng1[i];
+        if (a->associatedObjects().isEmpty())
+            f.chakanmingcheng->insertAction(next, a);
+        next = a;
+    }
+}
+
+// The label items made to match `labels` (ascending, as the largest-number pass gives
+// them): an item whose label stays is kept as it is, those of labels gone are deleted and
+// new labels get new items; a menu whose labels are the same is not touched at all.
+void setQueryMenuLabels(Form1& f, const QStringList& labels)
+{
+    std::vector<QAction*>& items = f.chakanmingcheng1;
+    bool same = qsizetype(items.size()) == labels.size() + 2;
+    for (qsizetype k = 0; same && k < labels.size(); ++k)
+        same = itemName(items[std::size_t(k + 2)]) == labels[k];
+    if (same)
+        return;
+    std::vector<QAction*> merged(items.begin(), items.begin() + 2);
+    merged.reserve(std::size_t(labels.size()) + 2);
+    std::vector<QAction*> gone;
+    qsizetype added = 0;
+    std::size_t i = 2;
+    for (const QString& label : labels) {
+        while (i < items.size() && itemName(items[i]) < label)
+            gone.push_back(items[i++]);
+        if (i < items.size() && itemName(items[i]) == label) {
+            merged.push_back(items[i++]);
+            continue;
+        }
+        QAction* a = new QAction(menuText(label), f.chakanmingcheng);
+        a->setData(label);
+        // The item's place in the menu array is where it stands when it is chosen.
+        QObject::connect(a, &QAction::triggered, &f, [&f, a] {
+            const auto it = std::find(f.chakanmingcheng1.begin(), f.chakanmingcheng1.end(), a);
+            if (it != f.chakanmingcheng1.end())
+                f.chakanmingcheng_Click(int(it - f.chakanmingcheng1.begin()));
+        });
+        merged.push_back(a);
+        ++added;
+    }
+    gone.insert(gone.end(), items.begin() + std::ptrdiff_t(i), items.end());
+    items = std::move(merged);
+    for (QAction* a : gone)
+        delete a;
+    if (added * qsizetype(items.size()) <= kItemJoinBudget || f.chakanmingcheng->isVisible())
+        joinQueryMenuItems(f);
+}
+
 }  // namespace
 
 QString Form1::databasePath(const QString& name) const { return formulaDatabasePath(programDir(), name); }
@@ -154,6 +217,7 @@ void Form1::installDatabase()
     connect(shujuku1[0], &QAction::triggered, this, [this] { shujuku1_Click(0); });
     chakanmingcheng1 = {chakanmingcheng->addAction(QStringLiteral("自 定 义")), chakanmingcheng->addSeparator()};
     connect(chakanmingcheng1[0], &QAction::triggered, this, [this] { chakanmingcheng_Click(0); });
+    connect(chakanmingcheng, &QMenu::aboutToShow, this, [this] { joinQueryMenuItems(*this); });
     fuzhidao1 = {fuzhidao->addAction(QStringLiteral("数据库1"))};
     for (int i = 0; i < int(paixu.size()); ++i)
         if (i != 3)
@@ -228,6 +292,7 @@ bool Form1::paixu_Click(int index)
             const QString previous = Data1->databaseName();
             const QString path = databasePath(last);
             wek_tianjia_shujvku_ziduan(path);
+            addFormulaIndexes(path);
             Data1->setDatabaseName(path);
             failed = failureOf(path, [&] { showSorted(*this, index); });
             if (failed) {
@@ -262,10 +327,6 @@ bool Form1::refusedWithoutDatabase(const QString& operation)
 
 bool Form1::xunzhaobianhaomax_and_chongzhichaxuncaidan()
 {
-    while (chakanmingcheng1.size() > 2) {
-        delete chakanmingcheng1.back();
-        chakanmingcheng1.pop_back();
-    }
     const bool opened = paixu_Click(kSortByDate);
     // The records the sheet shows (those of the database that stayed current when the sort
     // failed) are the ones a new record joins, so they give the number. The pass reports
@@ -278,12 +339,7 @@ bool Form1::xunzhaobianhaomax_and_chongzhichaxuncaidan()
         }
     }
     bianhaomax = scan.largestNumber;
-    for (const QString& label : scan.labels) {
-        QAction* a = addNamedItem(chakanmingcheng, label);
-        const int index = int(chakanmingcheng1.size());
-        connect(a, &QAction::triggered, this, [this, index] { chakanmingcheng_Click(index); });
-        chakanmingcheng1.push_back(a);
-    }
+    setQueryMenuLabels(*this, scan.labels);
     return opened;
 }
 
@@ -293,8 +349,10 @@ bool Form1::openCurrentDatabase()
     // refused by the sort, so that both fall back as a missing file does.
     const QString name = form2()->setting(databaseNameSetting());
     const QString path = name.isEmpty() ? QString() : databasePath(name);
-    if (recordWriteProtection(path).isEmpty())
+    if (recordWriteProtection(path).isEmpty()) {
         wek_tianjia_shujvku_ziduan(path);
+        addFormulaIndexes(path);
+    }
     Data1->setDatabaseName(path);
     return xunzhaobianhaomax_and_chongzhichaxuncaidan();
 }
@@ -440,6 +498,7 @@ bool Form1::useDatabase(const QString& name, const QString& busyText, const QStr
         return false;
     }
     wek_tianjia_shujvku_ziduan(path);
+    addFormulaIndexes(path);
     if (!form2()->writeSetting(databaseNameSetting(), name))
         return false;
     Data1->setDatabaseName(path);

@@ -7,6 +7,7 @@
 #include "database/form3.h"
 #include "database/password_rules.h"
 #include "database/record_edit_rules.h"
+#include "database/record_sources.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/recordset.h"
@@ -105,7 +106,13 @@ std::optional<int> Form1::findRecord(const std::array<QString, 10>& identity)
     std::vector<std::pair<QString, QString>> equal;
     for (std::size_t i = 0; i < identity.size(); ++i)
         equal.emplace_back(recordIdentityColumns()[i], identity[i]);
-    const int at = rs->findFirst(equal);
+    // The date order's key, which its index holds, takes the engine straight to the record.
+    QString dateKey;
+    for (const char* column : {"年", "月", "日", "配方编号"})
+        for (std::size_t i = 0; i < identity.size(); ++i)
+            if (recordIdentityColumns()[i] == QString::fromUtf8(column))
+                dateKey += identity[i];
+    const int at = rs->findFirst(equal, {{sortKey(kSortByDate), dateKey}});
     return at < 0 ? std::nullopt : std::optional<int>(at);
 }
 
@@ -282,14 +289,9 @@ bool Form1::baocun_Click()
         msgBox(failureText(QStringLiteral("保存"), e, Data1->databaseName()));
         return false;
     }
-    // The checked sort order first, as the user left it; the largest-number pass then
-    // leaves the table in date order.
-    for (int i = 0; i < int(paixu.size()); ++i) {
-        if (i != 3 && paixu[std::size_t(i)]->isChecked()) {
-            paixu_Click(i);
-            break;
-        }
-    }
+    // The largest-number pass reads the table again and leaves it in date order with the
+    // date item checked, whatever order was checked before: a sort in the checked order
+    // first would be replaced at once, and would only cost a second reading of the table.
     xunzhaobianhaomax_and_chongzhichaxuncaidan();
     std::optional<int> at;
     try {

@@ -5,10 +5,15 @@
 #include "record/columns.h"
 
 #include <QHash>
-#include <QSet>
+
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace talvenor {
 
@@ -64,56 +69,259 @@ QString labelKey(const QString& label)
     return key;
 }
 
+namespace {
+
+QString column(const char* name) { return quoteIdentifier(QString::fromUtf8(name)); }
+
+// A formula number whose text, blanks at either end aside, is one to fifteen digits: its
+// value is that text read as a whole number, which the engine can hold in an index.
+QString plainNumberTest()
+{
+    const QString number = QStringLiteral("trim(%1)").arg(column("配方编号"));
+    return QStringLiteral("%1 NOT GLOB '*[^0-9]*' AND length(%1) BETWEEN 1 AND 15").arg(number);
+}
+
+QString plainNumberValue() { return QStringLiteral("CAST(trim(%1) AS INTEGER)").arg(column("配方编号")); }
+
+QString productColumns()
+{
+    QStringList columns;
+    for (const char* c : kLabelColumns)
+        columns << column(c);
+    return columns.join(u',');
+}
+
+// How many products the pass seeks one by one before it walks the whole index instead.
+constexpr int kSoughtProducts = 300;
+
+bool sameValues(const std::vector<Database::RawValue>& row, const std::vector<std::optional<QByteArray>>& values)
+{
+    if (row.size() != values.size())
+        return false;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+        if (bool(row[c]) != bool(values[c]))
+            return false;
+        if (row[c] && *row[c] != QByteArrayView(*values[c]))
+            return false;
+    }
+    return true;
+}
+
+void keepValues(const std::vector<Database::RawValue>& row, std::vector<std::optional<QByteArray>>& values)
+{
+    values.resize(row.size());
+    for (std::size_t c = 0; c < row.size(); ++c)
+        values[c] = row[c] ? std::optional<QByteArray>(row[c]->toByteArray()) : std::nullopt;
+}
+
+// The distinct values of the five product columns, in the order of the products' index,
+// each found by one seek from the one before: the next value of the last column under the
+// same four, else of the fourth under the same three, and so on (a column without a value
+// comes first, as in the index). Gives false, having handed over `limit` of them, when
+// there are more; true when all were handed over.
+bool forEachProductBySeeks(Database& db, int limit, const std::function<void(const std::vector<Database::RawValue>&)>& f)
+{
+    constexpr int kColumns = 5;
+    QStringList columns;
+    for (const char* c : kLabelColumns)
+        columns << column(c);
+    const QString table = quoteIdentifier(QString::fromUtf8(kFormulaTable));
+    const auto prepare = [&db](const QString& sql) {
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        const int rc = sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &st, nullptr);
+        StatementPtr owned(st);
+        if (rc != SQLITE_OK)
+            db.fail(rc);
+        return owned;
+    };
+    // first; then for each level k the next value after a value, and the first value after none.
+    StatementPtr first = prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 LIMIT 1").arg(columns.join(u','), table));
+    std::array<StatementPtr, kColumns> after, afterNone;
+    for (int k = 0; k < kColumns; ++k) {
+        QStringList same;
+        for (int j = 0; j < k; ++j)
+            same << QStringLiteral("%1 IS ?%2 AND ").arg(columns[j]).arg(j + 1);
+        const QString order = columns.mid(k).join(u',');
+        after[std::size_t(k)] = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 > ?%5 ORDER BY %6 LIMIT 1")
+                                            .arg(columns.join(u','), table, same.join(QString()), columns[k])
+                                            .arg(k + 1)
+                                            .arg(order));
+        afterNone[std::size_t(k)] = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 IS NOT NULL ORDER BY %5 LIMIT 1")
+                                                .arg(columns.join(u','), table, same.join(QString()), columns[k], order));
+    }
+    std::vector<std::optional<QByteArray>> current;
+    std::vector<Database::RawValue> row(kColumns);
+    // Runs a statement; true with `current` holding the row it found.
+    const auto step = [&](sqlite3_stmt* st) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            for (int c = 0; c < kColumns; ++c) {
+                if (sqlite3_column_type(st, c) == SQLITE_NULL) {
+                    row[std::size_t(c)].reset();
+                } else {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                    row[std::size_t(c)] = QByteArrayView(text, sqlite3_column_bytes(st, c));
+                }
+            }
+            keepValues(row, current);
+        }
+        sqlite3_reset(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            db.fail(rc);
+        return rc == SQLITE_ROW;
+    };
+    const auto bind = [&](sqlite3_stmt* st, int index, const std::optional<QByteArray>& v) {
+        const int rc = v ? sqlite3_bind_text(st, index, v->constData(), int(v->size()), SQLITE_TRANSIENT)
+                         : sqlite3_bind_null(st, index);
+        if (rc != SQLITE_OK)
+            db.fail(rc);
+    };
+    if (!step(first.get()))
+        return true;
+    for (int found = 1;; ++found) {
+        // The statement's own texts are gone with its reset: the values are handed over from
+        // the copy kept of them.
+        for (int c = 0; c < kColumns; ++c)
+            row[std::size_t(c)] = current[std::size_t(c)] ? Database::RawValue(QByteArrayView(*current[std::size_t(c)]))
+                                                          : std::nullopt;
+        f(row);
+        if (found >= limit)
+            return false;
+        bool next = false;
+        for (int k = kColumns - 1; k >= 0 && !next; --k) {
+            const std::vector<std::optional<QByteArray>> from = current;
+            sqlite3_stmt* st = from[std::size_t(k)] ? after[std::size_t(k)].get() : afterNone[std::size_t(k)].get();
+            for (int j = 0; j < k; ++j)
+                bind(st, j + 1, from[std::size_t(j)]);
+            if (from[std::size_t(k)])
+                bind(st, k + 1, from[std::size_t(k)]);
+            next = step(st);
+        }
+        if (!next)
+            return true;
+    }
+}
+
+}  // namespace
+
+const std::vector<ScanIndex>& scanIndexes()
+{
+    static const std::vector<ScanIndex> indexes = {
+        {QStringLiteral("talvenor_products"), productColumns(), QString()},
+        {QStringLiteral("talvenor_plain_numbers"), plainNumberValue(), plainNumberTest()},
+        {QStringLiteral("talvenor_other_numbers"), column("配方编号"), QStringLiteral("NOT (%1)").arg(plainNumberTest())},
+    };
+    return indexes;
+}
+
 FormulaScan scanFormulas(Database& db)
 {
-    QStringList columns{quoteIdentifier(QStringLiteral("配方编号"))};
-    for (const char* c : kLabelColumns)
-        columns << quoteIdentifier(QString::fromUtf8(c));
-    // The name order of the sort menu, so the first record of each label is the one the
-    // user meets first in that order.
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, rowid")
-                            .arg(columns.join(u','), quoteIdentifier(QString::fromUtf8(kFormulaTable)),
-                                 sortKey(kSortByName));
-
+    const QString table = quoteIdentifier(QString::fromUtf8(kFormulaTable));
     FormulaScan scan;
-    QSet<QString> seenLabels;    // the labels' keys
-    QSet<QByteArray> seenValues; // the five values a label was built from, as stored
-    QByteArray values;
-    // Contents repeat also where names differ: each text is read once.
-    QHash<QString, QString> shortForms;
-    const auto content = [&shortForms](const FieldValue& v) {
+    // The largest number: that of the plain numbers, read from the top of their index, and
+    // those of every other number (few as a rule), each read digit by digit.
+    db.forEachRawRow(QStringLiteral("SELECT max(%1) FROM %2 WHERE %3").arg(plainNumberValue(), table, plainNumberTest()),
+                     {}, [&scan](const std::vector<Database::RawValue>& row) {
+                         if (row[0])
+                             scan.largestNumber = std::max(scan.largestNumber, digitsValue(*row[0]));
+                     });
+    db.forEachRawRow(QStringLiteral("SELECT %1 FROM %2 WHERE NOT (%3)").arg(column("配方编号"), table, plainNumberTest()),
+                     {}, [&scan](const std::vector<Database::RawValue>& row) {
+                         if (row[0])
+                             scan.largestNumber = std::max(scan.largestNumber, digitsValue(*row[0]));
+                     });
+
+    // The labels of the distinct products. Labels that differ in blanks alone are one
+    // product, written as for the first of its records in name order.
+    QHash<QString, qsizetype> byKey;              // label key → its label in scan.labels
+    QHash<qsizetype, QStringList> otherLabels;    // the rare keys met with more than one label
+    QHash<QByteArray, QString> shortForms;        // contents repeat across products: each read once
+    const QString noContent = shortContent(FieldValue());
+    const auto content = [&](const Database::RawValue& v) -> QString {
         if (!v)
-            return shortContent(v);
-        auto it = shortForms.constFind(*v);
-        if (it == shortForms.constEnd())
-            it = shortForms.insert(*v, shortContent(v));
-        return *it;
+            return noContent;
+        const auto it = shortForms.constFind(QByteArray::fromRawData(v->data(), v->size()));
+        if (it != shortForms.constEnd())
+            return *it;
+        return *shortForms.insert(v->toByteArray(), shortContent(QString::fromUtf8(*v)));
     };
-    db.forEachRawRow(sql, {}, [&](const std::vector<Database::RawValue>& row) {
-        scan.largestNumber = std::max(scan.largestNumber, row[0] ? digitsValue(*row[0]) : 0.0);
-        // Most records repeat the name and contents of others: their label is known.
-        values.clear();
-        for (std::size_t c = 1; c < row.size(); ++c) {
-            const qint32 bytes = row[c] ? qint32(row[c]->size()) : -1;
-            values.append(reinterpret_cast<const char*>(&bytes), sizeof bytes);
-            if (row[c])
-                values.append(*row[c]);
+    const QString products = productColumns();
+    const QString distinctProducts = QStringLiteral("SELECT %1 FROM %2 GROUP BY %1").arg(products, table);
+    const auto onProduct = [&](const std::vector<Database::RawValue>& row) {
+        QString label = vb::trimSpaces(row[0] ? QString::fromUtf8(*row[0]) : QString()).toString();
+        label.reserve(label.size() + 24);
+        label += u'(';
+        for (std::size_t c = 1; c <= 4; ++c) {
+            label += content(row[c]);
+            label += c < 4 ? u'-' : u')';
         }
-        if (seenValues.contains(values))
-            return;
-        seenValues.insert(values);
-        const auto field = [&row](std::size_t c) {
-            return row[c] ? FieldValue(QString::fromUtf8(*row[c])) : FieldValue();
-        };
-        const QString label = joinLabel(field(1), content(field(2)), content(field(3)), content(field(4)),
-                                        content(field(5)));
-        const QString key = labelKey(label);
-        if (!seenLabels.contains(key)) {
-            seenLabels.insert(key);
+        const QString key = label.contains(u' ') ? labelKey(label) : label;
+        const auto it = byKey.constFind(key);
+        if (it == byKey.constEnd()) {
+            byKey.insert(key, scan.labels.size());
             scan.labels << label;
+            return;
         }
-    });
-    std::sort(scan.labels.begin(), scan.labels.end());
+        if (label == scan.labels[*it])
+            return;
+        QStringList& others = otherLabels[*it];
+        if (!others.contains(label))
+            others << label;
+    };
+    // A plant has a few hundred products: they are found by seeking from one to the next in
+    // the products' index. Beyond that many, one walk over the index in its order is cheaper.
+    if (!forEachProductBySeeks(db, kSoughtProducts, onProduct)) {
+        byKey.clear();
+        otherLabels.clear();
+        scan.labels.clear();
+        std::vector<std::optional<QByteArray>> previous;
+        db.forEachRawRow(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(products, table), {},
+                         [&](const std::vector<Database::RawValue>& row) {
+                             if (sameValues(row, previous))
+                                 return;
+                             keepValues(row, previous);
+                             onProduct(row);
+                         });
+    }
+    if (!otherLabels.isEmpty()) {
+        // Rare: labels alike but for blanks. The first record in name order of each decides,
+        // found from the values each label was built from.
+        QHash<QString, std::vector<FieldValue>> valuesOf;
+        for (auto it = otherLabels.cbegin(); it != otherLabels.cend(); ++it)
+            for (const QString& label : QStringList{scan.labels[it.key()]} + it.value())
+                valuesOf.insert(label, {});
+        db.forEachRow(distinctProducts, {}, [&](const std::vector<FieldValue>& row) {
+            const QString label = productLabel(row[0], row[1], row[2], row[3], row[4]);
+            const auto it = valuesOf.find(label);
+            if (it != valuesOf.end() && it->empty())
+                *it = row;
+        });
+        QStringList sameProduct;
+        for (const char* c : kLabelColumns)
+            sameProduct << QStringLiteral("%1 IS ?%2").arg(column(c)).arg(sameProduct.size() + 1);
+        const QString firstInNameOrder = QStringLiteral("SELECT %1, rowid FROM %2 WHERE %3 ORDER BY 1, 2 LIMIT 1")
+                                             .arg(sortKey(kSortByName), table, sameProduct.join(QStringLiteral(" AND ")));
+        for (auto it = otherLabels.cbegin(); it != otherLabels.cend(); ++it) {
+            std::optional<std::pair<QByteArray, qint64>> first;   // the engine's text order: UTF-8 bytes
+            QString chosen;
+            for (const QString& label : QStringList{scan.labels[it.key()]} + it.value()) {
+                db.forEachRow(firstInNameOrder, valuesOf.value(label), [&](const std::vector<FieldValue>& row) {
+                    const std::pair<QByteArray, qint64> at{row[0].value_or(QString()).toUtf8(),
+                                                          row[1].value_or(QString()).toLongLong()};
+                    if (!first || at < *first) {
+                        first = at;
+                        chosen = label;
+                    }
+                });
+            }
+            if (!chosen.isEmpty())
+                scan.labels[it.key()] = chosen;
+        }
+    }
+    // The products come in the order of their values, which is nearly that of the labels.
+    if (!std::is_sorted(scan.labels.begin(), scan.labels.end()))
+        std::sort(scan.labels.begin(), scan.labels.end());
     return scan;
 }
 

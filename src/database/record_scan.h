@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace talvenor {
 
 // The value of a formula number: its digits 0 to 9 in their order, read as a decimal
@@ -24,13 +26,25 @@ QString labelKey(const QString& label);
 // The columns a label is built from, in productLabel's order.
 inline constexpr const char* kLabelColumns[] = {"复合肥名称", "N标准含量", "P2O5标准含量", "K2O标准含量", "标准有机质"};
 
+// An index of table 配方 that serves the pass below: its name, what it holds (the text
+// after "ON table") and, for an index of part of the table, which records (the text after
+// "WHERE"). The pass reads the same with or without them, only slower without.
+struct ScanIndex {
+    QString name;
+    QString columns;
+    QString where;
+};
+const std::vector<ScanIndex>& scanIndexes();
+
 struct FormulaScan {
     double largestNumber = 0;   // bianhaomax: 0 for an empty table
     QStringList labels;          // one per product, ascending by character code
 };
-// Reads every record of table 配方 once, in name order: the largest formula number, and
-// the distinct labels, each kept as built for the first record in that order that gave
-// it. Throws DbError when the table cannot be read.
+// The largest formula number and the distinct labels of table 配方, each label kept as
+// built for the first record in name order that gave it. The table's distinct products
+// are read (one row each, in the order of the products' index where the file has it) and
+// the number from the index of the plain numbers' values, so that the pass costs little
+// more than the products it finds. Throws DbError when the table cannot be read.
 FormulaScan scanFormulas(Database& db);
 
 }  // namespace talvenor

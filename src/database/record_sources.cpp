@@ -4,6 +4,10 @@
 #include "platform/vbnum.h"
 #include "record/columns.h"
 
+#include <QSet>
+
+#include <memory>
+
 namespace talvenor {
 
 namespace {
@@ -54,6 +58,48 @@ QString sortRecordSource(int index)
         return QStringLiteral("select  * from %1").arg(formulaTable());
     const QString key = sortKey(index);
     return key.isEmpty() ? QString() : QStringLiteral("select  * from %1 order by %2").arg(formulaTable(), key);
+}
+
+const std::vector<SortIndex>& sortIndexes()
+{
+    static const std::vector<SortIndex> indexes = {{QStringLiteral("talvenor_order_by_name"), kSortByName},
+                                                   {QStringLiteral("talvenor_order_by_number"), kSortByNumber},
+                                                   {QStringLiteral("talvenor_order_by_date"), kSortByDate}};
+    return indexes;
+}
+
+void addFormulaIndexes(const QString& path)
+{
+    // The template and the initial database are copied as they are; they take no index.
+    if (!recordWriteProtection(path).isEmpty())
+        return;
+    try {
+        const std::shared_ptr<Database> db = Database::open(path);
+        const QString table = QString::fromUtf8(kFormulaTable);
+        if (!db->hasTable(table))
+            return;
+        QSet<QString> present;
+        db->forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=?1"), {table},
+                       [&present](const std::vector<FieldValue>& row) { present.insert(row[0].value_or(QString())); });
+        QStringList missing;
+        for (const SortIndex& index : sortIndexes())
+            if (!present.contains(index.name))
+                missing << QStringLiteral("CREATE INDEX %1 ON %2(%3)")
+                               .arg(quoteIdentifier(index.name), formulaTable(), sortKey(index.sortItem));
+        for (const ScanIndex& index : scanIndexes())
+            if (!present.contains(index.name))
+                missing << QStringLiteral("CREATE INDEX %1 ON %2(%3)%4")
+                               .arg(quoteIdentifier(index.name), formulaTable(), index.columns,
+                                    index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where);
+        if (missing.isEmpty())
+            return;
+        Database::Transaction all(*db);
+        for (const QString& create : missing)
+            db->execute(create);
+        all.commit();
+    } catch (const DbError&) {
+        // Sorted without them; the caller's own opening of the file meets any failure.
+    }
 }
 
 std::optional<RecordSearch> numberSearch(const QString& answer)

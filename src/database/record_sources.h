@@ -24,6 +24,21 @@ QString sortKey(int index);
 // (4). Any other index has none (empty text).
 QString sortRecordSource(int index);
 
+// The indexes of table 配方 that hold the keys of sort items 0, 1 and 2 (each on the very
+// expression sortKey gives, so that the sorts read the table in index order instead of
+// sorting it), in item order.
+struct SortIndex {
+    QString name;
+    int sortItem;
+};
+const std::vector<SortIndex>& sortIndexes();
+// Gives the formula database `path` the sort indexes and the largest-number pass's indexes
+// (scanIndexes) it lacks, all in one transaction. They are made of the engine's own
+// functions only, so that any program can still read and write the file. Reports nothing:
+// a file that cannot be written (read-only, locked) or has no table 配方 is left as it is
+// and is read without them, as files made before them are.
+void addFormulaIndexes(const QString& path);
+
 // A search: its statement and the value it looks for.
 struct RecordSearch {
     QString source;

@@ -497,6 +497,10 @@ std::shared_ptr<Database> Database::open(const QString& path, Mode mode)
         sqlite3_create_function_v2(handle, utf8.constData(), f.argCount, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &f,
                                    &callSqlFunction, nullptr, nullptr, nullptr);
     }
+    // The file's pages are read where the system caches them, not copied into the
+    // engine's own cache: a large table is walked at the speed of memory. (A failure
+    // leaves the ordinary reads, which serve as well.)
+    sqlite3_exec(handle, "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr);
     // SQLite reads the file lazily; read its schema now so that a file that is no
     // database fails here and not at the first record.
     char* err = nullptr;
@@ -809,7 +813,8 @@ void Recordset::load()
     loadCurrent();
 }
 
-int Recordset::findFirst(const std::vector<std::pair<QString, QString>>& equal) const
+int Recordset::findFirst(const std::vector<std::pair<QString, QString>>& equal,
+                         const std::vector<std::pair<QString, QString>>& equalExpressions) const
 {
     QStringList conditions;
     std::vector<FieldValue> params = params_;
@@ -832,6 +837,10 @@ int Recordset::findFirst(const std::vector<std::pair<QString, QString>>& equal) 
                             .arg(params.size());
         }
         conditions << condition;
+    }
+    for (const auto& [expression, text] : equalExpressions) {
+        params.push_back(text);
+        conditions << QStringLiteral("(%1)=?%2").arg(expression).arg(params.size());
     }
     failureAt(StoreStep::Bookmark, db_->path());
     const QString rowid = quoteIdentifier(QString::fromLatin1(kRowidColumn));

@@ -251,7 +251,11 @@ public:
     // The position of the first record, in this set's order, whose named columns hold the
     // given texts (no value counting as the empty text), -1 when none does. Asks the file
     // once and moves nothing, so no record is shown on the way.
-    int findFirst(const std::vector<std::pair<QString, QString>>& equal) const;
+    // `equalExpressions` are further tests of the program's own (never text the user typed):
+    // an expression over the record's columns and the text it must give. One that an index
+    // of the table holds lets the engine go straight to the records instead of reading all.
+    int findFirst(const std::vector<std::pair<QString, QString>>& equal,
+                  const std::vector<std::pair<QString, QString>>& equalExpressions = {}) const;
 
     // Runs the source again; the first record becomes current.
     void requery();

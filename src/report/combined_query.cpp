@@ -52,6 +52,67 @@ std::vector<QueryRecord> runQuery(Database& db, int order)
     return records;
 }
 
+namespace {
+
+QString queryOrderBy(int order)
+{
+    return QStringLiteral(" FROM %1 ORDER BY %2, rowid")
+        .arg(quoteIdentifier(QString::fromUtf8(kFormulaTable)), sortKey(sortItemOf(order)));
+}
+
+}  // namespace
+
+std::vector<std::int64_t> queryKeys(Database& db, int order)
+{
+    std::vector<std::int64_t> keys;
+    db.forEachRawRow(QStringLiteral("SELECT rowid") + queryOrderBy(order), {},
+                     [&keys](const std::vector<Database::RawValue>& row) {
+                         keys.push_back(row[0] ? row[0]->toLongLong() : 0);
+                     });
+    return keys;
+}
+
+std::vector<std::int64_t> labQueryKeys(Database& db, int order)
+{
+    QStringList columns;
+    for (std::size_t c = 10; c <= 13; ++c)
+        columns << quoteIdentifier(QString::fromUtf8(kQueryColumns[c]));
+    std::vector<std::int64_t> keys;
+    QueryRecord r;
+    db.forEachRawRow(QStringLiteral("SELECT rowid,%1").arg(columns.join(u',')) + queryOrderBy(order), {},
+                     [&](const std::vector<Database::RawValue>& row) {
+                         for (std::size_t c = 10; c <= 13; ++c)
+                             r[c] = row[c - 9] ? FieldValue(QString::fromUtf8(*row[c - 9])) : FieldValue();
+                         if (passesLabFilter(r))
+                             keys.push_back(row[0] ? row[0]->toLongLong() : 0);
+                     });
+    return keys;
+}
+
+std::vector<QueryRecord> readQueryRecords(Database& db, const std::vector<std::int64_t>& keys)
+{
+    std::vector<QueryRecord> records(keys.size());
+    if (keys.empty())
+        return records;
+    QStringList columns, marks;
+    for (const char* c : kQueryColumns)
+        columns << quoteIdentifier(QString::fromUtf8(c));
+    std::vector<FieldValue> params;
+    for (const std::int64_t key : keys) {
+        params.push_back(QString::number(key));
+        marks << QStringLiteral("?%1").arg(params.size());
+    }
+    db.forEachRow(QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid IN (%3)")
+                      .arg(columns.join(u','), quoteIdentifier(QString::fromUtf8(kFormulaTable)), marks.join(u',')),
+                  params, [&](const std::vector<FieldValue>& row) {
+                      const std::int64_t key = row[0].value_or(QString()).toLongLong();
+                      for (std::size_t i = 0; i < keys.size(); ++i)
+                          if (keys[i] == key)
+                              for (std::size_t c = 0; c < kQueryColumnCount; ++c) records[i][c] = row[c + 1];
+                  });
+    return records;
+}
+
 QString queryDate(const FieldValue& year, const FieldValue& month, const FieldValue& day)
 {
     if (!year || !month || !day)
@@ -89,16 +150,57 @@ QString lossRateText(const QString& inputSum, const QString& labSum)
     return alignedFormat((q - 1) * 100);
 }
 
+QueryTable::Entry QueryTable::entryOf(const QueryRecord& r)
+{
+    Entry e;
+    e[kRiqi] = queryDate(r[0], r[1], r[2]);
+    for (int m = kBianhao; m < kQueryMemberCount; ++m) e[std::size_t(m)] = r[std::size_t(m + 2)].value_or(QString());
+    return e;
+}
+
+int QueryTable::size() const { return read_ ? int(keys_.size()) + 21 : int(entries_.size()); }
+
 const QString& QueryTable::entry(int member, int index) const
 {
     if (member < 0 || member >= kQueryMemberCount || index < 0 || index >= size())
         return kNoText;
-    return entries_[std::size_t(index)][std::size_t(member)];
+    if (!read_)
+        return entries_[std::size_t(index)][std::size_t(member)];
+    if (std::size_t(index) >= keys_.size())
+        return kNoText;
+    const int page = index / kQueryPageRows;
+    if (page != cachedPage_) {
+        const std::size_t first = std::size_t(page) * kQueryPageRows;
+        const std::size_t end = std::min(keys_.size(), first + kQueryPageRows);
+        const std::vector<QueryRecord> records =
+            read_(std::vector<std::int64_t>(keys_.begin() + std::ptrdiff_t(first), keys_.begin() + std::ptrdiff_t(end)));
+        std::vector<Entry> entries;
+        for (const QueryRecord& r : records) entries.push_back(entryOf(r));
+        entries.resize(end - first);
+        pageEntries_ = std::move(entries);
+        cachedPage_ = page;
+    }
+    return pageEntries_[std::size_t(index % kQueryPageRows)][std::size_t(member)];
 }
 
 void QueryTable::reset(int count)
 {
+    keys_.clear();
+    read_ = nullptr;
+    cachedPage_ = -1;
+    pageEntries_.clear();
     entries_.assign(std::size_t(std::max(count, 0)) + 21, {});
+}
+
+void QueryTable::load(std::vector<std::int64_t> keys, PageReader read)
+{
+    entries_.clear();
+    keys_ = std::move(keys);
+    read_ = std::move(read);
+    cachedPage_ = -1;
+    pageEntries_.clear();
+    dangqianye_ = 0;
+    jilushu_ = std::max(int(keys_.size()) - 1, 0);
 }
 
 void QueryTable::fill(int mode, int count, const std::function<const QueryRecord&(int)>& record)
@@ -110,9 +212,7 @@ void QueryTable::fill(int mode, int count, const std::function<const QueryRecord
             continue;
         if (++k >= size())
             entries_.resize(std::size_t(k) + 21);
-        auto& e = entries_[std::size_t(k)];
-        e[kRiqi] = queryDate(r[0], r[1], r[2]);
-        for (int m = kBianhao; m < kQueryMemberCount; ++m) e[std::size_t(m)] = r[std::size_t(m + 2)].value_or(QString());
+        entries_[std::size_t(k)] = entryOf(r);
     }
     dangqianye_ = 0;
     jilushu_ = std::max(k, 0);

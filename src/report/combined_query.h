@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -54,6 +55,15 @@ QString queryHeading(int mode);
 // nothing), ties in the table's own order. Throws DbError when the table cannot be read.
 std::vector<QueryRecord> runQuery(Database& db, int order);
 
+// The keys (rowids) of every record of table 配方 in a sort order, as runQuery reads the
+// records; read from the order's index where the file has it. Throws DbError.
+std::vector<std::int64_t> queryKeys(Database& db, int order);
+// The keys of the records that pass the lab filter, in a sort order. Throws DbError.
+std::vector<std::int64_t> labQueryKeys(Database& db, int order);
+// The records of the given keys, in the keys' order; a key that no record holds any more
+// gives a record without values. Throws DbError.
+std::vector<QueryRecord> readQueryRecords(Database& db, const std::vector<std::int64_t>& keys);
+
 // The date of a record: year, ".", month, ".", day exactly as stored; empty when any of
 // the three has no value.
 QString queryDate(const FieldValue& year, const FieldValue& month, const FieldValue& day);
@@ -76,7 +86,7 @@ public:
     // Entry `index` of a member; the empty text for any entry outside the table, so that a
     // page past a short table (after a failed load) reads as empty rows.
     const QString& entry(int member, int index) const;
-    int size() const { return int(entries_.size()); }
+    int size() const;
 
     // A load, in two steps: the table made anew for a result of `count` records (count +
     // 21 entries, all empty), then filled from the result in the display mode. The fill
@@ -84,6 +94,14 @@ public:
     // walked the whole result; a failure in between leaves both as they were.
     void reset(int count);
     void fill(int mode, int count, const std::function<const QueryRecord&(int)>& record);
+
+    // A load by keys, which hold only the records that the display mode shows, in their
+    // order: entry k is the record of keys[k], read with the other records of its page
+    // when a page first shows it, so that the table holds one page of texts at any size.
+    // The current page becomes the first. A page that cannot be read throws from entry()
+    // and rowTexts().
+    using PageReader = std::function<std::vector<QueryRecord>(const std::vector<std::int64_t>& keys)>;
+    void load(std::vector<std::int64_t> keys, PageReader read);
 
     // jilushu: index of the last loaded entry (0 also when none was loaded).
     int jilushu() const { return jilushu_; }
@@ -101,7 +119,14 @@ public:
     QueryRowTexts rowTexts(int index) const;
 
 private:
-    std::vector<std::array<QString, kQueryMemberCount>> entries_;
+    using Entry = std::array<QString, kQueryMemberCount>;
+    static Entry entryOf(const QueryRecord& r);
+
+    std::vector<Entry> entries_;           // a table held whole (reset and fill)
+    std::vector<std::int64_t> keys_;       // a table read by pages (load)
+    PageReader read_;
+    mutable int cachedPage_ = -1;          // the page whose entries are in pageEntries_
+    mutable std::vector<Entry> pageEntries_;
     int jilushu_ = 0;
     int dangqianye_ = 0;
 };

@@ -300,7 +300,8 @@ void Form5::paixu1_Click(int index)
     bool read = false;
     runHandler(QStringLiteral("排序_出现错误!错误号:"), databaseName, [&] {
         const auto db = Database::open(databaseName, Database::Mode::ReadOnly);
-        result_ = runQuery(*db, index);
+        result_ = queryKeys(*db, index);
+        resultOrder_ = index;
         read = true;
     });
     if (!read)
@@ -316,21 +317,31 @@ void Form5::xianshi1_Click(int index)
 {
     if (index != kShowAll && index != kShowWithLab)
         return;
-    runHandler(QStringLiteral("xianshi1_Click错误,错误号:"), [&] {
-        const int n = int(result_.size());
-        chaxunshuju.reset(n);
+    runHandler(QStringLiteral("xianshi1_Click错误,错误号:"), databaseName, [&] {
         xianshi1[0]->setChecked(index == kShowAll);
         xianshi1[1]->setChecked(index == kShowWithLab);
         Option1[std::size_t(index)]->setChecked(true);
         Label1[17]->setText(queryHeading(index));
-        chaxunshuju.fill(index, n, [this](int i) -> const QueryRecord& { return result_[std::size_t(i)]; });
+        // The table holds the keys of the records shown; each page reads its own fifteen.
+        std::vector<std::int64_t> keys;
+        if (index == kShowAll) {
+            keys = result_;
+        } else if (resultOrder_) {
+            const auto db = Database::open(databaseName, Database::Mode::ReadOnly);
+            keys = labQueryKeys(*db, *resultOrder_);
+        }
+        const QString file = databaseName;
+        chaxunshuju.load(std::move(keys), [file](const std::vector<std::int64_t>& page) {
+            const auto db = Database::open(file, Database::Mode::ReadOnly);
+            return readQueryRecords(*db, page);
+        });
         xianshibaobiao();
     });
 }
 
 void Form5::xianshibaobiao()
 {
-    runHandler(QStringLiteral("Sub xianshibaobiao()错误,错误号:"), [&] {
+    runHandler(QStringLiteral("Sub xianshibaobiao()错误,错误号:"), databaseName, [&] {
         const int first = chaxunshuju.dangqianye() * kQueryPageRows;
         for (int r = 0; r < kQueryPageRows; ++r) {
             const QueryRowTexts texts = chaxunshuju.rowTexts(first + r);

@@ -18,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace talvenor {
 
@@ -90,7 +91,9 @@ protected:
 private:
     void build();
     QPointer<Form1> main_;
-    std::vector<QueryRecord> result_;   // the records of the last sort choice, in its order
+    // The keys of the records of the last sort choice, in its order, and that order.
+    std::vector<std::int64_t> result_;
+    std::optional<int> resultOrder_;
     bool unloaded_ = false;
 };
 

@@ -2,6 +2,8 @@
 // switching databases, on the main window over a private program folder.
 #include "app/form1_fixture.h"
 #include "database/database_files.h"
+#include "database/record_scan.h"
+#include "database/record_sources.h"
 #include "database/scratch_formulas.h"
 #include "display/refresh_rules.h"
 #include "platform/recordset.h"
@@ -536,4 +538,72 @@ TEST_F(DatabaseWindowTest, Screenshot)
     form->Timer1_Timer();   // the display labels follow the record, as the timers do
     form->Timer4_Timer();
     EXPECT_TRUE(talvenor::testing::saveScreenshot(form.get(), "name_entry"));
+}
+
+TEST_F(DatabaseWindowTest, TheSortIndexesComeWithTheDatabasesTheWindowOpensOnly)
+{
+    const auto indexes = [](const QString& path) {
+        QStringList names;
+        Database::open(path)->forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"), {},
+                                         [&names](const std::vector<FieldValue>& row) { names << *row[0]; });
+        names.sort();
+        return names;
+    };
+    QStringList all;
+    for (const SortIndex& index : sortIndexes())
+        all << index.name;
+    for (const ScanIndex& index : scanIndexes())
+        all << index.name;
+    all.sort();
+    EXPECT_EQ(indexes(file(kShippedDatabase)), all);
+    openSecond();
+    EXPECT_EQ(indexes(file(kSecondDatabase)), all);
+    ASSERT_TRUE(form->shujuku1_Click(0));
+    EXPECT_EQ(indexes(form->Data1->databaseName()), all);
+    // The template a new database copies and the database shown before the start-up step
+    // stay as the build made them.
+    EXPECT_EQ(indexes(fixedDatabasePath(form->programDir(), kTemplateDatabase)), QStringList());
+    EXPECT_EQ(indexes(form->initialDatabasePath()), QStringList());
+}
+
+TEST_F(DatabaseWindowTest, TheQueryMenuChangesOnlyTheItemsOfLabelsThatCameOrWent)
+{
+    // Many products: the menu widget takes their items when it is about to show.
+    std::vector<Formula> many;
+    for (int i = 0; i < 1500; ++i)
+        many.push_back(formula(QString::number(2000 + i), QStringLiteral("肥%1").arg(i, 4, 10, QChar(u'0')), "2024",
+                               " 1", " 1", {QString("15")}));
+    addFormulas(file(kSecondDatabase), many);
+    openSecond();
+    ASSERT_EQ(form->chakanmingcheng1.size(), 1506u);
+    EXPECT_EQ(form->chakanmingcheng1[2]->data().toString(), "A1(10-10-10-0)");
+    EXPECT_EQ(form->chakanmingcheng1[5]->data().toString(), "肥0000(15-0-0-0)");
+    const std::vector<QAction*> items = form->chakanmingcheng1;
+    emit form->chakanmingcheng->aboutToShow();
+    const auto shown = [&] {
+        const QList<QAction*> actions = form->chakanmingcheng->actions();
+        return std::vector<QAction*>(actions.begin(), actions.end());
+    };
+    EXPECT_EQ(shown(), items);
+
+    // The same labels after a pass: not one item is made again.
+    form->xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    EXPECT_EQ(form->chakanmingcheng1, items);
+    // One product renamed: its item goes, the new label's item stands in its order, and
+    // the menu shows them at once.
+    Database::open(file(kSecondDatabase))
+        ->execute(QStringLiteral("UPDATE \"配方\" SET \"复合肥名称\"='肥0007X' WHERE \"复合肥名称\"='肥0007'"));
+    form->xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    ASSERT_EQ(form->chakanmingcheng1.size(), items.size());
+    EXPECT_EQ(form->chakanmingcheng1[12]->data().toString(), "肥0007X(15-0-0-0)");
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i != 12) {
+            EXPECT_EQ(form->chakanmingcheng1[i], items[i]) << i;
+        }
+    }
+    EXPECT_EQ(shown(), form->chakanmingcheng1);
+    // A new item is chosen at its own place: the search by its label.
+    form->chakanmingcheng1[12]->trigger();
+    EXPECT_EQ(rs().recordCount(), 1);
+    EXPECT_EQ(current(), "2007");
 }

@@ -2,6 +2,7 @@
 #include "database/record_scan.h"
 
 #include "database/formula_file_fixture.h"
+#include "database/record_sources.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,13 @@ TEST_F(FormulaScanTest, TheLargestNumberCountsDigitsOnly)
                        formula("7", "x", "2023", " 1", " 3"), formula("A", "x", "2023", " 1", " 4"),
                        {{"复合肥名称", QString("no number")}}});
     EXPECT_EQ(scan().largestNumber, 123);
+    // Plain numbers with blanks around them, and the same read from the file's indexes.
+    addFormulas(path, {formula("      99", "x", "2023", " 1", " 5"), formula(" 1 2 3 4", "x", "2023", " 1", " 6")});
+    EXPECT_EQ(scan().largestNumber, 1234);
+    addFormulaIndexes(path);
+    EXPECT_EQ(scan().largestNumber, 1234);
+    addFormulas(path, {formula("    1235", "x", "2023", " 1", " 7")});
+    EXPECT_EQ(scan().largestNumber, 1235);
 }
 
 TEST_F(FormulaScanTest, OneLabelPerProductBlanksAsideInCharacterOrder)
@@ -74,8 +82,15 @@ TEST_F(FormulaScanTest, OneLabelPerProductBlanksAsideInCharacterOrder)
                           formula("7", "C", "2023", " 1", " 7", {QString(""), QString(""), QString(""), QString("")}),
                           formula("8", "B", "2023", " 1", " 8", {QString("20"), QString("20"), QString("20")}),
                       });
-    // "A 1" comes before "A1" in name order, so its label stands for both.
-    EXPECT_EQ(scan().labels, QStringList({"A 1(15-15-15-0)", "A1(10-10-10-0)", "A1(9-9-9-0)", "B(20-20-20-0)",
+    // "A 1" comes before "A1" in name order, so its label stands for both; the same when
+    // the products are read from the file's index.
+    const QStringList labels{"A 1(15-15-15-0)", "A1(10-10-10-0)", "A1(9-9-9-0)", "B(20-20-20-0)", "C(0-0-0-0)"};
+    EXPECT_EQ(scan().labels, labels);
+    addFormulaIndexes(path);
+    EXPECT_EQ(scan().labels, labels);
+    // The first in name order decides, not the first product read.
+    addFormulas(path, {formula("0", "A 1", "2022", " 1", " 1", {QString("9"), QString("9"), QString("9")})});
+    EXPECT_EQ(scan().labels, QStringList({"A 1(15-15-15-0)", "A 1(9-9-9-0)", "A1(10-10-10-0)", "B(20-20-20-0)",
                                           "C(0-0-0-0)"}));
 }
 
@@ -87,5 +102,56 @@ TEST_F(FormulaScanTest, AnUnreadableTableFails)
         FAIL() << "a file without table 配方 was scanned";
     } catch (const DbError& e) {
         EXPECT_EQ(e.number(), dberr::kTableNotFound);
+    }
+}
+
+TEST_F(FormulaScanTest, ThePassReadsTheIndexesNotTheTable)
+{
+    addFormulas(path, {formula("1", "A1", "2023", " 1", " 1")});
+    addFormulaIndexes(path);
+    const auto plan = [&](const QString& sql) {
+        QStringList steps;
+        Database::open(path)->forEachRow(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {},
+                                         [&steps](const std::vector<FieldValue>& row) { steps << *row.back(); });
+        return steps.join(u'|');
+    };
+    for (const ScanIndex& index : scanIndexes()) {
+        const QString where = index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where;
+        const QString read = index.where.isEmpty() ? QStringLiteral("SELECT %1 FROM \"配方\" GROUP BY %1")
+                                                   : QStringLiteral("SELECT max(%1) FROM \"配方\"");
+        const QString steps = plan(read.arg(index.columns) + where);
+        EXPECT_TRUE(steps.contains(index.name)) << steps.toStdString();
+        EXPECT_FALSE(steps.contains("TEMP B-TREE")) << steps.toStdString();
+    }
+}
+
+TEST_F(FormulaScanTest, FewProductsAndManyGiveTheSameLabelsAsEachRecordsOwn)
+{
+    // Products whose contents have no value, an empty text or a number, in every column; a
+    // few hundred of them are sought one by one, more are read in one walk.
+    const FieldValue kinds[] = {std::nullopt, QString(""), QString("15.0"), QString("9")};
+    for (const int count : {12, 700}) {
+        SCOPED_TRACE(count);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(makeFormulaDatabase(path));
+        addFormulaIndexes(path);
+        std::vector<Formula> formulas;
+        QStringList expected;
+        for (int i = 0; i < count; ++i) {
+            const FieldValue name = i % 5 == 0 ? FieldValue() : FieldValue(QStringLiteral("P%1").arg(i / 4));
+            std::vector<FieldValue> contents;
+            for (int c = 0; c < 4; ++c) contents.push_back(kinds[std::size_t((i >> c) % 4)]);
+            Formula f = formula(QString::number(i), QString(), "2023", " 1", " 1", contents);
+            f[1].second = name;
+            // Each product twice: records alike give one label.
+            formulas.push_back(f);
+            formulas.push_back(f);
+            const QString label = productLabel(name, contents[0], contents[1], contents[2], contents[3]);
+            if (!expected.contains(label))
+                expected << label;
+        }
+        addFormulas(path, formulas);
+        expected.sort();
+        EXPECT_EQ(scan().labels, expected);
     }
 }

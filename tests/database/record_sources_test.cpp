@@ -4,6 +4,8 @@
 #include "database/formula_file_fixture.h"
 #include "database/record_scan.h"
 
+#include "scratch_database.h"
+
 #include <gtest/gtest.h>
 
 using namespace talvenor;
@@ -21,6 +23,21 @@ protected:
         for (int i = 0; i < rs.recordCount(); ++i, rs.moveNext())
             out << rs.text("配方编号");
         return out;
+    }
+    QStringList indexNames()
+    {
+        QStringList names;
+        Database::open(path)->forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' ORDER BY name"),
+                                         {}, [&names](const std::vector<FieldValue>& row) { names << *row[0]; });
+        return names;
+    }
+    // How the engine runs a statement: the details of its query plan.
+    QStringList plan(const QString& sql)
+    {
+        QStringList steps;
+        Database::open(path)->forEachRow(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {},
+                                         [&steps](const std::vector<FieldValue>& row) { steps << *row.back(); });
+        return steps;
     }
     QStringList found(const std::optional<RecordSearch>& s)
     {
@@ -48,8 +65,15 @@ TEST_F(RecordSourcesTest, EachSortOrder)
         {kSortByDate, {"2", "1", "4", "3", "5"}},
         {kSortTableOrder, {"3", "1", "2", "4", "5"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(numbers(sortRecordSource(c.index)), c.order) << c.index;
+    // The same order from a file sorted by the engine and from one read by its indexes.
+    for (const bool indexed : {false, true}) {
+        if (indexed) {
+            addFormulaIndexes(path);
+            ASSERT_EQ(indexNames().size(), sortIndexes().size() + scanIndexes().size());
+        }
+        for (const Case& c : cases)
+            EXPECT_EQ(numbers(sortRecordSource(c.index)), c.order) << c.index << " indexed " << indexed;
+    }
     EXPECT_TRUE(sortRecordSource(3).isEmpty());
     EXPECT_EQ(sortRecordSource(kSortByDate), R"(select  * from "配方" order by ifnull("年",'')||ifnull("月",'')||ifnull("日",'')||ifnull("配方编号",''))");
 }
@@ -132,4 +156,45 @@ TEST_F(RecordSourcesTest, ASearchOfAnEmptyTableFindsNothingWithoutError)
     EXPECT_EQ(found(numberSearch("1")), QStringList());
     EXPECT_EQ(found(nameSearch("a")), QStringList());
     EXPECT_EQ(found(labelSearch("a(0-0-0-0)")), QStringList());
+}
+
+TEST_F(RecordSourcesTest, EachSortReadsItsIndexInsteadOfSorting)
+{
+    addFormulas(path, {formula("1", "甲", "2023", " 2", "28"), formula("2", "乙", "2022", "12", "31")});
+    addFormulaIndexes(path);
+    const QStringList names = indexNames();
+    for (const SortIndex& index : sortIndexes()) {
+        ASSERT_TRUE(names.contains(index.name)) << index.name.toStdString();
+        // The statement a recordset runs to read the set's keys, and the one that reads a
+        // record by its key.
+        const QString source = recordSourceQuery(sortRecordSource(index.sortItem));
+        const QString keys = plan(QStringLiteral("SELECT talvenor_rowid FROM (%1)").arg(source)).join(u'|');
+        EXPECT_TRUE(keys.contains(index.name)) << keys.toStdString();
+        EXPECT_FALSE(keys.contains("TEMP B-TREE")) << keys.toStdString();
+        const QString one = plan(QStringLiteral("SELECT * FROM (%1) WHERE talvenor_rowid = 1").arg(source)).join(u'|');
+        EXPECT_FALSE(one.contains(index.name)) << one.toStdString();
+    }
+    // Made once: a second time adds nothing and writes nothing.
+    const QStringList before = indexNames();
+    addFormulaIndexes(path);
+    EXPECT_EQ(indexNames(), before);
+}
+
+TEST_F(RecordSourcesTest, AFileThatCannotTakeTheIndexesIsSortedWithout)
+{
+    addFormulas(path, {formula("2", "乙", "2022", "12", "31"), formula("1", "甲", "2023", " 2", "28")});
+    {
+        OtherProgramLock lock(path);
+        addFormulaIndexes(path);   // gives up after the wait for the lock, reporting nothing
+    }
+    EXPECT_TRUE(indexNames().isEmpty());
+    EXPECT_EQ(numbers(sortRecordSource(kSortByDate)), QStringList({"2", "1"}));
+    // Neither a missing file nor one without the table is made or changed.
+    const QString missing = dir.filePath("无此文件");
+    addFormulaIndexes(missing);
+    EXPECT_FALSE(QFile::exists(missing));
+    const QString other = dir.filePath("other");
+    runOnScratchDatabase(other, "CREATE TABLE t (a TEXT)");
+    addFormulaIndexes(other);
+    EXPECT_FALSE(Database::open(other)->hasTable(QString::fromUtf8(kFormulaTable)));
 }

@@ -435,6 +435,10 @@ TEST_F(RecordsetTest, FindFirstGivesThePlaceInTheSetsOwnOrderWithoutMoving)
     EXPECT_EQ(onlyX.findFirst({{"a", "9"}}), 3);
     EXPECT_EQ(onlyX.findFirst({{"a", "2"}}), -1);
     EXPECT_EQ(dbErrorNumberOf([&] { onlyX.findFirst({{"无此列", "1"}}); }), dberr::kFieldNotFound);
+    // Further tests on expressions: both the columns and the expression must agree.
+    const QString joined = sqlConcat({"k", "a"});
+    EXPECT_EQ(byA.findFirst({{"k", "x"}}, {{joined, "x1"}}), 3);
+    EXPECT_EQ(byA.findFirst({{"k", "x"}, {"a", "1"}}, {{joined, "x2"}}), -1);
 }
 
 }  // namespace

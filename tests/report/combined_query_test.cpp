@@ -289,6 +289,82 @@ TEST_F(CombinedQueryRead, ThreeSortOrdersOverEveryRecord)
     EXPECT_EQ(records[0][5], std::nullopt);
 }
 
+TEST_F(CombinedQueryRead, KeysAndPagesReadTheSameRecordsAsTheWholeQuery)
+{
+    using testing::formula;
+    Formula noYear = formula("A1", "氮肥", "", "12", "31");
+    noYear[2].second = kNull;
+    Formula lab = formula("L1", "钾肥", "2022", " 6", "16");
+    for (const char* c : {"化验N", "化验P2O5", "化验K2O"}) lab.emplace_back(c, v("0.0"));
+    lab.emplace_back("化验有机质", v(" 2.5"));
+    Formula zeroLab = formula("L0", "钾肥", "2022", " 6", "17");
+    for (const char* c : {"化验N", "化验P2O5", "化验K2O", "化验有机质"}) zeroLab.emplace_back(c, v(" 0"));
+    testing::addFormulas(path, {formula("B2", "磷肥", "2022", " 6", "16"), lab, noYear, zeroLab,
+                                formula("A9", "氮肥", "2021", "12", " 1"), formula("B2", "氮肥", "2020", " 1", " 1")});
+    const auto db = Database::open(path, Database::Mode::ReadOnly);
+    for (const int order : {kQueryByDate, kQueryByNumber, kQueryByName}) {
+        const std::vector<QueryRecord> whole = runQuery(*db, order);
+        const std::vector<std::int64_t> keys = queryKeys(*db, order);
+        EXPECT_EQ(readQueryRecords(*db, keys), whole) << order;
+        // The lab filter keeps the same records as the walk over the whole result.
+        std::vector<QueryRecord> passing;
+        for (const QueryRecord& r : whole)
+            if (passesLabFilter(r))
+                passing.push_back(r);
+        EXPECT_EQ(readQueryRecords(*db, labQueryKeys(*db, order)), passing) << order;
+        ASSERT_EQ(passing.size(), 1u);
+        EXPECT_EQ(passing[0][3], v("L1"));
+    }
+    // A key without a record any more reads as a record without values, in its place.
+    const std::vector<QueryRecord> some = readQueryRecords(*db, {999, queryKeys(*db, kQueryByDate)[0]});
+    ASSERT_EQ(some.size(), 2u);
+    EXPECT_EQ(some[0], QueryRecord{});
+    EXPECT_EQ(some[1][3], v("A1"));
+}
+
+TEST(CombinedQueryRows, ATableLoadedByKeysReadsOnlyThePagesShownAndShowsWhatAWholeLoadShows)
+{
+    const std::vector<QueryRecord> records = numbered(40);
+    std::vector<std::int64_t> keys;
+    for (int i = 0; i < 40; ++i) keys.push_back(100 + i);
+    std::vector<std::vector<std::int64_t>> reads;
+    bool failing = false;
+    QueryTable t;
+    t.load(keys, [&](const std::vector<std::int64_t>& page) {
+        if (failing)
+            throw DbError(dberr::kCannotOpen, QStringLiteral("gone"));
+        reads.push_back(page);
+        std::vector<QueryRecord> out;
+        for (const std::int64_t k : page) out.push_back(records[std::size_t(k - 100)]);
+        return out;
+    });
+    const QueryTable whole = loaded(records);
+    EXPECT_EQ(t.jilushu(), whole.jilushu());
+    EXPECT_EQ(t.pageCount(), 3);
+    EXPECT_EQ(t.size(), whole.size());
+    for (int e : {0, 14, 15, 39, 40, 44, 60})
+        EXPECT_EQ(t.rowTexts(e), whole.rowTexts(e)) << e;
+    // Each page read once, fifteen keys at most; rows past the last record read nothing.
+    ASSERT_EQ(reads.size(), 3u);
+    EXPECT_EQ(reads[0].size(), 15u);
+    EXPECT_EQ(reads[1].front(), 115);
+    EXPECT_EQ(reads[2], (std::vector<std::int64_t>{130, 131, 132, 133, 134, 135, 136, 137, 138, 139}));
+    // A page that cannot be read is an error of the display; the next read tries again.
+    failing = true;
+    EXPECT_THROW(t.rowTexts(0), DbError);
+    failing = false;
+    EXPECT_EQ(t.entry(kBianhao, 0), "1");
+    // No record: one empty page, nothing read.
+    reads.clear();
+    t.load({}, [&](const std::vector<std::int64_t>& page) {
+        reads.push_back(page);
+        return std::vector<QueryRecord>();
+    });
+    EXPECT_EQ(t.jilushu(), 0);
+    EXPECT_EQ(t.rowTexts(0)[kColBianhao], "");
+    EXPECT_TRUE(reads.empty());
+}
+
 TEST_F(CombinedQueryRead, AMissingDatabaseIsAnError)
 {
     EXPECT_THROW(Database::open(dir.path() + "/none", Database::Mode::ReadOnly), DbError);
