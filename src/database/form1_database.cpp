@@ -498,14 +498,17 @@ bool Form1::useDatabase(const QString& name, const QString& busyText, const QStr
         return false;
     }
     wek_tianjia_shujvku_ziduan(path);
-    addFormulaIndexes(path);
     if (!form2()->writeSetting(databaseNameSetting(), name))
         return false;
     Data1->setDatabaseName(path);
     busy.pause();
     shujukucaidan();
-    if (xunzhaobianhaomax_and_chongzhichaxuncaidan())
+    if (xunzhaobianhaomax_and_chongzhichaxuncaidan()) {
+        // Only a database that became current takes the sort indexes: a failed switch
+        // leaves the chosen file as it was.
+        addFormulaIndexes(path);
         return true;
+    }
     // The table could not be read after all (the sort has said why): back to the database
     // that was current, opened and checked again; when none was, none is bound.
     form2()->writeSetting(databaseNameSetting(), previousName);

@@ -7,6 +7,7 @@
 #include "app/form1_fixture.h"
 #include "database/database_files.h"
 #include "database/form3.h"
+#include "database/record_sources.h"
 #include "database/scratch_formulas.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
@@ -455,6 +456,10 @@ protected:
         form->shujukucaidan();
         form->show();
         folder = dir.path() + "/数据库";
+        // Both databases carry the sort indexes, as any database the window has once made
+        // current does, so that a switch within a case has nothing to add to them.
+        for (const QString& name : {currentDatabase(), QString(kSecondDatabase)})
+            addFormulaIndexes(form->databasePath(name));
     }
     void TearDown() override
     {
