@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cfenv>
 #include <chrono>
 #include <limits>
 #include <vector>
@@ -135,6 +136,9 @@ struct BareBlocks {
 void bareLoop(benchmark::State& state, Sheet which)
 {
     const SheetInput in = sheet(which);
+    // As a run does before it prepares: the benchmark library's own arithmetic (its
+    // statistics between repetitions) leaves flags that are no fault of the sheet.
+    std::feclearexcept(FE_ALL_EXCEPT);
     const Prepared prep = prepareRun(in, 1000);
     const BatchSetup setup = makeBatchSetup(prep.setup);
     const GridPlan& plan = prep.grid;
