@@ -228,8 +228,8 @@ BENCHMARK_CAPTURE(wholeRunOneThread, seven_items_limits_500, kSevenLimit500)->Un
 BENCHMARK_CAPTURE(bareLoop, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(polledRun, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(unpolledRun, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(stopLatency, threads, kSevenLimit50, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK_CAPTURE(stopLatency, one_thread, kSevenLimit50, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK_CAPTURE(stopLatency, threads, kSevenLimit50, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK_CAPTURE(stopLatency, one_thread, kSevenLimit50, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK_CAPTURE(wholeRun, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(wholeRunOneThread, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(bareLoop, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
