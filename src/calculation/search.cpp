@@ -484,8 +484,13 @@ struct TaskWorker {
     std::atomic<std::int64_t>& visited;
     Progress& progress;
     bool whole = wholeGrid(plan);
+    // Grids of whole numbers with two or more items are walked by tiles, the others
+    // point by point or row by row into blocks.
+    bool tiles = whole && plan.n >= 2;
+    KernelSetup kernel = kernelSetup(setup);
     TaskOutcome* out = nullptr;
     BlockPacker<TaskWorker> packer{plan.n, *this};
+    TileFiller<TaskWorker> filler{plan, *this};
     BlockOut result{};
     int unreported = 0;
     bool met = false;
@@ -499,7 +504,7 @@ struct TaskWorker {
         r.error = error;
         r.price = price;
         for (int k = 0; k < plan.n; ++k)
-            r.c[k] = packer.block.c[k][lane];
+            r.c[k] = tiles ? filler.amount(k, lane) : packer.block.c[k][lane];
         return r;
     }
 
@@ -529,7 +534,19 @@ struct TaskWorker {
     // A block of `points` grid points, scored as `lanes` lanes.
     void operator()(int points, int lanes)
     {
-        scoreBlock(setup, packer.block, lanes, result);
+        scoreKernelBlock(kernel, packer.block, lanes, result);
+        scored(points);
+    }
+
+    // The lanes of a tile, `points` of them.
+    void operator()(int points)
+    {
+        scoreKernelTile(kernel, filler.roles, filler.c, filler.lanes, points, result);
+        scored(points);
+    }
+
+    void scored(int points)
+    {
         if (result.nonFinite) {
             out->fault = vb::kOverflow;
             throw Abort{};
@@ -556,9 +573,13 @@ struct TaskWorker {
         met = false;
         minError = std::numeric_limits<float>::infinity();
         minPrice = 0;
-        packer.fill = 0;
-        packTask(plan, task, whole, packer);
-        packer.finish();
+        if (tiles) {
+            filler.run(task);
+        } else {
+            packer.fill = 0;
+            packTask(plan, task, whole, packer);
+            packer.finish();
+        }
         report();
     }
 };
