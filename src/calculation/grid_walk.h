@@ -96,20 +96,30 @@ struct InnerLevel {
     float step = 1;
     int values = 0;  // values at most the bound
     int wholeStep = 1;
+    float inverse = 1;  // 1 / step, for the quotient without a division
 
     InnerLevel(const GridPlan& plan, const int* pos)
         : item(pos[plan.n - 2]), last(pos[plan.n - 1]), bound(plan.limit[item]), step(plan.step[item])
     {
         wholeStep = static_cast<int>(step);
         values = static_cast<int>(bound) / wholeStep + 1;
+        inverse = 1.0f / static_cast<float>(wholeStep);
     }
     // The values 0, step, ... at most the bound and the rest (0 or more): a whole value
-    // is at most the rest exactly when it is at most the rest's whole part.
+    // is at most the rest exactly when it is at most the rest's whole part. The quotient
+    // by the step is taken by the product with its inverse, which is off by at most one
+    // for whole parts below the bound (below 2^20), and put right.
     int points(float rest) const
     {
         if (rest >= bound)
             return values;
-        return static_cast<int>(rest) / wholeStep + 1;
+        const int whole = static_cast<int>(rest);
+        int q = static_cast<int>(static_cast<float>(whole) * inverse);
+        if ((q + 1) * wholeStep <= whole)
+            ++q;
+        else if (q * wholeStep > whole)
+            --q;
+        return q + 1;
     }
 };
 
