@@ -63,13 +63,13 @@ TALVENOR_INLINE vf selectZero(vi zeroMask, vf v) { return floats(bits(v) & ~zero
 TALVENOR_INLINE vf select(vi mask, vf yes, vf no) { return floats((bits(yes) & mask) | (bits(no) & ~mask)); }
 TALVENOR_INLINE vf vabs(vf v) { return floats(bits(v) & 0x7fffffff); }
 
-// round1(x / 100.0f) lane by lane, without a division: for every float x the double
-// product x x 0.01 rounded to float is the float quotient x / 100, and for every whole
-// m below 2^27 in magnitude the double product m x 0.1 rounded to float is m / 10.0
-// rounded to float (both checked over every such number).
+// round1(x / 100.0f) lane by lane: the float quotient, then the nearest tenth, ties to
+// even, found in double precision (v x 10 is exact there); for every whole m below 2^27
+// in magnitude the double product m x 0.1 rounded to float is m / 10.0 rounded to float
+// (checked over every such number).
 TALVENOR_INLINE vf round1Hundredth(vf x)
 {
-    const vf v = __builtin_convertvector(__builtin_convertvector(x, vd) * 0.01, vf);
+    const vf v = x / 100.0f;
     const vd f = __builtin_convertvector(v, vd) * 10.0;  // exact: 24 + 4 bits
     const vd m = (f + kRoundMagic) - kRoundMagic;
     const vf r = __builtin_convertvector(m * 0.1, vf);
