@@ -588,17 +588,24 @@ struct TaskWorker {
 void mergeOutcomes(const std::vector<TaskOutcome>& outcomes, const ScoreSetup& setup, RunLines& lines,
                    std::array<float, 7>& x)
 {
+    // The selection first, on the errors and prices the kernels gave (those of the single
+    // scoring). Of the descriptions, only the newest three stay in the result lines, and
+    // the one before them lends the oldest its error: only these four are written, each
+    // with the counts it had, the others only counted.
+    struct Taken {
+        const Record* record;
+        std::int64_t evaluations;
+        bool rule;
+    };
+    std::vector<Taken> taken;
     Selection sel;
-    std::array<float, 7> best{};
     std::int64_t base = lines.evaluations;
     auto take = [&](const Record& r, bool rule) {
-        Candidate cand;
-        scoreCandidate(setup, r.c.data(), cand);
         sel.priceRule = rule;
-        lines.evaluations = base + r.index + 1;
-        describe(lines, cand, sel.priceRule);
-        sel.keep(cand);
-        best = r.c;
+        taken.push_back({&r, base + r.index + 1, rule});
+        sel.any = true;
+        sel.bestError = r.error;
+        sel.bestPrice = r.price;
     };
     for (const TaskOutcome& out : outcomes) {
         if (sel.priceRule) {
@@ -615,9 +622,18 @@ void mergeOutcomes(const std::vector<TaskOutcome>& outcomes, const ScoreSetup& s
         }
         base += out.points;
     }
+    constexpr std::size_t kWritten = 4;
+    const std::size_t first = taken.size() > kWritten ? taken.size() - kWritten : 0;
+    lines.descriptions += static_cast<int>(first);
+    for (std::size_t i = first; i < taken.size(); ++i) {
+        Candidate cand;
+        scoreCandidate(setup, taken[i].record->c.data(), cand);
+        lines.evaluations = taken[i].evaluations;
+        describe(lines, cand, taken[i].rule);
+    }
     lines.evaluations = base;
     if (sel.any)
-        x = best;
+        x = taken.back().record->c;
 }
 
 // Everything the worker threads of one grid search read and write.
