@@ -258,7 +258,7 @@ TEST(CalculationRun, GridSearchRunsOneWorkerFewerThanTheCores)
             const std::lock_guard<std::mutex> lock(idsMutex);
             ids.insert(std::this_thread::get_id());
             // Slow pieces until every worker has come (or long enough for a loaded machine).
-            wait = ids.size() < std::thread::hardware_concurrency() - 1 && ++calls < 5000;
+            wait = ids.size() < std::max(1u, std::thread::hardware_concurrency() - 1) && ++calls < 5000;
         }
         if (wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
