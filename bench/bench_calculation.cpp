@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cfenv>
 #include <chrono>
 #include <limits>
 #include <vector>
@@ -114,19 +115,28 @@ void wholeRun(benchmark::State& state, Sheet which, bool oneThread = false)
 
 void wholeRunOneThread(benchmark::State& state, Sheet which) { wholeRun(state, which, true); }
 
-// The bare loop: the same walk of the grid by rows into blocks, every block scored by
-// the same kernel, nothing selected, described, counted for progress or polled.
+// The bare loop: the same walk of the grid (by tiles, or by rows into blocks where the
+// grid's amounts are not whole), every tile or block scored by the same kernels, nothing
+// selected, described, counted for progress or polled.
 struct BareBlocks {
     const BatchSetup& setup;
+    KernelSetup kernel = kernelSetup(setup);
     BlockPacker<BareBlocks> packer;
+    TileFiller<BareBlocks> filler;
     BlockOut out{};
     float minError = std::numeric_limits<float>::max();
     std::int64_t points = 0;
 
-    BareBlocks(int n, const BatchSetup& s) : setup(s), packer(n, *this) {}
+    BareBlocks(const GridPlan& plan, const BatchSetup& s) : setup(s), packer(plan.n, *this), filler(plan, *this) {}
     void operator()(int count, int lanes)
     {
-        scoreBlock(setup, packer.block, lanes, out);
+        scoreKernelBlock(kernel, packer.block, lanes, out);
+        minError = std::min(minError, out.minError);
+        points += count;
+    }
+    void operator()(int count)
+    {
+        scoreKernelTile(kernel, filler.roles, filler.c, filler.lanes, count, out);
         minError = std::min(minError, out.minError);
         points += count;
     }
@@ -135,6 +145,9 @@ struct BareBlocks {
 void bareLoop(benchmark::State& state, Sheet which)
 {
     const SheetInput in = sheet(which);
+    // As a run does before it prepares: the benchmark library's own arithmetic (its
+    // statistics between repetitions) leaves flags that are no fault of the sheet.
+    std::feclearexcept(FE_ALL_EXCEPT);
     const Prepared prep = prepareRun(in, 1000);
     const BatchSetup setup = makeBatchSetup(prep.setup);
     const GridPlan& plan = prep.grid;
@@ -142,9 +155,13 @@ void bareLoop(benchmark::State& state, Sheet which)
     const bool whole = wholeGrid(plan);
     std::int64_t points = 0;
     for (auto _ : state) {
-        BareBlocks bare(plan.n, setup);
-        for (const GridTask& task : tasks)
-            packTask(plan, task, whole, bare.packer);
+        BareBlocks bare(plan, setup);
+        for (const GridTask& task : tasks) {
+            if (whole && plan.n >= 2)
+                bare.filler.run(task);
+            else
+                packTask(plan, task, whole, bare.packer);
+        }
         bare.packer.finish();
         points += bare.points;
         benchmark::DoNotOptimize(bare.minError);
@@ -224,8 +241,8 @@ BENCHMARK_CAPTURE(wholeRunOneThread, seven_items_limits_500, kSevenLimit500)->Un
 BENCHMARK_CAPTURE(bareLoop, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(polledRun, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(unpolledRun, seven_items_limits_500, kSevenLimit500)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(stopLatency, threads, kSevenLimit50, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK_CAPTURE(stopLatency, one_thread, kSevenLimit50, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK_CAPTURE(stopLatency, threads, kSevenLimit50, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK_CAPTURE(stopLatency, one_thread, kSevenLimit50, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK_CAPTURE(wholeRun, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(wholeRunOneThread, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(bareLoop, seven_items_limits_50, kSevenLimit50)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

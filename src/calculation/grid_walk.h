@@ -1,7 +1,8 @@
 #pragma once
-// The grid walk by rows: the innermost level of a pass walked as a whole row at a time
-// and its points packed into blocks for the block scoring, rows one after the other
-// across the blocks. The search and its benchmark share it.
+// The grid walk by rows: the innermost level of a pass walked as a whole row at a time,
+// its points either packed into blocks for the block scoring, rows one after the other
+// across the blocks, or, for grids of whole numbers, laid into the lanes of a tile, of
+// which only three amounts change. The search and its benchmark share it.
 #include "calculation/scoring.h"
 #include "calculation/search.h"
 
@@ -95,20 +96,30 @@ struct InnerLevel {
     float step = 1;
     int values = 0;  // values at most the bound
     int wholeStep = 1;
+    float inverse = 1;  // 1 / step, for the quotient without a division
 
     InnerLevel(const GridPlan& plan, const int* pos)
         : item(pos[plan.n - 2]), last(pos[plan.n - 1]), bound(plan.limit[item]), step(plan.step[item])
     {
         wholeStep = static_cast<int>(step);
         values = static_cast<int>(bound) / wholeStep + 1;
+        inverse = 1.0f / static_cast<float>(wholeStep);
     }
     // The values 0, step, ... at most the bound and the rest (0 or more): a whole value
-    // is at most the rest exactly when it is at most the rest's whole part.
+    // is at most the rest exactly when it is at most the rest's whole part. The quotient
+    // by the step is taken by the product with its inverse, which is off by at most one
+    // for whole parts below the bound (below 2^20), and put right.
     int points(float rest) const
     {
         if (rest >= bound)
             return values;
-        return static_cast<int>(rest) / wholeStep + 1;
+        const int whole = static_cast<int>(rest);
+        int q = static_cast<int>(static_cast<float>(whole) * inverse);
+        if ((q + 1) * wholeStep <= whole)
+            ++q;
+        else if (q * wholeStep > whole)
+            --q;
+        return q + 1;
     }
 };
 
@@ -152,5 +163,117 @@ void packTask(const GridPlan& plan, const GridTask& task, bool whole, Packer& pa
         return;
     walkRows(plan, pos, InnerLevel(plan, pos), c, task.depth, task.rest, packer);
 }
+
+// Walks the points of a piece tile by tile (grids of whole numbers with two or more
+// items): the positions before the last three keep the tile's amounts in c, and each
+// point's b, a and rest go into the lanes, rows one after the other; consume(points)
+// gets the lanes whenever they are full and at the end of every tile, so that the lanes
+// handed over never mix two tiles.
+template <class Consume>
+class TileFiller {
+public:
+    TileFiller(const GridPlan& plan, Consume& consume) : plan_(plan), consume_(consume) {}
+
+    TileLanes lanes{};
+    TileRoles roles;
+    float c[7] = {};  // by item; the items of the roles take the lanes' amounts
+    int fill = 0;
+
+    // The amount of item k in lane l, as the walk gives it.
+    float amount(int k, int l) const
+    {
+        if (k == roles.b)
+            return lanes.b[l];
+        if (k == roles.a)
+            return lanes.a[l];
+        if (k == roles.last)
+            return lanes.rest[l] - lanes.a[l];
+        return c[k];
+    }
+
+    void run(const GridTask& task)
+    {
+        const int n = plan_.n;
+        for (int k = 0; k < 7; ++k)
+            c[k] = task.c[k];
+        fill = 0;
+        if (task.rest < 0)
+            return;
+        passOrder(n, task.pass, pos_);
+        roles.a = pos_[n - 2];
+        roles.last = pos_[n - 1];
+        roles.b = n >= 3 ? pos_[n - 3] : -1;
+        const InnerLevel inner(plan_, pos_);
+        if (task.depth >= n - 2) {  // one row, its b fixed by the piece (none with two items)
+            row(n >= 3 ? task.c[roles.b] : 0.0f, task.rest, inner);
+            flush();
+            return;
+        }
+        level(task.depth, task.rest, inner);
+    }
+
+private:
+    typedef float v4 __attribute__((vector_size(16)));
+    static void store(float* p, const v4& v) { std::memcpy(p, &v, sizeof v); }
+
+    void level(int j, float rest, const InnerLevel& inner)
+    {
+        const int item = pos_[j];
+        const float bound = plan_.limit[item];
+        const float step = plan_.step[item];
+        const bool tile = j == plan_.n - 3;
+        for (float a = 0; a <= bound; a = a + step) {
+            const float r = rest - a;
+            if (r < 0)
+                break;  // larger amounts only leave less
+            if (tile) {
+                row(a, r, inner);
+            } else {
+                c[item] = a;
+                level(j + 1, r, inner);
+            }
+        }
+        if (tile)
+            flush();
+    }
+
+    // The row of the innermost level with b and the rest left after it: a takes 0, step,
+    // ... (whole numbers, so these products are the sums the walk adds up). Written four
+    // lanes at a time, up to three lanes beyond the row, which the next row overwrites.
+    void row(float b, float rest, const InnerLevel& inner)
+    {
+        int count = inner.points(rest);
+        int first = 0;
+        const v4 bs = v4{} + b;
+        const v4 rests = v4{} + rest;
+        const v4 iota = {0, 1, 2, 3};
+        while (count > 0) {
+            const int take = std::min(count, kBlockLanes - fill);
+            for (int l = 0; l < take; l += 4) {
+                store(&lanes.b[fill + l], bs);
+                store(&lanes.rest[fill + l], rests);
+                store(&lanes.a[fill + l], (iota + static_cast<float>(first + l)) * inner.step);
+            }
+            fill += take;
+            first += take;
+            count -= take;
+            if (fill == kBlockLanes)
+                flush();
+        }
+    }
+
+    void flush()
+    {
+        if (fill == 0)
+            return;
+        const int points = fill;
+        fill = 0;
+        consume_(points);
+    }
+
+    const GridPlan& plan_;
+    Consume& consume_;
+    int pos_[7] = {};
+};
 
 }  // namespace talvenor::calc

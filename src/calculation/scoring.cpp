@@ -3,7 +3,6 @@
 #include "platform/vbnum.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace talvenor::calc {
@@ -233,125 +232,35 @@ BatchSetup makeBatchSetup(const ScoreSetup& s)
     return b;
 }
 
-// The vector helpers are internal and always inlined into the kernel, so the ABI of
-// vector arguments never crosses a call.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
-namespace {
-
-typedef float vf __attribute__((vector_size(4 * kVectorLanes)));
-typedef double vd __attribute__((vector_size(8 * kVectorLanes)));
-typedef std::int32_t vi __attribute__((vector_size(4 * kVectorLanes)));
-
-[[gnu::always_inline]] inline vf load(const float* p)
+KernelSetup kernelSetup(const BatchSetup& b)
 {
-    vf v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+    KernelSetup k{};
+    k.linkCount = b.linkCount;
+    for (int i = 0; i < b.linkCount; ++i) {
+        const BatchSetup::Link& from = b.links[i];
+        KernelLink& to = k.links[i];
+        to.item = from.item;
+        to.amount = from.amount;
+        for (int j = 0; j < kNutrientCount; ++j)
+            to.content[j] = from.content[j];
+        to.price = from.price;
+    }
+    k.scored = 0;
+    for (int j = 0; j < kNutrientCount; ++j) {
+        if (b.scored[j])
+            k.scored |= 1u << j;
+        k.design[j] = b.design[j];
+        k.factor[j] = b.factor[j];
+    }
+    k.weight = b.weight;
+    k.pricePriority = b.pricePriority;
+    k.negativeNpkBound = b.negativeNpkBound;
+    return k;
 }
 
-[[gnu::always_inline]] inline vf selectZero(const vi& zeroMask, const vf& v) { return reinterpret_cast<vf>(reinterpret_cast<vi>(v) & ~zeroMask); }
-
-[[gnu::always_inline]] inline vf select(const vi& mask, const vf& yes, const vf& no)
-{
-    return reinterpret_cast<vf>((reinterpret_cast<vi>(yes) & mask) | (reinterpret_cast<vi>(no) & ~mask));
-}
-
-[[gnu::always_inline]] inline vf vabs(const vf& v) { return reinterpret_cast<vf>(reinterpret_cast<vi>(v) & 0x7fffffff); }
-
-// round1(x / 100.0f) lane by lane, without a division: for every float x the double
-// product x x 0.01 rounded to float is the float quotient x / 100, and for every whole
-// m below 2^27 in magnitude the double product m x 0.1 rounded to float is m / 10.0
-// rounded to float (both checked over every such number): the quotients are never close
-// enough to a point halfway between two floats for the products' small error to matter.
-[[gnu::always_inline]] inline vf vround1Hundredth(const vf& x)
-{
-    const vf v = __builtin_convertvector(__builtin_convertvector(x, vd) * 0.01, vf);
-    const vd f = __builtin_convertvector(v, vd) * 10.0;  // exact: 24 + 4 bits
-    const vd m = (f + kRoundMagic) - kRoundMagic;
-    const vf r = __builtin_convertvector(m * 0.1, vf);
-    return select(vabs(v) >= kWholeFrom, v, r);
-}
-
-}  // namespace
-
-__attribute__((target_clones("avx512f", "avx2", "default")))
 void scoreBlock(const BatchSetup& b, const BlockIn& in, int lanes, BlockOut& out)
 {
-    const float inf = std::numeric_limits<float>::infinity();
-    vf minError = vf{} + inf;
-    vf minPrice = vf{} + inf;
-    vi meetsAny = {};
-    vi nonFinite = {};
-    for (int v = 0; v < lanes; v += kVectorLanes) {
-        vf total = {};
-        vf x[kNutrientCount] = {};
-        vf cost = {};
-        for (int i = 0; i < b.linkCount; ++i) {
-            const BatchSetup::Link& link = b.links[i];
-            if (link.item >= 0) {
-                const vf a = load(in.c[link.item] + v);
-                total = total + a;
-                for (int j = 0; j < kNutrientCount; ++j)
-                    if (b.scored[j])
-                        x[j] = x[j] + a * link.content[j];
-                if (b.pricePriority)
-                    cost = cost + a * link.price;
-            } else {
-                total = total + link.amount;
-                for (int j = 0; j < kNutrientCount; ++j)
-                    if (b.scored[j])
-                        x[j] = x[j] + link.content[j];
-                if (b.pricePriority)
-                    cost = cost + link.price;
-            }
-        }
-        const vi zero = total == 0.0f;
-        const vf divisor = select(zero, vf{} + 1.0f, total);
-        vf error = {};
-        vf npk = {};
-        vi fails = {};
-        for (int j = 0; j < kNutrientCount; ++j) {
-            if (!b.scored[j])
-                continue;
-            const vf rounded = vround1Hundredth(x[j]);
-            const vf content = selectZero(zero, rounded / divisor * 100.0f);
-            const vf d = b.factor[j] * content - b.design[j];
-            error = error + d * d;
-            if (j < 3)
-                npk = npk + d;
-            fails |= vabs(d) > 0.25f;
-        }
-        error = error + b.weight * npk * npk;
-        std::memcpy(out.error + v, &error, sizeof error);
-        nonFinite |= ~(vabs(error) < inf);
-        minError = select(error < minError, error, minError);
-        if (b.pricePriority) {
-            fails |= npk <= b.negativeNpkBound;
-            fails |= npk > 0.25f;
-            const vi meets = ~fails;
-            const vf price = selectZero(zero, cost / divisor);
-            std::memcpy(out.meets + v, &meets, sizeof meets);
-            std::memcpy(out.price + v, &price, sizeof price);
-            meetsAny |= meets;
-            minPrice = select(meets & (price < minPrice), price, minPrice);
-        } else {
-            std::memset(out.meets + v, 0, sizeof(vi));
-            std::memset(out.price + v, 0, sizeof(vf));
-        }
-    }
-    out.minError = inf;
-    out.minMeetingPrice = inf;
-    out.anyMeets = false;
-    out.nonFinite = false;
-    for (int l = 0; l < kVectorLanes; ++l) {
-        if (minError[l] < out.minError)
-            out.minError = minError[l];
-        if (minPrice[l] < out.minMeetingPrice)
-            out.minMeetingPrice = minPrice[l];
-        out.anyMeets = out.anyMeets || meetsAny[l] != 0;
-        out.nonFinite = out.nonFinite || nonFinite[l] != 0;
-    }
+    scoreKernelBlock(kernelSetup(b), in, lanes, out);
 }
 
 }  // namespace talvenor::calc

@@ -5,6 +5,7 @@
 // All working values are single precision: every arithmetic step is a float operation
 // (a Single times a Single is a Single), stored as float, exactly as the formulas were
 // always computed; only the tolerance bounds 0.25 and -0.1 are double constants.
+#include "calculation/scoring_kernel.h"
 #include "record/sheet_value.h"
 
 #include <QString>
@@ -92,12 +93,9 @@ void describe(RunLines& lines, const Candidate& c, bool priceRule);
 QString plainSingle(float v, bool zeroBeforePoint);
 QString plainDouble(double v, bool zeroBeforePoint);
 
-// Block scoring: candidates in whole vectors of kVectorLanes, up to kBlockLanes at once,
-// same results as scoreCandidate for error, meets and price (price only when the setup
-// has price priority on).
-inline constexpr int kVectorLanes = 8;
-inline constexpr int kBlockLanes = 128;
-
+// Block scoring (the kernels and their blocks: scoring_kernel.h): same results as
+// scoreCandidate for error, meets and price (price only when the setup has price
+// priority on).
 struct BatchSetup {
     // Chain of rows in row order, with fixed rows of amount 0 dropped (they add nothing).
     struct Link {
@@ -118,22 +116,8 @@ struct BatchSetup {
 
 BatchSetup makeBatchSetup(const ScoreSetup& s);
 
-// The amounts of item k in lane l; the lanes beyond the block are room for writing
-// whole vectors from any lane on.
-struct alignas(64) BlockIn {
-    float c[7][kBlockLanes + kVectorLanes];
-};
-struct alignas(64) BlockOut {
-    float error[kBlockLanes];
-    float price[kBlockLanes];
-    std::int32_t meets[kBlockLanes];  // 0 or -1
-    // Over the lanes scored: the smallest error, the lowest price of a lane that meets
-    // (infinity without one), whether a lane meets, whether an error is not finite.
-    float minError;
-    float minMeetingPrice;
-    bool anyMeets;
-    bool nonFinite;
-};
+// The setup as the kernels take it.
+KernelSetup kernelSetup(const BatchSetup& b);
 
 // Scores lanes 0 .. lanes - 1, lanes a multiple of kVectorLanes up to kBlockLanes.
 void scoreBlock(const BatchSetup& b, const BlockIn& in, int lanes, BlockOut& out);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -391,10 +392,13 @@ void roundingSearch(const RoundingPlan& plan, const std::array<float, 7>& x, Sco
 std::int64_t parallelFromPoints = 200000;
 std::int64_t gridTaskPoints = 0;
 
+void (*pieceHook)() = nullptr;
+
 int gridThreads()
 {
+    // The window's thread keeps a core of its own for its events and a stop request.
     const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int>(std::min(cores, 256u));
+    return cores <= 2 ? 1 : static_cast<int>(std::min(cores - 1, 256u));
 }
 
 std::vector<GridTask> gridTasks(const GridPlan& plan, std::int64_t largest)
@@ -480,8 +484,13 @@ struct TaskWorker {
     std::atomic<std::int64_t>& visited;
     Progress& progress;
     bool whole = wholeGrid(plan);
+    // Grids of whole numbers with two or more items are walked by tiles, the others
+    // point by point or row by row into blocks.
+    bool tiles = whole && plan.n >= 2;
+    KernelSetup kernel = kernelSetup(setup);
     TaskOutcome* out = nullptr;
     BlockPacker<TaskWorker> packer{plan.n, *this};
+    TileFiller<TaskWorker> filler{plan, *this};
     BlockOut result{};
     int unreported = 0;
     bool met = false;
@@ -495,7 +504,7 @@ struct TaskWorker {
         r.error = error;
         r.price = price;
         for (int k = 0; k < plan.n; ++k)
-            r.c[k] = packer.block.c[k][lane];
+            r.c[k] = tiles ? filler.amount(k, lane) : packer.block.c[k][lane];
         return r;
     }
 
@@ -525,7 +534,19 @@ struct TaskWorker {
     // A block of `points` grid points, scored as `lanes` lanes.
     void operator()(int points, int lanes)
     {
-        scoreBlock(setup, packer.block, lanes, result);
+        scoreKernelBlock(kernel, packer.block, lanes, result);
+        scored(points);
+    }
+
+    // The lanes of a tile, `points` of them.
+    void operator()(int points)
+    {
+        scoreKernelTile(kernel, filler.roles, filler.c, filler.lanes, points, result);
+        scored(points);
+    }
+
+    void scored(int points)
+    {
         if (result.nonFinite) {
             out->fault = vb::kOverflow;
             throw Abort{};
@@ -552,9 +573,13 @@ struct TaskWorker {
         met = false;
         minError = std::numeric_limits<float>::infinity();
         minPrice = 0;
-        packer.fill = 0;
-        packTask(plan, task, whole, packer);
-        packer.finish();
+        if (tiles) {
+            filler.run(task);
+        } else {
+            packer.fill = 0;
+            packTask(plan, task, whole, packer);
+            packer.finish();
+        }
         report();
     }
 };
@@ -563,17 +588,24 @@ struct TaskWorker {
 void mergeOutcomes(const std::vector<TaskOutcome>& outcomes, const ScoreSetup& setup, RunLines& lines,
                    std::array<float, 7>& x)
 {
+    // The selection first, on the errors and prices the kernels gave (those of the single
+    // scoring). Of the descriptions, only the newest three stay in the result lines, and
+    // the one before them lends the oldest its error: only these four are written, each
+    // with the counts it had, the others only counted.
+    struct Taken {
+        const Record* record;
+        std::int64_t evaluations;
+        bool rule;
+    };
+    std::vector<Taken> taken;
     Selection sel;
-    std::array<float, 7> best{};
     std::int64_t base = lines.evaluations;
     auto take = [&](const Record& r, bool rule) {
-        Candidate cand;
-        scoreCandidate(setup, r.c.data(), cand);
         sel.priceRule = rule;
-        lines.evaluations = base + r.index + 1;
-        describe(lines, cand, sel.priceRule);
-        sel.keep(cand);
-        best = r.c;
+        taken.push_back({&r, base + r.index + 1, rule});
+        sel.any = true;
+        sel.bestError = r.error;
+        sel.bestPrice = r.price;
     };
     for (const TaskOutcome& out : outcomes) {
         if (sel.priceRule) {
@@ -590,10 +622,41 @@ void mergeOutcomes(const std::vector<TaskOutcome>& outcomes, const ScoreSetup& s
         }
         base += out.points;
     }
+    constexpr std::size_t kWritten = 4;
+    const std::size_t first = taken.size() > kWritten ? taken.size() - kWritten : 0;
+    lines.descriptions += static_cast<int>(first);
+    for (std::size_t i = first; i < taken.size(); ++i) {
+        Candidate cand;
+        scoreCandidate(setup, taken[i].record->c.data(), cand);
+        lines.evaluations = taken[i].evaluations;
+        describe(lines, cand, taken[i].rule);
+    }
     lines.evaluations = base;
     if (sel.any)
-        x = best;
+        x = taken.back().record->c;
 }
+
+// Everything the worker threads of one grid search read and write.
+struct SharedSearch {
+    SharedSearch(const GridPlan& p, const BatchSetup& b, const std::vector<GridTask>& t)
+        : plan(p), setup(b), tasks(t), order(t.size()), outcomes(t.size())
+    {
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+    }
+    const GridPlan plan;
+    const BatchSetup setup;
+    const std::vector<GridTask> tasks;
+    std::vector<std::size_t> order;  // the pieces in the order they are handed out
+    std::vector<TaskOutcome> outcomes;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::atomic<std::int64_t> visited{0};
+    // The workers that have ended, which the calling thread waits for between pumps.
+    std::mutex endMutex;
+    std::condition_variable ended;
+    int finished = 0;
+};
 
 }  // namespace
 
@@ -609,9 +672,8 @@ bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, 
         largest = std::max<std::int64_t>(all / (std::max(threads, 1) * 32), 50000);
     }
     const std::vector<GridTask> tasks = gridTasks(plan, largest);
-    std::vector<TaskOutcome> outcomes(tasks.size());
-
     if (threads <= 0) {
+        std::vector<TaskOutcome> outcomes(tasks.size());
         // On the calling thread: the pump is ticked with the points done, and a stop
         // request ends the search before the next points are scored.
         auto progress = [&pump](int done) {
@@ -632,32 +694,32 @@ bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, 
         return true;
     }
 
+    // What the workers use lives in one shared state that each of them keeps alive: on a
+    // stop the search returns at once, and a worker still busy with its piece finishes it
+    // (or sees the stop a few thousand points later) on data that is its own, never on
+    // the caller's.
+    auto shared = std::make_shared<SharedSearch>(plan, batchSetup, tasks);
     // Larger pieces first, so that the threads end together; merged in the walk's order.
-    std::vector<std::size_t> order(tasks.size());
-    for (std::size_t t = 0; t < order.size(); ++t)
-        order[t] = t;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return tasks[a].points > tasks[b].points; });
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
-    // The workers that have ended, which the calling thread waits for between pumps.
-    std::mutex endMutex;
-    std::condition_variable ended;
-    int finished = 0;
-    auto work = [&] {
-        auto progress = [&stop](int) {
-            if (stop.load(std::memory_order_relaxed))
+    std::stable_sort(shared->order.begin(), shared->order.end(), [&](std::size_t a, std::size_t b) {
+        return shared->tasks[a].points > shared->tasks[b].points;
+    });
+    auto work = [](std::shared_ptr<SharedSearch> st) {
+        SharedSearch& g = *st;
+        auto progress = [&g](int) {
+            if (g.stop.load(std::memory_order_relaxed))
                 throw Abort{};
         };
-        TaskWorker<decltype(progress)> worker{plan, batchSetup, visited, progress};
+        TaskWorker<decltype(progress)> worker{g.plan, g.setup, g.visited, progress};
         for (;;) {
-            const std::size_t i = next.fetch_add(1);
-            if (i >= order.size() || stop.load(std::memory_order_relaxed))
+            const std::size_t i = g.next.fetch_add(1);
+            if (i >= g.order.size() || g.stop.load(std::memory_order_relaxed))
                 break;
-            TaskOutcome& out = outcomes[order[i]];
+            if (pieceHook)
+                pieceHook();
+            TaskOutcome& out = g.outcomes[g.order[i]];
             std::feclearexcept(FE_ALL_EXCEPT);
             try {
-                worker.run(tasks[order[i]], out);
+                worker.run(g.tasks[g.order[i]], out);
                 if (!out.fault)
                     out.fault = arithmeticFault();
             } catch (const Abort&) {
@@ -666,51 +728,54 @@ bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, 
             }
         }
         {
-            const std::lock_guard<std::mutex> lock(endMutex);
-            ++finished;
+            const std::lock_guard<std::mutex> lock(g.endMutex);
+            ++g.finished;
         }
-        ended.notify_one();
+        g.ended.notify_one();
     };
     std::vector<std::thread> workers;
     const int wanted = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), tasks.size()));
     try {
         for (int w = 0; w < wanted; ++w)
-            workers.emplace_back(work);
+            workers.emplace_back(work, shared);
     } catch (...) {
         if (workers.empty())
             return false;  // no threads to be had: the caller walks on its own thread
     }
     const int started = static_cast<int>(workers.size());
-    // The window stays alive while the pieces run: it is pumped by the clock, and a stop
-    // request reaches the workers within a few thousand points; the wait ends as soon as
-    // the last worker does.
+    // Leaves the workers that have not ended to themselves: they own what they still use.
+    auto letGo = [&] {
+        shared->stop = true;
+        for (std::thread& t : workers)
+            t.detach();
+    };
+    // The window stays alive while the pieces run: it is pumped by the clock, and the
+    // wait ends as soon as the last worker does.
     for (;;) {
         {
-            std::unique_lock<std::mutex> lock(endMutex);
-            if (ended.wait_for(lock, std::chrono::milliseconds(2), [&] { return finished == started; }))
+            std::unique_lock<std::mutex> lock(shared->endMutex);
+            if (shared->ended.wait_for(lock, std::chrono::milliseconds(2), [&] { return shared->finished == started; }))
                 break;
         }
-        if (!stop.load()) {
-            try {
-                pump.tick(std::numeric_limits<int>::max() / 2);
-            } catch (...) {
-                stop = true;
-                for (std::thread& t : workers)
-                    t.join();
-                throw;
-            }
-            if (pump.stopRequested())
-                stop = true;
+        visited.store(shared->visited.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        try {
+            pump.tick(std::numeric_limits<int>::max() / 2);
+        } catch (...) {
+            letGo();
+            throw;
+        }
+        if (pump.stopRequested()) {
+            letGo();
+            throw StopRequest{};
         }
     }
     for (std::thread& t : workers)
         t.join();
-    if (stop.load())
-        throw StopRequest{};
-    for (const TaskOutcome& out : outcomes)
+    visited.store(shared->visited.load());
+    for (const TaskOutcome& out : shared->outcomes)
         if (out.fault)
             throw vb::Error(out.fault);
-    mergeOutcomes(outcomes, setup, lines, x);
+    mergeOutcomes(shared->outcomes, setup, lines, x);
     return true;
 }
 

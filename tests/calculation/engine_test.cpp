@@ -8,9 +8,14 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cfenv>
 #include <chrono>
+#include <future>
 #include <limits>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 using namespace talvenor::calc;
@@ -190,6 +195,89 @@ TEST(CalculationRun, StopEndsTheRunQuicklyAndChangesNoAmount)
         EXPECT_LT(std::chrono::duration<double>(end - begin).count(), 2.0);
     }
     parallelFromPoints = saved;
+}
+
+// A worker held at the start of a piece does not hold the stop up: the run returns while
+// the worker still waits, and the worker, let go afterwards, ends on its own.
+namespace heldWorker {
+std::atomic<int> arrived{0};
+std::atomic<bool> holding{false};
+std::atomic<bool> release{false};
+void hold()
+{
+    if (arrived.fetch_add(1) != 0)
+        return;  // only the first piece handed out is held
+    holding = true;
+    while (!release.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    holding = false;
+}
+}  // namespace heldWorker
+
+TEST(CalculationRun, StopReturnsWithoutWaitingForAWorkerInThePieceItHolds)
+{
+    using namespace heldWorker;
+    const std::int64_t saved = parallelFromPoints;
+    parallelFromPoints = 0;
+    pieceHook = &hold;
+    const SheetInput in = slowSheet();
+    RecordingHooks hooks;
+    hooks.stopAt = [](int pump) { return pump == 3; };
+    std::future<RunResult> run = std::async(std::launch::async, [&] { return runSheet(in, &hooks); });
+    const bool returned = run.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    const bool stillHeld = holding.load();
+    release = true;
+    const RunResult r = run.get();
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(stillHeld) << "the run waited for the held worker";
+    EXPECT_EQ(r.end, RunEnd::Stopped);
+    EXPECT_EQ(hooks.busyEnds, 1);
+    // The worker, let go, leaves the hook and takes no further piece.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (holding.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(holding.load());
+    pieceHook = nullptr;
+    parallelFromPoints = saved;
+}
+
+// The grid search leaves a core to the window's thread: one worker fewer than the cores.
+TEST(CalculationRun, GridSearchRunsOneWorkerFewerThanTheCores)
+{
+    static std::mutex idsMutex;
+    static std::set<std::thread::id> ids;
+    ids.clear();
+    const std::int64_t savedFrom = parallelFromPoints;
+    const std::int64_t savedPoints = gridTaskPoints;
+    parallelFromPoints = 0;
+    gridTaskPoints = 2000;  // many small pieces, so that every worker takes some
+    pieceHook = [] {
+        static int calls = 0;
+        bool wait;
+        {
+            const std::lock_guard<std::mutex> lock(idsMutex);
+            ids.insert(std::this_thread::get_id());
+            // Slow pieces until every worker has come (or long enough for a loaded machine).
+            wait = ids.size() < std::max(1u, std::thread::hardware_concurrency() - 1) && ++calls < 5000;
+        }
+        if (wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    SheetInput in = slowSheet();
+    for (int i = 4; i < 7; ++i)
+        in.sheet.Check1[i] = 0;  // four items
+    const RunResult r = runSheet(in);
+    pieceHook = nullptr;
+    parallelFromPoints = savedFrom;
+    gridTaskPoints = savedPoints;
+    EXPECT_EQ(r.end, RunEnd::Finished);
+    const unsigned cores = std::thread::hardware_concurrency();
+    EXPECT_FALSE(ids.empty());
+    EXPECT_LE(ids.size(), std::max(1u, cores - 1));
+    EXPECT_EQ(ids.count(std::this_thread::get_id()), 0u);
+    if (cores > 2) {
+        EXPECT_EQ(ids.size(), cores - 1) << "every worker should have taken a piece";
+    }
 }
 
 TEST(CalculationRun, RemainingTimeCountsTheTotalsTheSearchVisits)

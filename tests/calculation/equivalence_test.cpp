@@ -3,6 +3,7 @@
 // and no skipped rows. On random sheets both must select the same amounts and leave the
 // same counters and result lines.
 #include "calc_sheets.h"
+#include "kernel_targets.h"
 
 #include "calculation/engine.h"
 #include "calculation/scoring.h"
@@ -480,4 +481,25 @@ TEST_P(CalculationEquivalence, TiesKeepTheEarliestPointWhereverThePiecesEnd)
             }
         }
     }
+}
+
+// The same under every scoring kernel this machine runs (the tiles of whole grids and the
+// blocks of the others), on worker threads and on the window's thread.
+TEST(CalculationEquivalenceKernels, EveryKernelSelectsAsThePlainWalk)
+{
+    const std::int64_t saved = parallelFromPoints;
+    talvenor::calc::testing::forEachKernelTarget([](KernelTarget) {
+        for (std::int64_t from : {std::int64_t{0}, std::numeric_limits<std::int64_t>::max()}) {
+            parallelFromPoints = from;
+            std::mt19937 rng(20261213);
+            for (int sheet = 0; sheet < 50; ++sheet) {
+                const SheetInput in = randomSheet(rng, sheet >= 40);
+                SCOPED_TRACE(::testing::Message() << "sheet " << sheet << " parallel from " << from);
+                expectSameAsThePlainWalk(in);
+                if (::testing::Test::HasFatalFailure())
+                    return;
+            }
+        }
+    });
+    parallelFromPoints = saved;
 }

@@ -1,5 +1,7 @@
 // The rules of the calculation one by one: grid limits and steps, rounding windows,
 // scoring tolerances, number texts of the result line, rounding units and the strip.
+#include "kernel_targets.h"
+
 #include "calculation/options_panel.h"
 #include "calculation/rounding_units.h"
 #include "calculation/scoring.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -224,69 +227,143 @@ TEST(Scoring, TolerancesOfOneNutrient)
     EXPECT_EQ(zero.price, 0);
 }
 
+namespace {
+
+// Random rows (items anywhere among fixed rows of weight or of none), contents, prices,
+// designs and loss factors, with price priority on in every other round.
+ScoreSetup randomSetup(std::mt19937& rng, int round, int n)
+{
+    std::uniform_real_distribution<float> pct(0, 60), amt(0, 600);
+    ScoreSetup s;
+    s.n = n;
+    int items = 0;
+    for (int i = 0; i < 10; ++i) {
+        s.rows[i].item = items < s.n && (rng() % 2 || 10 - i == s.n - items);
+        if (s.rows[i].item)
+            ++items;
+        else
+            s.rows[i].amount = rng() % 3 ? 0.0f : vb::Int(amt(rng));
+        for (float& c : s.rows[i].content)
+            c = vb::Round(pct(rng), 1);
+        s.rows[i].price = vb::Int(amt(rng) * 5);
+    }
+    for (int j = 0; j < 4; ++j) {
+        s.design[j] = rng() % 4 ? vb::Round(pct(rng) / 3, 1) : 0.0f;
+        s.factor[j] = static_cast<float>(rng() % 5) / 100.0f + 1.0f;
+    }
+    s.pricePriority = round % 2;
+    s.r = 1000.0f / static_cast<float>(500 + rng() % 3000);
+    return s;
+}
+
+// The kernel's lanes against the single scoring of each lane's amounts, and its
+// summary over the lanes.
+template <class Amounts>
+void expectLanesScoredAsSingles(const ScoreSetup& s, const BlockOut& out, int lanes, Amounts amounts, int round)
+{
+    float minError = std::numeric_limits<float>::infinity();
+    float minPrice = minError;
+    bool anyMeets = false;
+    for (int l = 0; l < lanes; ++l) {
+        float c[7] = {};
+        amounts(l, c);
+        Candidate cand;
+        scoreCandidate(s, c, cand);
+        ASSERT_EQ(std::memcmp(&cand.error, &out.error[l], sizeof(float)), 0) << round << " " << l;
+        ASSERT_EQ(cand.meets, out.meets[l] != 0) << round << " " << l;
+        if (s.pricePriority) {
+            ASSERT_EQ(cand.price, out.price[l]) << round << " " << l;
+        }
+        minError = std::min(minError, cand.error);
+        if (cand.meets) {
+            anyMeets = true;
+            minPrice = std::min(minPrice, cand.price);
+        }
+    }
+    EXPECT_EQ(out.minError, minError) << round;
+    EXPECT_EQ(out.anyMeets, anyMeets) << round;
+    EXPECT_EQ(out.minMeetingPrice, minPrice) << round;
+    EXPECT_FALSE(out.nonFinite) << round;
+}
+
+}  // namespace
+
 TEST(Scoring, BlockKernelEqualsTheSingleScoring)
 {
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<float> pct(0, 60), amt(0, 600);
-    for (int round = 0; round < 300; ++round) {
-        ScoreSetup s;
-        s.n = 1 + round % 7;
-        int items = 0;
-        for (int i = 0; i < 10; ++i) {
-            s.rows[i].item = items < s.n && (rng() % 2 || 10 - i == s.n - items);
-            if (s.rows[i].item)
-                ++items;
-            else
-                s.rows[i].amount = rng() % 3 ? 0.0f : vb::Int(amt(rng));
-            for (float& c : s.rows[i].content)
-                c = vb::Round(pct(rng), 1);
-            s.rows[i].price = vb::Int(amt(rng) * 5);
-        }
-        for (int j = 0; j < 4; ++j) {
-            s.design[j] = rng() % 4 ? vb::Round(pct(rng) / 3, 1) : 0.0f;
-            s.factor[j] = static_cast<float>(rng() % 5) / 100.0f + 1.0f;
-        }
-        s.pricePriority = round % 2;
-        s.r = 1000.0f / static_cast<float>(500 + rng() % 3000);
-        const BatchSetup b = makeBatchSetup(s);
-        BlockIn in{};
-        const int lanes = kVectorLanes * (1 + round % (kBlockLanes / kVectorLanes));
-        for (int k = 0; k < 7; ++k)
-            for (int l = 0; l < lanes; ++l)
-                in.c[k][l] = vb::Int(amt(rng)) + (l % 5 == 3 ? 0.5f : 0.0f) + (l % 7 == 1 ? 0.37f : 0.0f);
-        if (round % 5 == 0)
+    talvenor::calc::testing::forEachKernelTarget([](KernelTarget) {
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> amt(0, 600);
+        for (int round = 0; round < 300; ++round) {
+            const ScoreSetup s = randomSetup(rng, round, 1 + round % 7);
+            const BatchSetup b = makeBatchSetup(s);
+            BlockIn in{};
+            const int lanes = kVectorLanes * (1 + round % (kBlockLanes / kVectorLanes));
             for (int k = 0; k < 7; ++k)
-                in.c[k][2] = 0;  // a mix of nothing in lane 2 when no fixed row weighs
-        if (round % 3 == 0)
-            for (int k = 0; k < 7; ++k)
-                in.c[k][5] = 4e7f;  // nutrient totals of whole numbers only, and beyond
-        BlockOut out{};
-        scoreBlock(b, in, lanes, out);
-        float minError = std::numeric_limits<float>::infinity();
-        float minPrice = minError;
-        bool anyMeets = false;
-        for (int l = 0; l < lanes; ++l) {
+                for (int l = 0; l < lanes; ++l)
+                    in.c[k][l] = vb::Int(amt(rng)) + (l % 5 == 3 ? 0.5f : 0.0f) + (l % 7 == 1 ? 0.37f : 0.0f);
+            if (round % 5 == 0)
+                for (int k = 0; k < 7; ++k)
+                    in.c[k][2] = 0;  // a mix of nothing in lane 2 when no fixed row weighs
+            if (round % 3 == 0)
+                for (int k = 0; k < 7; ++k)
+                    in.c[k][5] = 4e7f;  // nutrient totals of whole numbers only, and beyond
+            BlockOut out{};
+            scoreBlock(b, in, lanes, out);
+            expectLanesScoredAsSingles(s, out, lanes, [&](int l, float* c) {
+                for (int k = 0; k < 7; ++k)
+                    c[k] = in.c[k][l];
+            }, round);
+            if (HasFatalFailure())
+                return;
+        }
+    });
+}
+
+// A tile's lanes vary in three items only (b, a and the rest after both); the other items
+// keep the tile's amounts, and the rows before the first varying item are summed once.
+TEST(Scoring, TileKernelEqualsTheSingleScoring)
+{
+    talvenor::calc::testing::forEachKernelTarget([](KernelTarget) {
+        std::mt19937 rng(12);
+        std::uniform_real_distribution<float> amt(0, 600);
+        for (int round = 0; round < 400; ++round) {
+            const int n = 2 + round % 6;
+            const ScoreSetup s = randomSetup(rng, round, n);
+            const KernelSetup k = kernelSetup(makeBatchSetup(s));
+            // Three distinct items in the roles, in any order (no b with two items).
+            int items[7] = {0, 1, 2, 3, 4, 5, 6};
+            std::shuffle(items, items + n, rng);
+            TileRoles roles;
+            roles.a = items[0];
+            roles.last = items[1];
+            roles.b = n >= 3 ? items[2] : -1;
             float c[7];
-            for (int k = 0; k < 7; ++k)
-                c[k] = in.c[k][l];
-            Candidate cand;
-            scoreCandidate(s, c, cand);
-            ASSERT_EQ(std::memcmp(&cand.error, &out.error[l], sizeof(float)), 0) << round << " " << l;
-            ASSERT_EQ(cand.meets, out.meets[l] != 0) << round << " " << l;
-            if (s.pricePriority) {
-                ASSERT_EQ(cand.price, out.price[l]) << round << " " << l;
+            for (float& v : c)
+                v = vb::Int(amt(rng)) + (rng() % 4 == 0 ? 0.25f : 0.0f);
+            TileLanes in{};
+            const int lanes = 1 + static_cast<int>(rng() % kBlockLanes);
+            const float rest = vb::Int(amt(rng) * 2) + (round % 3 == 0 ? 0.37f : 0.0f);
+            for (int l = 0; l < lanes; ++l) {
+                in.b[l] = roles.b >= 0 ? 10.0f * static_cast<float>(l / 9) : 0.0f;
+                in.a[l] = 7.0f * static_cast<float>(l % 9);
+                in.rest[l] = rest - in.b[l];
             }
-            minError = std::min(minError, cand.error);
-            if (cand.meets) {
-                anyMeets = true;
-                minPrice = std::min(minPrice, cand.price);
-            }
+            if (round % 5 == 0)
+                in.rest[0] = in.a[0] = in.b[0] = 0;  // nothing of the roles in lane 0
+            BlockOut out{};
+            scoreKernelTile(k, roles, c, in, lanes, out);
+            expectLanesScoredAsSingles(s, out, lanes, [&](int l, float* amounts) {
+                for (int i = 0; i < n; ++i)
+                    amounts[i] = c[i];
+                if (roles.b >= 0)
+                    amounts[roles.b] = in.b[l];
+                amounts[roles.a] = in.a[l];
+                amounts[roles.last] = in.rest[l] - in.a[l];
+            }, round);
+            if (HasFatalFailure())
+                return;
         }
-        EXPECT_EQ(out.minError, minError) << round;
-        EXPECT_EQ(out.anyMeets, anyMeets) << round;
-        EXPECT_EQ(out.minMeetingPrice, minPrice) << round;
-        EXPECT_FALSE(out.nonFinite) << round;
-    }
+    });
 }
 
 TEST(Scoring, SelectionKeepsTheEarlierOfEqualCandidates)

@@ -1,0 +1,92 @@
+#pragma once
+// The vector kernels of the scoring: the same single-precision operations in the same
+// order for every candidate as the scoring of one candidate, many candidates at a time.
+// They are built once for each instruction set (plain x86-64, AVX2, AVX-512) and the
+// widest one the processor runs is chosen when the program starts.
+//
+// Only plain data crosses into the kernels: the files built for a wider instruction set
+// share no inline function with the rest of the program, so none of their instructions
+// can end up in code that runs on a processor without them.
+#include <cstdint>
+
+namespace talvenor::calc {
+
+// Block scoring: candidates in whole vectors of kVectorLanes, up to kBlockLanes at once.
+inline constexpr int kVectorLanes = 8;
+inline constexpr int kBlockLanes = 128;
+// Room beyond the lanes of a block for whole vectors of the widest instruction set.
+inline constexpr int kLaneSlack = 16;
+
+// The amounts of item k in lane l; the lanes beyond the block are room for writing
+// whole vectors from any lane on.
+struct alignas(64) BlockIn {
+    float c[7][kBlockLanes + kVectorLanes];
+};
+struct alignas(64) BlockOut {
+    float error[kBlockLanes];
+    float price[kBlockLanes];
+    std::int32_t meets[kBlockLanes];  // 0 or -1
+    // Over the lanes scored: the smallest error, the lowest price of a lane that meets
+    // (infinity without one), whether a lane meets, whether an error is not finite.
+    float minError;
+    float minMeetingPrice;
+    bool anyMeets;
+    bool nonFinite;
+};
+
+// What the kernels know of a search: the rows in row order with fixed rows of amount 0
+// left out, each fixed row with its scaled amount, contents and cost worked out.
+struct KernelLink {
+    int item;            // 0-based item, or -1 for a fixed row
+    float amount;        // fixed: r x amount
+    float content[4];    // item: X(i); fixed: amount x X(i) x r
+    float price;         // item: price(i); fixed: amount x price x r
+};
+struct KernelSetup {
+    KernelLink links[10];
+    int linkCount;
+    unsigned scored;     // bit j: nutrient j has a design content above 0
+    float design[4];
+    float factor[4];
+    float weight;
+    bool pricePriority;
+    float negativeNpkBound;  // the largest float below -0.1
+};
+
+// The points of a tile: one pass's points whose positions before the last three have
+// fixed amounts. They differ in three items only, the roles below: the item of position
+// n - 3 takes b (no such item when n = 2), the item of position n - 2 takes a, and the
+// item of position n - 1 the rest left by both, rest - a, where rest is what the walk
+// left after b. The other items keep the tile's amounts.
+struct TileRoles {
+    int b = -1;
+    int a = 0;
+    int last = 0;
+};
+struct alignas(64) TileLanes {
+    float b[kBlockLanes + kLaneSlack];
+    float a[kBlockLanes + kLaneSlack];
+    float rest[kBlockLanes + kLaneSlack];
+};
+
+// The instruction sets the kernels are built for, narrowest first.
+enum class KernelTarget { Baseline, Avx2, Avx512 };
+inline constexpr KernelTarget kKernelTargets[] = {KernelTarget::Baseline, KernelTarget::Avx2, KernelTarget::Avx512};
+const char* kernelTargetName(KernelTarget t);
+// Whether this processor and system run the target's instructions.
+bool kernelTargetAvailable(KernelTarget t);
+// The target in use: the widest available unless one was forced.
+KernelTarget kernelTarget();
+// Uses `t` from now on (the tests try every target the machine has); false, changing
+// nothing, when the machine cannot run it.
+bool forceKernelTarget(KernelTarget t);
+
+// Scores lanes 0 .. lanes - 1 of a block, lanes a multiple of kVectorLanes up to
+// kBlockLanes.
+void scoreKernelBlock(const KernelSetup& s, const BlockIn& in, int lanes, BlockOut& out);
+// Scores lanes 0 .. lanes - 1 (1 .. kBlockLanes) of a tile; c holds the amounts by item
+// of the items that are not in one of the three roles.
+void scoreKernelTile(const KernelSetup& s, const TileRoles& roles, const float* c, const TileLanes& in, int lanes,
+                     BlockOut& out);
+
+}  // namespace talvenor::calc

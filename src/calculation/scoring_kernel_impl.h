@@ -1,0 +1,313 @@
+// The scoring kernels for one instruction set: included once by each scoring_kernel_*.cpp,
+// which names the namespace (TALVENOR_KERNEL_NS) and the lanes of a vector
+// (TALVENOR_KERNEL_WIDTH) and is built with that instruction set. Everything here is of
+// internal linkage except the two entry points, so nothing built with wider instructions
+// is shared with other files.
+#include "calculation/scoring_kernel.h"
+
+#include <cstdint>
+
+#ifndef TALVENOR_KERNEL_NS
+#error "TALVENOR_KERNEL_NS names the instruction set"
+#endif
+
+// The vector helpers are internal and always inlined into the kernels: no vector ever
+// crosses a call, so the calling convention of wide vectors plays no part.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace talvenor::calc::kernels::TALVENOR_KERNEL_NS {
+
+void scoreBlock(const KernelSetup& s, const BlockIn& in, int lanes, BlockOut& out);
+void scoreTile(const KernelSetup& s, const TileRoles& roles, const float* c, const TileLanes& in, int lanes,
+               BlockOut& out);
+
+namespace {
+
+constexpr int W = TALVENOR_KERNEL_WIDTH;
+typedef float vf __attribute__((vector_size(4 * W)));
+typedef double vd __attribute__((vector_size(8 * W)));
+typedef std::int32_t vi __attribute__((vector_size(4 * W)));
+
+// Adding and subtracting 1.5 x 2^52 leaves the nearest whole number, ties to even, for
+// every double below 2^51 in magnitude.
+constexpr double kRoundMagic = 6755399441055744.0;
+// From 2^23 on every float is whole, so rounding to one decimal leaves it as it is.
+constexpr float kWholeFrom = 8388608.0f;
+constexpr float kInf = __builtin_inff();
+
+#define TALVENOR_INLINE __attribute__((always_inline)) inline
+
+TALVENOR_INLINE vf splat(float x)
+{
+    vf v;
+    for (int l = 0; l < W; ++l)
+        v[l] = x;
+    return v;
+}
+
+TALVENOR_INLINE vf load(const float* p)
+{
+    vf v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Whole vectors are stored, also beyond the lanes scored: the block's arrays have room
+// for them (lanes start at multiples of W, and W divides kBlockLanes).
+TALVENOR_INLINE void store(void* p, const void* v) { __builtin_memcpy(p, v, sizeof(vf)); }
+static_assert(kBlockLanes % W == 0);
+
+TALVENOR_INLINE vi bits(vf v) { return (vi)v; }
+TALVENOR_INLINE vf floats(vi v) { return (vf)v; }
+TALVENOR_INLINE vf selectZero(vi zeroMask, vf v) { return floats(bits(v) & ~zeroMask); }
+TALVENOR_INLINE vf select(vi mask, vf yes, vf no) { return floats((bits(yes) & mask) | (bits(no) & ~mask)); }
+TALVENOR_INLINE vf vabs(vf v) { return floats(bits(v) & 0x7fffffff); }
+
+// round1(x / 100.0f) lane by lane: the float quotient, then the nearest tenth, ties to
+// even, found in double precision (v x 10 is exact there); for every whole m below 2^27
+// in magnitude the double product m x 0.1 rounded to float is m / 10.0 rounded to float
+// (checked over every such number).
+TALVENOR_INLINE vf round1Hundredth(vf x)
+{
+    const vf v = x / 100.0f;
+    const vd f = __builtin_convertvector(v, vd) * 10.0;  // exact: 24 + 4 bits
+    const vd m = (f + kRoundMagic) - kRoundMagic;
+    const vf r = __builtin_convertvector(m * 0.1, vf);
+    return select(vabs(v) >= kWholeFrom, v, r);
+}
+
+// What a kernel gathers over the vectors it scores.
+struct Reduction {
+    vf minError = splat(kInf);
+    vf minPrice = splat(kInf);
+    vi meetsAny = {};
+    vi nonFinite = {};
+
+    void into(BlockOut& out) const
+    {
+        out.minError = kInf;
+        out.minMeetingPrice = kInf;
+        out.anyMeets = false;
+        out.nonFinite = false;
+        for (int l = 0; l < W; ++l) {
+            if (minError[l] < out.minError)
+                out.minError = minError[l];
+            if (minPrice[l] < out.minMeetingPrice)
+                out.minMeetingPrice = minPrice[l];
+            out.anyMeets = out.anyMeets || meetsAny[l] != 0;
+            out.nonFinite = out.nonFinite || nonFinite[l] != 0;
+        }
+    }
+};
+
+TALVENOR_INLINE vi firstLanes(int count)
+{
+    vi iota;
+    for (int l = 0; l < W; ++l)
+        iota[l] = l;
+    return iota < count;
+}
+
+// Steps 3 to 7 of the scoring for the lanes v .. v + valid - 1: the contents, the
+// deviations, the error and the tolerance test, from the totals, nutrient totals (of the
+// scored nutrients) and cost.
+template <unsigned Scored, bool Price>
+TALVENOR_INLINE void finish(const KernelSetup& s, vf total, const vf* x, vf cost, int v, int valid, BlockOut& out,
+                            Reduction& red)
+{
+    const vi zero = total == 0.0f;
+    const vf divisor = select(zero, splat(1.0f), total);
+    vf error = {};
+    vf npk = {};
+    vi fails = {};
+    for (int j = 0; j < 4; ++j) {
+        if (!((Scored >> j) & 1u))
+            continue;
+        const vf rounded = round1Hundredth(x[j]);
+        const vf content = selectZero(zero, rounded / divisor * 100.0f);
+        const vf d = s.factor[j] * content - s.design[j];
+        error = error + d * d;
+        if (j < 3)
+            npk = npk + d;
+        fails |= vabs(d) > 0.25f;
+    }
+    error = error + s.weight * npk * npk;
+    const vi in = valid == W ? ~vi{} : firstLanes(valid);
+    store(out.error + v, &error);
+    red.nonFinite |= ~(vabs(error) < kInf) & in;
+    red.minError = select(in & (error < red.minError), error, red.minError);
+    if constexpr (Price) {
+        fails |= npk <= s.negativeNpkBound;
+        fails |= npk > 0.25f;
+        const vi meets = ~fails;
+        const vf price = selectZero(zero, cost / divisor);
+        store(out.meets + v, &meets);
+        store(out.price + v, &price);
+        red.meetsAny |= meets & in;
+        red.minPrice = select(in & meets & (price < red.minPrice), price, red.minPrice);
+    } else {
+        const vf none = {};
+        store(out.meets + v, &none);
+        store(out.price + v, &none);
+    }
+}
+
+// Block kernel: every lane has its own amount of every item.
+template <unsigned Scored, bool Price>
+void blockKernel(const KernelSetup& s, const BlockIn& in, int lanes, BlockOut& out)
+{
+    Reduction red;
+    for (int v = 0; v < lanes; v += W) {
+        vf total = {};
+        vf x[4] = {};
+        vf cost = {};
+        for (int i = 0; i < s.linkCount; ++i) {
+            const KernelLink& link = s.links[i];
+            if (link.item >= 0) {
+                const vf a = load(in.c[link.item] + v);
+                total = total + a;
+                for (int j = 0; j < 4; ++j)
+                    if ((Scored >> j) & 1u)
+                        x[j] = x[j] + a * link.content[j];
+                if constexpr (Price)
+                    cost = cost + a * link.price;
+            } else {
+                total = total + link.amount;
+                for (int j = 0; j < 4; ++j)
+                    if ((Scored >> j) & 1u)
+                        x[j] = x[j] + link.content[j];
+                if constexpr (Price)
+                    cost = cost + link.price;
+            }
+        }
+        const int valid = lanes - v < W ? lanes - v : W;
+        finish<Scored, Price>(s, total, x, cost, v, valid, out, red);
+    }
+    red.into(out);
+}
+
+// One row of the chain after the tile's constant part: a fixed row or an item with the
+// tile's amount adds constants; an item in a role adds its lane's amount and products.
+struct TileStep {
+    int role;          // -1 constant, 0 b, 1 a, 2 the rest
+    float amount;      // constant: the amount added
+    float content[4];  // constant: the products added; role: the contents
+    float price;       // constant: the cost added; role: the price
+};
+
+// Tile kernel: the rows before the first item in a role add the same to every lane and
+// are summed once, in their order, as scalars; from that row on every row is added
+// lane by lane, in its order, the items outside the roles with the tile's amounts.
+template <unsigned Scored, bool Price>
+void tileKernel(const KernelSetup& s, const TileRoles& roles, const float* c, const TileLanes& in, int lanes,
+                BlockOut& out)
+{
+    float pTotal = 0, pCost = 0;
+    float px[4] = {0, 0, 0, 0};
+    int i = 0;
+    for (; i < s.linkCount; ++i) {
+        const KernelLink& link = s.links[i];
+        if (link.item >= 0) {
+            if (link.item == roles.b || link.item == roles.a || link.item == roles.last)
+                break;
+            const float amount = c[link.item];
+            pTotal = pTotal + amount;
+            for (int j = 0; j < 4; ++j)
+                if ((Scored >> j) & 1u)
+                    px[j] = px[j] + amount * link.content[j];
+            if constexpr (Price)
+                pCost = pCost + amount * link.price;
+        } else {
+            pTotal = pTotal + link.amount;
+            for (int j = 0; j < 4; ++j)
+                if ((Scored >> j) & 1u)
+                    px[j] = px[j] + link.content[j];
+            if constexpr (Price)
+                pCost = pCost + link.price;
+        }
+    }
+    TileStep steps[10];
+    int stepCount = 0;
+    for (; i < s.linkCount; ++i) {
+        const KernelLink& link = s.links[i];
+        TileStep& step = steps[stepCount++];
+        const int item = link.item;
+        step.role = item < 0 ? -1 : item == roles.b ? 0 : item == roles.a ? 1 : item == roles.last ? 2 : -1;
+        if (step.role >= 0 || item < 0) {
+            step.amount = link.amount;
+            for (int j = 0; j < 4; ++j)
+                step.content[j] = link.content[j];
+            step.price = link.price;
+        } else {
+            const float amount = c[item];
+            step.amount = amount;
+            for (int j = 0; j < 4; ++j)
+                step.content[j] = amount * link.content[j];
+            step.price = amount * link.price;
+        }
+    }
+    Reduction red;
+    for (int v = 0; v < lanes; v += W) {
+        const vf b = load(in.b + v);
+        const vf a = load(in.a + v);
+        const vf last = load(in.rest + v) - a;
+        vf total = splat(pTotal);
+        vf x[4];
+        for (int j = 0; j < 4; ++j)
+            x[j] = splat(px[j]);
+        vf cost = splat(pCost);
+        for (int k = 0; k < stepCount; ++k) {
+            const TileStep& step = steps[k];
+            if (step.role < 0) {
+                total = total + step.amount;
+                for (int j = 0; j < 4; ++j)
+                    if ((Scored >> j) & 1u)
+                        x[j] = x[j] + step.content[j];
+                if constexpr (Price)
+                    cost = cost + step.price;
+            } else {
+                const vf amount = step.role == 0 ? b : step.role == 1 ? a : last;
+                total = total + amount;
+                for (int j = 0; j < 4; ++j)
+                    if ((Scored >> j) & 1u)
+                        x[j] = x[j] + amount * step.content[j];
+                if constexpr (Price)
+                    cost = cost + amount * step.price;
+            }
+        }
+        const int valid = lanes - v < W ? lanes - v : W;
+        finish<Scored, Price>(s, total, x, cost, v, valid, out, red);
+    }
+    red.into(out);
+}
+
+using BlockFn = void (*)(const KernelSetup&, const BlockIn&, int, BlockOut&);
+using TileFn = void (*)(const KernelSetup&, const TileRoles&, const float*, const TileLanes&, int, BlockOut&);
+
+// The kernels by (scored nutrients) x 2 + price priority.
+#define TALVENOR_KERNELS(f)                                                                                           \
+    {f<0, false>,  f<0, true>,  f<1, false>,  f<1, true>,  f<2, false>,  f<2, true>,  f<3, false>,  f<3, true>,       \
+     f<4, false>,  f<4, true>,  f<5, false>,  f<5, true>,  f<6, false>,  f<6, true>,  f<7, false>,  f<7, true>,       \
+     f<8, false>,  f<8, true>,  f<9, false>,  f<9, true>,  f<10, false>, f<10, true>, f<11, false>, f<11, true>,      \
+     f<12, false>, f<12, true>, f<13, false>, f<13, true>, f<14, false>, f<14, true>, f<15, false>, f<15, true>}
+const BlockFn kBlockKernels[32] = TALVENOR_KERNELS(blockKernel);
+const TileFn kTileKernels[32] = TALVENOR_KERNELS(tileKernel);
+#undef TALVENOR_KERNELS
+#undef TALVENOR_INLINE
+
+unsigned layout(const KernelSetup& s) { return (s.scored & 15u) * 2u + (s.pricePriority ? 1u : 0u); }
+
+}  // namespace
+
+void scoreBlock(const KernelSetup& s, const BlockIn& in, int lanes, BlockOut& out)
+{
+    kBlockKernels[layout(s)](s, in, lanes, out);
+}
+
+void scoreTile(const KernelSetup& s, const TileRoles& roles, const float* c, const TileLanes& in, int lanes,
+               BlockOut& out)
+{
+    kTileKernels[layout(s)](s, roles, c, in, lanes, out);
+}
+
+}  // namespace talvenor::calc::kernels::TALVENOR_KERNEL_NS
