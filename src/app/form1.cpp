@@ -478,7 +478,7 @@ void Form1::buildMenus()
     }
     paixu[2]->setChecked(true);
     chakan->addSeparator();
-    fuhunfeipeiheshi_menu = chakan->addMenu(QStringLiteral("复混肥配合式(&S)"));
+    fuhunfeipeiheshi_menu = chakan->addMenu(QStringLiteral("配合式(N-P2O5-K2O-有机质-B-ZnSO4)"));
     fuhunfeipeiheshi = fuhunfeipeiheshi_menu->menuAction();
     for (int i = 0; i < 15; ++i) {
         fuhunfeipeiheshi1[i] = fuhunfeipeiheshi_menu->addAction(QString());

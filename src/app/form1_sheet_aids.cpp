@@ -17,7 +17,7 @@ void Form1::installSheetAids()
 
     for (int i = 0; i < int(chongzhi1.size()); ++i)
         connect(chongzhi1[std::size_t(i)], &QAction::triggered, this, [this, i] { chongzhi1_Click(i); });
-    for (int i : {1, 2})
+    for (int i : {0, 1, 2})
         connect(gongju1[std::size_t(i)], &QAction::triggered, this, [this, i] { gongju1_Click(i); });
     for (int i = 0; i < int(fuhunfeipeiheshi1.size()); ++i)
         if (i != 15)   // the separator

@@ -195,7 +195,11 @@ void Form1::bianji_Click(int index)
     case 5: {
         // A table whose size cannot be read is not deleted from.
         const Recordset* rs = Data1->recordset();
-        if (!rs || rs->recordCount() <= 1) {
+        if (!rs || rs->recordCount() < 1) {
+            msgBox(QStringLiteral("没有可以删除的记录!"));
+            break;
+        }
+        if (rs->recordCount() == 1) {
             msgBox(QStringLiteral("不能删除最后一个记录!"));
             break;
         }

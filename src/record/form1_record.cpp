@@ -64,12 +64,11 @@ void Form1::bindSheetToRecord()
 void Form1::nengfoubianji(bool k)
 {
     runHandler(QStringLiteral("Sub nengfoubianji(k As Boolean)错误,错误号:"), [&] {
-        // The close command is taken away while a record is edited. A shown window hides
-        // when its flags change, so it is shown again.
+        // The close command is taken away while a record is edited: the close event is
+        // refused. The window's flags stay as they are, since changing them makes a new
+        // native window, which a window manager sees unmapped and mapped again (it loses
+        // its place, its maximised state and the keyboard focus).
         closeAllowed_ = !k;
-        const bool shown = isVisible();
-        setWindowFlag(Qt::WindowCloseButtonHint, !k);
-        if (shown) show();
 
         // Background, Enabled and Visible of the 153 input boxes (and the ticks).
         const QColor colour = k ? editColour() : browseColour();

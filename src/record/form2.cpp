@@ -150,8 +150,8 @@ void Form2::buildEditor()
         Label2[i]->setAlignment(Qt::AlignCenter);
         Label2[i]->setCursor(Qt::PointingHandCursor);
         Label2[i]->setMouseTracking(true);
-        // The caption is centred in its outline.
-        placeTwips(Label2[i], 8880, top, 795, 315);
+        // The caption shares its outline's left and bottom edges and stands a little wider.
+        placeTwips(Label2[i], 8880, 840 + 960 * int(i), 855, i == 0 ? 270 : 255);
         paintButton(i, false);
         connect(Label2[i], &VbLabel::click, this, [this, i] { Label2_Click(int(i)); });
         // A disabled label-button takes no moves: the window's surface gets them.

@@ -5,6 +5,7 @@
 #include "platform/recordset.h"
 #include "platform/twips.h"
 #include "platform/ui_data_control.h"
+#include "platform/ui_event_hook.h"
 #include "record/schema_upgrade.h"
 #include "record/sheet_layout.h"
 #include "scratch_database.h"
@@ -61,13 +62,39 @@ TEST_F(Form1Fixture, EditStateShowsTheBoxesAndLocksTheRecordCommands)
     EXPECT_TRUE(form->Frame4->isVisibleTo(form->waikuang));
     EXPECT_TRUE(form->Combo3->isEnabled());
     EXPECT_FALSE(form->Label1[30]->toolTip().isEmpty());
-    // The close command is gone while editing, back in browse state.
-    EXPECT_FALSE(form->windowFlags() & Qt::WindowCloseButtonHint);
+    // The close command is refused while editing, back in browse state.
     EXPECT_FALSE(form->close());
     form->nengfoubianji(false);
-    EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(form->Label1[30]->toolTip().isEmpty());
     EXPECT_TRUE(form->close());
+}
+
+// Entering and leaving edit state leaves the shown window as it is: the same native
+// window, never hidden and shown again (a window manager would lose its place and its
+// maximised state), the same place and size.
+TEST_F(Form1Fixture, TheStateSwitchKeepsTheSameWindow)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const WId id = form->winId();
+    const QRect place = form->geometry();
+    const Qt::WindowFlags flags = form->windowFlags();
+    int hides = 0, shows = 0;
+    onEvent(form.get(), QEvent::Hide, [&](QEvent*) { ++hides; });
+    onEvent(form.get(), QEvent::Show, [&](QEvent*) { ++shows; });
+    for (int i = 0; i < 25; ++i) {
+        form->nengfoubianji(true);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(form->close());
+        form->nengfoubianji(false);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(form->winId(), id);
+    EXPECT_EQ(form->geometry(), place);
+    EXPECT_EQ(form->windowFlags(), flags);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(hides, 0);
+    EXPECT_EQ(shows, 0);
 }
 
 TEST_F(Form1Fixture, TickingARowLocksAndTintsItsAmount)
