@@ -113,6 +113,9 @@ void Form1::bangzhu1_Click(int index)
     const auto tell = [](const QString& text) { dialogs().message(text, MsgButtons::Ok, MsgIcon::Exclamation); };
     try {
         switch (index) {
+        case 0:
+            tell(demoNotStartedText(QDir::toNativeSeparators(demoProgramPath(programDir()))));
+            break;
         case 1: {
             const QString path = featureTextPath(programDir());
             if (!QFileInfo(path).isFile())
@@ -146,8 +149,7 @@ void Form1::bangzhu1_Click(int index)
                 }
             }
             break;
-        default:
-            // 0 is the Windows demo program, which is not started here; the rest are separators.
+        default:   // the separators
             break;
         }
     } catch (...) {

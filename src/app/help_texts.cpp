@@ -38,6 +38,16 @@ QString missingFileText(const QString& path)
     return QStringLiteral("找不到文件：\r") + path;
 }
 
+QString demoProgramPath(const QString& programDir)
+{
+    return joinPath(programDir, QStringLiteral("Talvenor帮助演示/Talvenor演示.exe"));
+}
+
+QString demoNotStartedText(const QString& path)
+{
+    return QStringLiteral("演示程序是Windows程序，在本系统上不能运行：\r") + path;
+}
+
 QString featureTextPath(const QString& programDir)
 {
     return joinPath(programDir, QStringLiteral("《Talvenor》功能介绍和购买办法.txt"));

@@ -32,6 +32,10 @@ QString featureTextPath(const QString& programDir);
 QString homePageNotSetText();
 QString cannotOpenText(const QString& what);
 QString missingFileText(const QString& path);
+// The demo program beside the program, a Windows program that is not started here, and
+// what the help item says of it.
+QString demoProgramPath(const QString& programDir);
+QString demoNotStartedText(const QString& path);
 // The calculators tried in turn; the first one the machine has starts.
 QStringList calculatorPrograms();
 

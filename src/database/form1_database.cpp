@@ -140,17 +140,9 @@ QString Form1::databasePath(const QString& name) const { return formulaDatabaseP
 
 void Form1::installDatabase()
 {
-    if (!shujuku1.empty())
+    if (databaseInstalled_)
         return;
-    shujuku1 = {shujuku_menu->addAction(QStringLiteral("新建数据库(&X)")), shujuku_menu->addSeparator()};
-    connect(shujuku1[0], &QAction::triggered, this, [this] { shujuku1_Click(0); });
-    chakanmingcheng1 = {chakanmingcheng->addAction(QStringLiteral("自 定 义")), chakanmingcheng->addSeparator()};
-    connect(chakanmingcheng1[0], &QAction::triggered, this, [this] { chakanmingcheng_Click(0); });
-    fuzhidao1 = {fuzhidao->addAction(QStringLiteral("数据库1"))};
-    for (int i = 0; i < int(paixu.size()); ++i)
-        if (i != 3)
-            connect(paixu[std::size_t(i)], &QAction::triggered, this, [this, i] { paixu_Click(i); });
-    connect(chakanbianhao, &QAction::triggered, this, [this] { chakanbianhao_Click(); });
+    databaseInstalled_ = true;
     connect(Text1, &TextBox::keyDown, this, [this](int& keyCode, int) {
         if (keyCode == kVkReturn) {
             int keyAscii = 13;
@@ -171,9 +163,7 @@ void Form1::shujukucaidan()
         for (const DatabaseMenuItem& item : items) {
             QAction* a = addNamedItem(shujuku_menu, item.name);
             a->setEnabled(item.enabled);
-            const int index = int(shujuku1.size());
-            connect(a, &QAction::triggered, this, [this, index] { shujuku1_Click(index); });
-            shujuku1.push_back(a);
+            shujuku1.push_back(a);   // its menu's row of the command table runs it
         }
         // The copy-to menu mirrors the database items; its first item stays when there is none.
         while (fuzhidao1.size() > 1) {
@@ -245,9 +235,7 @@ bool Form1::xunzhaobianhaomax_and_chongzhichaxuncaidan()
     bianhaomax = scan.largestNumber;
     for (const QString& label : scan.labels) {
         QAction* a = addNamedItem(chakanmingcheng, label);
-        const int index = int(chakanmingcheng1.size());
-        connect(a, &QAction::triggered, this, [this, index] { chakanmingcheng_Click(index); });
-        chakanmingcheng1.push_back(a);
+        chakanmingcheng1.push_back(a);   // its menu's row of the command table runs it
     }
     return opened;
 }

@@ -1,6 +1,7 @@
 // The sheet as an input surface: browse and edit states, the row ticks, the remarks
 // panel, the hide-all of the pick lists and the byte limits of the free-text boxes.
 #include "app/form1.h"
+#include "app/form1_commands.h"
 
 #include "platform/dialogs.h"
 #include "platform/twips.h"
@@ -82,12 +83,14 @@ void Form1::nengfoubianji(bool k)
         setBackColor(beizhu_Text, colour);
         for (VbCheck* c : Check1) c->setVisible(k);
 
-        // Menus.
-        for (QAction* a : {baocun, quxiao, jisuanpeifang, geshihuashuzi, chongzhi}) a->setEnabled(k);
-        for (QAction* a : quzheng) a->setEnabled(k);
-        for (QAction* a : {tuichu, wek_tianjia, wek_fuzhi, bianji[0], bianji[1], bianji[2], bianji[3], bianji[5],
-                           chamingcheng, chakanbianhao, jingxingpaixu, shujuku})
-            a->setEnabled(!k);
+        // Menus: the commands the table gives to one of the two states.
+        const std::vector<Form1Command>& commands = form1Commands();
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            using Enabled = Form1Command::Enabled;
+            const Enabled by = commands[i].enabled;
+            if (by == Enabled::EditState || by == Enabled::EditAndRefresh) commandActions[i]->setEnabled(k);
+            else if (by == Enabled::BrowseState) commandActions[i]->setEnabled(!k);
+        }
 
         // Remarks box and the data control (its Enabled is the state flag).
         beizhu_Text->setEnabled(k);

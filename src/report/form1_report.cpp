@@ -13,8 +13,6 @@ void Form1::installReport()
     if (reportInstalled_) return;
     reportInstalled_ = true;
     if (!makeReportWindow) makeReportWindow = [] { return new wek_dayin(); };
-    connect(dayin, &QAction::triggered, this, [this] { dayin_Click(); });
-    connect(hanbeizhudayin, &QAction::triggered, this, [this] { hanbeizhudayin_Click(); });
 }
 
 void Form1::prepareSheetForPrint()

@@ -79,9 +79,9 @@ TEST_F(Form1Fixture, TheStateSwitchKeepsTheSameWindow)
     const WId id = form->winId();
     const QRect place = form->geometry();
     const Qt::WindowFlags flags = form->windowFlags();
-    int hides = 0, shows = 0;
-    onEvent(form.get(), QEvent::Hide, [&](QEvent*) { ++hides; });
-    onEvent(form.get(), QEvent::Show, [&](QEvent*) { ++shows; });
+    auto hides = std::make_shared<int>(0), shows = std::make_shared<int>(0);
+    onEvent(form.get(), QEvent::Hide, [hides](QEvent*) { ++*hides; });
+    onEvent(form.get(), QEvent::Show, [shows](QEvent*) { ++*shows; });
     for (int i = 0; i < 25; ++i) {
         form->nengfoubianji(true);
         QCoreApplication::processEvents();
@@ -93,8 +93,8 @@ TEST_F(Form1Fixture, TheStateSwitchKeepsTheSameWindow)
     EXPECT_EQ(form->geometry(), place);
     EXPECT_EQ(form->windowFlags(), flags);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(hides, 0);
-    EXPECT_EQ(shows, 0);
+    EXPECT_EQ(*hides, 0);
+    EXPECT_EQ(*shows, 0);
 }
 
 TEST_F(Form1Fixture, TickingARowLocksAndTintsItsAmount)

@@ -300,11 +300,12 @@ TEST_F(StartUpTest, HelpMenu)
     launched->installed = {QStringLiteral("galculator"), QStringLiteral("xcalc")};
     const auto choose = [&](int index) { form->bangzhu1[std::size_t(index)]->trigger(); };
 
-    choose(0);   // the Windows demo program: nothing starts
+    choose(0);   // the Windows demo program: it is not started, and says so
     choose(5);   // the home page is still the distributor's placeholder: it says so
     EXPECT_TRUE(launched->opened.empty());
     EXPECT_TRUE(launched->started.isEmpty());
-    EXPECT_EQ(dialogs->messages(), QStringList{homePageNotSetText()});
+    EXPECT_EQ(dialogs->messages(),
+              QStringList({demoNotStartedText(demoProgramPath(dir.path())), homePageNotSetText()}));
     dialogs->asked.clear();
 
     // The feature text: missing, named in a message; beside the program (as the build
