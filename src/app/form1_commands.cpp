@@ -141,11 +141,12 @@ std::vector<Form1Command> makeTable()
     submenu("chakan", "fuhunfeipeiheshi_menu", "配合式(N-P2O5-K2O-有机质-B-ZnSO4)",
             [](Form1& f, QMenu* m) { f.fuhunfeipeiheshi_menu = m; },
             [](Form1& f, QAction* a) { f.fuhunfeipeiheshi = a; });
-    // The fifteen presets: the refresh writes their captions and shows those set.
+    // The fifteen presets: the refresh writes their captions and shows those set. A preset
+    // fills the sheet, so it is offered only while a record is edited.
     for (int i = 0; i < 15; ++i)
         item("fuhunfeipeiheshi_menu", indexed("fuhunfeipeiheshi1", i), QString(),
              [i](Form1& f) { f.fuhunfeipeiheshi1_Click(i); },
-             [i](Form1& f, QAction* a) { f.fuhunfeipeiheshi1[std::size_t(i)] = a; })
+             [i](Form1& f, QAction* a) { f.fuhunfeipeiheshi1[std::size_t(i)] = a; }, Enabled::EditState)
             .visible = false;
     separator("fuhunfeipeiheshi_menu", [](Form1& f, QAction* a) { f.fuhunfeipeiheshi1[15] = a; });
     item("fuhunfeipeiheshi_menu", indexed("fuhunfeipeiheshi1", 16), u8("修改配合式(&X)"),

@@ -28,7 +28,7 @@ struct Form1Command {
         Always,           // never disabled
         EditState,        // nengfoubianji: only while a record is edited
         BrowseState,      // nengfoubianji: only while no record is edited
-        EditAndRefresh,   // nengfoubianji in edit state, then the refresh by the sheet's ticks
+        EditAndRefresh,   // nengfoubianji by the state, then every refresh pass (the ticks, the units)
         DatabaseFolder,   // the database menus: every database but the current one
     };
 
