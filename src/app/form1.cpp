@@ -227,6 +227,11 @@ void Form1::buildSheet()
     shenghai->setObjectName(QStringLiteral("shenghai"));
     shenghai->setFont(boxFont);
     shenghai->setEnabled(false);
+    {
+        QPalette p = shenghai->palette();
+        p.setColor(QPalette::Disabled, QPalette::Text, disabledTextOn(p.color(QPalette::Disabled, QPalette::Base)));
+        shenghai->setPalette(p);
+    }
     placeTwips(shenghai, 2100, 8760, 855, 255);
 
     // The ten pick lists: light green, red text, above everything, hidden.

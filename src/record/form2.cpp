@@ -181,10 +181,8 @@ void Form2::buildEditor()
 
 void Form2::paintButton(std::size_t i, bool lit)
 {
-    setForeColor(Label2.at(i), bgr(lit ? 0xFF : 0x80FF));
-    const QColor border = bgr(lit ? 0xFF00FF : 0xFF0000);
-    Shape1.at(i)->setStyleSheet(
-        QStringLiteral("QFrame { border: 1px solid %1; background: %2; }").arg(border.name(), kEditorBack.name()));
+    paintLabelButton(Label2.at(i), Shape1.at(i), bgr(lit ? 0xFF : 0x80FF), bgr(lit ? 0xFF00FF : 0xFF0000),
+                     kEditorBack.name());
 }
 
 void Form2::nengfoubianji(bool k)
