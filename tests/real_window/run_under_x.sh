@@ -47,5 +47,4 @@ if ! wait_for 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window i
 fi
 
 export QT_QPA_PLATFORM=xcb
-export TALVENOR_XVFB_FRAMEBUFFER="$work/Xvfb_screen0"
 "$program" "$@"
