@@ -188,12 +188,9 @@ void Form2::paintButton(std::size_t i, bool lit)
 void Form2::nengfoubianji(bool k)
 {
     runHandler(QStringLiteral("nengfoubianji(k As Boolean)错误,错误号:"), [&] {
-        // The close box goes while editing; a shown window hides when its flags change.
+        // The close box is refused while editing (closeEvent); the window's flags stay, as
+        // changing them would make a new native window that the window manager re-places.
         editing_ = k;
-        const bool shown = isVisible();
-        setWindowFlag(Qt::WindowCloseButtonHint, !k);
-        if (shown)
-            show();
         for (int i = 0; i < kSettingsGroupSize; ++i)
             for (int g : {kProductNames, kMaterialNames, kOrigins, kStoragePlaces, kTableMakers, kPresetFormulas})
                 group(g)[std::size_t(i)]->setEnabled(k);
