@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds the program with what it needs (the databases and the solver's model
-# files, not the tests or benchmarks) and starts Talvenor.
+# Sets up, builds the program with what it needs (the databases, the solver's model files
+# and the feature text, not the tests or benchmarks) and starts Talvenor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh --target Talvenor talvenor_databases talvenor_models
+bash scripts/build.sh --target Talvenor talvenor_databases talvenor_models talvenor_help
 exec "${BUILD_DIR:-build}/bin/Talvenor" "$@"
