@@ -1,5 +1,7 @@
 #include "app/form1.h"
 
+#include "app/form1_commands.h"
+
 #include "calculation/options_panel.h"
 #include "display/window_layout.h"
 #include "platform/dialogs.h"
@@ -225,6 +227,11 @@ void Form1::buildSheet()
     shenghai->setObjectName(QStringLiteral("shenghai"));
     shenghai->setFont(boxFont);
     shenghai->setEnabled(false);
+    {
+        QPalette p = shenghai->palette();
+        p.setColor(QPalette::Disabled, QPalette::Text, disabledTextOn(p.color(QPalette::Disabled, QPalette::Base)));
+        shenghai->setPalette(p);
+    }
     placeTwips(shenghai, 2100, 8760, 855, 255);
 
     // The ten pick lists: light green, red text, above everything, hidden.
@@ -431,118 +438,60 @@ void Form1::buildPanels()
 void Form1::buildMenus()
 {
     // The six menus stand in no standard menu bar: the sheet's own bar opens them
-    // (buildMenuBar), and 计算 also opens from the right button.
-    auto topMenu = [this](const char* name, const char* caption) {
-        auto* m = new QMenu(QString::fromUtf8(caption), this);
-        m->setObjectName(QString::fromLatin1(name));
-        return m;
-    };
-    auto item = [](QMenu* m, const char* text) { return m->addAction(QString::fromUtf8(text)); };
-
-    wenjian = topMenu("wenjian", "文件(&F)");
-    wek_tianjia = item(wenjian, "添加配方(&T)");
-    wek_fuzhi = item(wenjian, "复制配方(&F)");
-    wenjian->addSeparator();
-    baocun = item(wenjian, "保存记录(&V)");
-    quxiao = item(wenjian, "取消记录(&N)");
-    wenjian->addSeparator();
-    dayin = item(wenjian, "打印(&P)");
-    hanbeizhudayin = item(wenjian, "含价格打印(&D)");
-    wenjian->addSeparator();
-    tuichu = item(wenjian, "退出(&X)");
-
-    bianjijilu = topMenu("bianjijilu", "编辑(&E)");
-    bianji[0] = item(bianjijilu, "添加(&A)");
-    bianji[1] = item(bianjijilu, "复制(&C)");
-    fuzhidao = bianjijilu->addMenu(QStringLiteral("复制到(&D)"));
-    bianji[2] = fuzhidao->menuAction();
-    bianji[3] = item(bianjijilu, "修改(&E)");
-    bianji[4] = bianjijilu->addSeparator();
-    bianji[5] = item(bianjijilu, "删除(&D)");
-    for (int i = 6; i < 9; ++i) {
-        bianji[i] = bianjijilu->addAction(QString());
-        bianji[i]->setVisible(false);
+    // (buildMenuBar), and 计算 also opens from the right button. Every command is made and
+    // connected by its row of the table.
+    std::map<QString, QMenu*> menus;
+    const std::vector<Form1Command>& table = form1Commands();
+    commandActions.assign(table.size(), nullptr);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Form1Command& c = table[i];
+        QMenu* parent = c.parent.isEmpty() ? nullptr : menus.at(c.parent);
+        switch (c.kind) {
+        case Form1Command::Kind::Menu:
+        case Form1Command::Kind::Submenu: {
+            QMenu* m = parent ? parent->addMenu(c.caption) : new QMenu(c.caption, this);
+            m->setObjectName(c.name);
+            menus[c.name] = m;
+            c.keepMenu(*this, m);
+            if (parent) {
+                commandActions[i] = m->menuAction();
+                if (c.keep) c.keep(*this, m->menuAction());
+            }
+            if (c.run) connect(m, &QMenu::aboutToShow, this, [this, &c] { c.run(*this); });
+            if (c.choose) connect(m, &QMenu::triggered, this, [this, &c](QAction* a) { c.choose(*this, a); });
+            break;
+        }
+        case Form1Command::Kind::Separator:
+            commandActions[i] = parent->addSeparator();
+            if (c.keep) c.keep(*this, commandActions[i]);
+            break;
+        case Form1Command::Kind::Item: {
+            QAction* a = parent->addAction(c.caption);
+            a->setObjectName(c.name);
+            a->setCheckable(c.checkable);
+            a->setChecked(c.checked);
+            a->setVisible(c.visible);
+            commandActions[i] = a;
+            if (c.keep) c.keep(*this, a);
+            if (c.run) connect(a, &QAction::triggered, this, [this, &c] { c.run(*this); });
+            break;
+        }
+        }
     }
-
-    chakan = topMenu("chakan", "查询(&U)");
-    chakanmingcheng = chakan->addMenu(QStringLiteral("按复混肥名称查询(&M)"));
-    chamingcheng = chakanmingcheng->menuAction();
-    chakanbianhao = item(chakan, "按配方编号查询(&B)");
-    chakan->addSeparator();
-    paixu_menu = chakan->addMenu(QStringLiteral("数据库排序(&P)"));
-    jingxingpaixu = paixu_menu->menuAction();
-    const char* sorts[5] = {"按复合肥名称(&F)", "按配方编号(&B)", "按配方日期(&R)", nullptr, "恢复(&H)"};
-    for (int i = 0; i < 5; ++i) {
-        paixu[i] = sorts[i] ? item(paixu_menu, sorts[i]) : paixu_menu->addSeparator();
-        paixu[i]->setCheckable(sorts[i] != nullptr);
-    }
-    paixu[2]->setChecked(true);
-    chakan->addSeparator();
-    fuhunfeipeiheshi_menu = chakan->addMenu(QStringLiteral("复混肥配合式(&S)"));
-    fuhunfeipeiheshi = fuhunfeipeiheshi_menu->menuAction();
-    for (int i = 0; i < 15; ++i) {
-        fuhunfeipeiheshi1[i] = fuhunfeipeiheshi_menu->addAction(QString());
-        fuhunfeipeiheshi1[i]->setVisible(false);
-    }
-    fuhunfeipeiheshi1[15] = fuhunfeipeiheshi_menu->addSeparator();
-    fuhunfeipeiheshi1[16] = item(fuhunfeipeiheshi_menu, "修改配合式(&X)");
-
-    jisuan = topMenu("jisuan", "计算(&C)");
-    jisuanpeifang = item(jisuan, "计算配方(&C)");
-    geshihuashuzi = item(jisuan, "格式化数字(&G)");
-    jisuan->addSeparator();
-    // The rounding items as the window is created; the refresh rewrites the captions of
-    // 0 to 7 from the units, and 8 to 10 are never shown.
-    const char* keys = "QYESIWLHBOR";
-    quzheng[0] = jisuan->addAction(QStringLiteral("全部(1)取整计算(&Q)"));
-    for (int i = 1; i <= 10; ++i) {
-        quzheng[i] = jisuan->addAction(QStringLiteral("第%1项(1)取整计算(&%2)").arg(i).arg(QChar(keys[i])));
-        quzheng[i]->setVisible(i <= 7);
-    }
-    jisuan->addSeparator();
-    chongzhi_menu = jisuan->addMenu(QStringLiteral("重置(&C)"));
-    chongzhi = chongzhi_menu->menuAction();
-    const char* orders[4] = {"按原料名称(&Y)", "按产地(&D)", "按数量(&S)", "按N-P2O5-K2O含量(&N)"};
-    for (int i = 0; i < 4; ++i) chongzhi1[i] = item(chongzhi_menu, orders[i]);
-
-    gongju = topMenu("gongju", "工具(&G)");
-    shejihanliang = item(gongju, "进入配方化验校正(&J)");
-    beizhu = item(gongju, "关闭备注(&B)");
-    gongju->addSeparator();
-    gongju1[0] = item(gongju, "修改密码(&M)");
-    gongju1[1] = item(gongju, "修改企业名称(&Q)");
-    gongju1[2] = item(gongju, "修改快捷名称(&K)");
-    gongju->addSeparator();
-    shujuku_menu = gongju->addMenu(QStringLiteral("选择数据库(&X)"));
-    shujuku = shujuku_menu->menuAction();
-    zonghechaxun = item(gongju, "打开综合查询(&Z)");
-
-    bangzhu = topMenu("bangzhu", "帮助(&H)");
-    struct Help { int index; const char* text; };
-    const Help help[] = {{0, "Talvenor演示(&Y))"}, {1, "功能介绍和购买办法(&G)"}, {4, nullptr},
-                         {5, "软件主页(&R)"},        {6, nullptr},                 {7, "联系方式(&L)"},
-                         {8, "关于...(&C)"},         {9, nullptr},                 {10, "打开计算器(&J)"}};
-    for (const Help& h : help) bangzhu1[h.index] = h.text ? item(bangzhu, h.text) : bangzhu->addSeparator();
 }
 
 void Form1::connectHandlers()
 {
     for (int i = 0; i < 10; ++i) connect(Check1[i], &VbCheck::click, this, [this, i] { Check1_Click(i); });
-    connect(beizhu, &QAction::triggered, this, [this] { beizhu_Click(); });
     connect(beizhu_Text, &MemoBox::keyDown, this, [this](int& k, int s) { beizhu_Text_KeyDown(k, s); });
     connect(waikuang, &VbFrame::click, this, [this] { waikuang_Click(); });
     connect(Frame1, &VbFrame::click, this, [this] { Frame1_Click(); });
-    connect(geshihuashuzi, &QAction::triggered, this, [this] { geshihuashuzi_Click(); });
     connect(Check2, &VbCheck::click, this, [this] { Check2_Click(); });
     connect(Check3, &VbCheck::click, this, [this] { Check3_Click(); });
     connect(Combo1, &VbCombo::click, this, [this] { Combo1_Click(); });
     // Combo2 (the precision) is a list without typing: it has no Change, so choosing a
     // precision leaves an open pick list alone.
     connect(Frame4, &VbFrame::click, this, [this] { Frame4_Click(); });
-    connect(tuichu, &QAction::triggered, this, [this] { tuichu_Click(); });
-    for (int i = 0; i < int(bangzhu1.size()); ++i)
-        if (bangzhu1[std::size_t(i)] && !bangzhu1[std::size_t(i)]->isSeparator())
-            connect(bangzhu1[std::size_t(i)], &QAction::triggered, this, [this, i] { bangzhu1_Click(i); });
 }
 
 }  // namespace talvenor

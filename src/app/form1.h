@@ -176,6 +176,8 @@ public:
 
     QMenu* bangzhu = nullptr;          // 帮助(&H)
     std::array<QAction*, 11> bangzhu1{};   // 2 and 3 unused; 4, 6, 9 separators
+    // The action of each row of the command table (form1Commands), nullptr for a menu.
+    std::vector<QAction*> commandActions;
 
     // ------------------------------------------------------------------ shared variables
     QString qidongbiaozhi;             // start flag: "开始" until the start-up step ran
@@ -382,9 +384,9 @@ public:
 
     // ------------------------------------------------------------------ formula databases
     // The database menus, the sort orders, the largest number and the query menu, the three
-    // searches, and creating and switching databases. installDatabase builds the menus'
-    // fixed items and connects the handlers (once; later calls do nothing); the constructor
-    // calls it. The start-up step is: shujukucaidan(), openCurrentDatabase().
+    // searches, and creating and switching databases (their menu commands are rows of the
+    // command table). installDatabase connects the name entry (once; later calls do
+    // nothing); the constructor calls it. The start-up step is: shujukucaidan(), openCurrentDatabase().
     void installDatabase();
     // Rebuilds 选择数据库(&X) and 复制到(&D) from the database folder; the database the
     // settings name is the disabled item.
@@ -421,6 +423,11 @@ public:
     // switch), a record command is refused with one message that names the file, says why
     // and how to go on: true then, and the caller does nothing.
     bool refusedWithoutDatabase(const QString& operation);
+    // As the query-by-label menu opens: the label items made since it last showed join it.
+    void showQueryMenu();
+    // As the database menu opens.
+    void showDatabaseMenu();
+    bool databaseInstalled_ = false;
     double bianhaomax = 0;             // largest formula number of the current database
     QString fuzhidaobiaozhi;           // reason of a database switch
     QString yuanshujuku;               // file name of the database a copy-to began in
@@ -457,7 +464,7 @@ public:
     // ------------------------------------------------------------------ the record edit cycle
     // The edit menu (0 add, 1 copy, 2 the copy-to submenu opened, 3 modify, 5 delete), the
     // file menu's save and cancel, copy to another database and Esc. installRecordEdit
-    // connects them (once; later calls do nothing); the constructor calls it.
+    // connects Esc (once; later calls do nothing); the constructor calls it.
     void installRecordEdit();
     void bianji_Click(int index);
     // 保存记录(&V): stores the sheet into the pending record in one transaction, then the
@@ -507,7 +514,7 @@ public:
     class wek_dayin* showReportWindow();
     // Closes the report window with the main window.
     void closeReportWindow();
-    // Connects the two print commands (once; later calls do nothing). Called by the constructor.
+    // Sets the report window's maker (once; later calls do nothing). Called by the constructor.
     void installReport();
     QPointer<QMainWindow> reportWindow_;
     // Makes the report window; tests put their own here to meet one that cannot be made.
@@ -520,14 +527,14 @@ public:
     void zonghechaxun_Click();
     // Closes the combined-query window when it is open (its unload resets the caption).
     void closeQueryWindow();
-    // Connects the menu item and the database change (once). Called by the constructor.
+    // Connects the database change (once). Called by the constructor.
     void installQuery();
     QPointer<QWidget> queryWindow_;
     bool queryInstalled_ = false;
 
     // ------------------------------------------------------------------ row order, settings editors, presets, lab panel
-    // Connects the items below to their menus, captions and label-buttons (once; later calls
-    // do nothing). Called by the constructor.
+    // Connects the items below to their captions and label-buttons (once; later calls do
+    // nothing); their menu commands are rows of the command table. Called by the constructor.
     void installSheetAids();
     // 计算 > 重置: re-orders the raw-material rows (item 0..3) after a question.
     void chongzhi1_Click(int index);

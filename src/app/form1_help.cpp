@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace talvenor {
@@ -106,16 +108,28 @@ void Form1::attachOptionTooltips()
 
 void Form1::bangzhu1_Click(int index)
 {
-    // Each item does what it can and says nothing when it cannot.
+    // A file or an address that nothing opens is named in a message, so the user knows
+    // what to look for; the calculator is simply not there on a machine without one.
+    const auto tell = [](const QString& text) { dialogs().message(text, MsgButtons::Ok, MsgIcon::Exclamation); };
     try {
         switch (index) {
-        case 1:
-            launcher().openUrl(QUrl::fromLocalFile(featureTextPath(programDir())));
+        case 0:
+            tell(demoNotStartedText(QDir::toNativeSeparators(demoProgramPath(programDir()))));
             break;
+        case 1: {
+            const QString path = featureTextPath(programDir());
+            if (!QFileInfo(path).isFile())
+                tell(missingFileText(QDir::toNativeSeparators(path)));
+            else if (!launcher().openUrl(QUrl::fromLocalFile(path)))
+                tell(cannotOpenText(QDir::toNativeSeparators(path)));
+            break;
+        }
         case 5: {
             const QUrl page(QString::fromUtf8(kDistributor.homePage));
-            if (page.scheme() == QLatin1String("http") || page.scheme() == QLatin1String("https"))
-                launcher().openUrl(page);
+            if (page.scheme() != QLatin1String("http") && page.scheme() != QLatin1String("https"))
+                tell(homePageNotSetText());
+            else if (!launcher().openUrl(page))
+                tell(cannotOpenText(page.toString()));
             break;
         }
         case 7:
@@ -135,8 +149,7 @@ void Form1::bangzhu1_Click(int index)
                 }
             }
             break;
-        default:
-            // 0 is the Windows demo program, which is not started here; the rest are separators.
+        default:   // the separators
             break;
         }
     } catch (...) {

@@ -15,16 +15,6 @@ void Form1::installSheetAids()
         return;
     sheetAidsConnected_ = true;
 
-    for (int i = 0; i < int(chongzhi1.size()); ++i)
-        connect(chongzhi1[std::size_t(i)], &QAction::triggered, this, [this, i] { chongzhi1_Click(i); });
-    for (int i : {1, 2})
-        connect(gongju1[std::size_t(i)], &QAction::triggered, this, [this, i] { gongju1_Click(i); });
-    for (int i = 0; i < int(fuhunfeipeiheshi1.size()); ++i)
-        if (i != 15)   // the separator
-            connect(fuhunfeipeiheshi1[std::size_t(i)], &QAction::triggered, this,
-                    [this, i] { fuhunfeipeiheshi1_Click(i); });
-    connect(shejihanliang, &QAction::triggered, this, [this] { shejihanliang_Click(); });
-
     // Double-clicks on the design caption and the reviewer's caption.
     for (int i : {13, 30})
         onEvent(Label1[std::size_t(i)], QEvent::MouseButtonDblClick, [this, i](QEvent* e) {

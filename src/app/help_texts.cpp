@@ -23,6 +23,31 @@ QString contactText(const Distributor& d)
     return lines.join(QLatin1Char('\r'));
 }
 
+QString homePageNotSetText()
+{
+    return QStringLiteral("软件主页尚未设置，请向经销商询问。");
+}
+
+QString cannotOpenText(const QString& what)
+{
+    return QStringLiteral("没有可以打开它的程序：\r") + what;
+}
+
+QString missingFileText(const QString& path)
+{
+    return QStringLiteral("找不到文件：\r") + path;
+}
+
+QString demoProgramPath(const QString& programDir)
+{
+    return joinPath(programDir, QStringLiteral("Talvenor帮助演示/Talvenor演示.exe"));
+}
+
+QString demoNotStartedText(const QString& path)
+{
+    return QStringLiteral("演示程序是Windows程序，在本系统上不能运行：\r") + path;
+}
+
 QString featureTextPath(const QString& programDir)
 {
     return joinPath(programDir, QStringLiteral("《Talvenor》功能介绍和购买办法.txt"));

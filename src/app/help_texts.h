@@ -17,7 +17,7 @@ struct Distributor {
     const char* telephone;
     const char* email;
 };
-inline constexpr Distributor kDistributor{"（由经销商填写软件主页）", "（由经销商填写）", "（由经销商填写）",
+inline constexpr Distributor kDistributor{"（软件主页尚未设置，由经销商填写）", "（由经销商填写）", "（由经销商填写）",
                                           "（由经销商填写）", "（由经销商填写）"};
 
 // "  Talvenor", two line breaks, "  版本号: " and the version text, a line break.
@@ -27,6 +27,15 @@ QString contactText(const Distributor& d);
 // The feature text beside the program (the folder as the program reports it, with or
 // without a trailing separator).
 QString featureTextPath(const QString& programDir);
+// What the help items say when they cannot do their work: the home page is still the
+// placeholder; nothing could open the file or the address `what`; the file is missing.
+QString homePageNotSetText();
+QString cannotOpenText(const QString& what);
+QString missingFileText(const QString& path);
+// The demo program beside the program, a Windows program that is not started here, and
+// what the help item says of it.
+QString demoProgramPath(const QString& programDir);
+QString demoNotStartedText(const QString& path);
 // The calculators tried in turn; the first one the machine has starts.
 QStringList calculatorPrograms();
 

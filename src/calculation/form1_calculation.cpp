@@ -187,12 +187,9 @@ void Form1::installCalculation()
     place(divider, at.frame6);
     divider->show();
 
-    connect(jisuanpeifang, &QAction::triggered, this, [this] { jisuanpeifang_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command1_jisuan, &QPushButton::clicked, this, [this] { Command1_jisuan_Click(); });
     connect(Check5, &VbCheck::click, this, [this] { Check5_Click(); });
-    for (int i = 0; i <= 7; ++i)
-        connect(quzheng[i], &QAction::triggered, this, [this, i] { quzheng_Click(i); });
 }
 
 bool Form1::calculationBusy() const { return calc_ && (calc_->engine.busy() || calc_->reporting); }

@@ -18,9 +18,8 @@ const QString kPanelOpen = QStringLiteral("关闭配方化验校正(&J)");
 // A label-button's look: orange text in a blue outline, red in magenta while lit.
 void paintLabButton(Form1& f, std::size_t i, bool lit)
 {
-    setForeColor(f.Frame1_Command1.at(i), bgr(lit ? 0xFF : 0x80FF));
-    const QColor border = bgr(lit ? 0xFF00FF : 0xFF0000);
-    f.Shape1.at(i)->setStyleSheet(QStringLiteral("QFrame { border: 1px solid %1; background: transparent; }").arg(border.name()));
+    paintLabelButton(f.Frame1_Command1.at(i), f.Shape1.at(i), bgr(lit ? 0xFF : 0x80FF), bgr(lit ? 0xFF00FF : 0xFF0000),
+                     QStringLiteral("transparent"));
 }
 
 }  // namespace

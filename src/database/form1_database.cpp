@@ -186,14 +186,9 @@ void setQueryMenuLabels(Form1& f, const QStringList& labels)
             merged.push_back(items[i++]);
             continue;
         }
+        // Made for the menu but not yet in it; its menu's row of the command table runs it.
         QAction* a = new QAction(menuText(label), f.chakanmingcheng);
         a->setData(label);
-        // The item's place in the menu array is where it stands when it is chosen.
-        QObject::connect(a, &QAction::triggered, &f, [&f, a] {
-            const auto it = std::find(f.chakanmingcheng1.begin(), f.chakanmingcheng1.end(), a);
-            if (it != f.chakanmingcheng1.end())
-                f.chakanmingcheng_Click(int(it - f.chakanmingcheng1.begin()));
-        });
         merged.push_back(a);
         ++added;
     }
@@ -207,35 +202,27 @@ void setQueryMenuLabels(Form1& f, const QStringList& labels)
 
 }  // namespace
 
+void Form1::showQueryMenu() { joinQueryMenuItems(*this); }
+
+void Form1::showDatabaseMenu()
+{
+    // While no database is open, none is current: the one the settings name can be chosen
+    // again (a lock released, a file put back).
+    if (Data1->recordset())
+        return;
+    for (std::size_t i = 2; i < shujuku1.size(); ++i)
+        shujuku1[i]->setEnabled(true);
+    for (QAction* item : fuzhidao1)
+        item->setEnabled(true);
+}
+
 QString Form1::databasePath(const QString& name) const { return formulaDatabasePath(programDir(), name); }
 
 void Form1::installDatabase()
 {
-    if (!shujuku1.empty())
+    if (databaseInstalled_)
         return;
-    shujuku1 = {shujuku_menu->addAction(QStringLiteral("新建数据库(&X)")), shujuku_menu->addSeparator()};
-    connect(shujuku1[0], &QAction::triggered, this, [this] { shujuku1_Click(0); });
-    chakanmingcheng1 = {chakanmingcheng->addAction(QStringLiteral("自 定 义")), chakanmingcheng->addSeparator()};
-    connect(chakanmingcheng1[0], &QAction::triggered, this, [this] { chakanmingcheng_Click(0); });
-    connect(chakanmingcheng, &QMenu::aboutToShow, this, [this] { joinQueryMenuItems(*this); });
-    fuzhidao1 = {fuzhidao->addAction(QStringLiteral("数据库1"))};
-    for (int i = 0; i < int(paixu.size()); ++i)
-        if (i != 3)
-            connect(paixu[std::size_t(i)], &QAction::triggered, this, [this, i] {
-                if (!refusedWithoutDatabase(QStringLiteral("排序")))
-                    paixu_Click(i);
-            });
-    connect(chakanbianhao, &QAction::triggered, this, [this] { chakanbianhao_Click(); });
-    // While no database is open, none is current: the one the settings name can be chosen
-    // again (a lock released, a file put back).
-    connect(shujuku_menu, &QMenu::aboutToShow, this, [this] {
-        if (Data1->recordset())
-            return;
-        for (std::size_t i = 2; i < shujuku1.size(); ++i)
-            shujuku1[i]->setEnabled(true);
-        for (QAction* item : fuzhidao1)
-            item->setEnabled(true);
-    });
+    databaseInstalled_ = true;
     connect(Text1, &TextBox::keyDown, this, [this](int& keyCode, int) {
         if (keyCode == kVkReturn) {
             int keyAscii = 13;
@@ -256,9 +243,7 @@ void Form1::shujukucaidan()
         for (const DatabaseMenuItem& item : items) {
             QAction* a = addNamedItem(shujuku_menu, item.name);
             a->setEnabled(item.enabled);
-            const int index = int(shujuku1.size());
-            connect(a, &QAction::triggered, this, [this, index] { shujuku1_Click(index); });
-            shujuku1.push_back(a);
+            shujuku1.push_back(a);   // its menu's row of the command table runs it
         }
         // The copy-to menu mirrors the database items; its first item stays when there is none.
         while (fuzhidao1.size() > 1) {

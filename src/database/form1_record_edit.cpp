@@ -76,19 +76,6 @@ void Form1::installRecordEdit()
     if (recordEditInstalled_)
         return;
     recordEditInstalled_ = true;
-    for (int i : {0, 1, 3, 5})
-        connect(bianji[std::size_t(i)], &QAction::triggered, this, [this, i] { bianji_Click(i); });
-    connect(fuzhidao, &QMenu::aboutToShow, this, [this] { bianji_Click(2); });
-    // The submenu's items are rebuilt with the database menus: a choice is found by its item.
-    connect(fuzhidao, &QMenu::triggered, this, [this](QAction* item) {
-        const auto it = std::find(fuzhidao1.begin(), fuzhidao1.end(), item);
-        if (it != fuzhidao1.end())
-            fuzhidao_Click(int(it - fuzhidao1.begin()));
-    });
-    connect(wek_tianjia, &QAction::triggered, this, [this] { bianji_Click(0); });
-    connect(wek_fuzhi, &QAction::triggered, this, [this] { bianji_Click(1); });
-    connect(baocun, &QAction::triggered, this, [this] { baocun_Click(); });
-    connect(quxiao, &QAction::triggered, this, [this] { quxiao_Click(); });
     qApp->installEventFilter(new EscapeKeyFilter(this));
 }
 
@@ -207,7 +194,11 @@ void Form1::bianji_Click(int index)
     case 5: {
         // A table whose size cannot be read is not deleted from.
         const Recordset* rs = Data1->recordset();
-        if (!rs || rs->recordCount() <= 1) {
+        if (!rs || rs->recordCount() < 1) {
+            msgBox(QStringLiteral("没有可以删除的记录!"));
+            break;
+        }
+        if (rs->recordCount() == 1) {
             msgBox(QStringLiteral("不能删除最后一个记录!"));
             break;
         }

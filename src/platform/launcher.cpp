@@ -29,7 +29,7 @@ bool DesktopLauncher::startProgram(const QString& program, const QStringList& ar
 bool RecordingLauncher::openUrl(const QUrl& url)
 {
     opened.push_back(url);
-    return url.isValid();
+    return opens && url.isValid();
 }
 
 QString RecordingLauncher::findProgram(const QString& name)

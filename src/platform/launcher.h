@@ -38,6 +38,7 @@ public:
 class RecordingLauncher : public Launcher {
 public:
     QStringList installed;
+    bool opens = true;   // false: the desktop has no handler, every open fails
     std::vector<QUrl> opened;
     QStringList started;
     bool openUrl(const QUrl& url) override;

@@ -1,6 +1,7 @@
 #include "platform/ui_controls.h"
 
 #include "platform/twips.h"
+#include "platform/ui_event_hook.h"
 #include "platform/vkeys.h"
 
 #include <QAbstractScrollArea>
@@ -8,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace talvenor {
@@ -17,6 +20,47 @@ void placeTwips(QWidget* w, int left, int top, int width, int height)
     w->setGeometry(twipsRect(left, top, width, height));
 }
 
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor disabledTextOn(const QColor& back)
+{
+    // The lightest of the greys from a mid grey down that still reads at 4.6:1; on a dark
+    // background, the lightest from white that does.
+    const bool darkBack = contrastRatio(back, Qt::black) < contrastRatio(back, Qt::white);
+    for (int v = darkBack ? 0xC0 : 0x80; v >= 0 && v <= 0xFF; v += darkBack ? 8 : -8) {
+        const QColor grey(v, v, v);
+        if (contrastRatio(grey, back) >= 4.6) return grey;
+    }
+    return darkBack ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+void paintLabelButton(QLabel* caption, QFrame* outline, const QColor& text, const QColor& border,
+                      const QString& background)
+{
+    static const QColor grey(0x90, 0x90, 0x90);
+    QPalette p = caption->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) p.setColor(g, QPalette::WindowText, text);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, grey);
+    caption->setPalette(p);
+    outline->setStyleSheet(QStringLiteral("QFrame { border: 1px solid %1; background: %2; }"
+                                          " QFrame:disabled { border-color: %3; }")
+                               .arg(border.name(), background, grey.name()));
+    // The outline is disabled with its caption.
+    if (!outline->property("followsCaption").toBool()) {
+        outline->setProperty("followsCaption", true);
+        onEvent(caption, QEvent::EnabledChange, [caption, outline](QEvent*) { outline->setEnabled(caption->isEnabled()); });
+    }
+    outline->setEnabled(caption->isEnabled());
+}
+
 namespace {
 void setBackPalette(QWidget* w, const QColor& c)
 {
@@ -24,6 +68,7 @@ void setBackPalette(QWidget* w, const QColor& c)
     p.setColor(QPalette::Base, c);
     p.setColor(QPalette::Window, c);
     p.setColor(QPalette::Button, c);
+    p.setColor(QPalette::Disabled, QPalette::Text, disabledTextOn(c));
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }
@@ -139,20 +184,29 @@ TextBox::TextBox(QWidget* parent) : Clickable<QLineEdit>(parent)
     connect(this, &QLineEdit::textEdited, this, &TextBox::onEdited);
 }
 
+namespace {
+// A box that keeps its disabled behaviour draws its text readable on its background.
+QString disabledTextRule(const QColor& back)
+{
+    return QStringLiteral(" QLineEdit:disabled { color: %1; }").arg(disabledTextOn(back).name());
+}
+}  // namespace
+
 void TextBox::setFrameStyleSheet(const QString& sheet)
 {
     frameSheet_ = sheet;
     const QColor back = sheetBack_;
     sheetBack_ = QColor();
     if (back.isValid()) showBackColor(back);
-    else setStyleSheet(frameSheet_);
+    else setStyleSheet(frameSheet_ + disabledTextRule(palette().color(QPalette::Active, QPalette::Base)));
 }
 
 void TextBox::showBackColor(const QColor& c)
 {
     if (frameSheet_.isEmpty() || c == sheetBack_) return;
     sheetBack_ = c;
-    setStyleSheet(frameSheet_ + QStringLiteral(" QLineEdit { background-color: %1; }").arg(c.name()));
+    setStyleSheet(frameSheet_ + QStringLiteral(" QLineEdit { background-color: %1; }").arg(c.name()) +
+                  disabledTextRule(c));
 }
 
 void TextBox::onEdited(const QString& t)

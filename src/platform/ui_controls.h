@@ -24,6 +24,15 @@ void placeTwips(QWidget* w, int left, int top, int width, int height);
 void setBackColor(QWidget* w, const QColor& c);
 void setForeColor(QWidget* w, const QColor& c);
 QColor backColor(const QWidget* w);
+// The contrast of two colours as the web's accessibility rules measure it (1 to 21).
+double contrastRatio(const QColor& a, const QColor& b);
+// The grey a disabled control draws its text in on `back`: lighter than enabled text, and
+// still at least 4.5:1 against the background, so a locked value stays readable.
+QColor disabledTextOn(const QColor& back);
+// A label-button: a caption in an outline drawn behind it. Its text and outline colours;
+// while the caption is disabled both are grey, so it looks disabled.
+void paintLabelButton(QLabel* caption, QFrame* outline, const QColor& text, const QColor& border,
+                      const QString& background);
 
 // The limits that hold the user's entries in a text box: a character limit and, when set,
 // a byte budget measured by `measure`. What the program writes is never held to them.

@@ -1,6 +1,7 @@
 // The sheet as an input surface: browse and edit states, the row ticks, the remarks
 // panel, the hide-all of the pick lists and the byte limits of the free-text boxes.
 #include "app/form1.h"
+#include "app/form1_commands.h"
 
 #include "platform/dialogs.h"
 #include "platform/twips.h"
@@ -64,12 +65,11 @@ void Form1::bindSheetToRecord()
 void Form1::nengfoubianji(bool k)
 {
     runHandler(QStringLiteral("Sub nengfoubianji(k As Boolean)错误,错误号:"), [&] {
-        // The close command is taken away while a record is edited. A shown window hides
-        // when its flags change, so it is shown again.
+        // The close command is taken away while a record is edited: the close event is
+        // refused. The window's flags stay as they are, since changing them makes a new
+        // native window, which a window manager sees unmapped and mapped again (it loses
+        // its place, its maximised state and the keyboard focus).
         closeAllowed_ = !k;
-        const bool shown = isVisible();
-        setWindowFlag(Qt::WindowCloseButtonHint, !k);
-        if (shown) show();
 
         // Background, Enabled and Visible of the 153 input boxes (and the ticks).
         const QColor colour = k ? editColour() : browseColour();
@@ -83,12 +83,14 @@ void Form1::nengfoubianji(bool k)
         setBackColor(beizhu_Text, colour);
         for (VbCheck* c : Check1) c->setVisible(k);
 
-        // Menus.
-        for (QAction* a : {baocun, quxiao, jisuanpeifang, geshihuashuzi, chongzhi}) a->setEnabled(k);
-        for (QAction* a : quzheng) a->setEnabled(k);
-        for (QAction* a : {tuichu, wek_tianjia, wek_fuzhi, bianji[0], bianji[1], bianji[2], bianji[3], bianji[5],
-                           chamingcheng, chakanbianhao, jingxingpaixu, shujuku})
-            a->setEnabled(!k);
+        // Menus: the commands the table gives to one of the two states.
+        const std::vector<Form1Command>& commands = form1Commands();
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            using Enabled = Form1Command::Enabled;
+            const Enabled by = commands[i].enabled;
+            if (by == Enabled::EditState || by == Enabled::EditAndRefresh) commandActions[i]->setEnabled(k);
+            else if (by == Enabled::BrowseState) commandActions[i]->setEnabled(!k);
+        }
 
         // Remarks box and the data control (its Enabled is the state flag).
         beizhu_Text->setEnabled(k);

@@ -150,8 +150,8 @@ void Form2::buildEditor()
         Label2[i]->setAlignment(Qt::AlignCenter);
         Label2[i]->setCursor(Qt::PointingHandCursor);
         Label2[i]->setMouseTracking(true);
-        // The caption is centred in its outline.
-        placeTwips(Label2[i], 8880, top, 795, 315);
+        // The caption shares its outline's left and bottom edges and stands a little wider.
+        placeTwips(Label2[i], 8880, 840 + 960 * int(i), 855, i == 0 ? 270 : 255);
         paintButton(i, false);
         connect(Label2[i], &VbLabel::click, this, [this, i] { Label2_Click(int(i)); });
         // A disabled label-button takes no moves: the window's surface gets them.
@@ -181,21 +181,16 @@ void Form2::buildEditor()
 
 void Form2::paintButton(std::size_t i, bool lit)
 {
-    setForeColor(Label2.at(i), bgr(lit ? 0xFF : 0x80FF));
-    const QColor border = bgr(lit ? 0xFF00FF : 0xFF0000);
-    Shape1.at(i)->setStyleSheet(
-        QStringLiteral("QFrame { border: 1px solid %1; background: %2; }").arg(border.name(), kEditorBack.name()));
+    paintLabelButton(Label2.at(i), Shape1.at(i), bgr(lit ? 0xFF : 0x80FF), bgr(lit ? 0xFF00FF : 0xFF0000),
+                     kEditorBack.name());
 }
 
 void Form2::nengfoubianji(bool k)
 {
     runHandler(QStringLiteral("nengfoubianji(k As Boolean)错误,错误号:"), [&] {
-        // The close box goes while editing; a shown window hides when its flags change.
+        // The close box is refused while editing (closeEvent); the window's flags stay, as
+        // changing them would make a new native window that the window manager re-places.
         editing_ = k;
-        const bool shown = isVisible();
-        setWindowFlag(Qt::WindowCloseButtonHint, !k);
-        if (shown)
-            show();
         for (int i = 0; i < kSettingsGroupSize; ++i)
             for (int g : {kProductNames, kMaterialNames, kOrigins, kStoragePlaces, kTableMakers, kPresetFormulas})
                 group(g)[std::size_t(i)]->setEnabled(k);

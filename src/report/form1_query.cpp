@@ -10,7 +10,6 @@ void Form1::installQuery()
 {
     if (queryInstalled_) return;
     queryInstalled_ = true;
-    connect(zonghechaxun, &QAction::triggered, this, [this] { zonghechaxun_Click(); });
     // The window shows only ever the current database.
     connect(this, &Form1::databaseChanging, this, [this] { closeQueryWindow(); });
 }

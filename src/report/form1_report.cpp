@@ -18,8 +18,6 @@ void Form1::installReport()
             w->programDir = programDir();
             return w;
         };
-    connect(dayin, &QAction::triggered, this, [this] { dayin_Click(); });
-    connect(hanbeizhudayin, &QAction::triggered, this, [this] { hanbeizhudayin_Click(); });
 }
 
 void Form1::prepareSheetForPrint()

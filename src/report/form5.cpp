@@ -210,31 +210,55 @@ void Form5::build()
         w->setAttribute(Qt::WA_NoMousePropagation);
     for (QPushButton* b : Command1) b->setAttribute(Qt::WA_NoMousePropagation);
 
-    // A group of checkable items, the first checked, each calling its handler with its index.
-    const auto checkableItems = [this](QMenu* menu, auto& items, const auto& texts, void (Form5::*click)(int)) {
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            items[i] = menu->addAction(QString::fromUtf8(texts[i]));
-            items[i]->setCheckable(true);
-            connect(items[i], &QAction::triggered, this, [this, click, i] { (this->*click)(int(i)); });
-        }
-        items[0]->setChecked(true);
-    };
+    // The right-button menu, one row per command: the submenu it stands in (none: the
+    // menu itself), its caption, the window's member that keeps it, its handler and index,
+    // and whether it is one of a group of checkable items (the first of each group checked).
+    // A row without caption is a separator.
     caidan = new QMenu(QStringLiteral("菜单(&C)"), this);
-    const char* moves[4] = {"第一页(&Y)", "上一页(&C)", "下一页(&S)", "最后一页(&Z)"};
-    checkableItems(caidan, yidong, moves, &Form5::yidong_Click);
-    caidan->addSeparator();
-    xianshi = caidan->addMenu(QStringLiteral("显示(&X)"));
-    const char* modes[2] = {"显示全部(&Q)", "显示有化验项目(&H)"};
-    checkableItems(xianshi, xianshi1, modes, &Form5::xianshi1_Click);
-    paixu = caidan->addMenu(QStringLiteral("排序(&P)"));
-    const char* orders[3] = {"按配方日期(&R)", "按配方编号(&B)", "按复混肥名称(&M)"};
-    checkableItems(paixu, paixu1, orders, &Form5::paixu1_Click);
-    caidan->addSeparator();
-    dayin = caidan->addAction(QStringLiteral("打印(&D)"));
-    connect(dayin, &QAction::triggered, this, [this] { dayin_Click(); });
-    caidan->addSeparator();
-    tuichu = caidan->addAction(QStringLiteral("关闭(&T)"));
-    connect(tuichu, &QAction::triggered, this, [this] { tuichu_Click(); });
+    xianshi = new QMenu(QStringLiteral("显示(&X)"), caidan);
+    paixu = new QMenu(QStringLiteral("排序(&P)"), caidan);
+    struct Command {
+        QMenu* menu;
+        const char* caption;
+        QAction** keep;
+        void (Form5::*run)(int);
+        void (Form5::*runPlain)();
+        int index;
+        bool checkable;
+    };
+    const Command commands[] = {
+        {caidan, "第一页(&Y)", &yidong[0], &Form5::yidong_Click, nullptr, 0, true},
+        {caidan, "上一页(&C)", &yidong[1], &Form5::yidong_Click, nullptr, 1, true},
+        {caidan, "下一页(&S)", &yidong[2], &Form5::yidong_Click, nullptr, 2, true},
+        {caidan, "最后一页(&Z)", &yidong[3], &Form5::yidong_Click, nullptr, 3, true},
+        {caidan, nullptr, nullptr, nullptr, nullptr, 0, false},
+        {xianshi, "显示全部(&Q)", &xianshi1[0], &Form5::xianshi1_Click, nullptr, 0, true},
+        {xianshi, "显示有化验项目(&H)", &xianshi1[1], &Form5::xianshi1_Click, nullptr, 1, true},
+        {paixu, "按配方日期(&R)", &paixu1[0], &Form5::paixu1_Click, nullptr, 0, true},
+        {paixu, "按配方编号(&B)", &paixu1[1], &Form5::paixu1_Click, nullptr, 1, true},
+        {paixu, "按复混肥名称(&M)", &paixu1[2], &Form5::paixu1_Click, nullptr, 2, true},
+        {caidan, nullptr, nullptr, nullptr, nullptr, 0, false},
+        {caidan, "打印(&D)", &dayin, nullptr, &Form5::dayin_Click, 0, false},
+        {caidan, nullptr, nullptr, nullptr, nullptr, 0, false},
+        {caidan, "关闭(&T)", &tuichu, nullptr, &Form5::tuichu_Click, 0, false},
+    };
+    for (const Command& c : commands) {
+        // A submenu stands in the menu where its first row comes.
+        if (c.menu != caidan && !caidan->actions().contains(c.menu->menuAction()))
+            caidan->addMenu(c.menu);
+        if (!c.caption) {
+            c.menu->addSeparator();
+            continue;
+        }
+        QAction* a = c.menu->addAction(QString::fromUtf8(c.caption));
+        a->setCheckable(c.checkable);
+        a->setChecked(c.checkable && c.index == 0);
+        *c.keep = a;
+        if (c.run)
+            connect(a, &QAction::triggered, this, [this, run = c.run, i = c.index] { (this->*run)(i); });
+        else
+            connect(a, &QAction::triggered, this, [this, run = c.runPlain] { (this->*run)(); });
+    }
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);

@@ -18,11 +18,50 @@ using report::Block;
 
 namespace {
 
-// The toolbar's buttons in order; nullptr is a separator.
-const char* const kButtons[25] = {"新建",   "打开",   "保存",   nullptr,  "打印设置", "打印预览", "打印",
-                                  nullptr,  "剪切",   "复制",   "粘贴",   nullptr,    "合并",     "分割",
-                                  nullptr,  "插入列", "插入行", "删除列", "删除行",   "追加列",   "追加行",
-                                  nullptr,  "编辑脚本", nullptr, "冻结行列"};
+// The window's commands, one row each: the menu it stands in and its caption there, the
+// window's member that keeps its menu item, the toolbar button that runs it as well (its
+// place counted from 1 with the separators, 0 for none, and its text) and its handler.
+// A row without caption is a separator of its menu.
+struct ReportCommand {
+    QMenu* wek_dayin::*menu;
+    const char* caption;
+    QAction* wek_dayin::*action;
+    int button;
+    const char* buttonText;
+    void (wek_dayin::*run)();
+};
+const ReportCommand kCommands[] = {
+    {&wek_dayin::File, "新建", &wek_dayin::New, 1, "新建", &wek_dayin::New_Click},
+    {&wek_dayin::File, "打开", &wek_dayin::Open, 2, "打开", &wek_dayin::Open_Click},
+    {&wek_dayin::File, "保存", &wek_dayin::Save, 3, "保存", &wek_dayin::Save_Click},
+    {&wek_dayin::File, nullptr, &wek_dayin::S1, 0, nullptr, nullptr},
+    {&wek_dayin::File, "页面设置", &wek_dayin::PageSetup, 5, "打印设置", &wek_dayin::PageSetup_Click},
+    {&wek_dayin::File, "打印预览", &wek_dayin::Preview, 6, "打印预览", &wek_dayin::Preview_Click},
+    {&wek_dayin::File, "打印", &wek_dayin::Print, 7, "打印", &wek_dayin::Print_Click},
+    {&wek_dayin::Edit, "剪切", &wek_dayin::Cut, 9, "剪切", &wek_dayin::Cut_Click},
+    {&wek_dayin::Edit, "复制", &wek_dayin::Copy, 10, "复制", &wek_dayin::Copy_Click},
+    {&wek_dayin::Edit, "粘贴", &wek_dayin::Paste, 11, "粘贴", &wek_dayin::Paste_Click},
+    {&wek_dayin::Edit, nullptr, &wek_dayin::S3, 0, nullptr, nullptr},
+    {&wek_dayin::Edit, "合并", &wek_dayin::Merge, 13, "合并", &wek_dayin::Merge_Click},
+    {&wek_dayin::Edit, "分割", &wek_dayin::Split, 14, "分割", &wek_dayin::Split_Click},
+    {&wek_dayin::Format, "插入列", &wek_dayin::InsertCol, 16, "插入列", &wek_dayin::InsertCol_Click},
+    {&wek_dayin::Format, "插入行", &wek_dayin::InsertRow, 17, "插入行", &wek_dayin::InsertRow_Click},
+    {&wek_dayin::Format, "删除列", &wek_dayin::DeleteCol, 18, "删除列", &wek_dayin::DeleteCol_Click},
+    {&wek_dayin::Format, "删除行", &wek_dayin::DeleteRow, 19, "删除行", &wek_dayin::DeleteRow_Click},
+    {&wek_dayin::Format, "追加列", &wek_dayin::AppendCol, 20, "追加列", &wek_dayin::AppendCol_Click},
+    {&wek_dayin::Format, "追加行", &wek_dayin::AppendRow, 21, "追加行", &wek_dayin::AppendRow_Click},
+    {&wek_dayin::Script, "设置脚本", &wek_dayin::SetScript, 23, "编辑脚本", &wek_dayin::SetScript_Click},
+    {&wek_dayin::Window, "冻结行列", &wek_dayin::Frozen, 25, "冻结行列", &wek_dayin::Frozen_Click},
+    {&wek_dayin::Window, "取消冻结", &wek_dayin::NoFrozen, 0, nullptr, &wek_dayin::NoFrozen_Click},
+};
+constexpr int kToolbarButtons = 25;   // the places without a command are separators
+
+const ReportCommand* commandOfButton(int index)
+{
+    for (const ReportCommand& c : kCommands)
+        if (c.button != 0 && c.button == index) return &c;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -33,61 +72,41 @@ wek_dayin::wek_dayin(QWidget* parent) : QMainWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose);   // closing discards the window with its report
 
     QMenuBar* bar = menuBar();
-    const auto item = [](QMenu* m, const char* text) { return m->addAction(QString::fromUtf8(text)); };
     File = bar->addMenu(QStringLiteral("文件"));
-    New = item(File, "新建");
-    Open = item(File, "打开");
-    Save = item(File, "保存");
-    S1 = File->addSeparator();
-    PageSetup = item(File, "页面设置");
-    Preview = item(File, "打印预览");
-    Print = item(File, "打印");
     Edit = bar->addMenu(QStringLiteral("编辑"));
-    Cut = item(Edit, "剪切");
-    Copy = item(Edit, "复制");
-    Paste = item(Edit, "粘贴");
-    S3 = Edit->addSeparator();
-    Merge = item(Edit, "合并");
-    Split = item(Edit, "分割");
     Format = bar->addMenu(QStringLiteral("格式"));
-    InsertCol = item(Format, "插入列");
-    InsertRow = item(Format, "插入行");
-    DeleteCol = item(Format, "删除列");
-    DeleteRow = item(Format, "删除行");
-    AppendCol = item(Format, "追加列");
-    AppendRow = item(Format, "追加行");
     Script = bar->addMenu(QStringLiteral("脚本"));
-    SetScript = item(Script, "设置脚本");
     Window = bar->addMenu(QStringLiteral("窗口"));
-    Frozen = item(Window, "冻结行列");
-    NoFrozen = item(Window, "取消冻结");
+    for (const ReportCommand& c : kCommands) {
+        QMenu* menu = this->*c.menu;
+        if (!c.caption) {
+            this->*c.action = menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(QString::fromUtf8(c.caption));
+        this->*c.action = a;
+        connect(a, &QAction::triggered, this, [this, run = c.run] { (this->*run)(); });
+    }
 
-    const std::pair<QAction*, void (wek_dayin::*)()> handlers[] = {
-        {New, &wek_dayin::New_Click},           {Open, &wek_dayin::Open_Click},
-        {Save, &wek_dayin::Save_Click},         {PageSetup, &wek_dayin::PageSetup_Click},
-        {Preview, &wek_dayin::Preview_Click},   {Print, &wek_dayin::Print_Click},
-        {Cut, &wek_dayin::Cut_Click},           {Copy, &wek_dayin::Copy_Click},
-        {Paste, &wek_dayin::Paste_Click},       {Merge, &wek_dayin::Merge_Click},
-        {Split, &wek_dayin::Split_Click},       {InsertCol, &wek_dayin::InsertCol_Click},
-        {InsertRow, &wek_dayin::InsertRow_Click}, {DeleteCol, &wek_dayin::DeleteCol_Click},
-        {DeleteRow, &wek_dayin::DeleteRow_Click}, {AppendCol, &wek_dayin::AppendCol_Click},
-        {AppendRow, &wek_dayin::AppendRow_Click}, {SetScript, &wek_dayin::SetScript_Click},
-        {Frozen, &wek_dayin::Frozen_Click},     {NoFrozen, &wek_dayin::NoFrozen_Click},
-    };
-    for (const auto& [action, handler] : handlers)
-        connect(action, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
-
+    // The toolbar's buttons in their places: each runs its row's command; the buttons are
+    // tight enough that all of them stand within the window's own width.
     Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (int i = 1; i <= 25; ++i) {
-        if (!kButtons[i - 1]) {
+    Toolbar1->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; }"
+                                           " QToolBar::separator { width: 4px; }"));
+    for (int i = 1; i <= kToolbarButtons; ++i) {
+        const ReportCommand* c = commandOfButton(i);
+        if (!c) {
             Toolbar1->addSeparator();
             continue;
         }
-        QAction* a = Toolbar1->addAction(QString::fromUtf8(kButtons[i - 1]));
+        QAction* a = Toolbar1->addAction(QString::fromUtf8(c->buttonText));
         a->setToolTip(a->text());
+        // As wide as its text and a little margin.
+        if (QWidget* button = Toolbar1->widgetForAction(a))
+            button->setFixedWidth(button->fontMetrics().horizontalAdvance(a->text()) + 4);
         connect(a, &QAction::triggered, this, [this, i] { Toolbar1_ButtonClick(i); });
     }
 
@@ -302,23 +321,9 @@ void wek_dayin::NoFrozen_Click()
 
 void wek_dayin::Toolbar1_ButtonClick(int index)
 {
-    using Handler = void (wek_dayin::*)();
-    static const Handler byButton[26] = {
-        nullptr,
-        &wek_dayin::New_Click,       &wek_dayin::Open_Click,      &wek_dayin::Save_Click,      nullptr,
-        &wek_dayin::PageSetup_Click, &wek_dayin::Preview_Click,   nullptr /* 7: prints itself */, nullptr,
-        &wek_dayin::Cut_Click,       &wek_dayin::Copy_Click,      &wek_dayin::Paste_Click,     nullptr,
-        &wek_dayin::Merge_Click,     &wek_dayin::Split_Click,     nullptr,
-        &wek_dayin::InsertCol_Click, &wek_dayin::InsertRow_Click, &wek_dayin::DeleteCol_Click,
-        &wek_dayin::DeleteRow_Click, &wek_dayin::AppendCol_Click, &wek_dayin::AppendRow_Click, nullptr,
-        &wek_dayin::SetScript_Click, nullptr,                     &wek_dayin::Frozen_Click,
-    };
-    if (index == 7) {
-        report::skipFailedStep([&] { ReportX1->op91_print(true); });
-        return;
-    }
-    if (index < 1 || index > 25 || !byButton[index]) return;
-    (this->*byButton[index])();
+    // Button 7 prints itself, as the menu's print does; a separator or a place beyond the
+    // last button does nothing.
+    if (const ReportCommand* c = commandOfButton(index)) (this->*c->run)();
 }
 
 }  // namespace talvenor

@@ -5,9 +5,11 @@
 #include "platform/recordset.h"
 #include "platform/twips.h"
 #include "platform/ui_data_control.h"
+#include "platform/ui_event_hook.h"
 #include "record/schema_upgrade.h"
 #include "record/sheet_layout.h"
 #include "scratch_database.h"
+#include "screenshot.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -61,13 +63,39 @@ TEST_F(Form1Fixture, EditStateShowsTheBoxesAndLocksTheRecordCommands)
     EXPECT_TRUE(form->Frame4->isVisibleTo(form->waikuang));
     EXPECT_TRUE(form->Combo3->isEnabled());
     EXPECT_FALSE(form->Label1[30]->toolTip().isEmpty());
-    // The close command is gone while editing, back in browse state.
-    EXPECT_FALSE(form->windowFlags() & Qt::WindowCloseButtonHint);
+    // The close command is refused while editing, back in browse state.
     EXPECT_FALSE(form->close());
     form->nengfoubianji(false);
-    EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(form->Label1[30]->toolTip().isEmpty());
     EXPECT_TRUE(form->close());
+}
+
+// Entering and leaving edit state leaves the shown window as it is: the same native
+// window, never hidden and shown again (a window manager would lose its place and its
+// maximised state), the same place and size.
+TEST_F(Form1Fixture, TheStateSwitchKeepsTheSameWindow)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const WId id = form->winId();
+    const QRect place = form->geometry();
+    const Qt::WindowFlags flags = form->windowFlags();
+    auto hides = std::make_shared<int>(0), shows = std::make_shared<int>(0);
+    onEvent(form.get(), QEvent::Hide, [hides](QEvent*) { ++*hides; });
+    onEvent(form.get(), QEvent::Show, [shows](QEvent*) { ++*shows; });
+    for (int i = 0; i < 25; ++i) {
+        form->nengfoubianji(true);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(form->close());
+        form->nengfoubianji(false);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(form->winId(), id);
+    EXPECT_EQ(form->geometry(), place);
+    EXPECT_EQ(form->windowFlags(), flags);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(*hides, 0);
+    EXPECT_EQ(*shows, 0);
 }
 
 TEST_F(Form1Fixture, TickingARowLocksAndTintsItsAmount)
@@ -79,6 +107,76 @@ TEST_F(Form1Fixture, TickingARowLocksAndTintsItsAmount)
     form->Check1[3]->setValue(0);
     EXPECT_TRUE(form->shuliang[3]->isEnabled());
     EXPECT_EQ(backColor(form->shuliang[3]), rgb(240, 230, 234));
+}
+
+// The contrast a box's text really has on screen: the picture's most frequent colour
+// inside its frame is the background, the pixel that differs most from it the text.
+double shownTextContrast(QWidget* w)
+{
+    QWidget* painted = w;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) painted = area->viewport();
+    const QImage picture = painted->grab().toImage();
+    std::map<QRgb, int> counts;
+    for (int y = 2; y < picture.height() - 2; ++y)
+        for (int x = 2; x < picture.width() - 2; ++x) ++counts[picture.pixel(x, y)];
+    const QColor back = QColor::fromRgb(
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
+    double best = 1.0;
+    for (const auto& [rgb, n] : counts) best = std::max(best, contrastRatio(QColor::fromRgb(rgb), back));
+    return best;
+}
+
+// Locked boxes keep their text readable: the ticked amounts, the remarks in browse state,
+// every disabled box of the sheet and of the correction panel, at 4.5:1 or more.
+TEST_F(Form1Fixture, DisabledBoxesDrawTheirTextReadably)
+{
+    form->show();
+    form->beizhu_Text->setText(QStringLiteral("备注 15-15-15 尿素"));
+    ASSERT_FALSE(form->beizhu_Text->isEnabled());
+    EXPECT_GE(shownTextContrast(form->beizhu_Text), 4.5) << "remarks in browse state";
+
+    form->nengfoubianji(true);
+    form->shejihanliang_Click();   // the correction panel, with its locked boxes
+    for (int row : {0, 3}) {
+        form->shuliang[row]->setText(QStringLiteral("  4888.0"));
+        form->Check1[row]->setValue(1);
+        ASSERT_FALSE(form->shuliang[row]->isEnabled());
+    }
+    EXPECT_TRUE(testing::saveScreenshot(form->waikuang, "sheet_ticked_amounts"));
+    int measured = 0;
+    for (TextBox* b : form->waikuang->findChildren<TextBox*>()) {
+        if (b->isEnabled() || !b->isVisibleTo(form->waikuang)) continue;
+        if (b->text().trimmed().isEmpty()) b->setText(QStringLiteral("  88.8"));
+        EXPECT_GE(shownTextContrast(b), 4.5) << b->objectName().toStdString();
+        ++measured;
+    }
+    EXPECT_GE(measured, 2);
+}
+
+// The correction panel's label-buttons look disabled while they are: grey, not orange.
+TEST_F(Form1Fixture, DisabledLabelButtonsLookDisabled)
+{
+    form->show();
+    form->shejihanliang_Click();
+    const auto textColour = [](QWidget* w) {
+        const QImage picture = w->grab().toImage();
+        QColor reddest = picture.pixelColor(0, 0);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.red() - c.blue() > reddest.red() - reddest.blue()) reddest = c;
+            }
+        return reddest;
+    };
+    ASSERT_FALSE(form->Frame1_Command1[1]->isEnabled());
+    ASSERT_TRUE(form->Frame1_Command1[0]->isEnabled());
+    // Orange text has far more red than blue; grey has none more.
+    EXPECT_GT(textColour(form->Frame1_Command1[0]).red() - textColour(form->Frame1_Command1[0]).blue(), 100);
+    EXPECT_LT(textColour(form->Frame1_Command1[1]).red() - textColour(form->Frame1_Command1[1]).blue(), 40);
+    EXPECT_FALSE(form->Shape1[1]->isEnabled());
+    form->nengfoubianji(true);
+    EXPECT_GT(textColour(form->Frame1_Command1[1]).red() - textColour(form->Frame1_Command1[1]).blue(), 100);
+    EXPECT_TRUE(form->Shape1[1]->isEnabled());
 }
 
 // The colour a control really shows on screen, read from a picture of it near its

@@ -300,14 +300,28 @@ TEST_F(StartUpTest, HelpMenu)
     launched->installed = {QStringLiteral("galculator"), QStringLiteral("xcalc")};
     const auto choose = [&](int index) { form->bangzhu1[std::size_t(index)]->trigger(); };
 
-    choose(0);   // the Windows demo program: nothing starts
-    choose(5);   // the home page is still the distributor's placeholder: nothing opens
+    choose(0);   // the Windows demo program: it is not started, and says so
+    choose(5);   // the home page is still the distributor's placeholder: it says so
     EXPECT_TRUE(launched->opened.empty());
     EXPECT_TRUE(launched->started.isEmpty());
+    EXPECT_EQ(dialogs->messages(),
+              QStringList({demoNotStartedText(demoProgramPath(dir.path())), homePageNotSetText()}));
+    dialogs->asked.clear();
 
+    // The feature text: missing, named in a message; beside the program (as the build
+    // lays it), opened; with nothing on the machine that opens it, named again.
+    const QString feature = featureTextPath(dir.path());
+    choose(1);
+    EXPECT_TRUE(launched->opened.empty());
+    EXPECT_EQ(dialogs->messages(), QStringList{missingFileText(feature)});
+    ASSERT_TRUE(QFile::copy(featureTextPath(QStringLiteral(TALVENOR_BIN_DIR)), feature));
     choose(1);
     ASSERT_EQ(launched->opened.size(), 1u);
-    EXPECT_EQ(launched->opened[0], QUrl::fromLocalFile(featureTextPath(dir.path())));
+    EXPECT_EQ(launched->opened[0], QUrl::fromLocalFile(feature));
+    launched->opens = false;
+    choose(1);
+    EXPECT_EQ(dialogs->messages(), QStringList({missingFileText(feature), cannotOpenText(feature)}));
+    dialogs->asked.clear();
 
     choose(10);
     EXPECT_EQ(launched->started, QStringList{"/usr/bin/galculator"});

@@ -257,6 +257,12 @@ TEST_F(RecordEditTest, DeleteRefusesTheLastRecordAndKeepsThePlace)
     form->bianji_Click(5);
     EXPECT_EQ(dialogs->messages(), QStringList({"不能删除最后一个记录!"}));
     EXPECT_EQ(stored(shipped, "配方编号").size(), 1);
+    // A table without records says that there is none to delete, asking nothing.
+    rs().remove();
+    ASSERT_EQ(rs().recordCount(), 0);
+    dialogs->asked.clear();
+    form->bianji_Click(5);
+    EXPECT_EQ(dialogs->messages(), QStringList({"没有可以删除的记录!"}));
 }
 
 TEST_F(RecordEditTest, EscAnywhereInTheWindowAsksACalculationToStop)

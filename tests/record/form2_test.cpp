@@ -346,7 +346,7 @@ TEST_F(QuickNamesEditorTest, BrowseAndEditStates)
     EXPECT_EQ(f2->windowTitle(), QStringLiteral("Talvenor计算-快捷名称修改"));
     EXPECT_EQ(buttons(f2), (std::vector<bool>{true, false, false, false, true}));
     EXPECT_FALSE(f2->mingcheng[0]->isEnabled());
-    EXPECT_TRUE(f2->windowFlags() & Qt::WindowCloseButtonHint);
+    const WId id = f2->winId();
 
     // A click on a disabled button does nothing: no compacting in browse state.
     const QString stored = f2->mingcheng[1]->text();
@@ -358,7 +358,7 @@ TEST_F(QuickNamesEditorTest, BrowseAndEditStates)
     EXPECT_TRUE(f2->editing());
     EXPECT_EQ(buttons(f2), (std::vector<bool>{false, true, true, true, false}));
     for (int g = 0; g < int(kSettingsGroups.size()); ++g) EXPECT_TRUE(f2->group(g)[14]->isEnabled()) << g;
-    EXPECT_FALSE(f2->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(f2->winId(), id);   // the same window, not made anew
     // Neither the close box nor 关闭 leaves the edit.
     f2->close();
     click(f2, 4);
@@ -368,7 +368,7 @@ TEST_F(QuickNamesEditorTest, BrowseAndEditStates)
     click(f2, 3);
     EXPECT_FALSE(f2->editing());
     EXPECT_EQ(f2->mingcheng[0]->text(), QStringLiteral("尿素"));   // the stored name again
-    EXPECT_TRUE(f2->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(f2->winId(), id);
 
     QPointer<Form2> editor = f2;
     click(f2, 4);

@@ -84,6 +84,46 @@ protected:
     int screen = 1920;
 };
 
+// Every item of the right-button menu, triggered through its action on a fresh window on
+// its second page: each changes what the window shows or opens the report. An item whose
+// choice is already in force is tried after another of its group.
+TEST_F(Form5Test, EveryMenuItemDoesItsCommand)
+{
+    const auto observe = [this](Form5* w) {
+        QStringList parts{pageLine(w), w->Label1[17]->text(), cell(w, 0, kColBianhao),
+                          QString::number(w->isVisible()),
+                          QString::number(form->reportWindow_ && form->reportWindow_->isVisible()),
+                          QString::number(dialogs->asked.size())};
+        for (QAction* a : w->caidan->findChildren<QAction*>()) parts << QString::number(a->isChecked());
+        return parts.join('|');
+    };
+    const auto items = [](Form5* w) {
+        std::vector<QAction*> all(w->yidong.begin(), w->yidong.end());
+        all.insert(all.end(), w->xianshi1.begin(), w->xianshi1.end());
+        all.insert(all.end(), w->paixu1.begin(), w->paixu1.end());
+        all.push_back(w->dayin);
+        all.push_back(w->tuichu);
+        return all;
+    };
+    for (std::size_t i = 0; i < 11; ++i) {
+        Form5* w = open();
+        ASSERT_NE(w, nullptr);
+        w->yidong[2]->trigger();   // the second page
+        QAction* item = items(w)[i];
+        if (item->isChecked()) {
+            if (i >= 4 && i < 6) w->xianshi1[i == 4 ? 1 : 0]->trigger();
+            if (i >= 6 && i < 9) w->paixu1[i == 6 ? 1 : 0]->trigger();
+        }
+        const QString before = observe(w);
+        item->trigger();
+        EXPECT_NE(observe(w), before) << item->text().toStdString();
+        form->closeQueryWindow();
+        form->closeReportWindow();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (form->zonghechaxun->text() != QStringLiteral("打开综合查询(&Z)")) form->zonghechaxun->trigger();
+    }
+}
+
 TEST_F(Form5Test, TheMenuItemOpensAFreshWindowInDateOrderAndClosesIt)
 {
     Form5* w = open();

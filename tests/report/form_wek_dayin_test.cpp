@@ -5,12 +5,14 @@
 #include "platform/report_file.h"
 #include "report/report_formula.h"
 #include "sample_sheet.h"
+#include "screenshot.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -58,6 +60,76 @@ TEST_F(ReportWindow, MenusAndToolbarAsDesigned)
     for (int i : {4, 8, 12, 15, 22, 24}) EXPECT_TRUE(buttons[i - 1]->isSeparator()) << i;
     EXPECT_EQ(buttons[4]->text(), "打印设置");
     EXPECT_EQ(buttons[22]->text(), "编辑脚本");
+}
+
+// Every command, from its menu item and from its toolbar button, triggered through its
+// action on a fresh window: each changes the report or asks its dialog.
+TEST_F(ReportWindow, EveryMenuItemAndToolbarButtonDoesItsCommand)
+{
+    const auto observe = [](wek_dayin& win, const ScriptedDialogs& d) {
+        report::ReportGrid& g = win.ReportX1->grid();
+        return serializeReport(g) + QByteArray::number(qsizetype(d.asked.size())) +
+               QByteArray::number(g.frozenColumns()) + QByteArray::number(g.frozenRows()) +
+               QByteArray::number(g.hasClipboard());
+    };
+    const auto fresh = [] {
+        auto win = std::make_unique<wek_dayin>();
+        win->setAttribute(Qt::WA_DeleteOnClose, false);
+        report::ReportGrid& g = win->ReportX1->grid();
+        g.op114_newReport(4, 4);
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= 4; ++c) g.op87_text(c, r, QStringLiteral("%1%2").arg(c).arg(r));
+        g.setCurrentCell(2, 2);
+        win->Frozen_Click();          // frozen at 1,1, so that both freezing and unfreezing show
+        g.setSelection({2, 2, 3, 3});  // a block to merge, cut and copy
+        return win;
+    };
+    // What some commands need first: something to paste, a merge to split, another cell to
+    // freeze at.
+    const std::map<QString, std::function<void(wek_dayin&)>> before = {
+        {QStringLiteral("粘贴"), [](wek_dayin& win) { win.Copy_Click(); win.ReportX1->grid().setCurrentCell(4, 4); }},
+        {QStringLiteral("分割"), [](wek_dayin& win) { win.Merge_Click(); }},
+        {QStringLiteral("冻结行列"), [](wek_dayin& win) { win.ReportX1->grid().setCurrentCell(3, 4); }},
+    };
+    int tried = 0;
+    auto probe = std::make_unique<wek_dayin>();
+    QList<QAction*> actions;
+    for (QMenu* m : {probe->File, probe->Edit, probe->Format, probe->Script, probe->Window}) actions << m->actions();
+    const int menuItems = int(actions.size());
+    actions << probe->Toolbar1->actions();
+    for (int i = 0; i < int(actions.size()); ++i) {
+        if (actions[i]->isSeparator()) continue;
+        const QString what = actions[i]->text() + (i < menuItems ? QStringLiteral(" (menu)") : QStringLiteral(" (button)"));
+        auto win = fresh();
+        QList<QAction*> same;
+        for (QMenu* m : {win->File, win->Edit, win->Format, win->Script, win->Window}) same << m->actions();
+        same << win->Toolbar1->actions();
+        if (auto prep = before.find(actions[i]->text()); prep != before.end()) prep->second(*win);
+        ScopedScriptedDialogs d;
+        const QByteArray was = observe(*win, *d);
+        same[i]->trigger();
+        EXPECT_NE(observe(*win, *d), was) << what.toStdString();
+        ++tried;
+    }
+    EXPECT_EQ(tried, 20 + 19);
+}
+
+// Every toolbar button stands within the window at the window's own size: none is left
+// to the overflow arrow.
+TEST_F(ReportWindow, EveryToolbarButtonIsVisibleAtTheWindowsOwnSize)
+{
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_TRUE(testing::saveScreenshot(w.get(), "report_window_toolbar"));
+    for (QAction* a : w->Toolbar1->actions()) {
+        if (a->isSeparator()) continue;
+        QWidget* button = w->Toolbar1->widgetForAction(a);
+        ASSERT_NE(button, nullptr) << a->text().toStdString();
+        EXPECT_TRUE(button->isVisible()) << a->text().toStdString();
+        EXPECT_LE(button->geometry().right(), w->Toolbar1->width()) << a->text().toStdString() << " at "
+                                                                    << button->geometry().right() << " of "
+                                                                    << w->Toolbar1->width();
+    }
 }
 
 TEST_F(ReportWindow, SeparatorButtonsAndUnknownIndexesDoNothing)

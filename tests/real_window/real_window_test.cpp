@@ -1,0 +1,449 @@
+// The program as a technician meets it, in a real X window under a window manager: every
+// click and key is a real X input event (xdotool), menus open from the sheet's own menu
+// bar and are chosen with the mouse. Message boxes are answered by the scripted dialogs,
+// and any message the step does not expect fails the test.
+#include "app/form1.h"
+#include "database/form3.h"
+#include "platform/dialogs.h"
+#include "platform/launcher.h"
+#include "platform/recordset.h"
+#include "platform/ui_data_control.h"
+#include "record/form2.h"
+#include "report/form_wek_dayin.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+namespace talvenor {
+namespace {
+
+constexpr int kDeadlineMs = 30000;
+
+bool waitFor(const std::function<bool()>& condition, int ms = kDeadlineMs)
+{
+    QElapsedTimer t;
+    t.start();
+    const bool ok = QTest::qWaitFor(condition, ms);
+    if (qEnvironmentVariableIsSet("TALVENOR_TRACE")) fprintf(stderr, "wait %lld ms %d\n", t.elapsed(), ok);
+    return ok;
+}
+
+// ------------------------------------------------------------------ real input
+bool xdo(const QStringList& args)
+{
+    QElapsedTimer t;
+    t.start();
+    const bool ok = QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+    if (qEnvironmentVariableIsSet("TALVENOR_TRACE")) fprintf(stderr, "xdo %s %lld ms\n", qPrintable(args.join(' ')), t.elapsed());
+    return ok;
+}
+
+// Moves the pointer and waits until the server has it there (xdotool's own wait hangs
+// when the pointer stands there already).
+bool moveTo(const QPoint& global)
+{
+    return xdo({"mousemove", QString::number(global.x()), QString::number(global.y())}) &&
+           QTest::qWaitFor([global] { return QCursor::pos() == global; }, 5000);
+}
+
+void clickAt(const QPoint& global, int clicks = 1)
+{
+    ASSERT_TRUE(moveTo(global));
+    ASSERT_TRUE(xdo({"click", "--repeat", QString::number(clicks), "--delay", "60", "1"}));
+}
+
+void click(QWidget* w, int clicks = 1)
+{
+    ASSERT_TRUE(waitFor([w] { return w->isVisible() && w->window()->windowHandle() &&
+                                     w->window()->windowHandle()->isExposed(); }))
+        << w->objectName().toStdString();
+    clickAt(w->mapToGlobal(w->rect().center()), clicks);
+}
+
+void typeText(const QString& ascii)
+{
+    ASSERT_TRUE(xdo({"type", "--delay", "30", ascii}));
+}
+
+void pressKey(const char* key)
+{
+    ASSERT_TRUE(xdo({"key", QString::fromLatin1(key)}));
+}
+
+// Chooses items of pop-up menus with the mouse as they come up: each step waits for its
+// menu to be on the screen, then clicks its item. It runs from a timer, so it also runs
+// while a menu holds the event loop.
+class MenuClicker : public QObject {
+public:
+    MenuClicker()
+    {
+        timer_.setInterval(30);
+        connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+    }
+    void start(std::deque<std::pair<QMenu*, QAction*>> steps)
+    {
+        steps_ = std::move(steps);
+        timer_.start();
+    }
+    bool done() const { return steps_.empty(); }
+
+private:
+    void tick()
+    {
+        if (steps_.empty()) {
+            timer_.stop();
+            return;
+        }
+        auto [menu, action] = steps_.front();
+        if (!menu->isVisible() || !menu->windowHandle() || !menu->windowHandle()->isExposed())
+            return;
+        const QRect r = menu->actionGeometry(action);
+        if (r.isEmpty())
+            return;
+        steps_.pop_front();
+        const QPoint at = menu->mapToGlobal(r.center());
+        if (moveTo(at)) xdo({"click", "1"});
+        else steps_.push_front({menu, action});   // tried again at the next tick
+    }
+    QTimer timer_;
+    std::deque<std::pair<QMenu*, QAction*>> steps_;
+};
+
+bool anyMenuShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMenu*>(w) && w->isVisible()) return true;
+    return false;
+}
+
+// ------------------------------------------------------------------ what the X server saw
+// Counts the unmaps and reparentings of one window as the X server reports them to it.
+class XWindowWatch : public QAbstractNativeEventFilter {
+public:
+    explicit XWindowWatch(WId window) : window_(quint32(window)) { qApp->installNativeEventFilter(this); }
+    ~XWindowWatch() override { qApp->removeNativeEventFilter(this); }
+    int unmaps = 0;
+    int reparents = 0;
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t") return false;
+        // The core protocol's layout: code, pad, sequence, event window, window.
+        const auto* bytes = static_cast<const unsigned char*>(message);
+        const int code = bytes[0] & 0x7f;
+        quint32 window = 0;
+        std::memcpy(&window, bytes + 8, 4);
+        if (window == window_) {
+            if (code == 18) ++unmaps;          // UnmapNotify
+            if (code == 21) ++reparents;       // ReparentNotify
+        }
+        return false;
+    }
+
+private:
+    quint32 window_;
+};
+
+// ------------------------------------------------------------------ the dialogs
+// Answers as the scripted dialogs do, and fails the test on a message it does not expect.
+class WatchingDialogs : public ScriptedDialogs {
+public:
+    QStringList expected;   // messages that may appear now
+    MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override
+    {
+        bool known = false;
+        for (const QString& e : expected) known = known || text.startsWith(e);
+        if (!known) ADD_FAILURE() << "unexpected message: " << text.toStdString();
+        return ScriptedDialogs::message(text, buttons, icon, title);
+    }
+};
+
+// ------------------------------------------------------------------ the program
+class RealWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qgetenv("QT_QPA_PLATFORM") != "xcb" || qgetenv("DISPLAY").isEmpty())
+            GTEST_SKIP() << "needs the X session of run_under_x.sh";
+        ASSERT_TRUE(dir.isValid());
+        copyTree(QStringLiteral(TALVENOR_BIN_DIR) + "/数据库", dir.path() + "/数据库");
+        for (const QString& f : QDir(QStringLiteral(TALVENOR_BIN_DIR)).entryList({"*.lng", "*.txt"}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TALVENOR_BIN_DIR) + "/" + f, dir.path() + "/" + f));
+        previousDialogs = currentDialogs();
+        setDialogs(dialogs);
+        setLauncher(std::make_shared<RecordingLauncher>());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        QCoreApplication::processEvents();
+        setDialogs(previousDialogs);
+    }
+
+    static void copyTree(const QString& from, const QString& to)
+    {
+        QDir().mkpath(to);
+        for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (fi.isDir()) copyTree(fi.absoluteFilePath(), to + "/" + fi.fileName());
+            else QFile::copy(fi.absoluteFilePath(), to + "/" + fi.fileName());
+        }
+    }
+
+    // The program's start as main() does it: the load, the start-up dialog, the window.
+    void start()
+    {
+        form = std::make_unique<Form1>();
+        form->setProgramDir(dir.path());
+        form->run();
+        ASSERT_TRUE(waitFor([this] {
+            return form->isVisible() && form->isEnabled() && form->windowHandle() &&
+                   form->windowHandle()->isExposed() && form->qidongbiaozhi.isEmpty();
+        })) << "the main window did not come up";
+        // The window manager has placed it (maximised) before the first click.
+        ASSERT_TRUE(waitFor([this] { return form->isMaximized(); }));
+        QTest::qWait(200);
+    }
+
+    bool editing() const { return !form->Data1->isEnabled(); }
+
+    // A menu of the sheet's bar (by its caption's index), then the items along `path`.
+    void choose(int caption, std::vector<QAction*> path)
+    {
+        std::deque<std::pair<QMenu*, QAction*>> steps;
+        QMenu* menu = form->caidanMenu(caption);
+        for (QAction* a : path) {
+            steps.emplace_back(menu, a);
+            menu = a->menu();
+        }
+        clicker.start(std::move(steps));
+        click(form->Lab_caidan[std::size_t(caption)]);
+        ASSERT_TRUE(waitFor([this] { return clicker.done() && !anyMenuShown(); }))
+            << "could not choose " << path.back()->text().toStdString();
+    }
+
+    // Types into a box of the sheet after a click into it.
+    void typeInto(QWidget* box, const QString& text)
+    {
+        click(box);
+        ASSERT_TRUE(waitFor([box] { return box->hasFocus(); })) << box->objectName().toStdString();
+        pressKey("ctrl+a");
+        typeText(text);
+        ASSERT_TRUE(waitFor([box, text] {
+            const auto* t = qobject_cast<QLineEdit*>(box);
+            return t && t->text().trimmed() == text;
+        })) << box->objectName().toStdString() << " reads " << qobject_cast<QLineEdit*>(box)->text().toStdString();
+    }
+
+    // A raw material by a click into its name box and a click on its quick name.
+    void pickMaterial(int row, const QString& name)
+    {
+        click(form->mingcheng[std::size_t(row)]);
+        VbList* list = form->listmingcheng;
+        ASSERT_TRUE(waitFor([list] { return list->isVisible(); })) << "row " << row;
+        const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+        list->scrollToItem(found.front());
+        QCoreApplication::processEvents();
+        const QRect r = list->visualItemRect(found.front());
+        clickAt(list->viewport()->mapToGlobal(r.center()));
+        ASSERT_TRUE(waitFor([this, row, name] { return form->mingcheng[std::size_t(row)]->text().trimmed() == name; }))
+            << "row " << row << " reads " << form->mingcheng[std::size_t(row)]->text().toStdString();
+        // The next click is a click of its own, not the second of a double-click.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+    }
+
+    QString setting(const char* column) { return form->form2()->setting(QString::fromUtf8(column)); }
+
+    QTemporaryDir dir;
+    std::shared_ptr<WatchingDialogs> dialogs = std::make_shared<WatchingDialogs>();
+    std::shared_ptr<Dialogs> previousDialogs;
+    std::unique_ptr<Form1> form;
+    MenuClicker clicker;
+};
+
+// Add, type a 15-15-15 of four materials, calculate, save, exit by the menu, start again,
+// find the record, print the formula report to PDF.
+TEST_F(RealWindowTest, TheTechniciansJob)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    dialogs->expected = {QStringLiteral("确实要_添加_吗?")};
+    ASSERT_NO_FATAL_FAILURE(choose(0, {form->wek_tianjia}));
+    ASSERT_TRUE(waitFor([this] { return editing(); }));
+    const QString number = form->peifangbianhao->text().trimmed();
+
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->biaon, "15"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->biaop2o5, "15"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->biaok2o, "15"));
+    const char* materials[4] = {"尿素", "磷酸一铵", "氯化钾", "填充料"};
+    for (int row = 0; row < 4; ++row) ASSERT_NO_FATAL_FAILURE(pickMaterial(row, QString::fromUtf8(materials[row])));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->n[0], "46"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->n[1], "11"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->p2o5[1], "52"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->k2o[2], "60"));
+    // The design contents from the standard ones, by a double-click on their caption.
+    dialogs->expected = {QStringLiteral("确实自动输入下面的设计养分含量吗？")};
+    ASSERT_NO_FATAL_FAILURE(click(form->Label1[30], 2));
+    ASSERT_TRUE(waitFor([this] { return !form->shejin->text().trimmed().isEmpty(); }));
+    for (int row = 0; row < 4; ++row) {
+        ASSERT_NO_FATAL_FAILURE(click(form->Check1[std::size_t(row)]));
+        ASSERT_TRUE(waitFor([this, row] { return form->Check1[std::size_t(row)]->value() == 1; }));
+    }
+    // The calculation by the linear programme (用新版), from the strip's button.
+    if (form->Check5->value() != 1) {
+        ASSERT_NO_FATAL_FAILURE(click(form->Check5));
+        ASSERT_TRUE(waitFor([this] { return form->Check5->value() == 1; }));
+    }
+    ASSERT_TRUE(waitFor([this] { return form->Command2->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(click(form->Command2));
+    ASSERT_TRUE(waitFor([this] { return !form->calculationBusy() && !form->shuliang[0]->text().trimmed().isEmpty(); },
+                        120000));
+    QTest::qWait(300);
+    double total = 0;
+    for (int row = 0; row < 4; ++row) total += form->shuliang[std::size_t(row)]->text().toDouble();
+    EXPECT_NEAR(total, 1000.0, 10.0);
+    const QString product = form->chengpinn->text().trimmed();
+    EXPECT_FALSE(product.isEmpty());
+    const QString picture = QStringLiteral(TALVENOR_BIN_DIR) + "/../screenshots/real_window_calculated.png";
+    QDir().mkpath(QFileInfo(picture).absolutePath());
+    EXPECT_TRUE(form->grab().save(picture));
+    std::array<QString, 4> amounts;
+    for (int row = 0; row < 4; ++row) amounts[std::size_t(row)] = form->shuliang[std::size_t(row)]->text();
+
+    dialogs->expected = {QStringLiteral("确实要_保存_吗?")};
+    ASSERT_NO_FATAL_FAILURE(choose(0, {form->baocun}));
+    ASSERT_TRUE(waitFor([this] { return !editing(); }));
+
+    dialogs->expected = {QStringLiteral("确实要_退出_吗?")};
+    ASSERT_NO_FATAL_FAILURE(choose(0, {form->tuichu}));
+    ASSERT_TRUE(waitFor([this] { return !form->isVisible(); }));
+    form.reset();
+    QCoreApplication::processEvents();
+
+    dialogs->expected = {};
+    ASSERT_NO_FATAL_FAILURE(start());
+    dialogs->expected = {};
+    dialogs->inputs.push_back(number);
+    ASSERT_NO_FATAL_FAILURE(choose(2, {form->chakanbianhao}));
+    ASSERT_TRUE(waitFor([this, number] { return form->peifangbianhao->text().trimmed() == number; }));
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(form->shuliang[std::size_t(row)]->text(), amounts[std::size_t(row)]) << row;
+    EXPECT_EQ(form->mingcheng[0]->text().trimmed(), QString::fromUtf8(materials[0]));
+
+    // The formula report, printed to PDF from the report window's toolbar.
+    ASSERT_NO_FATAL_FAILURE(choose(0, {form->dayin}));
+    ASSERT_TRUE(waitFor([this] { return form->reportWindow_ && form->reportWindow_->isVisible(); }));
+    auto* report = qobject_cast<wek_dayin*>(form->reportWindow_.data());
+    ASSERT_NE(report, nullptr);
+    QAction* print = nullptr;
+    for (QAction* a : report->Toolbar1->actions())
+        if (a->text() == QStringLiteral("打印")) print = a;
+    ASSERT_NE(print, nullptr);
+    const QString pdf = dir.path() + "/formula.pdf";
+    PrintChoice toPdf;
+    toPdf.pdfFile = pdf;
+    dialogs->prints.push_back(toPdf);
+    ASSERT_NO_FATAL_FAILURE(click(report->Toolbar1->widgetForAction(print)));
+    ASSERT_TRUE(waitFor([pdf] { return QFileInfo(pdf).size() > 0; }));
+    QTest::qWait(300);
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {"-png", "-r", "40", "-f", "1", "-l", "1", pdf, dir.path() + "/page"});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    const QStringList pages = QDir(dir.path()).entryList({"page*.png"});
+    ASSERT_FALSE(pages.isEmpty());
+    const QImage page(dir.path() + "/" + pages.front());
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 500) << "the printed page is blank";
+    report->close();
+    EXPECT_EQ(dialogs->count(ScriptedDialogs::Asked::Print), 1);
+}
+
+// Add, save, add, cancel, 25 times: the window is the same X window throughout, keeps its
+// place and its maximised state, and is never unmapped.
+TEST_F(RealWindowTest, TheWindowStaysThroughTheRecordCycle)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const WId id = form->winId();
+    const QRect frame = form->frameGeometry();
+    XWindowWatch watch(id);
+    dialogs->expected = {QStringLiteral("确实要_添加_吗?"), QStringLiteral("确实要_保存_吗?"),
+                         QStringLiteral("确实要_取消_吗?")};
+    for (int i = 0; i < 25; ++i) {
+        ASSERT_NO_FATAL_FAILURE(choose(0, {form->wek_tianjia}));
+        ASSERT_TRUE(waitFor([this] { return editing(); })) << i;
+        ASSERT_NO_FATAL_FAILURE(choose(0, {form->baocun}));
+        ASSERT_TRUE(waitFor([this] { return !editing(); })) << i;
+        ASSERT_NO_FATAL_FAILURE(choose(0, {form->wek_tianjia}));
+        ASSERT_TRUE(waitFor([this] { return editing(); })) << i;
+        ASSERT_NO_FATAL_FAILURE(choose(0, {form->quxiao}));
+        ASSERT_TRUE(waitFor([this] { return !editing(); })) << i;
+        ASSERT_EQ(form->winId(), id) << i;
+        ASSERT_TRUE(form->isMaximized()) << i;
+        ASSERT_EQ(form->frameGeometry(), frame) << i;
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(watch.unmaps, 0);
+    EXPECT_EQ(watch.reparents, 0);
+}
+
+// 工具 > 修改密码(&M) in the real window: set, change and remove the password, typed into
+// the dialog.
+TEST_F(RealWindowTest, ThePasswordIsSetChangedAndRemovedFromTheMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    Form3* d = form->form3();
+    const auto enter = [&](const char* text) {
+        ASSERT_TRUE(waitFor([d] { return d->isVisible() && d->windowHandle() && d->windowHandle()->isExposed(); }));
+        const QString before = d->Label1->text();
+        ASSERT_NO_FATAL_FAILURE(click(d->Text1));
+        ASSERT_TRUE(waitFor([d] { return d->Text1->hasFocus(); }));
+        if (*text) typeText(QString::fromLatin1(text));
+        ASSERT_TRUE(waitFor([d, text] { return d->Text1->text() == QString::fromLatin1(text); }));
+        pressKey("Return");
+        ASSERT_TRUE(waitFor([d, before] { return !d->isVisible() || d->Label1->text() != before || d->Text1->text().isEmpty(); }));
+    };
+    dialogs->expected = {QStringLiteral("密码修改成功!"), QStringLiteral("取消密码成功!")};
+    ASSERT_NO_FATAL_FAILURE(choose(4, {form->gongju1[0]}));
+    ASSERT_NO_FATAL_FAILURE(enter("abc"));
+    ASSERT_NO_FATAL_FAILURE(enter("abc"));
+    ASSERT_TRUE(waitFor([d] { return !d->isVisible(); }));
+    EXPECT_EQ(setting("启动密码"), QStringLiteral("abc"));
+    EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("密码修改成功!"));
+
+    ASSERT_TRUE(waitFor([this] { return form->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(choose(4, {form->gongju1[0]}));
+    ASSERT_NO_FATAL_FAILURE(enter("abc"));
+    ASSERT_NO_FATAL_FAILURE(enter("xyz"));
+    ASSERT_NO_FATAL_FAILURE(enter("xyz"));
+    ASSERT_TRUE(waitFor([d] { return !d->isVisible(); }));
+    EXPECT_EQ(setting("启动密码"), QStringLiteral("xyz"));
+
+    ASSERT_TRUE(waitFor([this] { return form->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(choose(4, {form->gongju1[0]}));
+    ASSERT_NO_FATAL_FAILURE(enter("xyz"));
+    ASSERT_NO_FATAL_FAILURE(enter(""));
+    ASSERT_NO_FATAL_FAILURE(enter(""));
+    ASSERT_TRUE(waitFor([d] { return !d->isVisible(); }));
+    EXPECT_EQ(setting("启动密码"), QString());
+    EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("取消密码成功!"));
+}
+
+}  // namespace
+}  // namespace talvenor
