@@ -288,8 +288,8 @@ void wek_dayin::Toolbar1_ButtonClick(int index)
         report::skipFailedStep([&] { ReportX1->op91_print(true); });
         return;
     }
-    if (index < 1 || index > 25 || !byButton[index]) return;
-    (this->*byButton[index])();
+    const Handler handler = index >= 1 && index <= 25 ? byButton[index] : nullptr;
+    if (handler) (this->*handler)();
 }
 
 }  // namespace talvenor
