@@ -275,7 +275,11 @@ typedef std::int32_t vi __attribute__((vector_size(4 * kVectorLanes)));
 
 }  // namespace
 
+// clang refuses the vector helpers' returns inside the AVX clones, so a clang build has the
+// kernel for the baseline instruction set only (the same results, more slowly).
+#ifndef __clang__
 __attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
 void scoreBlock(const BatchSetup& b, const BlockIn& in, int lanes, BlockOut& out)
 {
     const float inf = std::numeric_limits<float>::infinity();

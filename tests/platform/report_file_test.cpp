@@ -171,9 +171,10 @@ TEST(ReportFile, DamagedTruncatedAndHostileFilesAreRefusedWithTheReason)
         {"font size", firstCellChanged("size", 100000), "字号超出范围"},
         {"colour", firstCellChanged("colour", -1), "颜色不是颜色值"},
         {"edges", firstCellChanged("edges", QJsonArray{1, 2}), "边线应有4条"},
-        {"merge out of range", changed([](QJsonObject& o) { o["merges"] = QJsonArray{QJsonArray{1, 1, 9, 1}}; }),
+        // A list holding one list: braces around a lone QJsonArray copy it under clang.
+        {"merge out of range", changed([](QJsonObject& o) { o["merges"] = QJsonArray{QJsonValue(QJsonArray{1, 1, 9, 1})}; }),
          "右列超出范围"},
-        {"merge reversed", changed([](QJsonObject& o) { o["merges"] = QJsonArray{QJsonArray{3, 1, 2, 1}}; }),
+        {"merge reversed", changed([](QJsonObject& o) { o["merges"] = QJsonArray{QJsonValue(QJsonArray{3, 1, 2, 1})}; }),
          "不在表格内"},
         {"merges overlap", changed([](QJsonObject& o) {
              o["merges"] = QJsonArray{QJsonArray{1, 1, 2, 2}, QJsonArray{2, 2, 3, 3}};
