@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the report file loader and the cell script evaluator with libFuzzer (clang, with
-# the address and undefined-behaviour checks) for the given seconds each (default 300).
+# Builds the whole program with clang, libFuzzer's coverage and the address and
+# undefined-behaviour checks, then runs every fuzz target (today the report file loader
+# and the cell script evaluator) for the given seconds each (default 300).
 # Not part of the tests: CI runs the quick regression test of tests/platform instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,8 +14,11 @@ done
 SECONDS_EACH=${1:-300}
 BUILD_DIR=${BUILD_DIR:-build-fuzz}
 CC=clang CXX=clang++ cmake -G Ninja -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVENOR_FUZZ=ON >/dev/null
-cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}" --target fuzz_report_file fuzz_report_script
-for target in fuzz_report_file fuzz_report_script; do
+# The whole program builds with clang and the checks, so every target is built, then every
+# fuzz target (fuzz/fuzz_*.cpp) runs from its seeds.
+cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}"
+for source in fuzz/fuzz_*.cpp; do
+  target=$(basename "$source" .cpp)
   corpus="$BUILD_DIR/corpus/$target"
   mkdir -p "$corpus"
   seeds=tests/platform/fuzz_seeds/${target#fuzz_}

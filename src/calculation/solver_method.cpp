@@ -2,13 +2,19 @@
 
 #include "platform/lingo.h"
 #include "platform/recordset.h"
+#include "platform/regular_file.h"
 #include "platform/vbnum.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+#include <unistd.h>
 
 namespace talvenor::calc {
 namespace {
@@ -51,12 +57,64 @@ SolverOutcome failure()
     return out;
 }
 
+// The solver's log is written into a folder of its own, made fresh for every run by
+// mkdtemp in the system's temporary folder (mode 0700, a name that did not exist): the
+// program's folder may be read-only, and a link or a pipe planted under the log's name
+// there would be followed or would block. The latest run's log stays readable until the
+// next run or the end of the program; the folder holds nothing else.
+class LogFolder {
+public:
+    ~LogFolder() { clear(); }
+
+    // A fresh folder for a new run, the previous run's removed; empty when none can be made.
+    QByteArray renew()
+    {
+        std::lock_guard lock(mutex_);
+        clear();
+        QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/talvenor-solver-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return {};
+        folder_ = pattern;
+        return folder_ + "/lingo.log";
+    }
+
+    QString logPath()
+    {
+        std::lock_guard lock(mutex_);
+        return folder_.isEmpty() ? QString() : QFile::decodeName(folder_ + "/lingo.log");
+    }
+
+private:
+    void clear()
+    {
+        if (folder_.isEmpty())
+            return;
+        ::unlink((folder_ + "/lingo.log").constData());
+        ::rmdir(folder_.constData());
+        folder_.clear();
+    }
+
+    std::mutex mutex_;
+    QByteArray folder_;
+};
+
+LogFolder g_logFolder;
+
+SolverOutcome failure(const QString& why)
+{
+    SolverOutcome out = failure();
+    out.message += QStringLiteral("\r\n") + why;
+    return out;
+}
+
 const SolverLibrary kGlpkLibrary{
     lingo::LScreateEnvLng,     lingo::LSopenLogFileLng,  lingo::LSsetPointerLng,
     lingo::LSexecuteScriptLng, lingo::LScloseLogFileLng, lingo::LSdeleteEnvLng,
 };
 
 }  // namespace
+
+QString solverLogPath() { return g_logFolder.logPath(); }
 
 float aloneBound(const std::array<float, 4>& content, const std::array<float, 4>& target, float cap)
 {
@@ -171,10 +229,19 @@ SolverOutcome runOutsideSolver(const SolverInput& in, const SolverLibrary& lib)
     const QString modelFolder = in.modelDir.isEmpty() ? in.programDir : in.modelDir;
     const QString modelFile = isPriceModel(in.mode) ? QStringLiteral("lng_jiage.lng")
                                                     : QStringLiteral("lng_yangfen.lng");
-    const QByteArray logPath = QFile::encodeName(joinPath(in.programDir, QStringLiteral("lingo.log")));
-    const QByteArray script = "SET ECHOIN 1\nTAKE "
-                              + QFile::encodeName(joinPath(modelFolder, modelFile))
+    const QString modelPath = joinPath(modelFolder, modelFile);
+    const QByteArray script = "SET ECHOIN 1\nTAKE " + QFile::encodeName(modelPath)
                               + "\nLOOK ALL\nGO\nQUIT\n";  // QByteArray ends in a NUL
+
+    // A model name that holds a pipe, a device or a folder is refused by the library at
+    // once; the user learns which file it was.
+    if (const files::PathKind kind = files::pathKind(QFile::encodeName(modelPath).constData());
+        kind != files::PathKind::Regular && kind != files::PathKind::Missing)
+        return failure(QStringLiteral("模型文件") + files::refusalText(modelPath, {kind, 0}));
+
+    const QByteArray logPath = g_logFolder.renew();
+    if (logPath.isEmpty())
+        return failure(QStringLiteral("无法在临时文件夹“%1”中建立求解器日志的文件夹").arg(QDir::tempPath()));
 
     const std::int32_t env = lib.createEnv();
     if (env == 0)

@@ -26,7 +26,7 @@ struct SolverInput {
     bool fixedTotal = false;                 // Check3 "固定总量"
     std::array<float, 8> bound{};            // solver bounds b(1)..b(8) of the run's step 17
     QString mode;                            // jisuanmoshi
-    QString programDir;                      // folder of the model files and of the log
+    QString programDir;                      // folder of the model files
     QString modelDir;                        // folder of the model files when not programDir
     // The rounding the price model is to respect: item k's amount a whole multiple of
     // step[k] (real amounts, the item's rounding unit); 0 leaves it unrounded. All 0 (as
@@ -50,18 +50,24 @@ struct SolverOutcome {
     QString message;                         // the failure message, for Kind::Failure
 };
 
-// One solver run: environment, log "lingo.log" in programDir, the cells, the script
-// naming "lng_jiage.lng" (mode "新版价格") or "lng_yangfen.lng" (the other modes), then
+// One solver run: environment, log "lingo.log" in a fresh private temporary folder (see
+// solverLogPath()), the cells, the script naming "lng_jiage.lng" (mode "新版价格") or
+// "lng_yangfen.lng" (the other modes) in modelDir or else programDir, then
 // the answer: the price model's is Accepted with status 0 or 6 (and 4, a mix on the
 // steps found before the solver's search limit, when steps are given) and otherwise a
 // Fallback; the nutrient model's is Accepted with status 0, 4 or 6 (it has found a mix) and
 // otherwise a Failure, as is every failure of the library (the model file missing or
-// not running included). An answer that would be Accepted is a Failure all the same when
+// not running included; a model name that holds a pipe, a device or a folder adds a line
+// naming it). An answer that would be Accepted is a Failure all the same when
 // an amount is not finite, below 0 or above its item's bound (slots 45 .. 51). The log is
 // closed and the environment deleted on every path.
 // Expects n in 1..7. Throws vb::Error when a design loss-rate text is not a number,
 // before the library is called.
 SolverOutcome runOutsideSolver(const SolverInput& in);
+
+// The log of the latest solver run of this program ("lingo.log" in a folder of its own
+// that the next run replaces and the program's end removes); empty before the first run.
+QString solverLogPath();
 
 // The text of a solver failure.
 inline constexpr const char16_t* kSolverFailureMessage =

@@ -1,6 +1,7 @@
 #include "platform/lingo.h"
 
 #include "platform/system_error.h"
+#include "platform/regular_file.h"
 
 #include <glpk.h>
 
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,6 +27,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -522,24 +523,35 @@ std::int32_t take(Environment& env, const std::string& path)
     if (path.empty())
         return fail(env, kErrScript, "TAKE names no file");
     // Only a plain file of a model's size is read: a device, a pipe or a folder under the
-    // model's name would block or never end.
-    std::error_code ec;
-    const auto kind = std::filesystem::status(path, ec).type();
-    if (ec || kind != std::filesystem::file_type::regular)
+    // model's name would block or never end. The file is checked as it is opened, so a
+    // name swapped for a pipe in between is refused as well.
+    talvenor::files::OpenFailure refused;
+    const int fd = talvenor::files::openRegularForReading(path.c_str(), &refused);
+    if (fd < 0)
         return fail(env, kErrModelFile, "the model file " + path + " is missing or no plain file");
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kModelFileLimit)
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size > static_cast<off_t>(kModelFileLimit)) {
+        ::close(fd);
         return fail(env, kErrModelFile, "the model file " + path + " is larger than "
                                             + std::to_string(kModelFileLimit >> 20) + " MiB");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return fail(env, kErrModelFile, "cannot open the model file " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return fail(env, kErrModelFile, "cannot read the model file " + path);
+    }
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buf, sizeof buf);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || text.size() + static_cast<std::size_t>(got) > kModelFileLimit) {
+            ::close(fd);
+            return fail(env, kErrModelFile, "cannot read the model file " + path);
+        }
+        if (got == 0)
+            break;
+        text.append(buf, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
     env.modelPath = path;
-    env.modelText = text.str();
+    env.modelText = std::move(text);
     env.taken = true;
     return 0;
 }
@@ -584,8 +596,17 @@ std::int32_t LSopenLogFileLng(std::int32_t handle, const char* path)
         return kErrArgument;
     if (env->log)
         return kErrLogFile;
-    env->log = std::fopen(path, "w");
-    return env->log ? 0 : kErrLogFile;
+    // The log is written only into a plain file of its own name: a link under that name is
+    // not followed (its target would be overwritten), a pipe or a device would block.
+    const int fd = talvenor::files::openRegularForWriting(path, nullptr);
+    if (fd < 0)
+        return kErrLogFile;
+    env->log = ::fdopen(fd, "w");
+    if (!env->log) {
+        ::close(fd);
+        return kErrLogFile;
+    }
+    return 0;
 }
 
 std::int32_t LSsetPointerLng(std::int32_t handle, double* cell, std::int32_t* count)

@@ -9,7 +9,8 @@
 //   SET ECHOIN 1   echo every later command into the log ("SET <name> <value>" is taken,
 //                  only ECHOIN has an effect)
 //   TAKE <path>    read the model file; everything after "TAKE " is the path, blanks
-//                  included and without quotation marks
+//                  included and without quotation marks; a pipe, a device or a folder
+//                  under the name is refused at once (kErrModelFile)
 //   LOOK ALL       copy the model's text, with line numbers, into the log
 //   GO             solve the model on the registered cells (below)
 //   QUIT           end of the script; later lines are not read
@@ -72,7 +73,9 @@ inline constexpr int kStatusFeasible = 4;
 
 // A new environment's handle, 0 when none could be made.
 std::int32_t LScreateEnvLng();
-// Opens (and empties) the log file of the environment.
+// Opens (and empties) the log file of the environment, made with mode 0600 when missing.
+// Only a plain file is written: a symbolic link under the name is not followed and a pipe,
+// a device or a folder is refused at once (kErrLogFile), all of them left as they were.
 std::int32_t LSopenLogFileLng(std::int32_t env, const char* path);
 // Registers *cell as the next cell; *count receives the number of cells registered so far.
 // The cell must stay in place until the environment is deleted. The same address may be

@@ -1,5 +1,6 @@
 #include "platform/report_file.h"
 
+#include "platform/regular_file.h"
 #include "platform/system_error.h"
 
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QSaveFile>
 
 #include <cmath>
+
+#include <unistd.h>
 
 namespace talvenor::report {
 
@@ -291,8 +294,16 @@ QString saveReportFile(const ReportGrid& grid, const QString& path)
 
 ReportParse readReportFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {std::nullopt, systemErrorTextOf(f.errorString(), QStringLiteral("不能打开文件"))};
+    // Only a plain file is read: a pipe or a device under a report's name would block the
+    // window for ever, a folder is no report.
+    files::OpenFailure refused;
+    const int fd = files::openRegularForReading(QFile::encodeName(path).constData(), &refused);
+    if (fd < 0) return {std::nullopt, files::refusalText(path, refused)};
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {std::nullopt, systemErrorTextOf(f.errorString(), QStringLiteral("不能打开文件"))};
+    }
     if (f.size() > kMaxReportFileSize) return {std::nullopt, QStringLiteral("文件过大")};
     const QByteArray data = f.read(kMaxReportFileSize + 1);
     if (f.error() != QFileDevice::NoError)

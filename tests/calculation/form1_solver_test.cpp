@@ -1,6 +1,7 @@
 // The calculation with "用新版" ticked runs the real solver beside the program.
 #include "calculation_window.h"
 
+#include "calculation/solver_method.h"
 #include "platform/twips.h"
 
 #include <QFile>
@@ -29,7 +30,8 @@ TEST_F(SolverWindowTest, NutrientModelFindsTheExactMix)
     EXPECT_EQ(amount(1), 500);
     EXPECT_EQ(form->shuliang[10]->text().trimmed(), QStringLiteral("1000"));
     for (const QString& m : dialogs->messages()) EXPECT_FALSE(m.contains(QStringLiteral("错误"))) << m.toStdString();
-    EXPECT_TRUE(QFile::exists(dir.path() + "/lingo.log"));
+    EXPECT_TRUE(QFile::exists(calc::solverLogPath()));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/lingo.log"));
 }
 
 TEST_F(SolverWindowTest, PriceModelLeansOnTheCheaperMaterialWithinTheTolerances)
@@ -117,7 +119,7 @@ TEST_F(SolverWindowTest, PriceModelWithoutAnAnswerFallsBackToOneNutrientRun)
     EXPECT_TRUE(form->Timer1->isActive());
     EXPECT_FALSE(form->calculationBusy());
     // The log is that of the nutrient model, the last one run.
-    QFile log(dir.path() + "/lingo.log");
+    QFile log(calc::solverLogPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
     EXPECT_TRUE(text.contains("lng_yangfen.lng"));

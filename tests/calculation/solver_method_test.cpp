@@ -3,6 +3,7 @@
 #include "calc_sheets.h"
 #include "random_sheets.h"
 #include "solver_sheets.h"
+#include "special_files.h"
 
 #include "calculation/engine.h"
 #include "calculation/search.h"
@@ -21,6 +22,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -320,7 +323,17 @@ TEST_F(SolverCalls, RegistersTheBlockInSlotOrderWithOneSharedZeroCell)
     EXPECT_EQ(out.x, (std::array<double, 7>{100, 200, 300, 0, 0, 0, 0}));
     EXPECT_EQ(FakeLibrary::calls,
               (std::vector<std::string>{"create", "open", "execute", "close", "delete"}));
-    EXPECT_EQ(FakeLibrary::logPath, "/opt/my programs/talvenor/lingo.log");
+    // The log goes into a fresh folder of its own in the temporary folder, never the
+    // program's folder, which may be read-only or hold anything under the log's name.
+    EXPECT_EQ(QString::fromStdString(FakeLibrary::logPath), solverLogPath());
+    const QFileInfo log(QString::fromStdString(FakeLibrary::logPath));
+    EXPECT_EQ(log.fileName(), QStringLiteral("lingo.log"));
+    EXPECT_EQ(log.absoluteDir().absolutePath(),
+              QDir(QDir::tempPath()).filePath(log.absoluteDir().dirName()));
+    struct stat folder {};
+    ASSERT_EQ(::lstat(QFile::encodeName(log.absolutePath()).constData(), &folder), 0);
+    EXPECT_TRUE(S_ISDIR(folder.st_mode));
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
     EXPECT_EQ(FakeLibrary::script,
               "SET ECHOIN 1\nTAKE /opt/my programs/talvenor/lng_yangfen.lng\nLOOK ALL\nGO\nQUIT\n");
 
@@ -349,7 +362,7 @@ TEST_F(SolverCalls, PriceModelFileForThePriceMethodAndAFolderEndingInASeparator)
     Sheet s = threeItems();
     s.mode = kPrice;
     EXPECT_EQ(runOutsideSolver(inputOf(s, QStringLiteral("/")), FakeLibrary::library()).kind, Kind::Accepted);
-    EXPECT_EQ(FakeLibrary::logPath, "/lingo.log");
+    EXPECT_EQ(QString::fromStdString(FakeLibrary::logPath), solverLogPath());
     EXPECT_NE(FakeLibrary::script.find("\nTAKE /lng_jiage.lng\n"), std::string::npos);
 }
 
@@ -485,9 +498,9 @@ TEST_F(SolverCalls, EveryLibraryFailureIsASolverFailureAndClosesWhatWasOpened)
 // ---------------------------------------------------------------------------------------
 // With GLPK and the models
 
-bool logStillOpen(const QString& folder)
+bool logStillOpen(const QString& logPath)
 {
-    const QString log = QFileInfo(QDir(folder).filePath("lingo.log")).canonicalFilePath();
+    const QString log = QFileInfo(logPath).canonicalFilePath();
     const QDir fds(QStringLiteral("/proc/self/fd"));
     for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
         if (!log.isEmpty() && fd.symLinkTarget() == log)
@@ -521,8 +534,9 @@ protected:
         SolverInput in = inputOf(s, programDir);
         in.modelDir = modelDir;
         const SolverOutcome out = runOutsideSolver(in);
-        EXPECT_FALSE(logStillOpen(programDir));
-        EXPECT_TRUE(QFileInfo::exists(QDir(programDir).filePath("lingo.log")));
+        EXPECT_FALSE(logStillOpen(solverLogPath()));
+        EXPECT_TRUE(QFileInfo::exists(solverLogPath()));
+        EXPECT_FALSE(QFileInfo::exists(QDir(programDir).filePath("lingo.log")));
         return out;
     }
 
@@ -566,6 +580,101 @@ TEST_F(SolverRun, AModelFileMissingOrUnfitToRunIsASolverFailure)
             EXPECT_EQ(run(threeItems(), kNutrient).kind, Kind::Accepted);
         }
     }
+}
+
+// The program's folder may be read-only, or hold a pipe or a link under the log's name:
+// the log is written elsewhere, so the calculation works and nothing there is touched.
+TEST_F(SolverRun, TheProgramsFolderIsNeverWrittenNorItsLogNameFollowed)
+{
+    // A folder that no one, root included, can write into: it lies below a plain file.
+    const QString blocker = dir.filePath(QStringLiteral("a file"));
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    SolverInput unwritable = inputOf(threeItems(), blocker + QStringLiteral("/program folder"));
+    unwritable.mode = kNutrient;
+    unwritable.modelDir = kSourceModels;
+    EXPECT_EQ(runOutsideSolver(unwritable).kind, Kind::Accepted);
+
+    // A FIFO and a link named like the log.
+    const QString precious = dir.filePath(QStringLiteral("precious.txt"));
+    {
+        QFile f(precious);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("precious");
+    }
+    const QString withFifo = dir.filePath(QStringLiteral("with a fifo"));
+    const QString withLink = dir.filePath(QStringLiteral("with a link"));
+    ASSERT_TRUE(QDir().mkpath(withFifo));
+    ASSERT_TRUE(QDir().mkpath(withLink));
+    const QString fifo = QDir(withFifo).filePath(QStringLiteral("lingo.log"));
+    ASSERT_TRUE(special_files::makeFifo(fifo));
+    ASSERT_TRUE(special_files::makeSymlink(precious, QDir(withLink).filePath(QStringLiteral("lingo.log"))));
+    for (const QString& folder : {withFifo, withLink}) {
+        SCOPED_TRACE(folder.toStdString());
+        SolverInput in = inputOf(threeItems(), folder);
+        in.mode = kNutrient;
+        in.modelDir = kSourceModels;
+        // The GLPK run itself takes its time on a loaded machine; a blocked open would never end.
+        const auto [inTime, out] = special_files::returnsWithin(std::chrono::seconds(60), fifo,
+                                                                [&] { return runOutsideSolver(in); });
+        EXPECT_TRUE(inTime);
+        EXPECT_EQ(out.kind, Kind::Accepted);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("lingo.log")});
+    }
+    EXPECT_TRUE(special_files::isFifo(fifo));
+    QFile kept(precious);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "precious");
+}
+
+// Every run has a fresh folder of its own for its log; the one before is removed.
+TEST_F(SolverRun, EveryRunWritesItsLogIntoAFreshFolderAndRemovesTheLastOne)
+{
+    ASSERT_EQ(run(threeItems(), kNutrient).kind, Kind::Accepted);
+    const QString first = solverLogPath();
+    ASSERT_EQ(run(threeItems(), kNutrient).kind, Kind::Accepted);
+    const QString second = solverLogPath();
+    EXPECT_NE(QFileInfo(first).absolutePath(), QFileInfo(second).absolutePath());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(first).absolutePath()));
+    EXPECT_TRUE(QFileInfo(second).isFile());
+    EXPECT_EQ(QDir(QFileInfo(second).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("lingo.log")});
+}
+
+// A model name that holds a pipe, a device or a folder is the solver failure at once, and
+// the message names the file.
+TEST_F(SolverRun, AModelNameThatHoldsNoPlainFileIsRefusedAtOnceWithItsName)
+{
+    const QString folder = dir.filePath(QStringLiteral("models"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString fifo = QDir(folder).filePath(QStringLiteral("lng_yangfen.lng"));
+    ASSERT_TRUE(special_files::makeFifo(fifo));
+    ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath(QStringLiteral("lng_jiage.lng"))));
+    const struct {
+        QString mode;
+        QString file;
+        const char* words;
+    } cases[] = {
+        {kNutrient, fifo, "是一个管道(FIFO),不是普通文件"},
+        {kPrice, QDir(folder).filePath(QStringLiteral("lng_jiage.lng")), "是一个文件夹,不是文件"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode.toStdString());
+        Sheet s = threeItems();
+        s.mode = c.mode;
+        SolverInput in = inputOf(s, programDir);
+        in.modelDir = folder;
+        const auto [inTime, out] = special_files::returnsWithin(special_files::kAtOnce, fifo,
+                                                                [&] { return runOutsideSolver(in); });
+        EXPECT_TRUE(inTime);
+        EXPECT_EQ(out.kind, Kind::Failure);
+        EXPECT_EQ(out.message, QString::fromUtf16(kSolverFailureMessage) + QStringLiteral("\r\n模型文件“")
+                                   + c.file + QStringLiteral("”") + QString::fromUtf8(c.words));
+    }
+    EXPECT_TRUE(special_files::isFifo(fifo));
 }
 
 TEST_F(SolverRun, AModelThatWritesNothingFallsBackOrFails)
@@ -870,7 +979,7 @@ TEST_F(SolverRun, SevenItemsGiveAnOptimalMixForBothModels)
         EXPECT_GT(total, 800);  // with the 50 of the fixed row, within 900 .. 1100
     }
     // The log records the run.
-    QFile log(QDir(programDir).filePath("lingo.log"));
+    QFile log(solverLogPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
     EXPECT_TRUE(text.contains("lng_jiage.lng")) << text.constData();

@@ -47,7 +47,15 @@ TEST_F(LingoTest, AModelThatFaultsExhaustsMemoryOrRunsOnIsEndedAndTheProgramGoes
         EXPECT_EQ(run(scriptFor(writeModel("bad.lng", c.model))), c.rc);
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
         EXPECT_EQ(cells, (std::array<double, 4>{6, 7, 0, -1}));
-        EXPECT_TRUE(log().contains(QString::fromUtf8(c.logged))) << log().right(2000).toStdString();
+        bool logged = log().contains(QString::fromUtf8(c.logged));
+#ifdef TALVENOR_SANITIZE
+        // With the address checks every character the library prints passes through the
+        // checked C library, several times more slowly: a flood of output may then meet
+        // the time limit before the output limit. Either ends it.
+        if (c.rc == kErrStopped)
+            logged = logged || log().contains("stopped after running for");
+#endif
+        EXPECT_TRUE(logged) << log().right(2000).toStdString();
 
         EXPECT_EQ(run(scriptFor(good)), 0);
         EXPECT_DOUBLE_EQ(cells[2], 42);

@@ -2,6 +2,8 @@
 // a result code with the cells untouched.
 #include "platform/lingo_fixture.h"
 
+#include "special_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -201,6 +203,51 @@ TEST_F(LingoTest, CallsOnUnknownEnvironmentsOrWithoutArgumentsFail)
     // Deleting closes a log left open.
     EXPECT_EQ(LSdeleteEnvLng(env), 0);
     EXPECT_EQ(LScloseLogFileLng(env), kErrNoEnvironment);
+}
+
+// A log named by a link is not followed (its target would be overwritten) and one named by
+// a pipe, a device or a folder is refused at once; a model name holding a pipe, a device
+// or a folder is refused at once too, and nothing under those names changes.
+TEST_F(LingoTest, LogAndModelFilesAreOpenedOnlyWhenTheyArePlainFiles)
+{
+    const QString target = writeModel("precious.txt", "precious");
+    const QString link = dir.filePath("link.log");
+    ASSERT_TRUE(special_files::makeSymlink(target, link));
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_TRUE(special_files::makeFifo(fifo));
+    QDir().mkpath(dir.filePath("folder"));
+
+    for (const QString& log : {link, fifo, dir.filePath("folder"), QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(log.toStdString());
+        const std::int32_t env = LScreateEnvLng();
+        const auto [inTime, rc] = special_files::returnsWithin(special_files::kAtOnce, fifo, [&] {
+            return LSopenLogFileLng(env, QFile::encodeName(log).constData());
+        });
+        EXPECT_TRUE(inTime);
+        EXPECT_EQ(rc, kErrLogFile);
+        EXPECT_EQ(LScloseLogFileLng(env), kErrLogFile);  // nothing was opened
+        EXPECT_EQ(LSdeleteEnvLng(env), 0);
+    }
+    for (const QString& model : {fifo, dir.filePath("folder"), QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(model.toStdString());
+        const auto [inTime, rc] = special_files::returnsWithin(special_files::kAtOnce, fifo,
+                                                               [&] { return run(scriptFor(model)); });
+        EXPECT_TRUE(inTime);
+        EXPECT_EQ(rc, kErrModelFile);
+        EXPECT_TRUE(log().contains("is missing or no plain file")) << log().toStdString();
+        EXPECT_EQ(cells[2], 0);
+    }
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "precious");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(special_files::isFifo(fifo));
+
+    // A link to a model is followed: only what is written never goes through a link.
+    const QString modelLink = dir.filePath("model link.lng");
+    ASSERT_TRUE(special_files::makeSymlink(writeModel("real.lng", kProductModel), modelLink));
+    EXPECT_EQ(run(scriptFor(modelLink)), 0);
+    EXPECT_DOUBLE_EQ(cells[2], 42);
 }
 
 }  // namespace

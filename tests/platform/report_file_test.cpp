@@ -3,6 +3,7 @@
 #include "platform/report_file.h"
 
 #include "report_sample.h"
+#include "special_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,35 @@ TEST(ReportFile, AFailedSaveSaysWhyAndLeavesNoFile)
     EXPECT_FALSE(saveReportFile(testing::sampleReport(), path).isEmpty());
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(readReportFile(path).error.isEmpty());
+}
+
+TEST(ReportFile, APipeADeviceOrAFolderUnderAReportsNameIsRefusedAtOnce)
+{
+    // Opening a FIFO for reading waits for a writer, for ever: the file is refused for
+    // what it is before anything is read, and stays what it was.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("管道.rpxe"));
+    ASSERT_TRUE(special_files::makeFifo(fifo));
+    const QString folder = dir.filePath(QStringLiteral("文件夹.rpxe"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        QString path;
+        const char* words;
+    } cases[] = {
+        {fifo, "管道"},
+        {folder, "文件夹"},
+        {QStringLiteral("/dev/zero"), "设备"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const auto [inTime, parsed] = special_files::returnsWithin(special_files::kAtOnce, fifo,
+                                                                   [&] { return readReportFile(c.path); });
+        EXPECT_TRUE(inTime);
+        EXPECT_FALSE(parsed.content);
+        EXPECT_TRUE(parsed.error.contains(QString::fromUtf8(c.words))) << parsed.error.toStdString();
+        EXPECT_TRUE(parsed.error.contains(c.path)) << parsed.error.toStdString();
+    }
+    EXPECT_TRUE(special_files::isFifo(fifo));
 }
 
 TEST(ReportFile, AFailedSaveLeavesWhatStoodAtTheName)
@@ -141,9 +171,10 @@ TEST(ReportFile, DamagedTruncatedAndHostileFilesAreRefusedWithTheReason)
         {"font size", firstCellChanged("size", 100000), "字号超出范围"},
         {"colour", firstCellChanged("colour", -1), "颜色不是颜色值"},
         {"edges", firstCellChanged("edges", QJsonArray{1, 2}), "边线应有4条"},
-        {"merge out of range", changed([](QJsonObject& o) { o["merges"] = QJsonArray{QJsonArray{1, 1, 9, 1}}; }),
+        // A list holding one list: braces around a lone QJsonArray copy it under clang.
+        {"merge out of range", changed([](QJsonObject& o) { o["merges"] = QJsonArray{QJsonValue(QJsonArray{1, 1, 9, 1})}; }),
          "右列超出范围"},
-        {"merge reversed", changed([](QJsonObject& o) { o["merges"] = QJsonArray{QJsonArray{3, 1, 2, 1}}; }),
+        {"merge reversed", changed([](QJsonObject& o) { o["merges"] = QJsonArray{QJsonValue(QJsonArray{3, 1, 2, 1})}; }),
          "不在表格内"},
         {"merges overlap", changed([](QJsonObject& o) {
              o["merges"] = QJsonArray{QJsonArray{1, 1, 2, 2}, QJsonArray{2, 2, 3, 3}};

@@ -6,8 +6,10 @@
 #include "report/report_formula.h"
 #include "sample_sheet.h"
 #include "screenshot.h"
+#include "special_files.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -323,6 +325,24 @@ TEST_F(ReportWindow, OpenRecognisesAReportByItsContentAndRefusesAHostileOne)
     EXPECT_TRUE(dialogs->lastMessage().contains(QDir::toNativeSeparators(hostile)));
     EXPECT_TRUE(dialogs->lastMessage().contains("循环引用"));
     EXPECT_EQ(grid().columns(), 4);   // the report stays as it was
+}
+
+TEST_F(ReportWindow, OpeningAPipeNamedLikeAReportSaysWhatItIsAndKeepsTheReport)
+{
+    const QString fifo = dir.filePath("管道.rpxe");
+    ASSERT_TRUE(special_files::makeFifo(fifo));
+    dialogs->files.push_back(FileChoice{fifo, 2});
+    QElapsedTimer clock;
+    clock.start();
+    w->Open_Click();   // a FIFO opened for reading would wait here for a writer, for ever
+    EXPECT_LT(clock.elapsed(), special_files::kAtOnce.count());
+    ASSERT_EQ(dialogs->messages().size(), 1);
+    EXPECT_TRUE(dialogs->lastMessage().startsWith("报表文件无法打开")) << dialogs->lastMessage().toStdString();
+    EXPECT_TRUE(dialogs->lastMessage().contains("是一个管道(FIFO),不是普通文件"));
+    EXPECT_TRUE(dialogs->lastMessage().contains(QDir::toNativeSeparators(fifo)));
+    EXPECT_EQ(grid().columns(), 4);
+    EXPECT_EQ(grid().cell(4, 4).text, "44");
+    EXPECT_TRUE(special_files::isFifo(fifo));
 }
 
 TEST_F(ReportWindow, AFailedSaveOrExportSaysSoWithTheFileName)

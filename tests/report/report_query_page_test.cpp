@@ -96,7 +96,7 @@ TEST_F(QueryPageReport, TitlesAndTheTwoRowHeading)
 TEST_F(QueryPageReport, PageRowsAsShownWithoutCommasAndThePageLine)
 {
     print(samplePage());
-    const QueryRowTexts& first = samplePage().rows[0];
+    const QueryRowTexts first = samplePage().rows[0];
     for (int c = 1; c <= 16; ++c) {
         const QString expected = c == 3 ? QStringLiteral("氯基复合肥") : first[std::size_t(c - 1)];
         EXPECT_EQ(text(c, 5), expected) << c;

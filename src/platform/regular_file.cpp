@@ -1,0 +1,112 @@
+#include "platform/regular_file.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace talvenor::files {
+namespace {
+
+PathKind kindOf(mode_t mode)
+{
+    if (S_ISREG(mode)) return PathKind::Regular;
+    if (S_ISDIR(mode)) return PathKind::Directory;
+    if (S_ISFIFO(mode)) return PathKind::Fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return PathKind::Device;
+    if (S_ISSOCK(mode)) return PathKind::Socket;
+    if (S_ISLNK(mode)) return PathKind::Symlink;
+    return PathKind::Other;
+}
+
+int fail(OpenFailure* why, PathKind kind, int error)
+{
+    if (why) *why = {kind, error};
+    return -1;
+}
+
+// The name is looked at before it is opened, so that a device is never opened at all; the
+// opened descriptor is looked at again, so that a name swapped in between is refused too.
+// O_NONBLOCK makes the open of a FIFO return at once, with or without another end.
+int openChecked(const char* path, int flags, bool follow, OpenFailure* why)
+{
+    if (!path || !*path) return fail(why, PathKind::Missing, ENOENT);
+    struct stat st {};
+    if ((follow ? ::stat(path, &st) : ::lstat(path, &st)) != 0) {
+        if (errno != ENOENT || !(flags & O_CREAT))
+            return fail(why, errno == ENOENT ? PathKind::Missing : PathKind::Regular, errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        return fail(why, kindOf(st.st_mode), 0);
+    }
+    const int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow ? 0 : O_NOFOLLOW), 0600);
+    if (fd < 0) {
+        const int e = errno;
+        // O_NOFOLLOW reports a link under the name as ELOOP; a FIFO without a reader opened
+        // for writing as ENXIO.
+        if (!follow && e == ELOOP) return fail(why, PathKind::Symlink, 0);
+        if (e == ENXIO) return fail(why, PathKind::Fifo, 0);
+        return fail(why, e == ENOENT ? PathKind::Missing : PathKind::Regular, e);
+    }
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return fail(why, PathKind::Regular, e);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(why, kindOf(st.st_mode), 0);
+    }
+    // Plain files never block; the flag is dropped so that later reads and writes are the
+    // ordinary ones.
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
+}
+
+}  // namespace
+
+PathKind pathKind(const char* path)
+{
+    if (!path || !*path)
+        return PathKind::Missing;
+    struct stat st {};
+    if (::stat(path, &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Regular;
+    return kindOf(st.st_mode);
+}
+
+int openRegularForReading(const char* path, OpenFailure* why)
+{
+    return openChecked(path, O_RDONLY, true, why);
+}
+
+int openRegularForWriting(const char* path, OpenFailure* why)
+{
+    const int fd = openChecked(path, O_WRONLY | O_CREAT, false, why);
+    // Emptied only once it is known to be a plain file of its own name.
+    if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return fail(why, PathKind::Regular, e);
+    }
+    return fd;
+}
+
+QString refusalText(const QString& path, const OpenFailure& why)
+{
+    const QString name = QStringLiteral("“%1”").arg(path);
+    switch (why.kind) {
+    case PathKind::Missing: return name + QStringLiteral("不存在");
+    case PathKind::Directory: return name + QStringLiteral("是一个文件夹,不是文件");
+    case PathKind::Fifo: return name + QStringLiteral("是一个管道(FIFO),不是普通文件");
+    case PathKind::Device: return name + QStringLiteral("是一个设备,不是普通文件");
+    case PathKind::Socket: return name + QStringLiteral("是一个套接字,不是普通文件");
+    case PathKind::Symlink: return name + QStringLiteral("是一个符号链接,不会跟随它写入");
+    case PathKind::Other: return name + QStringLiteral("不是普通文件");
+    case PathKind::Regular: break;
+    }
+    return name + QStringLiteral("无法打开(错误号:%1)").arg(why.error);
+}
+
+}  // namespace talvenor::files
