@@ -1,5 +1,7 @@
 #include "platform/regular_file.h"
 
+#include "platform/system_error.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -97,7 +99,7 @@ QString refusalText(const QString& path, const OpenFailure& why)
 {
     const QString name = QStringLiteral("“%1”").arg(path);
     switch (why.kind) {
-    case PathKind::Missing: return name + QStringLiteral("不存在");
+    case PathKind::Missing: return name + systemErrorText(ENOENT);
     case PathKind::Directory: return name + QStringLiteral("是一个文件夹,不是文件");
     case PathKind::Fifo: return name + QStringLiteral("是一个管道(FIFO),不是普通文件");
     case PathKind::Device: return name + QStringLiteral("是一个设备,不是普通文件");
@@ -106,7 +108,7 @@ QString refusalText(const QString& path, const OpenFailure& why)
     case PathKind::Other: return name + QStringLiteral("不是普通文件");
     case PathKind::Regular: break;
     }
-    return name + QStringLiteral("无法打开(错误号:%1)").arg(why.error);
+    return name + systemErrorText(why.error);
 }
 
 }  // namespace talvenor::files

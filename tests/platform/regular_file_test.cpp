@@ -63,8 +63,8 @@ TEST_F(RegularFile, ReadingOpensOnlyAPlainFileAndRefusesEveryOtherKindAtOnce)
         {"FIFO without a writer", fifo, false, PathKind::Fifo, "是一个管道(FIFO),不是普通文件"},
         {"folder", folder, false, PathKind::Directory, "是一个文件夹,不是文件"},
         {"character device", QStringLiteral("/dev/null"), false, PathKind::Device, "是一个设备,不是普通文件"},
-        {"missing", dir.filePath(QStringLiteral("没有.rpxe")), false, PathKind::Missing, "不存在"},
-        {"below a plain file", plain + QStringLiteral("/x"), false, PathKind::Regular, "无法打开(错误号:20)"},
+        {"missing", dir.filePath(QStringLiteral("没有.rpxe")), false, PathKind::Missing, "不存在(系统错误号 2)"},
+        {"below a plain file", plain + QStringLiteral("/x"), false, PathKind::Regular, "(系统错误号 20)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -80,8 +81,10 @@ TEST(SystemErrorText, TheReportFilesFailuresAreToldInChinese)
     const QString replaced = report::exportXlsx(grid, folder, "x");
     for (const QString& why : {saved, read, exported, replaced}) {
         EXPECT_FALSE(why.isEmpty());
-        EXPECT_FALSE(hasEnglishWords(why)) << why.toStdString();
+        // The file's own name may stand in the message; the words around it are Chinese.
+        const QString words = QString(why).remove(QRegularExpression(QStringLiteral("“[^”]*”")));
+        EXPECT_FALSE(hasEnglishWords(words)) << why.toStdString();
         EXPECT_TRUE(why.contains("系统错误号")) << why.toStdString();
     }
-    EXPECT_EQ(read, systemErrorText(ENOENT));
+    EXPECT_TRUE(read.endsWith(systemErrorText(ENOENT))) << read.toStdString();
 }
