@@ -126,15 +126,7 @@ bool forEachProductBySeeks(Database& db, int limit, const std::function<void(con
     for (const char* c : kLabelColumns)
         columns << column(c);
     const QString table = quoteIdentifier(QString::fromUtf8(kFormulaTable));
-    const auto prepare = [&db](const QString& sql) {
-        const QByteArray utf8 = sql.toUtf8();
-        sqlite3_stmt* st = nullptr;
-        const int rc = sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &st, nullptr);
-        StatementPtr owned(st);
-        if (rc != SQLITE_OK)
-            db.fail(rc);
-        return owned;
-    };
+    const auto prepare = [&db](const QString& sql) { return prepareStatement(db, sql); };
     // first; then for each level k the next value after a value, and the first value after none.
     StatementPtr first = prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 LIMIT 1").arg(columns.join(u','), table));
     std::array<StatementPtr, kColumns> after, afterNone;

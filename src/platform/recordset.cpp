@@ -198,6 +198,8 @@ QString stripTrailingSemicolons(QString s)
 
 }  // namespace
 
+StatementPtr prepareStatement(const Database& db, const QString& sql) { return prepare(db, sql); }
+
 // ---------------------------------------------------------------------------------------
 
 DbError::DbError(int number, const QString& message, const QString& file)

@@ -187,6 +187,9 @@ private:
     std::uint64_t inode_ = 0;
 };
 
+// A statement prepared on the file; a statement the file cannot take throws its DbError.
+StatementPtr prepareStatement(const Database& db, const QString& sql);
+
 // The rows of a record source, one current at a time.
 //
 // The source is a table name (rows in the table's own order) or a SELECT text; its

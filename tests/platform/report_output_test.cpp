@@ -5,6 +5,7 @@
 #include "platform/report_xlsx.h"
 
 #include "report_sample.h"
+#include "program_output.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,17 +22,6 @@
 namespace talvenor::report {
 namespace {
 
-// Runs a program and returns what it printed; fails the test when it cannot run.
-QByteArray run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return p.readAllStandardOutput();
-}
 
 // The cells, merges and a few formats of the workbook's first sheet, as openpyxl reads them.
 QJsonObject readWorkbook(const QString& path)
@@ -53,7 +43,7 @@ print(json.dumps({
   'landscape': ws.page_setup.orientation, 'fitWidth': ws.page_setup.fitToWidth,
   'freeze': ws.freeze_panes}, ensure_ascii=False))
 )";
-    return QJsonDocument::fromJson(run(QStringLiteral("/usr/bin/python3"), {"-c", script, path})).object();
+    return QJsonDocument::fromJson(talvenor::testing::programOutput(QStringLiteral("/usr/bin/python3"), {"-c", script, path})).object();
 }
 
 TEST(ReportXlsx, ASpreadsheetReaderFindsTheTextsMergesAndFormats)
@@ -203,13 +193,13 @@ TEST(ReportPdf, AThousandRowReportKeepsEveryFrameAndTextWholeOnEachPage)
     QTemporaryDir dir;
     const QString pdf = dir.filePath("千行.pdf");
     ASSERT_EQ(writePdf(g, pdf), QString());
-    run(QStringLiteral("pdftoppm"), {"-png", "-r", "96", pdf, dir.filePath("p")});
+    talvenor::testing::programOutput(QStringLiteral("pdftoppm"), {"-png", "-r", "96", pdf, dir.filePath("p")});
     for (std::size_t i = 0; i < l.pages.size(); ++i) {
         const Block& page = l.pages[i];
         SCOPED_TRACE(i + 1);
         // The page's text: each merged cell's text on the page that holds its block.
         const QString n = QString::number(i + 1);
-        const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {"-f", n, "-l", n, pdf, "-"}));
+        const QString text = QString::fromUtf8(talvenor::testing::programOutput(QStringLiteral("pdftotext"), {"-f", n, "-l", n, pdf, "-"}));
         for (const Block& m : g.merges())
             EXPECT_EQ(text.contains(QStringLiteral("块%1\n").arg(m.top)), m.intersects(page)) << m.top;
         EXPECT_TRUE(text.contains(QStringLiteral("行%1").arg(page.top)));
@@ -246,12 +236,12 @@ TEST(ReportPdf, OnePageWhoseTextHoldsTheCells)
     ReportGrid g = testing::sampleReport();
     g.setPage(PageSetup{});
     ASSERT_EQ(writePdf(g, path, QStringLiteral("配方单")), QString());
-    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {path}));
+    const QString info = QString::fromUtf8(talvenor::testing::programOutput(QStringLiteral("pdfinfo"), {path}));
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("A4"))) << info.toStdString();
     // Exactly the printed characters: none read as its look-alike radical (方 as ⽅).
     EXPECT_TRUE(info.contains(QStringLiteral("Title:           配方单"))) << info.toStdString();
-    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {"-layout", path, "-"}));
+    const QString text = QString::fromUtf8(talvenor::testing::programOutput(QStringLiteral("pdftotext"), {"-layout", path, "-"}));
     for (const char* s : {"配方单", "尿素", "46.0", "氯化钾", "106", "两行"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << " not in:\n" << text.toStdString();
 }

@@ -7,6 +7,7 @@
 #include "report/report_formula.h"
 #include "report/report_query_page.h"
 #include "sample_sheet.h"
+#include "program_output.h"
 
 #include <QImage>
 #include <QProcess>
@@ -20,25 +21,15 @@ namespace {
 
 using report::ReportGrid;
 
-QByteArray run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return p.readAllStandardOutput();
-}
 
 // The text of a PDF as pdftotext reads it, exactly (no folding of look-alike characters).
-QString pdfText(const QString& path) { return QString::fromUtf8(run("pdftotext", {"-layout", path, "-"})); }
+QString pdfText(const QString& path) { return QString::fromUtf8(talvenor::testing::programOutput("pdftotext", {"-layout", path, "-"})); }
 QString withoutBlanks(QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); }
 
 // The first page of a PDF as pdftoppm draws it at 96 dpi, one pixel per grid pixel.
 QImage firstPage(const QString& pdf, const QString& dir)
 {
-    run("pdftoppm", {"-png", "-r", "96", "-f", "1", "-l", "1", "-singlefile", pdf, dir + "/page"});
+    talvenor::testing::programOutput("pdftoppm", {"-png", "-r", "96", "-f", "1", "-l", "1", "-singlefile", pdf, dir + "/page"});
     return QImage(dir + "/page.png");
 }
 
@@ -83,7 +74,7 @@ TEST(ReportOnPaper, TheWholeRemarkOfTheFormulaReportIsOnThePageAndInItsText)
         EXPECT_TRUE(text.contains(testing::kSampleTitle));
         QString remark = k.remark;
         EXPECT_TRUE(withoutBlanks(text).contains(withoutBlanks(remark))) << text.toStdString();
-        EXPECT_TRUE(QString::fromUtf8(run("pdfinfo", {pdf})).contains("Title:           " + testing::kSampleTitle));
+        EXPECT_TRUE(QString::fromUtf8(talvenor::testing::programOutput("pdfinfo", {pdf})).contains("Title:           " + testing::kSampleTitle));
 
         // On the picture the remark fills its own row and the empty row below it, and
         // stays clear of the signatures' row.
@@ -115,7 +106,7 @@ TEST(ReportOnPaper, ThePageReportReadsBackItsChineseTextExactly)
                           "化验结果", "有机质%", "升损率%", "高氮水溶肥", "第1页共1页"})
         EXPECT_TRUE(withoutBlanks(text).contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[\\x{2E80}-\\x{2FDF}]"))));
-    EXPECT_TRUE(QString::fromUtf8(run("pdfinfo", {pdf})).contains(QStringLiteral("Title:           金丰复合肥厂")));
+    EXPECT_TRUE(QString::fromUtf8(talvenor::testing::programOutput("pdfinfo", {pdf})).contains(QStringLiteral("Title:           金丰复合肥厂")));
 }
 
 TEST(ReportPdfTextLayer, RadicalsInTheCharacterMapsAreNamedAsTheirIdeographs)
