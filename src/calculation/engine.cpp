@@ -427,8 +427,17 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
             scorer.begin(real);
             roundingSearch(plan, x, scorer, y);
             checkArithmetic();
-            if (mode == kModePrice && searchRoundedAnswer)
+            if (mode == kModePrice && searchRoundedAnswer) {
                 searchOnToMeet(si, solverX, plan, real, prep.r, lines, scorer, pump, in.solver, y);
+                // A price answer found only over the wider range that still misses once
+                // rounded gives way to the nutrient model, as the price model's failure
+                // within its own range always has.
+                if (widened(si) && !scoredOnceRounded(real, y).meets) {
+                    RunResult nested = runOnce(in, hooks, kModeFallback);
+                    hooks.busyEnd();
+                    return nested;
+                }
+            }
             for (int k = 0; k < n; ++k)
                 res.shuliang[res.item[k]] = singleText(y[k]);
         }

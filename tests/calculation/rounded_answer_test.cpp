@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,54 @@ TEST_F(RoundedAnswer, MeetsWhereTheGridSearchsRoundingCarriesTheBatchBeyondTheMo
     const PriceAnswer solver = answer(in, unit, true);
     ASSERT_TRUE(solver.meets);
     EXPECT_LE(solver.price, grid.price * 1.005);
+}
+
+// A price answer over the wider range whose rounding misses, and no integer programme
+// that helps: the nutrient model is taken, and the run ends as it did without the search.
+TEST_F(RoundedAnswer, AWiderRangeAnswerThatMissesGivesWayToTheNutrientModel)
+{
+    PlantSheets sheets(23);
+    SheetInput in;
+    for (int i = 0; i <= 863; ++i)
+        in = sheets.next();
+    in.quzhengshu.fill(5);
+    in.check5 = 1;
+    in.programDir = dir.path();
+    std::vector<QString> modes;
+    in.solver = [&](const SolverInput& si) {
+        modes.push_back(si.mode + (si.highestTotal > 0 ? QStringLiteral(" wide") : QString()));
+        SolverInput local = si;
+        local.modelDir = kModels;
+        SolverOutcome out = runOutsideSolver(local);
+        if (si.mode == kPrice && si.highestTotal > 0) {
+            const bool stepped = std::any_of(si.step.begin(), si.step.end(), [](double s) { return s > 0; });
+            out.kind = stepped ? SolverOutcome::Kind::Fallback : SolverOutcome::Kind::Accepted;
+            out.x.fill(0);  // an answer whose rounded neighbourhood misses
+        }
+        return out;
+    };
+    RunResult with, without;
+    {
+        CalculationEngine engine;
+        RecordingHooks hooks;
+        with = engine.run(in, hooks);
+    }
+    const QString nutrient = QStringLiteral("新版价格变养分");
+    EXPECT_EQ(modes, (std::vector<QString>{kPrice, kPrice + " wide", kPrice + " wide", nutrient}));
+    searchRoundedAnswer = false;
+    modes.clear();
+    {
+        CalculationEngine engine;
+        RecordingHooks hooks;
+        without = engine.run(in, hooks);
+    }
+    EXPECT_EQ(modes, (std::vector<QString>{kPrice, nutrient}));
+    ASSERT_EQ(with.end, RunEnd::Finished);
+    EXPECT_EQ(with.shuliang, without.shuliang);
+    EXPECT_EQ(with.totals, without.totals);
+    EXPECT_EQ(with.resultLines, without.resultLines);
+    EXPECT_EQ(with.evaluations, without.evaluations);
+    EXPECT_EQ(with.label6, without.label6);
 }
 
 // A run on which the linear optimum's rounding misses and the integer programme on the
