@@ -65,6 +65,30 @@ bool withRoundingSteps(SolverInput& in, const std::array<float, 7>& unit, bool f
     return any;
 }
 
+// The batch totals per 1000 of product that the grid search's answer reaches with a free
+// total: its grid points lie between 900 and 1080 per 1000, and the rounding search then
+// moves each item up to h of its units either way, the total with them. The models keep
+// to 900 .. 1100, so a mix that meets only where the rounding has carried the batch
+// further is out of their reach; solved again over this range they find it too. False
+// with a fixed total (which stays 1000) or a unit that is not a whole number of at least 1.
+bool withRoundingReach(SolverInput& in, int halfWidth, const std::array<float, 7>& unit)
+{
+    if (in.fixedTotal || !(in.total > 0))
+        return false;
+    double units = 0;
+    for (int k = 0; k < in.n; ++k) {
+        if (!(unit[static_cast<std::size_t>(k)] >= 1))
+            return false;
+        units += unit[static_cast<std::size_t>(k)];
+    }
+    const double reach = 1000.0 / in.total * halfWidth * units;
+    in.lowestTotal = std::max(0.0, 900.0 - reach);
+    in.highestTotal = std::max(1100.0, 1080.0 + reach);
+    return true;
+}
+
+bool widened(const SolverInput& in) { return in.highestTotal > 0; }
+
 // The rounded amounts y as the scoring judges them.
 Candidate scoredOnceRounded(const ScoreSetup& real, const std::array<float, 7>& y)
 {
@@ -78,7 +102,9 @@ Candidate scoredOnceRounded(const ScoreSetup& real, const std::array<float, 7>& 
 // integer programme on the rounding units, and the rounding search around its answer
 // selects the cheapest mix there that meets them. That mix is taken when it meets and the
 // first answer does not, or when both meet and it is cheaper; otherwise the first answer
-// stays, with the run's counters and result lines as it left them.
+// stays, with the run's counters and result lines as it left them. When no mix meets
+// within the models' total range, the integer programme is solved once more over the
+// totals the grid search's rounding reaches.
 void searchOnToMeet(const SolverInput& linear, const std::array<double, 7>& linearX,
                     const RoundingPlan& plan, const ScoreSetup& real, float r, RunLines& lines,
                     Scorer& scorer, Pump& pump,
@@ -105,22 +131,26 @@ void searchOnToMeet(const SolverInput& linear, const std::array<double, 7>& line
     stepped.referencePrice = linearPrice;
     const RunLines linesBefore = lines;
     const std::array<float, 7> yBefore = y;
-    const SolverOutcome out = solver(stepped);
-    std::feclearexcept(FE_ALL_EXCEPT);
-    pump.now();
-    if (out.kind == SolverOutcome::Kind::Accepted) {
-        std::array<float, 7> x{};
-        for (std::size_t k = 0; k < 7; ++k)
-            x[k] = vb::CSng(out.x[k]) / r;
-        scorer.begin(real);
-        roundingSearch(plan, x, scorer, y);
-        checkArithmetic();
-        const Candidate second = scoredOnceRounded(real, y);
-        if (second.meets && (!first.meets || second.price < first.price))
+    for (;;) {
+        const SolverOutcome out = solver(stepped);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        pump.now();
+        if (out.kind == SolverOutcome::Kind::Accepted) {
+            std::array<float, 7> x{};
+            for (std::size_t k = 0; k < 7; ++k)
+                x[k] = vb::CSng(out.x[k]) / r;
+            scorer.begin(real);
+            roundingSearch(plan, x, scorer, y);
+            checkArithmetic();
+            const Candidate second = scoredOnceRounded(real, y);
+            if (second.meets && (!first.meets || second.price < first.price))
+                return;
+        }
+        lines = linesBefore;
+        y = yBefore;
+        if (first.meets || widened(stepped) || !withRoundingReach(stepped, plan.halfWidth, plan.unit))
             return;
     }
-    lines = linesBefore;
-    y = yBefore;
 }
 
 }  // namespace
@@ -328,8 +358,21 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
             si.programDir = in.programDir;
             if (!in.solver)
                 throw vb::Error(53);  // no solver library
-            const SolverOutcome out = in.solver(si);
+            SolverOutcome out = in.solver(si);
             std::feclearexcept(FE_ALL_EXCEPT);
+            // No mix within the price model's total range: the range the grid search's
+            // rounding reaches may hold one, before the nutrient model is taken instead.
+            if (out.kind == SolverOutcome::Kind::Fallback && searchRoundedAnswer) {
+                SolverInput wide = si;
+                if (withRoundingReach(wide, halfWidth, unit)) {
+                    SolverOutcome second = in.solver(wide);
+                    std::feclearexcept(FE_ALL_EXCEPT);
+                    if (second.kind == SolverOutcome::Kind::Accepted) {
+                        out = second;
+                        si = wide;
+                    }
+                }
+            }
             if (out.kind == SolverOutcome::Kind::Fallback) {
                 // The nutrient model runs as a run of its own; this one ends with it.
                 RunResult nested = runOnce(in, hooks, kModeFallback);
@@ -384,8 +427,17 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
             scorer.begin(real);
             roundingSearch(plan, x, scorer, y);
             checkArithmetic();
-            if (mode == kModePrice && searchRoundedAnswer)
+            if (mode == kModePrice && searchRoundedAnswer) {
                 searchOnToMeet(si, solverX, plan, real, prep.r, lines, scorer, pump, in.solver, y);
+                // A price answer found only over the wider range that still misses once
+                // rounded gives way to the nutrient model, as the price model's failure
+                // within its own range always has.
+                if (widened(si) && !scoredOnceRounded(real, y).meets) {
+                    RunResult nested = runOnce(in, hooks, kModeFallback);
+                    hooks.busyEnd();
+                    return nested;
+                }
+            }
             for (int k = 0; k < n; ++k)
                 res.shuliang[res.item[k]] = singleText(y[k]);
         }

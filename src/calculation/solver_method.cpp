@@ -181,6 +181,10 @@ std::array<double, kSolverSlots> solverBlock(const SolverInput& in)
     at(42) = 1000;
     at(43) = fixedTotal ? 1000 : 900;
     at(44) = upper;
+    if (!fixedTotal && in.highestTotal > 0) {
+        at(43) = in.lowestTotal;
+        at(44) = in.highestTotal;
+    }
     for (int k = 0; k < 7; ++k) {
         const bool item = k < in.n;
         at(45 + k) = item ? vb::Int(in.bound[static_cast<std::size_t>(k)] / 1000.0f * upper) : 0.0f;

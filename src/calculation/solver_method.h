@@ -36,6 +36,12 @@ struct SolverInput {
     // to the price per ton of the linear optimum.
     std::array<double, 7> step{};
     double referencePrice = 0;
+    // The batch total the models keep to, per 1000 of product, when it is not the run's
+    // own range (900 .. 1100, or 1000 with a fixed total): lowestTotal .. highestTotal.
+    // A highestTotal of 0 (as on the first call of a run) leaves the run's own range; a
+    // fixed total always keeps 1000.
+    double lowestTotal = 0;
+    double highestTotal = 0;
 };
 
 struct SolverOutcome {

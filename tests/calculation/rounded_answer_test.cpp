@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,101 @@ TEST_F(RoundedAnswer, MeetsWhereverTheGridSearchMeetsOnPlantSheets)
     }
     EXPECT_GE(gridMeets, 20);
     EXPECT_GE(missedWithoutSearchingOn, 2);  // the sample holds the sheets that need it
+}
+
+// A free total of 500 with a fixed row of filler, at a unit of 5: no mix meets within the
+// models' batch totals of 900 .. 1100 per 1000, while the grid search's rounding carries
+// its batch well below 900 and meets there. The price model, solved again over the totals
+// that rounding reaches, meets too and costs no more, without the nutrient model.
+TEST_F(RoundedAnswer, MeetsWhereTheGridSearchsRoundingCarriesTheBatchBeyondTheModelsRange)
+{
+    PlantSheets sheets(23);
+    SheetInput in;
+    for (int i = 0; i <= 863; ++i)
+        in = sheets.next();
+    ASSERT_EQ(in.combo1, QStringLiteral("500"));
+    ASSERT_NE(in.check3, 1);
+    const double unit = 5;
+    const PriceAnswer grid = answer(in, unit, false);
+    ASSERT_TRUE(grid.meets);
+    searchRoundedAnswer = false;
+    EXPECT_FALSE(answer(in, unit, true).meets);
+    searchRoundedAnswer = true;
+
+    std::vector<SolverInput> calls;
+    SheetInput run = in;
+    run.quzhengshu.fill(unit);
+    run.check5 = 1;
+    run.programDir = dir.path();
+    run.solver = [&](const SolverInput& si) {
+        calls.push_back(si);
+        SolverInput local = si;
+        local.modelDir = kModels;
+        return runOutsideSolver(local);
+    };
+    CalculationEngine engine;
+    RecordingHooks hooks;
+    const RunResult r = engine.run(run, hooks);
+    ASSERT_EQ(r.end, RunEnd::Finished);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0].highestTotal, 0);  // first within the run's own range
+    EXPECT_LT(calls[1].lowestTotal, 900);
+    EXPECT_GE(calls[1].highestTotal, 1100);
+    for (const SolverInput& si : calls)
+        EXPECT_EQ(si.mode, kPrice);
+    EXPECT_TRUE(r.resultLines[2].contains(QStringLiteral("是否符合价格优先条件:是"))) << r.resultLines[2].toStdString();
+
+    const PriceAnswer solver = answer(in, unit, true);
+    ASSERT_TRUE(solver.meets);
+    EXPECT_LE(solver.price, grid.price * 1.005);
+}
+
+// A price answer over the wider range whose rounding misses, and no integer programme
+// that helps: the nutrient model is taken, and the run ends as it did without the search.
+TEST_F(RoundedAnswer, AWiderRangeAnswerThatMissesGivesWayToTheNutrientModel)
+{
+    PlantSheets sheets(23);
+    SheetInput in;
+    for (int i = 0; i <= 863; ++i)
+        in = sheets.next();
+    in.quzhengshu.fill(5);
+    in.check5 = 1;
+    in.programDir = dir.path();
+    std::vector<QString> modes;
+    in.solver = [&](const SolverInput& si) {
+        modes.push_back(si.mode + (si.highestTotal > 0 ? QStringLiteral(" wide") : QString()));
+        SolverInput local = si;
+        local.modelDir = kModels;
+        SolverOutcome out = runOutsideSolver(local);
+        if (si.mode == kPrice && si.highestTotal > 0) {
+            const bool stepped = std::any_of(si.step.begin(), si.step.end(), [](double s) { return s > 0; });
+            out.kind = stepped ? SolverOutcome::Kind::Fallback : SolverOutcome::Kind::Accepted;
+            out.x.fill(0);  // an answer whose rounded neighbourhood misses
+        }
+        return out;
+    };
+    RunResult with, without;
+    {
+        CalculationEngine engine;
+        RecordingHooks hooks;
+        with = engine.run(in, hooks);
+    }
+    const QString nutrient = QStringLiteral("新版价格变养分");
+    EXPECT_EQ(modes, (std::vector<QString>{kPrice, kPrice + " wide", kPrice + " wide", nutrient}));
+    searchRoundedAnswer = false;
+    modes.clear();
+    {
+        CalculationEngine engine;
+        RecordingHooks hooks;
+        without = engine.run(in, hooks);
+    }
+    EXPECT_EQ(modes, (std::vector<QString>{kPrice, nutrient}));
+    ASSERT_EQ(with.end, RunEnd::Finished);
+    EXPECT_EQ(with.shuliang, without.shuliang);
+    EXPECT_EQ(with.totals, without.totals);
+    EXPECT_EQ(with.resultLines, without.resultLines);
+    EXPECT_EQ(with.evaluations, without.evaluations);
+    EXPECT_EQ(with.label6, without.label6);
 }
 
 // A run on which the linear optimum's rounding misses and the integer programme on the

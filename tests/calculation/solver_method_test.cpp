@@ -177,6 +177,37 @@ TEST(SolverBlock, DesignedNutrientsAndRoundingStepsAreDataOfTheModels)
     EXPECT_EQ(slot(sevenBlock, 80), 0);
 }
 
+// The total range the models keep to: the run's own unless one is given, and always 1000
+// with a fixed total. The items' bounds stay those of the run's own range.
+TEST(SolverBlock, AGivenTotalRangeReplacesTheRunsOwnUnlessTheTotalIsFixed)
+{
+    struct Case {
+        const char* name;
+        bool fixedTotal;
+        double lowest, highest;
+        double slot43, slot44;
+    } cases[] = {
+        {"free total, the run's own", false, 0, 0, 900, 1100},
+        {"free total, a range given", false, 570, 1410, 570, 1410},
+        {"fixed total, a range given", true, 570, 1410, 1000, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sheet s = threeItems();
+        s.fixedTotal = c.fixedTotal;
+        SolverInput own = inputOf(s);
+        SolverInput in = own;
+        in.lowestTotal = c.lowest;
+        in.highestTotal = c.highest;
+        const auto block = solverBlock(in);
+        EXPECT_EQ(slot(block, 43), c.slot43);
+        EXPECT_EQ(slot(block, 44), c.slot44);
+        const auto ownBlock = solverBlock(own);
+        for (int k = 45; k <= 51; ++k)
+            EXPECT_EQ(slot(block, k), slot(ownBlock, k)) << k;
+    }
+}
+
 TEST(SolverBlock, EdgeCasesOfTheSlots)
 {
     {
