@@ -1,6 +1,6 @@
-#include "app/form1.h"
+#include "app/window/form1.h"
 
-#include "app/form1_commands.h"
+#include "app/window/form1_commands.h"
 
 #include "calculation/options_panel.h"
 #include "display/window_layout.h"

@@ -3,7 +3,7 @@
 // menus, timers and the variables the subsystems share. Its member functions live in the
 // folder of the subsystem they belong to (form1_*.cpp); this header is the one place that
 // names the controls, so every part of the program reaches the sheet by the same names.
-#include "platform/ui_controls.h"
+#include "platform/window/ui_controls.h"
 #include "record/sheet_value.h"
 
 #include <QAction>

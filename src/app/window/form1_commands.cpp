@@ -1,6 +1,6 @@
-#include "app/form1_commands.h"
+#include "app/window/form1_commands.h"
 
-#include "app/form1.h"
+#include "app/window/form1.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,12 +1,12 @@
 // The help menu, the balloon tooltips of the calculation options, the two file-menu items
 // that forward to the edit menu, and the end of the program.
-#include "app/form1.h"
+#include "app/window/form1.h"
 
 #include "app/help_texts.h"
 #include "platform/dialogs.h"
 #include "platform/launcher.h"
 #include "platform/twips.h"
-#include "platform/ui_tooltip.h"
+#include "platform/window/ui_tooltip.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
 // Connects the sheet's aids to the menus, captions and label-buttons that run them: row
 // re-ordering, the two settings editors, the presets, the automatic design contents, the
 // result lines and the lab-result correction panel.
-#include "app/form1.h"
+#include "app/window/form1.h"
 
-#include "platform/ui_event_hook.h"
+#include "platform/window/ui_event_hook.h"
 
 #include <QMouseEvent>
 

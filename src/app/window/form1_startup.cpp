@@ -1,7 +1,7 @@
 // Start-up of the main window: the load step (window size, title, the data control on
 // the initial database, browse state, the start flag, pick lists and display labels) and
 // the start-up step that the first refresh pass runs to open the current database.
-#include "app/form1.h"
+#include "app/window/form1.h"
 
 #include "app/startup_rules.h"
 #include "database/database_files.h"
@@ -9,10 +9,10 @@
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
 #include "platform/twips.h"
-#include "platform/ui_data_control.h"
+#include "platform/window/ui_data_control.h"
 #include "record/byte_limits.h"
 #include "record/columns.h"
-#include "record/form2.h"
+#include "record/window/form2.h"
 #include "record/settings_columns.h"
 
 #include <QGuiApplication>

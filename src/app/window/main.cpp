@@ -1,8 +1,8 @@
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "display/refresh_rules.h"
 #include "platform/translations.h"
-#include "platform/ui_controls.h"
-#include "platform/ui_dialogs.h"
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_dialogs.h"
 
 #include <QApplication>
 #include <QDir>

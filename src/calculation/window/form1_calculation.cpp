@@ -1,7 +1,7 @@
 // The main window's side of the calculation: it reads the sheet and the strip into the
 // engine, drives the progress panel and the event pump while the engine works, and writes
 // the amounts, totals, actual contents and the result labels back.
-#include "app/form1.h"
+#include "app/window/form1.h"
 
 #include "calculation/engine.h"
 #include "calculation/options_panel.h"

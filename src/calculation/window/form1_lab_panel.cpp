@@ -1,7 +1,7 @@
 // The lab-result correction panel Frame1: opened and closed from 工具, its label-buttons
 // compute the loss rates and design contents and copy them into the sheet, and a
 // label-button lights up under the pointer until the pointer crosses the panel again.
-#include "app/form1.h"
+#include "app/window/form1.h"
 
 #include "calculation/lab_correction.h"
 #include "platform/dialogs.h"

@@ -1,11 +1,11 @@
 // The presets menu, the automatic design contents (double-click on the design caption)
 // and the result lines shown or hidden by a double-click on the reviewer's caption.
-#include "app/form1.h"
+#include "app/window/form1.h"
 
 #include "calculation/presets.h"
-#include "display/form1_live_sheet.h"
+#include "display/window/form1_live_sheet.h"
 #include "platform/dialogs.h"
-#include "record/form2.h"
+#include "record/window/form2.h"
 #include "record/handler_guard.h"
 
 namespace talvenor {

@@ -1,14 +1,14 @@
 // Copy to another database: the formula on the sheet becomes a new record of another
 // database file, which becomes the current database; cancel returns to the database the
 // copy began in, found by its file name.
-#include "app/form1.h"
+#include "app/window/form1.h"
 
-#include "database/form3.h"
+#include "database/window/form3.h"
 #include "database/password_rules.h"
 #include "database/record_edit_rules.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
-#include "platform/ui_data_control.h"
+#include "platform/window/ui_data_control.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 // The main window's formula databases: the database menus, the sort orders, the
 // largest-number pass with the query-by-name menu, the three searches, and creating and
 // switching databases.
-#include "app/form1.h"
+#include "app/window/form1.h"
 
 #include "database/database_files.h"
 #include "database/password_rules.h"
@@ -11,9 +11,9 @@
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/recordset.h"
-#include "platform/ui_data_control.h"
+#include "platform/window/ui_data_control.h"
 #include "platform/vkeys.h"
-#include "record/form2.h"
+#include "record/window/form2.h"
 #include "record/handler_guard.h"
 #include "record/settings_columns.h"
 

@@ -1,13 +1,13 @@
 // The main window's side of the password dialog: the password as the settings hold it,
 // the hand-over of a guarded operation, the start-up and the change of password.
-#include "app/form1.h"
+#include "app/window/form1.h"
 
-#include "database/form3.h"
+#include "database/window/form3.h"
 #include "database/password_rules.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
-#include "platform/ui_data_control.h"
-#include "record/form2.h"
+#include "platform/window/ui_data_control.h"
+#include "record/window/form2.h"
 #include "record/handler_guard.h"
 #include "record/settings_columns.h"
 

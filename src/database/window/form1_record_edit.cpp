@@ -2,16 +2,16 @@
 // save and cancel, and the Esc key's stop request. Every store of a record is one
 // transaction; an append or a store that fails stops its operation with a message and
 // writes nothing into another record.
-#include "app/form1.h"
+#include "app/window/form1.h"
 
-#include "database/form3.h"
+#include "database/window/form3.h"
 #include "database/password_rules.h"
 #include "database/record_edit_rules.h"
 #include "database/record_sources.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/recordset.h"
-#include "platform/ui_data_control.h"
+#include "platform/window/ui_data_control.h"
 #include "record/handler_guard.h"
 
 #include <QCoreApplication>

@@ -1,15 +1,15 @@
 // The password dialog.
-#include "database/form3.h"
+#include "database/window/form3.h"
 
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "database/database_files.h"
 #include "database/password_rules.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
-#include "platform/ui_controls.h"
-#include "platform/ui_data_control.h"
-#include "record/form2.h"
-#include "record/form_editor_window.h"
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_data_control.h"
+#include "record/window/form2.h"
+#include "record/window/form_editor_window.h"
 #include "record/handler_guard.h"
 #include "record/settings_columns.h"
 

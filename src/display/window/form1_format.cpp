@@ -1,5 +1,5 @@
 // The number formatting pass of the sheet.
-#include "app/form1.h"
+#include "app/window/form1.h"
 
 #include "display/number_format.h"
 #include "record/handler_guard.h"

@@ -3,7 +3,7 @@
 // labels with the place of their field in the sheet's value, resolved once so a tick never
 // looks a name up, and the last inputs of the texts they compute so an unchanged sheet
 // costs no recomputation.
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "display/derived_values.h"
 #include "display/refresh_rules.h"
 

@@ -1,7 +1,7 @@
 // The menu bar the sheet draws itself: six captions across the top of the sheet frame that
 // open the window's six menus, the highlight behind the caption under the mouse, and the
 // moves over the backgrounds and the sheet's captions that take the highlight away.
-#include "display/form1_sheet_mouse.h"
+#include "display/window/form1_sheet_mouse.h"
 
 #include "platform/twips.h"
 

@@ -3,15 +3,15 @@
 // load. The values come from the rules (refresh_rules, derived_values); the sheet's fields
 // are read and written as its value through the binder, which changes a box only when its
 // text differs.
-#include "display/form1_live_sheet.h"
+#include "display/window/form1_live_sheet.h"
 
 #include "platform/recordset.h"
 #include "platform/twips.h"
-#include "platform/ui_data_control.h"
+#include "platform/window/ui_data_control.h"
 #include "record/byte_limits.h"
-#include "record/form2.h"
+#include "record/window/form2.h"
 #include "record/sheet_layout.h"
-#include "undo/form1_undo.h"
+#include "undo/window/form1_undo.h"
 
 #include <QEvent>
 #include <QStringList>

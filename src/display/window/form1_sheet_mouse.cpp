@@ -3,10 +3,10 @@
 // label or a background opens the calculation menu at the pointer; moves over the
 // backgrounds and the captions take the menu bar's highlight away; Timer2 re-places the
 // sheet and its background picture when the client area changes size.
-#include "display/form1_sheet_mouse.h"
+#include "display/window/form1_sheet_mouse.h"
 
 #include "platform/twips.h"
-#include "platform/ui_event_hook.h"
+#include "platform/window/ui_event_hook.h"
 #include "platform/vbnum.h"
 #include "record/handler_guard.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the sheet's mouse handling and the layout tick keep on the main window: the menu
 // bar's highlight and the client size last laid out for.
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "display/menu_bar.h"
 #include "display/window_layout.h"
 

@@ -1,7 +1,7 @@
-#include "platform/ui_controls.h"
+#include "platform/window/ui_controls.h"
 
 #include "platform/twips.h"
-#include "platform/ui_event_hook.h"
+#include "platform/window/ui_event_hook.h"
 #include "platform/vkeys.h"
 
 #include <QAbstractScrollArea>

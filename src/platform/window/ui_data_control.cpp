@@ -1,6 +1,6 @@
-#include "platform/ui_data_control.h"
+#include "platform/window/ui_data_control.h"
 
-#include "platform/ui_controls.h"
+#include "platform/window/ui_controls.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "platform/ui_dialogs.h"
+#include "platform/window/ui_dialogs.h"
 
 #include "platform/report_grid.h"
 #include "platform/report_painter.h"

@@ -1,4 +1,4 @@
-#include "platform/ui_report_grid.h"
+#include "platform/window/ui_report_grid.h"
 
 #include "platform/report_file.h"
 #include "platform/report_painter.h"

@@ -1,4 +1,4 @@
-#include "platform/ui_tooltip.h"
+#include "platform/window/ui_tooltip.h"
 
 #include "platform/fonts.h"
 #include "platform/tooltip_rules.h"

@@ -1,10 +1,10 @@
 // The on-screen keypad: a click in a numeric field opens the first-character list at the
 // field; a pick there replaces the field's text and opens the further-characters list in
 // its place, whose picks append. Any change of a keypad field's text closes the first list.
-#include "app/form1.h"
+#include "app/window/form1.h"
 
 #include "platform/twips.h"
-#include "record/form1_sheet_input.h"
+#include "record/window/form1_sheet_input.h"
 #include "record/handler_guard.h"
 #include "record/keypad_rules.h"
 

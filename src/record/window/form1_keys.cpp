@@ -1,9 +1,9 @@
 // The key-down handlers of the sheet's input boxes and of the correction panel: each runs
 // the leading-blank rule on its own box before the key acts, and the free-text boxes then
 // recompute their byte limits.
-#include "app/form1.h"
+#include "app/window/form1.h"
 
-#include "record/form1_sheet_input.h"
+#include "record/window/form1_sheet_input.h"
 #include "record/handler_guard.h"
 #include "record/key_rules.h"
 

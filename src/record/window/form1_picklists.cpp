@@ -1,10 +1,10 @@
 // The eight text and date pick lists of the sheet: a click in the field opens the field's
 // list beside it, a change of the field's text or its loss of focus closes the list, and a
 // choice writes the item into the field (the row clicked last, for the row columns).
-#include "app/form1.h"
+#include "app/window/form1.h"
 
 #include "platform/twips.h"
-#include "record/form1_sheet_input.h"
+#include "record/window/form1_sheet_input.h"
 #include "record/handler_guard.h"
 #include "record/picklist_rules.h"
 

@@ -1,11 +1,11 @@
 // The sheet as an input surface: browse and edit states, the row ticks, the remarks
 // panel, the hide-all of the pick lists and the byte limits of the free-text boxes.
-#include "app/form1.h"
-#include "app/form1_commands.h"
+#include "app/window/form1.h"
+#include "app/window/form1_commands.h"
 
 #include "platform/dialogs.h"
 #include "platform/twips.h"
-#include "platform/ui_data_control.h"
+#include "platform/window/ui_data_control.h"
 #include "platform/vbnum.h"
 #include "record/byte_limits.h"
 #include "record/columns.h"

@@ -1,6 +1,6 @@
 // Re-ordering the raw-material rows from 计算 > 重置: the menu command runs its four
 // passes, each a key for every row and a move of the rows into falling key order.
-#include "app/form1.h"
+#include "app/window/form1.h"
 
 #include "platform/dialogs.h"
 #include "record/handler_guard.h"

@@ -1,10 +1,10 @@
 // The main window's way to the settings record, its two editors from the tools menu, and
 // the start of the sheet's input handling at the end of the start-up.
-#include "app/form1.h"
+#include "app/window/form1.h"
 
-#include "record/form1_sheet_input.h"
-#include "record/form2.h"
-#include "record/form4.h"
+#include "record/window/form1_sheet_input.h"
+#include "record/window/form2.h"
+#include "record/window/form4.h"
 #include "record/handler_guard.h"
 
 namespace talvenor {

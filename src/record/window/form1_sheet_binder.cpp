@@ -1,6 +1,6 @@
-#include "record/form1_sheet_binder.h"
+#include "record/window/form1_sheet_binder.h"
 
-#include "app/form1.h"
+#include "app/window/form1.h"
 
 namespace talvenor {
 

@@ -1,17 +1,17 @@
 // The holder of the settings record: the quick-names window loaded hidden, its data
 // control on the settings file, the single-value reads and writes, and the fill of the
 // main window's text pick lists.
-#include "record/form2.h"
+#include "record/window/form2.h"
 
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
 #include "platform/twips.h"
-#include "platform/ui_controls.h"
-#include "platform/ui_data_control.h"
-#include "platform/ui_event_hook.h"
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_data_control.h"
+#include "platform/window/ui_event_hook.h"
 #include "record/byte_limits.h"
-#include "record/form_editor_window.h"
+#include "record/window/form_editor_window.h"
 #include "record/handler_guard.h"
 #include "record/key_rules.h"
 #include "record/quick_names.h"

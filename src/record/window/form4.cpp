@@ -1,11 +1,11 @@
 // The company-name editor.
-#include "record/form4.h"
+#include "record/window/form4.h"
 
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "platform/twips.h"
-#include "platform/ui_controls.h"
-#include "record/form2.h"
-#include "record/form_editor_window.h"
+#include "platform/window/ui_controls.h"
+#include "record/window/form2.h"
+#include "record/window/form_editor_window.h"
 #include "record/handler_guard.h"
 #include "record/settings_columns.h"
 

@@ -1,7 +1,7 @@
-#include "record/form_editor_window.h"
+#include "record/window/form_editor_window.h"
 
 #include "platform/twips.h"
-#include "platform/ui_event_hook.h"
+#include "platform/window/ui_event_hook.h"
 
 #include <QPointer>
 #include <QScreen>

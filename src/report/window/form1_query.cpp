@@ -1,8 +1,8 @@
 // The main window's side of the combined query: its menu item opens and closes the
 // window, and a database about to change closes it.
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "record/handler_guard.h"
-#include "report/form5.h"
+#include "report/window/form5.h"
 
 namespace talvenor {
 

@@ -1,7 +1,7 @@
 // The main window's two print commands: the formula report with and without prices.
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "record/handler_guard.h"
-#include "report/form_wek_dayin.h"
+#include "report/window/form_wek_dayin.h"
 #include "report/report_formula.h"
 
 #include <new>

@@ -1,15 +1,15 @@
 // The combined-query window.
-#include "report/form5.h"
+#include "report/window/form5.h"
 
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
-#include "platform/ui_controls.h"
-#include "platform/ui_data_control.h"
-#include "platform/ui_report_grid.h"
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_data_control.h"
+#include "platform/window/ui_report_grid.h"
 #include "platform/vbnum.h"
 #include "record/handler_guard.h"
-#include "report/form_wek_dayin.h"
+#include "report/window/form_wek_dayin.h"
 #include "report/report_query_page.h"
 
 #include <QCloseEvent>

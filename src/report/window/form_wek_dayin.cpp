@@ -1,4 +1,4 @@
-#include "report/form_wek_dayin.h"
+#include "report/window/form_wek_dayin.h"
 
 #include "platform/dialogs.h"
 #include "platform/twips.h"

@@ -3,7 +3,7 @@
 // the user previews, prints, sets up the page, edits, opens, saves and exports the report
 // that the formula report or the combined query put there. Its commands act on the grid
 // alone; each step of a command that fails is skipped and the command goes on.
-#include "platform/ui_report_grid.h"
+#include "platform/window/ui_report_grid.h"
 
 #include <QDateTime>
 #include <QMainWindow>

@@ -1,8 +1,8 @@
 // The undo panel of the main window: the sheet's value recorded into the history and a
 // snapshot written back through the binder, and the two buttons that step through it.
-#include "undo/form1_undo.h"
+#include "undo/window/form1_undo.h"
 
-#include "record/form1_sheet_binder.h"
+#include "record/window/form1_sheet_binder.h"
 #include "record/handler_guard.h"
 
 namespace talvenor {

@@ -1,7 +1,7 @@
 #pragma once
 // The undo panel of the main window: the history of the edit and the two buttons. The
 // refresh pass records the sheet through here; undo never looks into the refresh.
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "undo/undo_history.h"
 
 namespace talvenor {

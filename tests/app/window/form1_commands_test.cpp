@@ -1,14 +1,14 @@
 // Every command of the main window's table, triggered through its own action in browse
 // and in edit state: where it is enabled, something the user can see happens (a question,
 // a window, the sheet, the state, a menu, a file); where the table says it is disabled, it is.
-#include "app/form1_commands.h"
+#include "app/window/form1_commands.h"
 #include "form1_fixture.h"
 
 #include "platform/launcher.h"
 #include "platform/recordset.h"
-#include "platform/ui_data_control.h"
-#include "database/form3.h"
-#include "platform/ui_controls.h"
+#include "platform/window/ui_data_control.h"
+#include "database/window/form3.h"
+#include "platform/window/ui_controls.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 #pragma once
 // A main window over a private copy of the built databases, with scripted dialogs.
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
-#include "platform/ui_data_control.h"
-#include "record/form2.h"
+#include "platform/window/ui_data_control.h"
+#include "record/window/form2.h"
 #include "record/settings_columns.h"
 
 #include <QDir>

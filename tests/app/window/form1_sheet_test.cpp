@@ -4,8 +4,8 @@
 
 #include "platform/recordset.h"
 #include "platform/twips.h"
-#include "platform/ui_data_control.h"
-#include "platform/ui_event_hook.h"
+#include "platform/window/ui_data_control.h"
+#include "platform/window/ui_event_hook.h"
 #include "record/schema_upgrade.h"
 #include "record/sheet_layout.h"
 #include "scratch_database.h"

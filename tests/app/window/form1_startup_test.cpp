@@ -1,20 +1,20 @@
 // The main window's start-up (the load and the start-up step of the first refresh pass),
 // its size on the screen, the end of the program, the help menu and the option tips.
-#include "app/form1_fixture.h"
+#include "app/window/form1_fixture.h"
 #include "app/help_texts.h"
 #include "app/startup_rules.h"
 #include "database/database_files.h"
-#include "database/form3.h"
+#include "database/window/form3.h"
 #include "database/scratch_formulas.h"
 #include "display/refresh_rules.h"
 #include "platform/launcher.h"
 #include "platform/recordset.h"
 #include "platform/twips.h"
-#include "platform/ui_data_control.h"
-#include "platform/ui_tooltip.h"
-#include "record/form2.h"
+#include "platform/window/ui_data_control.h"
+#include "platform/window/ui_tooltip.h"
+#include "record/window/form2.h"
 #include "record/settings_columns.h"
-#include "report/form_wek_dayin.h"
+#include "report/window/form_wek_dayin.h"
 
 #include <QAction>
 #include <QCursor>

@@ -1,8 +1,8 @@
 #pragma once
 // Every field of the record filled, as after a calculation, in edit state with five rows
 // ticked: the dearest sheet for the refresh pass, shared by its timing test and benchmark.
-#include "app/form1.h"
-#include "platform/ui_controls.h"
+#include "app/window/form1.h"
+#include "platform/window/ui_controls.h"
 #include "record/columns.h"
 
 namespace talvenor::testing {

@@ -1,7 +1,7 @@
 #pragma once
 // A main window with an empty sheet ready for a run: no row ticked, every design content
 // and loss rate 0, a fixed total of 1000 without price priority, in edit state.
-#include "app/form1_fixture.h"
+#include "app/window/form1_fixture.h"
 
 #include <QTest>
 

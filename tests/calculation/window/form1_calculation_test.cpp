@@ -3,7 +3,7 @@
 #include "calculation_window.h"
 
 #include "platform/twips.h"
-#include "platform/ui_controls.h"
+#include "platform/window/ui_controls.h"
 #include "platform/vbnum.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 // The presets menu, the double-clicks on the design and reviewer captions, and the
 // lab-result correction panel on the main window.
-#include "app/form1_fixture.h"
+#include "app/window/form1_fixture.h"
 #include "screenshot.h"
 
 #include "platform/twips.h"
-#include "platform/ui_controls.h"
-#include "record/form2.h"
+#include "platform/window/ui_controls.h"
+#include "record/window/form2.h"
 #include "utf8_text.h"
 
 #include <QPointer>

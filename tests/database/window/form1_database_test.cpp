@@ -1,15 +1,15 @@
 // The database menus, sorting, the largest-number pass, the searches and creating and
 // switching databases, on the main window over a private program folder.
-#include "app/form1_fixture.h"
+#include "app/window/form1_fixture.h"
 #include "database/database_files.h"
 #include "database/record_scan.h"
 #include "database/record_sources.h"
 #include "database/scratch_formulas.h"
 #include "display/refresh_rules.h"
 #include "platform/recordset.h"
-#include "platform/ui_data_control.h"
+#include "platform/window/ui_data_control.h"
 #include "platform/vkeys.h"
-#include "record/form2.h"
+#include "record/window/form2.h"
 #include "record/settings_columns.h"
 #include "scratch_database.h"
 #include "screenshot.h"

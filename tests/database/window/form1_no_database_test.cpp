@@ -3,18 +3,18 @@
 // sheet, every record command is refused with one message, the template and the initial
 // database take nothing, and a new database makes the window usable again. Also every
 // failure of the record store injected into the window's operations.
-#include "app/form1.h"
-#include "app/form1_fixture.h"
+#include "app/window/form1.h"
+#include "app/window/form1_fixture.h"
 #include "database/database_files.h"
-#include "database/form3.h"
+#include "database/window/form3.h"
 #include "database/record_sources.h"
 #include "database/scratch_formulas.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
-#include "platform/ui_data_control.h"
-#include "platform/ui_dialogs.h"
+#include "platform/window/ui_data_control.h"
+#include "platform/window/ui_dialogs.h"
 #include "record/columns.h"
-#include "record/form2.h"
+#include "record/window/form2.h"
 #include "record/settings_columns.h"
 #include "scratch_database.h"
 

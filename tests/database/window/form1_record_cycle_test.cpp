@@ -2,10 +2,10 @@
 // typed keys through add, typing a formula, the calculation, save and exit, then a fresh
 // start of the program on the same folder; what a save leaves after a fresh start; and a
 // program killed in the middle of its saves.
-#include "app/form1_fixture.h"
+#include "app/window/form1_fixture.h"
 #include "platform/recordset.h"
-#include "platform/ui_controls.h"
-#include "platform/ui_data_control.h"
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_data_control.h"
 #include "record/columns.h"
 #include "screenshot.h"
 

@@ -1,13 +1,13 @@
 // The record edit cycle on the main window over a private program folder: add, copy,
 // modify and delete from the edit menu, save and cancel, copy to another database, Esc.
-#include "app/form1_fixture.h"
-#include "database/form3.h"
+#include "app/window/form1_fixture.h"
+#include "database/window/form3.h"
 #include "database/record_edit_rules.h"
 #include "database/scratch_formulas.h"
 #include "platform/recordset.h"
-#include "platform/ui_controls.h"
-#include "platform/ui_data_control.h"
-#include "record/form2.h"
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_data_control.h"
+#include "record/window/form2.h"
 #include "record/settings_columns.h"
 #include "scratch_database.h"
 

@@ -1,16 +1,16 @@
 // The password dialog on the main window over a private program folder: the change of
 // password, the guarded operations with right and wrong passwords, the start-up, and the
 // dialog's Cancel and close box.
-#include "app/form1_fixture.h"
-#include "database/form3.h"
+#include "app/window/form1_fixture.h"
+#include "database/window/form3.h"
 #include "database/password_rules.h"
 #include "database/scratch_formulas.h"
 #include "scratch_database.h"
 #include "screenshot.h"
 #include "platform/recordset.h"
-#include "platform/ui_controls.h"
-#include "platform/ui_data_control.h"
-#include "record/form2.h"
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_data_control.h"
+#include "record/window/form2.h"
 #include "record/settings_columns.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The sheet's own menu bar, the mouse on the sheet's labels and backgrounds, and the
 // window's layout, driven as a user would: real mouse events at places of the window.
-#include "app/form1_fixture.h"
+#include "app/window/form1_fixture.h"
 #include "screenshot.h"
 
 #include "display/menu_bar.h"

@@ -1,15 +1,15 @@
 // The refresh pass, the display-label mirror and the label placement on a real main
 // window over a private copy of the built databases.
-#include "app/form1_fixture.h"
-#include "app/full_record.h"
+#include "app/window/form1_fixture.h"
+#include "app/window/full_record.h"
 
 #include "display/refresh_rules.h"
 #include "platform/recordset.h"
 #include "platform/twips.h"
-#include "platform/ui_controls.h"
-#include "platform/ui_data_control.h"
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_data_control.h"
 #include "record/columns.h"
-#include "record/form2.h"
+#include "record/window/form2.h"
 #include "record/sheet_layout.h"
 
 #include <QElapsedTimer>

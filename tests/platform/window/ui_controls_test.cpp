@@ -1,7 +1,7 @@
 // The text boxes hold what the user enters to the character limit and the byte budget,
 // whichever way it enters, and never cut what the program writes.
 #include "platform/codepage.h"
-#include "platform/ui_controls.h"
+#include "platform/window/ui_controls.h"
 #include "utf8_text.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "platform/ui_data_control.h"
+#include "platform/window/ui_data_control.h"
 
 #include "platform/codepage.h"
-#include "platform/ui_controls.h"
+#include "platform/window/ui_controls.h"
 #include "scratch_database.h"
 
 #include <QComboBox>

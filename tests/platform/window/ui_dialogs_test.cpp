@@ -1,6 +1,6 @@
 // The real message box answers with the button the user pressed.
 #include "platform/translations.h"
-#include "platform/ui_dialogs.h"
+#include "platform/window/ui_dialogs.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // A balloon tooltip on a control: what Create accepts and keeps, the font, and the
 // balloon itself.
-#include "platform/ui_tooltip.h"
+#include "platform/window/ui_tooltip.h"
 
 #include <QLabel>
 #include <QPointer>

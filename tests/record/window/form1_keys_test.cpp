@@ -1,6 +1,6 @@
 // The key-down rules on the sheet's boxes: typed keys reach the boxes through the handlers,
 // and the free-text boxes recompute their byte limits.
-#include "app/form1_fixture.h"
+#include "app/window/form1_fixture.h"
 
 #include "platform/vkeys.h"
 #include "record/key_rules.h"

@@ -1,8 +1,8 @@
 // The text and date pick lists and the on-screen keypad on the sheet.
-#include "app/form1_fixture.h"
+#include "app/window/form1_fixture.h"
 
 #include "platform/twips.h"
-#include "record/form2.h"
+#include "record/window/form2.h"
 #include "record/keypad_rules.h"
 
 #include <QTest>

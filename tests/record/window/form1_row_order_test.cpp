@@ -1,8 +1,8 @@
 // Re-ordering the rows from 计算 > 重置 on the main window: the question, the rows moving
 // whole with their ticks, the amount boxes following their ticks, one undo step.
-#include "app/form1_fixture.h"
+#include "app/window/form1_fixture.h"
 
-#include "platform/ui_controls.h"
+#include "platform/window/ui_controls.h"
 #include "utf8_text.h"
 
 namespace talvenor {

@@ -1,10 +1,10 @@
 // The binder of the sheet's value on a real main window: every field has its control, a
 // value read is what the controls show, and a write changes only what differs.
-#include "distinct_sheet.h"
+#include "record/distinct_sheet.h"
 
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "platform/dialogs.h"
-#include "record/form1_sheet_binder.h"
+#include "record/window/form1_sheet_binder.h"
 #include "record/sheet_layout.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The settings holder: reads, the one-column write, empty values, and a settings file
 // that cannot be read; and the quick-names editor it is when shown.
-#include "app/form1_fixture.h"
+#include "app/window/form1_fixture.h"
 #include "screenshot.h"
 
 #include "platform/recordset.h"
 #include "platform/twips.h"
-#include "platform/ui_controls.h"
-#include "platform/ui_data_control.h"
-#include "record/form2.h"
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_data_control.h"
+#include "record/window/form2.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
 // The company-name editor opened from the tools menu: view and edit states, saving into
 // the settings and onto the sheet title, cancelling, and a save that fails.
-#include "app/form1_fixture.h"
+#include "app/window/form1_fixture.h"
 #include "screenshot.h"
 
 #include "platform/recordset.h"
-#include "platform/ui_controls.h"
-#include "record/form2.h"
-#include "record/form4.h"
+#include "platform/window/ui_controls.h"
+#include "record/window/form2.h"
+#include "record/window/form4.h"
 #include "record/settings_columns.h"
 
 #include <QInputMethodEvent>

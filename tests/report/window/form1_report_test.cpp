@@ -1,9 +1,9 @@
 // The main window's print commands: the sheet prepared, the report window made once and
 // shown again, the print mode, the remarks panel, and a window that cannot be made.
-#include "app/form1_fixture.h"
-#include "report/form_wek_dayin.h"
+#include "app/window/form1_fixture.h"
+#include "report/window/form_wek_dayin.h"
 #include "report/report_formula.h"
-#include "sample_sheet.h"
+#include "report/sample_sheet.h"
 
 #include <QApplication>
 

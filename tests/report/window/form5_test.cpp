@@ -3,12 +3,12 @@
 // the menu and the option buttons, paging with the buttons and its two messages, the page
 // report in the report window, the right-button menu, the screen-width placement, and
 // the window closing before a database change and with the main window.
-#include "app/form1_fixture.h"
+#include "app/window/form1_fixture.h"
 #include "database/scratch_formulas.h"
-#include "platform/ui_data_control.h"
-#include "platform/ui_report_grid.h"
-#include "report/form5.h"
-#include "report/form_wek_dayin.h"
+#include "platform/window/ui_data_control.h"
+#include "platform/window/ui_report_grid.h"
+#include "report/window/form5.h"
+#include "report/window/form_wek_dayin.h"
 #include "screenshot.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The report window: its commands on the grid, the file dialogs, saving, exporting and
 // opening with their failures, printing to PDF through the printer, preview and page set-up.
-#include "report/form_wek_dayin.h"
+#include "report/window/form_wek_dayin.h"
 
 #include "platform/report_file.h"
 #include "report/report_formula.h"
-#include "sample_sheet.h"
+#include "report/sample_sheet.h"
 #include "screenshot.h"
 #include "special_files.h"
 

@@ -1,9 +1,9 @@
 // The undo panel on a real main window: recording by the refresh, the two buttons, and
 // a fresh history for every edit.
-#include "app/form1_fixture.h"
-#include "record/form1_sheet_binder.h"
+#include "app/window/form1_fixture.h"
+#include "record/window/form1_sheet_binder.h"
 #include "platform/twips.h"
-#include "platform/ui_controls.h"
+#include "platform/window/ui_controls.h"
 #include "undo/undo_history.h"
 
 #include <string>
