@@ -7,11 +7,11 @@
 // (with the usual 240 products, and with a product of its own for every formula), and
 // moving to the next record near the start, in the middle and at the end of the table and
 // among a search's matches.
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
-#include "platform/ui_data_control.h"
-#include "record/form2.h"
+#include "platform/window/ui_data_control.h"
+#include "record/window/form2.h"
 #include "record/settings_columns.h"
 #include "support/five_runs.h"
 #include "support/formula_database.h"

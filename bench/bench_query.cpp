@@ -2,14 +2,14 @@
 // opening the window (the query in date order, the load and page 1) with the memory it
 // takes, each sort choice and a display choice (each a load), and one page move with its
 // repaint.
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "database/record_sources.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
-#include "platform/ui_data_control.h"
+#include "platform/window/ui_data_control.h"
 #include "record/columns.h"
 #include "record/settings_columns.h"
-#include "report/form5.h"
+#include "report/window/form5.h"
 #include "support/five_runs.h"
 #include "support/formula_database.h"
 

@@ -2,8 +2,8 @@
 // captions, and the undo engine's comparison with (or storing of) a whole-sheet snapshot;
 // then the whole pass of both timers on a real main window, changed and idle.
 // The pass runs every 100 ms, so all of it together must stay far below 2 ms.
-#include "app/form1.h"
-#include "app/full_record.h"
+#include "app/window/form1.h"
+#include "app/window/full_record.h"
 #include "display/derived_values.h"
 #include "display/refresh_rules.h"
 #include "platform/dialogs.h"

@@ -6,7 +6,7 @@
 // through the printer, as the report window's print to file does.
 #include "platform/fonts.h"
 #include "platform/report_painter.h"
-#include "platform/ui_report_grid.h"
+#include "platform/window/ui_report_grid.h"
 #include "report/report_formula.h"
 #include "report/sample_sheet.h"
 

@@ -4,10 +4,10 @@
 // step and the first passes of both timers, called directly), and the whole wait as the
 // user meets it, through the password dialog and the timers' own ticks, until the window
 // is shown with the current database's last formula on its sheet.
-#include "app/form1.h"
+#include "app/window/form1.h"
 #include "platform/dialogs.h"
-#include "platform/ui_controls.h"
-#include "platform/ui_data_control.h"
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_data_control.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

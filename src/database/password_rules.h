@@ -1,7 +1,7 @@
 #pragma once
 // The rules of the password dialog: which operation a caption names, what a wrong
 // password says for it, and the steps of the change of password. The dialog window
-// (database/form3.h) shows the prompts and carries the operations out.
+// (database/window/form3.h) shows the prompts and carries the operations out.
 #include <QString>
 
 #include <optional>

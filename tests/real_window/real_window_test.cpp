@@ -2,14 +2,14 @@
 // click and key is a real X input event (xdotool), menus open from the sheet's own menu
 // bar and are chosen with the mouse. Message boxes are answered by the scripted dialogs,
 // and any message the step does not expect fails the test.
-#include "app/form1.h"
-#include "database/form3.h"
+#include "app/window/form1.h"
+#include "database/window/form3.h"
 #include "platform/dialogs.h"
 #include "platform/launcher.h"
 #include "platform/recordset.h"
-#include "platform/ui_data_control.h"
-#include "record/form2.h"
-#include "report/form_wek_dayin.h"
+#include "platform/window/ui_data_control.h"
+#include "record/window/form2.h"
+#include "report/window/form_wek_dayin.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>

@@ -1,0 +1,72 @@
+# Reads the includes of the rule libraries' sources and stops the build with one message when
+# one of them reaches a widget header (Qt Widgets or Qt Print Support), a window header, or a
+# header of a library its library does not depend on. Run by the build before anything
+# compiles (cmake -DMANIFEST=<file> -P check_includes.cmake); the manifest, written when the
+# build is configured, names each library's files, the folders it may include and the widget
+# headers.
+#
+# Checking the text rather than trusting the include path catches the includes a path cannot
+# stop: <QtWidgets/QWidget> through Qt's common root, and "../calculation/engine.h" beside
+# the file.
+cmake_minimum_required(VERSION 3.25)
+if(NOT MANIFEST)
+  message(FATAL_ERROR "check_includes.cmake: no MANIFEST given")
+endif()
+include(${MANIFEST})
+
+set(_problems "")
+foreach(group IN LISTS CHECK_GROUPS)
+  set(_allowed ${CHECK_ALLOWED_${group}})
+  string(REPLACE ";" ", " _allowed_text "${_allowed}")
+  foreach(file IN LISTS CHECK_FILES_${group})
+    file(READ ${file} _content)
+    file(STRINGS ${file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    get_filename_component(_dir ${file} DIRECTORY)
+    file(RELATIVE_PATH _shown ${CHECK_SOURCE_DIR} ${file})
+    foreach(line IN LISTS _includes)
+      string(REGEX MATCH "[<\"]([^>\"]+)[>\"]" _ignored "${line}")
+      set(_header ${CMAKE_MATCH_1})
+      set(_written "${CMAKE_MATCH_0}")
+      string(SUBSTRING "${_written}" 0 1 _open)
+      # Where the header is: beside the file for a quoted include that exists there, else
+      # below an include root (src/ or a library's root in the build tree).
+      set(_path ${_header})
+      if(_open STREQUAL "\"" AND EXISTS ${_dir}/${_header})
+        get_filename_component(_abs ${_dir}/${_header} ABSOLUTE)
+        string(FIND "${_abs}" "${CHECK_SOURCE_DIR}/src/" _at)
+        if(_at EQUAL 0)
+          file(RELATIVE_PATH _path ${CHECK_SOURCE_DIR}/src ${_abs})
+        endif()
+      endif()
+      set(_why "")
+      if(_open STREQUAL "<" AND (_header MATCHES "^Qt(Widgets|PrintSupport)(/|$)"
+                                 OR _header IN_LIST CHECK_WIDGET_HEADERS))
+        set(_why "a widget header")
+      elseif(_path MATCHES "^([a-z_]+)/")
+        set(_folder ${CMAKE_MATCH_1})
+        if(_folder IN_LIST CHECK_FOLDERS)
+          if(_path MATCHES "^[a-z_]+/window/")
+            set(_why "a window header")
+          elseif(NOT _folder IN_LIST _allowed)
+            set(_why "a header of talvenor_${_folder}, which ${group} does not depend on")
+          endif()
+        endif()
+      endif()
+      if(_why)
+        string(FIND "${_content}" "${line}" _pos)
+        string(SUBSTRING "${_content}" 0 ${_pos} _before)
+        string(REGEX MATCHALL "\n" _newlines "${_before}")
+        list(LENGTH _newlines _n)
+        math(EXPR _n "${_n} + 1")
+        string(APPEND _problems "  ${_shown}:${_n}: ${_written} is ${_why}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(_problems)
+  message(FATAL_ERROR "Rule code includes what its library may not see:\n${_problems}"
+    "A rule library takes values and returns values: it includes no widget or window header "
+    "(window code lives in src/<folder>/window/) and only headers of the libraries it "
+    "depends on (the dependency table in CMakeLists.txt).")
+endif()

@@ -1,0 +1,620 @@
+#pragma once
+// The main window: the formula sheet with its boxes, overlay labels, pick lists, panels,
+// menus, timers and the variables the subsystems share. Its member functions live in the
+// folder of the subsystem they belong to (form1_*.cpp); this header is the one place that
+// names the controls, so every part of the program reaches the sheet by the same names.
+#include "platform/window/ui_controls.h"
+#include "record/sheet_value.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace talvenor {
+
+class DataControl;
+class SheetBinder;
+
+// Single boxes of the sheet; each has an overlay label Lab_<name>.
+#define TALVENOR_SINGLE_BOXES(X)                                                                       \
+    X(fuhefeimingcheng) X(peifangbianhao) X(biaon) X(biaop2o5) X(biaok2o) X(biaoyoujizhi) X(biaozong)  \
+    X(shejin) X(shejip2o5) X(shejik2o) X(shejiyoujizhi) X(shejizong) X(shejishengsunlvn)              \
+    X(shejishengsunlvp2o5) X(shejishengsunlvk2o) X(shejishengsunlvyoujizhi) X(shejishengsunlvpinjun)  \
+    X(shin) X(ship2o5) X(shik2o) X(shiyoujizhi) X(shizong) X(chengpinn) X(chengpinp2o5) X(chengpink2o) \
+    X(chengpinyoujizhi) X(chengpinzong) X(shih2o) X(shilvlizi) X(shiqitayangfen) X(shijiage)         \
+    X(shijiage2) X(zhibiao) X(nian) X(yue) X(ri)
+
+// Row arrays: rows 0..9 only, and rows 0..9 with the totals row 10.
+#define TALVENOR_ROW_ARRAYS_10(X) X(mingcheng) X(chandi) X(huayandanhao) X(cunfangweizhi)
+#define TALVENOR_ROW_ARRAYS_11(X) \
+    X(shuliang) X(n) X(p2o5) X(k2o) X(youjizhi) X(h2o) X(jiage) X(lvlizi) X(qitayangfen)
+
+// Boxes of the lab-result correction panel (no overlay labels, not stored).
+#define TALVENOR_PANEL_BOXES(X)                                                                      \
+    X(Frame1_biaon) X(Frame1_biaop2o5) X(Frame1_biaok2o) X(Frame1_biaoyoujizhi) X(Frame1_baoxianzhi) \
+    X(Frame1_baoxianzhi_youjizhi) X(Frame1_shin) X(Frame1_ship2o5) X(Frame1_shik2o)                 \
+    X(Frame1_shiyoujizhi) X(Frame1_huayann) X(Frame1_huayanp2o5) X(Frame1_huayank2o)                \
+    X(Frame1_huayanyoujizhi) X(Frame1_shejin) X(Frame1_shejip2o5) X(Frame1_shejik2o)                \
+    X(Frame1_shejiyoujizhi) X(Frame1_shejishengsunlvn) X(Frame1_shejishengsunlvp2o5)                \
+    X(Frame1_shejishengsunlvk2o) X(Frame1_shejishengsunlvyoujizhi)
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // ------------------------------------------------------------------ controls
+    VbFrame* waikuang = nullptr;   // the sheet frame holding every field
+
+#define TALVENOR_DECLARE_SINGLE(name) TextBox* name = nullptr; VbLabel* Lab_##name = nullptr;
+    TALVENOR_SINGLE_BOXES(TALVENOR_DECLARE_SINGLE)
+#undef TALVENOR_DECLARE_SINGLE
+#define TALVENOR_DECLARE_ROW10(name) std::array<TextBox*, 10> name{}; std::array<VbLabel*, 10> Lab_##name{};
+    TALVENOR_ROW_ARRAYS_10(TALVENOR_DECLARE_ROW10)
+#undef TALVENOR_DECLARE_ROW10
+#define TALVENOR_DECLARE_ROW11(name) std::array<TextBox*, 11> name{}; std::array<VbLabel*, 11> Lab_##name{};
+    TALVENOR_ROW_ARRAYS_11(TALVENOR_DECLARE_ROW11)
+#undef TALVENOR_DECLARE_ROW11
+    std::array<TextBox*, 6> huayan{};        // lab results; (4) is the derived lab total
+    std::array<VbLabel*, 6> Lab_huayan{};
+    std::array<VbCheck*, 10> Check1{};       // rows ticked for the calculation
+
+    TextBox* shenghai = nullptr;             // reviewer: never bound, never enabled
+    VbCombo* Combo3 = nullptr;               // loss ratio for the cost after loss
+    std::array<VbLabel*, 80> Label1{};       // the sheet's captions (unused indices stay null)
+
+    // Remarks panel and lab-result correction panel, sharing one place.
+    VbFrame* Frame2 = nullptr;
+    MemoBox* beizhu_Text = nullptr;
+    VbFrame* Frame1 = nullptr;
+#define TALVENOR_DECLARE_PANEL(name) TextBox* name = nullptr;
+    TALVENOR_PANEL_BOXES(TALVENOR_DECLARE_PANEL)
+#undef TALVENOR_DECLARE_PANEL
+    std::array<VbLabel*, 4> Frame1_Command1{};   // "计算", "使用含量", "使用升损", "关闭"
+
+    // Undo panel.
+    VbFrame* Frame3 = nullptr;
+    std::array<VbButton*, 2> Command1{};     // 0 undo, 1 redo
+    VbLabel* Label4 = nullptr;               // operation counter
+
+    // Calculation strip.
+    VbFrame* Frame4 = nullptr;
+    VbCheck* Check2 = nullptr;               // 精确方式
+    VbCheck* Check3 = nullptr;               // 固定总量
+    VbCheck* Check4 = nullptr;               // 价格优先
+    VbCheck* Check5 = nullptr;               // 用新版
+    VbCombo* Combo1 = nullptr;               // batch total
+    VbCombo* Combo2 = nullptr;               // precision
+    VbButton* Command2 = nullptr;            // 计算配方(&C)
+    VbButton* Command4 = nullptr;            // keypad for Combo1
+    std::array<VbLabel*, 2> Label5{};        // 总量: 精度:
+
+    // Results of the last calculation.
+    std::array<VbLabel*, 8> Label6{};
+    std::array<VbLabel*, 3> wucha{};
+
+    // Progress panel of a calculation.
+    VbButton* Command3 = nullptr;            // bare button framing the panel
+    QFrame* Picture1_jisuan = nullptr;
+    std::array<VbLabel*, 2> Label1_jisuan{};
+    VbButton* Command1_jisuan = nullptr;     // 停止计算
+
+    // Name query entry.
+    TextBox* Text1 = nullptr;
+    VbLabel* Label3 = nullptr;
+    std::array<VbLabel*, 2> Label2{};
+
+    // The ten pick lists, in the order the hide-all closes them.
+    VbList* listdiyiweishu = nullptr;
+    VbList* listqitaweishu = nullptr;
+    VbList* listfuhefeimingcheng = nullptr;
+    VbList* listmingcheng = nullptr;
+    VbList* listchandi = nullptr;
+    VbList* listcunfangweizhi = nullptr;
+    VbList* listzhibiao = nullptr;
+    VbList* listnian = nullptr;
+    VbList* listyue = nullptr;
+    VbList* listri = nullptr;
+
+    DataControl* Data1 = nullptr;
+
+    QTimer* Timer1 = nullptr;   // refresh heartbeat, 100 ms
+    QTimer* Timer2 = nullptr;   // re-places the sheet frame when the client size changes
+    QTimer* Timer4 = nullptr;   // overlay-label mirror and cost after loss
+
+    // ------------------------------------------------------------------ menus
+    QMenu* wenjian = nullptr;          // 文件(&F)
+    QAction* wek_tianjia = nullptr;
+    QAction* wek_fuzhi = nullptr;
+    QAction* baocun = nullptr;
+    QAction* quxiao = nullptr;
+    QAction* dayin = nullptr;
+    QAction* hanbeizhudayin = nullptr;
+    QAction* tuichu = nullptr;
+
+    QMenu* bianjijilu = nullptr;       // 编辑(&E)
+    std::array<QAction*, 9> bianji{};  // 2 opens the submenu fuzhidao; 4 is a separator; 6..8 never visible
+    QMenu* fuzhidao = nullptr;         // 复制到(&D): one item per other database
+
+    QMenu* chakan = nullptr;           // 查询(&U)
+    QAction* chamingcheng = nullptr;
+    QMenu* chakanmingcheng = nullptr;
+    QAction* chakanbianhao = nullptr;
+    QAction* jingxingpaixu = nullptr;
+    QMenu* paixu_menu = nullptr;
+    std::array<QAction*, 5> paixu{};   // 3 is a separator
+    QAction* fuhunfeipeiheshi = nullptr;
+    QMenu* fuhunfeipeiheshi_menu = nullptr;
+    std::array<QAction*, 17> fuhunfeipeiheshi1{};  // 0..14 presets, 15 separator, 16 修改配合式(&X)
+
+    QMenu* jisuan = nullptr;           // 计算(&C)
+    QAction* jisuanpeifang = nullptr;
+    QAction* geshihuashuzi = nullptr;
+    std::array<QAction*, 11> quzheng{};   // rounding items; 8..10 never visible
+    QAction* chongzhi = nullptr;
+    QMenu* chongzhi_menu = nullptr;
+    std::array<QAction*, 4> chongzhi1{};
+
+    QMenu* gongju = nullptr;           // 工具(&G)
+    QAction* shejihanliang = nullptr;
+    QAction* beizhu = nullptr;
+    std::array<QAction*, 3> gongju1{};
+    QAction* shujuku = nullptr;
+    QMenu* shujuku_menu = nullptr;     // 选择数据库(&X): the database items shujuku1
+    std::vector<QAction*> shujuku1;
+    QAction* zonghechaxun = nullptr;
+
+    QMenu* bangzhu = nullptr;          // 帮助(&H)
+    std::array<QAction*, 11> bangzhu1{};   // 2 and 3 unused; 4, 6, 9 separators
+    // The action of each row of the command table (form1Commands), nullptr for a menu.
+    std::vector<QAction*> commandActions;
+
+    // ------------------------------------------------------------------ shared variables
+    QString qidongbiaozhi;             // start flag: "开始" until the start-up step ran
+    QString tingzhibiaozhi;            // "停止" asks a running calculation to stop
+    std::array<int, 7> quzhengshu{1, 1, 1, 1, 1, 1, 1};   // rounding units
+    int ziduandaima = 0;               // keypad target field code
+    int chexiaoweizhi = 0;             // undo position
+    int chexiaozuida = 0;              // last undo position
+    QString dayinfangshi;              // print mode
+    int zhizheng = 0;                  // saved record position
+    QString shujukumingcheng;          // database named while the password dialog asks
+    QString shuaxinbiaozhi;            // requery flag
+
+    // ------------------------------------------------------------------ access by name
+    // The box of a sheet field ("shuliang", 3) or a panel box ("Frame1_shin"); nullptr if none.
+    TextBox* box(const QString& field, int index = -1) const;
+    VbLabel* overlay(const QString& field, int index = -1) const;
+    // The ten pick lists in the hide-all order.
+    std::array<VbList*, 10> pickLists() const;
+    // The program's folder (where the executable lies); tests may point it elsewhere.
+    QString programDir() const;
+    void setProgramDir(const QString& dir) { programDir_ = dir; }
+
+    // ------------------------------------------------------------------ record (sheet input)
+    void wek_tianjia_shujvku_ziduan(const QString& path);
+    void nengfoubianji(bool k);
+    void Check1_Click(int index);
+    void beizhu_Click();
+    void beizhu_Text_KeyDown(int& keyCode, int shift);
+    void Form_Click();
+    void waikuang_Click();
+    void Frame1_Click();
+    // The calculation strip's background, its options 精确方式 and 固定总量 and its total
+    // box: each only closes the pick lists.
+    void Check2_Click();
+    void Check3_Click();
+    void Combo1_Click();
+    void Frame4_Click();
+    int zifuchangdu(const QString& ming) const;
+    void zifuchangdukongzhi(int anjianma);
+    void hanzixiangzuidachangdu();
+    void installByteBudgets();   // holds every entry into the free-text boxes to its budget
+
+    // ------------------------------------------------------------------ display
+    // Formats every number of the sheet; false when a number could not be formatted
+    // (the message has been shown and nothing was changed): the caller then stops.
+    bool geshihuashuzi_Click();
+    // The same pass on a value the caller holds (the sheet as it stands): on success the
+    // formatted value is written to the sheet and left in `sheet`.
+    bool formatSheetNumbers(SheetValue& sheet);
+
+    // ------------------------------------------------------------------ start-up
+    // Start-up: opens the initial database (after bringing its columns up to date) and
+    // shows its first record in browse state.
+    void startUp();
+    // The program's start: the load, then the start-up's password dialog, which waits for
+    // the first refresh pass to open the current database and then shows the window (after
+    // the password, when one is set; a wrong one ends the program).
+    void run();
+    // Points Data1 at a formula database file and binds the sheet's fields to table 配方;
+    // false (after a message) when the file cannot be opened.
+    bool openDatabase(const QString& path);
+    // The initial database beside the program.
+    QString initialDatabasePath() const;
+    // The start-up step, run by the refresh at the start of every pass: while the start
+    // flag holds "开始" it builds the database menus, opens the current database (falling
+    // back to the last one of the menu), writes the record counter and the company name
+    // and clears the flag. A pass that comes while the step waits in a message box does
+    // not run it a second time.
+    void chengxukaishi();
+    // Sizes and places the window for a primary screen `screenWidth` pixels wide with the
+    // `available` area for windows (see startGeometry).
+    void sizeToScreen(int screenWidth, const QRect& available);
+    // The window's tag by the platform ("Windows XP" here); save and cancel read it.
+    QString Tag;
+
+    // ------------------------------------------------------------------ help menu, tooltips, shutdown
+    // The help items by index: 1 the feature text, 5 the home page, 7 the contact box, 8 the
+    // About box, 10 the calculator; 0 (the demo program) and the separators do nothing.
+    void bangzhu1_Click(int index);
+    // "退出(&X)": asks, then closes the main window, which ends the program.
+    void tuichu_Click();
+    // The calculation options explained in balloons: Check3, Check2, Frame5, Check4, Check5.
+    void attachOptionTooltips();
+    VbFrame* Frame5 = nullptr;   // the band at the top of the sheet that explains the steps
+    // The five collections of tips, each holding one tip under its control's name.
+    std::array<std::map<QString, std::shared_ptr<class cToolTip>>, 5> tishijihe;
+    bool startUpRunning_ = false;
+    bool quitOnLastWindowAfterStart_ = false;   // run() held the quit back until the first show
+
+    // ------------------------------------------------------------------ the sheet's value
+    // The whole sheet (every box, tick, the remarks, the loss ratio and the correction
+    // panel) read from the window, and a value written back: only the controls whose value
+    // differs change. Handlers reach the sheet's fields through these: read the value,
+    // call the rule, write the value.
+    SheetValue sheetValue() const;
+    void setSheetValue(const SheetValue& value);
+    const SheetBinder& sheetBinder() const;   // built at the first use
+
+    // Window code of the other subsystems declares its members below, each in its own section.
+
+    // ------------------------------------------------------------------ refresh (live sheet)
+    // The refresh pass: start trigger, title, record counter, presets and calculation menus,
+    // rounding captions, derived values, keypad lists, base limits and the undo recording.
+    void Timer1_Timer();
+    // The display labels follow their boxes; the cost after loss is recomputed.
+    void Timer4_Timer();
+    // Last step of the load: every display label takes its box's text and rectangle.
+    void placeOverlayLabels();
+    // Connects Timer1, Timer4 and the undo buttons to their handlers (once; later calls
+    // do nothing). Called by the constructor.
+    void installLiveSheet();
+    VbLabel* Label7 = nullptr;         // grade label above the sheet, e.g. "15-15-15 NPK:45%"
+    struct LiveSheet;                  // the refresh's display labels and cached texts
+    std::shared_ptr<LiveSheet> live_;
+
+    // ------------------------------------------------------------------ undo
+    // The undo engine: "记录" records the sheet, "撤消" undoes, "恢复" redoes.
+    void chexiao_huifu_shuju(const QString& xiang);
+    void Command1_Click(int index);
+    struct UndoState;                  // the history of the edit
+    std::shared_ptr<UndoState> undo_;
+
+    // ------------------------------------------------------------------ calculation
+    // The calculation run and the handlers of the calculation strip, the progress panel
+    // and the rounding menu. installCalculation connects them (once; later calls do
+    // nothing); the constructor calls it.
+    void installCalculation();
+    void jisuanpeifang_Click();
+    void Command2_Click();
+    void Command1_jisuan_Click();
+    void quzheng_Click(int index);
+    void Check5_Click();
+    void wek_jisuan_yanxu01();
+    // True while a run is busy: then nothing but the stop button and Esc acts.
+    bool calculationBusy() const;
+    struct Calculation;                // the engine and what a run keeps on the window
+    std::shared_ptr<Calculation> calc_;
+
+    // ------------------------------------------------------------------ settings, keys, pick lists, keypad
+    // The settings record's holder, loaded hidden at its first reference; every read and
+    // write of a setting goes through it. ("class Form2" names talvenor::Form2.)
+    class Form2* form2();
+    void form2Unloaded(class Form2* unloaded);   // its unload: the next reference loads it anew
+    // Last step of the start-up: connects the key rules, pick lists and keypad to the boxes,
+    // reads the start-up password (which loads the settings) and fills the text pick lists.
+    void startSheetInput();
+
+    // Key-down handlers of the input boxes, run before the key acts: name_KeyDown(index,
+    // keyCode, shift) for a row array, name_KeyDown(keyCode, shift) for a single box.
+#define TALVENOR_KEYDOWN_HANDLERS(ARRAY, SINGLE)                                                       \
+    ARRAY(shuliang) ARRAY(n) ARRAY(p2o5) ARRAY(k2o) ARRAY(youjizhi) ARRAY(h2o) ARRAY(lvlizi)           \
+    ARRAY(qitayangfen) ARRAY(jiage) ARRAY(huayandanhao) ARRAY(huayan) ARRAY(mingcheng) ARRAY(chandi)   \
+    ARRAY(cunfangweizhi) SINGLE(fuhefeimingcheng) SINGLE(zhibiao) SINGLE(peifangbianhao) SINGLE(nian) \
+    SINGLE(yue) SINGLE(ri) SINGLE(biaon) SINGLE(biaop2o5) SINGLE(biaok2o) SINGLE(biaoyoujizhi)        \
+    SINGLE(shejin) SINGLE(shejip2o5) SINGLE(shejik2o) SINGLE(shejiyoujizhi) SINGLE(shejishengsunlvn)  \
+    SINGLE(shejishengsunlvp2o5) SINGLE(shejishengsunlvk2o) SINGLE(shejishengsunlvyoujizhi)           \
+    SINGLE(Frame1_shin) SINGLE(Frame1_ship2o5) SINGLE(Frame1_shik2o) SINGLE(Frame1_shiyoujizhi)       \
+    SINGLE(Frame1_huayann) SINGLE(Frame1_huayanp2o5) SINGLE(Frame1_huayank2o)                         \
+    SINGLE(Frame1_huayanyoujizhi) SINGLE(Frame1_baoxianzhi) SINGLE(Frame1_baoxianzhi_youjizhi)
+#define TALVENOR_KEYDOWN_ARRAY(name) void name##_KeyDown(int index, int& keyCode, int shift);
+#define TALVENOR_KEYDOWN_SINGLE(name) void name##_KeyDown(int& keyCode, int shift);
+    TALVENOR_KEYDOWN_HANDLERS(TALVENOR_KEYDOWN_ARRAY, TALVENOR_KEYDOWN_SINGLE)
+#undef TALVENOR_KEYDOWN_ARRAY
+#undef TALVENOR_KEYDOWN_SINGLE
+
+    // Text and date pick lists: a click in the field opens its list, a choice writes the item.
+    void mingcheng_Click(int index);
+    void chandi_Click(int index);
+    void cunfangweizhi_Click(int index);
+    void fuhefeimingcheng_Click();
+    void zhibiao_Click();
+    void nian_Click();
+    void yue_Click();
+    void ri_Click();
+    void listfuhefeimingcheng_Click();
+    void listmingcheng_Click();
+    void listchandi_Click();
+    void listcunfangweizhi_Click();
+    void listzhibiao_Click();
+    void listnian_Click();
+    void listyue_Click();
+    void listri_Click();
+    int mingchenghang = 0;       // rows clicked last in the three row columns
+    int chandihang = 0;
+    int cunfangweizhihang = 0;
+
+    // On-screen keypad: a click in a keypad field ("youjizhi", 3) opens the first list at
+    // it; Command4 opens it for Combo1; the two lists' picks write the target ziduandaima.
+    void keypadField_Click(const QString& field, int index = -1);
+    void Command4_Click();
+    void listdiyiweishu_Click();
+    void listqitaweishu_Click();
+
+    // Shared bodies of the handlers above.
+    void sheetKeyDown(const QString& field, int index, int& keyCode);
+    void openPickList(const QString& field, int index);
+    void choosePick(const QString& list);
+    void openKeypad(int code);
+    void writeKeypadPick(bool first);
+    class Form2* form2_ = nullptr;
+    bool settingsFailureReported_ = false;   // the unreadable settings file was named once already
+    bool sheetInputConnected_ = false;
+
+    // ------------------------------------------------------------------ formula databases
+    // The database menus, the sort orders, the largest number and the query menu, the three
+    // searches, and creating and switching databases (their menu commands are rows of the
+    // command table). installDatabase connects the name entry (once; later calls do
+    // nothing); the constructor calls it. The start-up step is: shujukucaidan(), openCurrentDatabase().
+    void installDatabase();
+    // Rebuilds 选择数据库(&X) and 复制到(&D) from the database folder; the database the
+    // settings name is the disabled item.
+    void shujukucaidan();
+    // Sort item 0, 1, 2 or 4 of 数据库排序(&P): the whole table in that order, the last record
+    // current. False after a failure, which it has reported; while the start flag holds
+    // "开始" a failure first falls back to the last database of the menu.
+    bool paixu_Click(int index);
+    // The largest-number pass: the records in date order with the last one current,
+    // bianhaomax and the query-by-name menu fresh. False when the table could not be
+    // opened (the sort has said so).
+    bool xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    // Start-up: Data1 on the database the settings name (its columns completed), then the
+    // largest-number pass, whose sort falls back to the last database of the menu.
+    bool openCurrentDatabase();
+    // The searches: by number, by a label of the query menu (index 2 on; 0 opens the name
+    // entry) and by the name typed into Text1 (Enter, KeyAscii 13).
+    void chakanbianhao_Click();
+    void chakanmingcheng_Click(int index);
+    void Text1_KeyPress(int& keyAscii);
+    // 选择数据库(&X): item 0 creates a database, item 2 on switches to that one, for the reason
+    // in fuzhidaobiaozhi ("开始" the copy-to, "取消" its cancel: no question, no password).
+    // True when the database was created or switched to.
+    bool shujuku1_Click(int index);
+    // The steps of a creation and of a switch, also for the password dialog once the user's
+    // password is given: the file is opened and checked before anything is stored, and a
+    // failure names the file after `failureText` and its number, leaving the database that
+    // was current. The busy text shows in Data1's caption meanwhile.
+    bool createDatabase(const QString& name, const QString& busyText, const QString& failureText);
+    bool useDatabase(const QString& name, const QString& busyText, const QString& failureText);
+    // A formula database of the folder by its file name.
+    QString databasePath(const QString& name) const;
+    // While no formula database is open (none could be, at start-up or after a failed
+    // switch), a record command is refused with one message that names the file, says why
+    // and how to go on: true then, and the caller does nothing.
+    bool refusedWithoutDatabase(const QString& operation);
+    // As the query-by-label menu opens: the label items made since it last showed join it.
+    void showQueryMenu();
+    // As the database menu opens.
+    void showDatabaseMenu();
+    bool databaseInstalled_ = false;
+    double bianhaomax = 0;             // largest formula number of the current database
+    QString fuzhidaobiaozhi;           // reason of a database switch
+    QString yuanshujuku;               // file name of the database a copy-to began in
+    std::vector<QAction*> chakanmingcheng1;   // 0 自 定 义, 1 separator, 2 on the product labels
+    std::vector<QAction*> fuzhidao1;          // the databases of 复制到(&D)
+signals:
+    // A database is about to be created or switched to: the combined query closes.
+    void databaseChanging();
+
+public:
+    // With the user's password set, a guarded operation (the dialog's caption names it) is
+    // the password dialog's to carry out: the main window is disabled and the dialog asks.
+    // True when so, and also when the password cannot be read (the operation is then
+    // refused with a message): the caller does nothing more.
+    bool handedToPasswordDialog(const QString& caption);
+
+    // ------------------------------------------------------------------ passwords
+    // The password dialog, made at its first use.
+    class Form3* form3();
+    // The user's password: "" when none is set (also for a field without a value); nothing
+    // when the settings cannot be read, which lets no guarded operation through.
+    std::optional<QString> qidongmima();
+    // The start-up's wait window and password, with the main window still hidden: without
+    // a password the dialog shows "正在初始化数据,请稍侯..." until Data1's caption leaves
+    // "正在读取数据,请稍侯..." (the first load has ended), then shows the main window; with
+    // one it then asks for it. A wrong password shows "密码错误!退出程序!" and the program
+    // ends; so do Cancel and the close box, without a message. Settings that cannot be read
+    // (named once by their load) start the program as without a password.
+    void showStartUpDialog();
+    // 工具 > 修改密码(&M): the dialog's change of password.
+    void xiugaimima();
+    class Form3* form3_ = nullptr;
+
+    // ------------------------------------------------------------------ the record edit cycle
+    // The edit menu (0 add, 1 copy, 2 the copy-to submenu opened, 3 modify, 5 delete), the
+    // file menu's save and cancel, copy to another database and Esc. installRecordEdit
+    // connects Esc (once; later calls do nothing); the constructor calls it.
+    void installRecordEdit();
+    void bianji_Click(int index);
+    // 保存记录(&V): stores the sheet into the pending record in one transaction, then the
+    // table in date order with the stored record current and browse state. False when not
+    // stored (answered No, a number that cannot be formatted, a refused write: then the
+    // sheet stays in edit state with every value typed).
+    bool baocun_Click();
+    // 取消记录(&N): drops the pending change; after an add or a copy the record the edit
+    // began on is current again (the last one when it is gone), after a copy-to also its
+    // database. False when answered No.
+    bool quxiao_Click();
+    // 复制到(&D) item `index`: the sheet's formula as a new record of that database.
+    void fuzhidao_Click(int index);
+    // The main window's key handler: Esc (27) asks a running calculation to stop.
+    void Form_KeyPress(int& keyAscii);
+    // The operations the password dialog carries out once the password is given: edit state
+    // on the current record, and the deletion of the current record.
+    void modifyRecord();
+    void deleteRecord();
+    std::array<QString, 10> jilubiaoshi;   // the identity of the record the edit began on
+    QString bianjicaozuo;                  // the pending operation: 添加, 复制, 修改, 删除, 复制到数据库
+
+    // Shared steps of the cycle.
+    void startEditOperation(int index);
+    bool appendRecord(const SheetValue* copyOf);
+    std::optional<int> findRecord(const std::array<QString, 10>& identity);
+    void showRecordAt(std::optional<int> position);
+    int databaseItem(const QString& name) const;   // the shujuku1 item of a database file, -1 if none
+    bool copyInto(const QString& target, const SheetValue& source);
+    bool returnToSourceDatabase();
+    // Data1 loads every record into the sheet's value and stores the value's record.
+    void bindSheetToRecord();
+    bool recordEditInstalled_ = false;
+
+
+    // ------------------------------------------------------------------ printing (formula report)
+    // "打印(&P)": lays the sheet out as the formula report in the report window, without
+    // prices unless the print mode asks for them; the print mode is empty after every run.
+    void dayin_Click();
+    // "含价格打印(&D)": prepares the sheet, sets the print mode and prints with prices.
+    void hanbeizhudayin_Click();
+    // The sheet made ready for a report: pick lists hidden, numbers formatted, the remarks
+    // panel open (and the lab-result correction panel closed).
+    void prepareSheetForPrint();
+    // The report window, made on first use and shown (again) modeless; nullptr, after one
+    // message, when it cannot be made.
+    class wek_dayin* showReportWindow();
+    // Closes the report window with the main window.
+    void closeReportWindow();
+    // Sets the report window's maker (once; later calls do nothing). Called by the constructor.
+    void installReport();
+    QPointer<QMainWindow> reportWindow_;
+    // Makes the report window; tests put their own here to meet one that cannot be made.
+    std::function<class wek_dayin*()> makeReportWindow;
+    bool reportInstalled_ = false;
+
+    // ------------------------------------------------------------------ combined query
+    // "打开综合查询(&Z)" / "关闭综合查询(&Z)": opens a fresh combined-query window or closes
+    // the open one; the item's caption tells which.
+    void zonghechaxun_Click();
+    // Closes the combined-query window when it is open (its unload resets the caption).
+    void closeQueryWindow();
+    // Connects the database change (once). Called by the constructor.
+    void installQuery();
+    QPointer<QWidget> queryWindow_;
+    bool queryInstalled_ = false;
+
+    // ------------------------------------------------------------------ row order, settings editors, presets, lab panel
+    // Connects the items below to their captions and label-buttons (once; later calls do
+    // nothing); their menu commands are rows of the command table. Called by the constructor.
+    void installSheetAids();
+    // 计算 > 重置: re-orders the raw-material rows (item 0..3) after a question.
+    void chongzhi1_Click(int index);
+    // Moves the rows so that the keys npk (one per row) fall from row 0 to row 9, stably.
+    void chongzhipeifang(std::array<double, kSheetRows>& npk);
+    // 工具 items: 1 opens the company-name editor, 2 the quick-names editor, each with the
+    // main window disabled until it closes.
+    void gongju1_Click(int index);
+    class form4* form4_ = nullptr;     // the company-name editor while it is open
+    // 查询 > presets: 0..14 fill the product name and standard contents (edit state only),
+    // 16 opens the quick-names editor.
+    void fuhunfeipeiheshi1_Click(int index);
+    // Double-click on a caption: 30 fills the design contents, 13 shows or hides the result
+    // lines; any other index does nothing.
+    void Label1_DblClick(int index);
+    // 工具 > 进入/关闭配方化验校正: opens or closes the lab-result correction panel Frame1.
+    void shejihanliang_Click();
+    // The panel's label-buttons 计算, 使用含量, 使用升损, 关闭, and their highlight.
+    void Frame1_Command1_Click(int index);
+    void Frame1_Command1_MouseMove(int index);
+    void Frame1_MouseMove();
+    std::array<QFrame*, 4> Shape1{};   // the outlines of the panel's label-buttons
+    bool sheetAidsConnected_ = false;
+
+
+    // ------------------------------------------------------------------ menu bar, label mouse, layout
+    // The window's client area scrolls, so that a screen smaller than the sheet still
+    // reaches every control; its widget is the window's own background, on which the
+    // framed background picture Picture1 and the sheet frame waikuang lie.
+    QScrollArea* clientArea = nullptr;
+    VbFrame* formBackground = nullptr;
+    QFrame* Picture1 = nullptr;
+    // The menu bar the sheet draws itself: six captions that open the window's six menus,
+    // and the highlight behind the caption under the mouse.
+    std::array<VbLabel*, 6> Lab_caidan{};
+    QFrame* Shape10 = nullptr;
+    // The menu that caption `index` opens.
+    QMenu* caidanMenu(int index) const;
+    // Mouse handlers; button: 1 left, 2 right, 4 middle; `global` where the pointer is.
+    void Lab_caidan_MouseDown(int index);
+    void Lab_caidan_MouseMove(int index);
+    void Lab_caidan_MouseUp(int index, int button);
+    void Form_MouseMove();
+    void Label1_MouseMove(int index);
+    void waikuang_MouseMove();
+    // The right button over a label (by its name, "Lab_n(3)", "Label1(0)") or over the
+    // window's or the sheet's background ("Form1", "waikuang") opens 计算 at the pointer.
+    void rightButtonMenu(const QString& control, int button, const QPoint& global);
+    void Label1_Click(int index);
+    void Label5_Click(int index);
+    // The layout tick: re-places the sheet and the picture when the client size changed.
+    void Timer2_Timer();
+    // Shows a menu as a pop-up at a point of the screen and returns once it has closed
+    // (after a chosen item's command ran). Tests put their own here.
+    std::function<void(QMenu*, const QPoint&)> popupMenu;
+    // Builds the bar's captions and highlight (the constructor, before the pick lists are
+    // raised) and connects the mouse handlers and Timer2 (once; later calls do nothing).
+    void buildMenuBar();
+    void installSheetMouse();
+    struct SheetMouse;                 // the highlight's state and the layout tick
+    std::shared_ptr<SheetMouse> mouse_;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    // The first show ends the start-up: from then on the program ends with its last window.
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void buildSheet();
+    void buildMenus();
+    void buildPanels();
+    void buildDataControl();
+    void connectHandlers();
+    void hideAllPickLists(const char* failureText);
+
+    mutable std::shared_ptr<SheetBinder> binder_;
+    std::map<QString, TextBox*> boxes_;
+    std::map<QString, VbLabel*> overlays_;
+    QString programDir_;
+    bool closeAllowed_ = true;
+};
+
+}  // namespace talvenor

@@ -1,0 +1,355 @@
+// The main window's side of the calculation: it reads the sheet and the strip into the
+// engine, drives the progress panel and the event pump while the engine works, and writes
+// the amounts, totals, actual contents and the result labels back.
+#include "app/window/form1.h"
+
+#include "calculation/engine.h"
+#include "calculation/options_panel.h"
+#include "calculation/rounding_units.h"
+#include "calculation/solver_method.h"
+#include "platform/dialogs.h"
+#include "platform/event_pump.h"
+#include "platform/twips.h"
+#include "platform/vbnum.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace talvenor {
+
+namespace {
+
+const QString kStop = QStringLiteral("停止");
+
+}  // namespace
+
+// While a run is busy only the stop button and Esc reach the window: every other input
+// is swallowed, so no handler can start a second run or change the sheet under it.
+class BusyInputFilter : public QObject {
+public:
+    explicit BusyInputFilter(Form1* w) : w_(w) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+            if (o->isWidgetType() && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+                w_->tingzhibiaozhi = kStop;
+            return o->isWidgetType();
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return o->isWidgetType();
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return o->isWidgetType() && o != w_->Command1_jisuan;
+        case QEvent::Close:
+            return o == w_;
+        default:
+            return false;
+        }
+    }
+
+private:
+    Form1* w_;
+};
+
+struct Form1::Calculation {
+    calc::CalculationEngine engine;
+    bool connected = false;
+    bool reporting = false;  // the run has ended but its report is still being shown
+};
+
+namespace {
+
+// The window's hooks of a run: the progress panel and the event pump.
+class WindowHooks : public calc::RunHooks {
+public:
+    explicit WindowHooks(Form1* w) : w_(w), filter_(w) {}
+    ~WindowHooks() override { release(); }
+
+    void total(const QString& normalised) override { w_->Combo1->setText(normalised); }
+    void busyBegin() override
+    {
+        if (depth_++ > 0)
+            return;  // the fallback's nested run: already busy
+        qApp->installEventFilter(&filter_);
+        filtering_ = true;
+        w_->Timer1->stop();
+        w_->setCursor(Qt::WaitCursor);
+        pumpEventsFor(100, QEventLoop::AllEvents, [this] {
+            w_->Command3->show();
+            w_->Command3->raise();
+            w_->Picture1_jisuan->show();
+        });
+    }
+    void panel(const QString& line0, const QString& line1, bool stopEnabled) override
+    {
+        w_->Label1_jisuan[0]->setText(line0);
+        w_->Label1_jisuan[1]->setText(line1);
+        w_->Command1_jisuan->setEnabled(stopEnabled);
+    }
+    void progress(const QString& line1) override
+    {
+        if (w_->Label1_jisuan[1]->text() != line1)
+            w_->Label1_jisuan[1]->setText(line1);
+    }
+    bool pump() override
+    {
+        QCoreApplication::processEvents();
+        return w_->tingzhibiaozhi == kStop;
+    }
+    void clearStop() override { w_->tingzhibiaozhi.clear(); }
+    void busyEnd() override
+    {
+        if (--depth_ > 0)
+            return;
+        w_->unsetCursor();
+        w_->Command3->hide();
+        w_->Picture1_jisuan->hide();
+        w_->Timer1->start();
+        release();
+    }
+
+private:
+    void release()
+    {
+        if (filtering_) {
+            qApp->removeEventFilter(&filter_);
+            filtering_ = false;
+        }
+    }
+    Form1* w_;
+    BusyInputFilter filter_;
+    bool filtering_ = false;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+void Form1::installCalculation()
+{
+    if (!calc_)
+        calc_ = std::make_shared<Calculation>();
+    if (calc_->connected)
+        return;
+    calc_->connected = true;
+
+    // The strip's look and its initial options; nothing of them is ever stored.
+    const calc::StripLayout at;
+    const calc::StripInitial initial;
+    auto place = [](QWidget* w, const calc::StripPlace& p) {
+        if (w)
+            placeTwips(w, p.left, p.top, p.width, p.height);
+    };
+    place(Frame4, at.frame4);
+    place(Check2, at.check2);
+    place(Label5[1], at.label5_1);
+    place(Combo2, at.combo2);
+    place(Check4, at.check4);
+    place(Check3, at.check3);
+    place(Label5[0], at.label5_0);
+    place(Combo1, at.combo1);
+    place(Command4, at.command4);
+    place(Command2, at.command2);
+    place(Check5, at.check5);
+    for (QWidget* w : std::initializer_list<QWidget*>{Frame4, Check2, Check3, Check4, Check5})
+        setBackColor(w, bgr(at.background));
+    Combo2->setEditable(false);
+    Combo2->setCurrentIndex(initial.combo2Index);
+    Check2->setValue(initial.check2);
+    Check3->setValue(initial.check3);
+    Check4->setValue(initial.check4);
+    Check5->setValue(initial.check5);
+    Combo1->setText(QString::fromLatin1(initial.combo1));
+    setForeColor(Check2, bgr(initial.textColour));
+    setForeColor(Check3, bgr(initial.textColour));
+    setForeColor(Check5, bgr(initial.textColour));
+    setForeColor(Check4, bgr(initial.check4Colour));
+    setForeColor(Combo1, bgr(initial.comboColour));
+    setForeColor(Combo2, bgr(initial.comboColour));
+    setBackColor(Command2, bgr(initial.command2Back));
+    setBackColor(Command4, bgr(initial.command4Back));
+    Command4->setText(QString());  // a coloured button without caption
+    // The vertical divider between the grid-search options and the rest of the strip.
+    auto* divider = new QFrame(Frame4);
+    divider->setObjectName(QStringLiteral("Frame6"));
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    place(divider, at.frame6);
+    divider->show();
+
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command1_jisuan, &QPushButton::clicked, this, [this] { Command1_jisuan_Click(); });
+    connect(Check5, &VbCheck::click, this, [this] { Check5_Click(); });
+}
+
+bool Form1::calculationBusy() const { return calc_ && (calc_->engine.busy() || calc_->reporting); }
+
+void Form1::Command2_Click() { jisuanpeifang_Click(); }
+
+void Form1::Command1_jisuan_Click() { tingzhibiaozhi = kStop; }
+
+void Form1::jisuanpeifang_Click()
+{
+    if (!calc_)
+        calc_ = std::make_shared<Calculation>();
+    if (calculationBusy())
+        return;
+    // A sheet that cannot be formatted is not calculated: the formatting pass has named
+    // its fault and left every field as it was, and nothing half-formatted is run on.
+    calc::SheetInput in;
+    in.sheet = sheetValue();
+    if (!formatSheetNumbers(in.sheet))
+        return;
+    tingzhibiaozhi.clear();
+
+    in.check2 = Check2->value();
+    in.check3 = Check3->value();
+    in.check4 = Check4->value();
+    in.check5 = Check5->value();
+    in.combo1 = Combo1->text();
+    in.combo2 = Combo2->text();
+    for (int k = 0; k < 7; ++k)
+        in.quzhengshu[static_cast<std::size_t>(k)] = quzhengshu[static_cast<std::size_t>(k)];
+    in.programDir = programDir();
+    in.solver = [](const calc::SolverInput& si) { return calc::runOutsideSolver(si); };
+
+    WindowHooks hooks(this);
+    const calc::RunResult r = calc_->engine.run(in, hooks);
+    if (r.end == calc::RunEnd::Busy)
+        return;
+    // The sheet as the run leaves it: its amounts, then (after a finished run) the totals
+    // row and actual contents with the sheet's formats. The closing checks compare the
+    // contents of that sheet.
+    SheetValue sheet = sheetValue();
+    calc::writeAmounts(r, sheet);
+    setSheetValue(sheet);
+    auto writeBack = [&] {
+        calc::writeTotals(r, sheet);
+        setSheetValue(sheet);
+        formatSheetNumbers(sheet);
+    };
+    if (r.end != calc::RunEnd::Finished) {
+        // Stopped or failed after the write-back (the scoring of a sheet without ticked
+        // rows): what the run had written stays on the sheet.
+        if (!r.totals[0].isEmpty())
+            writeBack();
+        msgBox(r.message);
+        if (r.focusCombo1)
+            Combo1->setFocus();
+        return;
+    }
+
+    calc_->reporting = true;
+    struct Done {
+        Form1* w;
+        ~Done() { w->calc_->reporting = false; }
+    } done{this};
+
+    writeBack();
+
+    // The report.
+    for (int j = 0; j < 3; ++j)
+        wucha[static_cast<std::size_t>(j)]->setText(r.wucha[static_cast<std::size_t>(j)]);
+    for (int k = 0; k < 8; ++k)
+        Label6[static_cast<std::size_t>(k)]->setText(r.label6[static_cast<std::size_t>(k)]);
+    wek_jisuan_yanxu01();
+    Timer1_Timer();
+    {
+        BusyInputFilter filter(this);
+        qApp->installEventFilter(&filter);
+        pumpEventsFor(300, QEventLoop::AllEvents);
+        qApp->removeEventFilter(&filter);
+    }
+
+    const calc::Closing closing = calc::closingChecks(r, calc::productAndDesignContents(sheet));
+    if (closing.beep)
+        dialogs().beep();
+    else
+        msgBox(closing.message);
+}
+
+void Form1::wek_jisuan_yanxu01()
+{
+    // Each label sizes itself to its caption, "结果" included; the row closes up with gaps
+    // of 100 twips.
+    if (Label6[0])
+        Label6[0]->adjustSize();
+    for (int k = 1; k <= 7; ++k) {
+        VbLabel* prev = Label6[static_cast<std::size_t>(k - 1)];
+        VbLabel* label = Label6[static_cast<std::size_t>(k)];
+        if (!prev || !label)
+            continue;
+        label->adjustSize();
+        label->move(prev->x() + prev->width() + twipsToPx(100), label->y());
+    }
+    std::array<QString, 8> captions;
+    std::array<std::uint32_t, 8> colours{};
+    for (int k = 0; k < 8; ++k)
+        if (Label6[static_cast<std::size_t>(k)])
+            captions[static_cast<std::size_t>(k)] = Label6[static_cast<std::size_t>(k)]->text();
+    calc::colourResultLabels(captions, colours);
+    for (int k = 1; k <= 7; ++k) {
+        VbLabel* label = Label6[static_cast<std::size_t>(k)];
+        if (!label)
+            continue;
+        if (k == 6) {
+            label->setText(captions[6]);
+            label->adjustSize();  // an auto-sizing label follows its caption
+        }
+        setForeColor(label, bgr(colours[static_cast<std::size_t>(k)]));
+    }
+}
+
+void Form1::quzheng_Click(int index)
+{
+    if (index < 0 || index > 7 || calculationBusy())
+        return;
+    // The command's own trap: a failure shows its number and leaves the units as they were
+    // before the failing step.
+    auto trap = [](int number) { msgBox(QStringLiteral("取整_出现错误!错误号:") + QString::number(number)); };
+    try {
+        calc::RoundingUnits units = quzhengshu;
+        const std::optional<QString> entry = dialogs().input(calc::roundingInputText(index, units));
+        const calc::UnitEntry e = calc::checkRoundingEntry(entry.value_or(QString()), !entry.has_value());
+        if (e.kind == calc::UnitEntry::Kind::Ignore)
+            return;
+        if (e.kind == calc::UnitEntry::Kind::Invalid) {
+            msgBox(e.message);
+            return;
+        }
+        calc::storeRoundingUnit(index, e.value, units);
+        quzhengshu = units;
+        if (jisuanpeifang->isEnabled())
+            jisuanpeifang_Click();
+    } catch (const vb::Error& e) {
+        trap(e.number);
+    } catch (const std::bad_alloc&) {
+        trap(7);  // out of memory
+    } catch (const std::exception&) {
+        trap(vb::kInvalidCall);
+    }
+}
+
+void Form1::Check5_Click()
+{
+    const calc::StripLook look = calc::stripLook(Check5->value());
+    Check2->setEnabled(look.gridOptionsEnabled);
+    Label5[1]->setEnabled(look.gridOptionsEnabled);
+    Combo2->setEnabled(look.gridOptionsEnabled);
+    setForeColor(Check4, bgr(look.check4Colour));
+    setForeColor(Check3, bgr(look.check3Colour));
+    setForeColor(Check5, bgr(look.check5Colour));
+    setBackColor(Command2, bgr(look.command2Back));
+}
+
+}  // namespace talvenor

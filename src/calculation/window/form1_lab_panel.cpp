@@ -1,0 +1,103 @@
+// The lab-result correction panel Frame1: opened and closed from 工具, its label-buttons
+// compute the loss rates and design contents and copy them into the sheet, and a
+// label-button lights up under the pointer until the pointer crosses the panel again.
+#include "app/window/form1.h"
+
+#include "calculation/lab_correction.h"
+#include "platform/dialogs.h"
+#include "platform/twips.h"
+#include "record/handler_guard.h"
+
+namespace talvenor {
+
+namespace {
+
+const QString kPanelClosed = QStringLiteral("进入配方化验校正(&J)");
+const QString kPanelOpen = QStringLiteral("关闭配方化验校正(&J)");
+
+// A label-button's look: orange text in a blue outline, red in magenta while lit.
+void paintLabButton(Form1& f, std::size_t i, bool lit)
+{
+    paintLabelButton(f.Frame1_Command1.at(i), f.Shape1.at(i), bgr(lit ? 0xFF : 0x80FF), bgr(lit ? 0xFF00FF : 0xFF0000),
+                     QStringLiteral("transparent"));
+}
+
+}  // namespace
+
+void Form1::shejihanliang_Click()
+{
+    runHandler(QStringLiteral("shejihanliang_Click()错误,错误号:"), [&] {
+        const QString caption = shejihanliang->text();
+        if (caption == kPanelClosed) {
+            shejihanliang->setText(kPanelOpen);
+            setSheetValue(calc::withLabPanelFilled(sheetValue()));
+            Frame1->setVisible(true);
+            Frame2->setVisible(false);
+            beizhu->setText(QStringLiteral("打开备注(&B)"));
+        } else if (caption == kPanelOpen) {
+            shejihanliang->setText(kPanelClosed);
+            Frame1->setVisible(false);
+        }
+    });
+}
+
+void Form1::Frame1_Command1_Click(int index)
+{
+    // A pass that cannot format the sheet has said so; the button does nothing more.
+    if (!geshihuashuzi_Click())
+        return;
+    switch (index) {
+    case 0: {
+        SheetValue sheet = sheetValue();
+        calc::LabCorrection outcome{};
+        try {
+            outcome = calc::computeLabCorrection(sheet);
+        } catch (const vb::Error& e) {
+            // What was worked out before the failure is shown.
+            setSheetValue(sheet);
+            if (e.number == vb::kDivisionByZero || e.number == vb::kOverflow)
+                msgBox(QStringLiteral("配方化验校正计算_出现除数为零!请检查..."));
+            else
+                msgBox(QStringLiteral("配方化验校正计算_出现错误!错误号:%1,请检查...").arg(e.number));
+            return;
+        }
+        setSheetValue(sheet);
+        if (outcome == calc::LabCorrection::NoStandard) {
+            msgBox(QStringLiteral("主窗口复混肥标准养分含量比没有数值!") + QChar(13) + QStringLiteral("设计养分不能计算!"));
+            return;
+        }
+        geshihuashuzi_Click();
+        break;
+    }
+    case 1:
+        setSheetValue(calc::withProposedDesign(sheetValue()));
+        geshihuashuzi_Click();
+        break;
+    case 2:
+        setSheetValue(calc::withProposedLossRates(sheetValue()));
+        geshihuashuzi_Click();
+        break;
+    case 3:
+        shejihanliang->setText(kPanelClosed);
+        Frame1->setVisible(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::Frame1_Command1_MouseMove(int index)
+{
+    runHandler(QStringLiteral("Frame1_Command1_MouseMove错误,错误号:"),
+               [&] { paintLabButton(*this, std::size_t(index), true); });
+}
+
+void Form1::Frame1_MouseMove()
+{
+    runHandler(QStringLiteral("Frame1_MouseMove错误,错误号:"), [&] {
+        for (std::size_t i = 0; i < Frame1_Command1.size(); ++i)
+            paintLabButton(*this, i, false);
+    });
+}
+
+}  // namespace talvenor

@@ -1,0 +1,50 @@
+// The presets menu, the automatic design contents (double-click on the design caption)
+// and the result lines shown or hidden by a double-click on the reviewer's caption.
+#include "app/window/form1.h"
+
+#include "calculation/presets.h"
+#include "display/window/form1_live_sheet.h"
+#include "platform/dialogs.h"
+#include "record/window/form2.h"
+#include "record/handler_guard.h"
+
+namespace talvenor {
+
+void Form1::fuhunfeipeiheshi1_Click(int index)
+{
+    if (index == 16) {
+        gongju1_Click(2);
+        return;
+    }
+    if (index < 0 || index >= kSettingsGroupSize || !sheetInEditState(*this))
+        return;
+    runHandler(QStringLiteral("fuhunfeipeiheshi1_Click(Index As Integer)错误,错误号:"), [&] {
+        const Form2* settings = form2();
+        const auto i = std::size_t(index);
+        // Every part is read before the question, so a faulty preset changes nothing.
+        const calc::PresetChoice preset = calc::readPreset(settings->fuhefeimingcheng[i]->text(), settings->peihebi[i]->text());
+        if (askYesNo(calc::presetQuestion(preset)))
+            setSheetValue(calc::withPreset(sheetValue(), preset));
+    });
+}
+
+void Form1::Label1_DblClick(int index)
+{
+    if (index == 13) {
+        for (VbLabel* line : wucha)
+            line->setVisible(line->isHidden());
+    } else if (index == 30) {
+        if (!shejin->isEnabled())
+            return;
+        const SheetValue sheet = sheetValue();
+        const calc::NutrientTexts design = calc::automaticDesignContents(sheet);
+        if (!askYesNo(calc::automaticDesignQuestion(design)))
+            return;
+        SheetValue filled = sheet;
+        for (Nutrient x : kNutrients)
+            filled.design(x) = design[x];
+        setSheetValue(filled);
+    }
+}
+
+}  // namespace talvenor

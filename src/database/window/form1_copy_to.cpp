@@ -1,0 +1,102 @@
+// Copy to another database: the formula on the sheet becomes a new record of another
+// database file, which becomes the current database; cancel returns to the database the
+// copy began in, found by its file name.
+#include "app/window/form1.h"
+
+#include "database/window/form3.h"
+#include "database/password_rules.h"
+#include "database/record_edit_rules.h"
+#include "platform/dialogs.h"
+#include "platform/recordset.h"
+#include "platform/window/ui_data_control.h"
+
+#include <QFileInfo>
+
+namespace talvenor {
+
+namespace {
+
+const QString kStart = QStringLiteral("开始");
+const QString kCancel = QStringLiteral("取消");
+const QString kDone = QStringLiteral("结束");
+
+}  // namespace
+
+int Form1::databaseItem(const QString& name) const
+{
+    for (std::size_t i = 2; i < shujuku1.size(); ++i)
+        if (shujuku1[i]->data().toString() == name)
+            return int(i);
+    return -1;
+}
+
+void Form1::fuzhidao_Click(int index)
+{
+    if (index < 0 || index >= int(fuzhidao1.size()))
+        return;
+    if (refusedWithoutDatabase(QStringLiteral("复制到")))
+        return;
+    jilubiaoshi = recordIdentity(sheetValue());
+    const QString target = fuzhidao1[std::size_t(index)]->data().toString();
+    const QChar cr(13);
+    if (!askYesNo(QStringLiteral("  确实要使用并将当前记录复制到:") + cr + u'"' + target + u'"' + cr +
+                  QStringLiteral("数据库吗?")))
+        return;
+    const SheetValue source = sheetValue();
+    if (const Recordset* rs = Data1->recordset())
+        zhizheng = rs->absolutePosition();
+    // The database the copy began in, by its file name: the menus are rebuilt by the switch.
+    yuanshujuku = QFileInfo(Data1->databaseName()).fileName();
+    // With a password set the switch waits for it, as a choice of database does.
+    const std::optional<QString> password = qidongmima();
+    if (!password || !password->isEmpty()) {
+        shujukumingcheng = target;
+        form3()->carryOut = [this, target, source] { copyInto(target, source); };
+        if (!handedToPasswordDialog(QString::fromUtf8(kCaptionChooseDatabase)))
+            form3()->carryOut = nullptr;
+        return;
+    }
+    copyInto(target, source);
+}
+
+bool Form1::copyInto(const QString& target, const SheetValue& source)
+{
+    const int item = databaseItem(target);
+    if (item < 0) {
+        msgBox(operationFailureText(QStringLiteral("复制到"), QStringLiteral("\n找不到数据库:") + target));
+        return false;
+    }
+    shuaxinbiaozhi = kStart;
+    fuzhidaobiaozhi = kStart;
+    bianjicaozuo = QString::fromUtf8(kCopyToOperation);
+    const bool switched = shujuku1_Click(item);
+    // A switch that failed has said why; the copy ends on the database it began in.
+    if (!switched || shuaxinbiaozhi != kDone || QFileInfo(Data1->databaseName()).fileName() != target) {
+        fuzhidaobiaozhi = kDone;
+        if (QFileInfo(Data1->databaseName()).fileName() != yuanshujuku)
+            returnToSourceDatabase();
+        return false;
+    }
+    if (appendRecord(&source))
+        return true;
+    // Nothing was appended to the target: back to where the copy began.
+    returnToSourceDatabase();
+    return false;
+}
+
+bool Form1::returnToSourceDatabase()
+{
+    const int item = databaseItem(yuanshujuku);
+    if (item < 0) {
+        fuzhidaobiaozhi = kDone;
+        msgBox(operationFailureText(QStringLiteral("取消"),
+                                    QStringLiteral("\n找不到原来的数据库:") + yuanshujuku));
+        return false;
+    }
+    fuzhidaobiaozhi = kCancel;
+    const bool switched = shujuku1_Click(item);
+    fuzhidaobiaozhi = kDone;
+    return switched;
+}
+
+}  // namespace talvenor

@@ -1,0 +1,325 @@
+// The record edit cycle of the main window: the edit menu's add, copy, modify and delete,
+// save and cancel, and the Esc key's stop request. Every store of a record is one
+// transaction; an append or a store that fails stops its operation with a message and
+// writes nothing into another record.
+#include "app/window/form1.h"
+
+#include "database/window/form3.h"
+#include "database/password_rules.h"
+#include "database/record_edit_rules.h"
+#include "database/record_sources.h"
+#include "platform/dialogs.h"
+#include "platform/event_pump.h"
+#include "platform/recordset.h"
+#include "platform/window/ui_data_control.h"
+#include "record/handler_guard.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <map>
+
+namespace talvenor {
+
+namespace {
+
+const QString kAdd = QStringLiteral("添加");
+const QString kCopy = QStringLiteral("复制");
+const QString kModify = QStringLiteral("修改");
+const QString kDelete = QStringLiteral("删除");
+
+// A busy text in the data control's caption for a tenth of a second while the window
+// repaints; the user's input waits for the operation.
+void busyPause(Form1& f, const QString& text)
+{
+    pumpEventsFor(100, QEventLoop::ExcludeUserInputEvents, [&] { f.Data1->setCaption(text); });
+}
+
+// The pause of an append before edit state: the timers keep ticking, so the refresh and
+// the display labels already show the new record.
+void appendPause() { pumpEventsFor(200, QEventLoop::ExcludeUserInputEvents); }
+
+QString failureText(const QString& operation, const DbError& e, const QString& file)
+{
+    return operationFailureText(operation, dbFailureDetails(e, file));
+}
+
+// Esc anywhere in the main window asks a running calculation to stop.
+class EscapeKeyFilter : public QObject {
+public:
+    explicit EscapeKeyFilter(Form1* w) : QObject(w), w_(w) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && o->isWidgetType() &&
+            static_cast<QWidget*>(o)->window() == w_) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Escape) {
+                int keyAscii = 27;
+                w_->Form_KeyPress(keyAscii);
+            }
+        }
+        return false;
+    }
+
+private:
+    Form1* w_;
+};
+
+}  // namespace
+
+void Form1::installRecordEdit()
+{
+    if (recordEditInstalled_)
+        return;
+    recordEditInstalled_ = true;
+    qApp->installEventFilter(new EscapeKeyFilter(this));
+}
+
+void Form1::Form_KeyPress(int& keyAscii)
+{
+    if (keyAscii == 27)
+        tingzhibiaozhi = QStringLiteral("停止");
+}
+
+std::optional<int> Form1::findRecord(const std::array<QString, 10>& identity)
+{
+    const Recordset* rs = Data1->recordset();
+    if (!rs)
+        return std::nullopt;
+    std::vector<std::pair<QString, QString>> equal;
+    for (std::size_t i = 0; i < identity.size(); ++i)
+        equal.emplace_back(recordIdentityColumns()[i], identity[i]);
+    // The date order's key, which its index holds, takes the engine straight to the record.
+    QString dateKey;
+    for (const char* column : {"年", "月", "日", "配方编号"})
+        for (std::size_t i = 0; i < identity.size(); ++i)
+            if (recordIdentityColumns()[i] == QString::fromUtf8(column))
+                dateKey += identity[i];
+    const int at = rs->findFirst(equal, {{sortKey(kSortByDate), dateKey}});
+    return at < 0 ? std::nullopt : std::optional<int>(at);
+}
+
+void Form1::showRecordAt(std::optional<int> position)
+{
+    Recordset* rs = Data1->recordset();
+    if (!rs || rs->recordCount() == 0)
+        return;
+    if (position) {
+        rs->moveFirst();
+        rs->move(*position);
+        if (!rs->eof())
+            return;
+    }
+    rs->moveLast();
+}
+
+void Form1::startEditOperation(int index)
+{
+    jilubiaoshi = recordIdentity(sheetValue());
+    switch (index) {
+    case 0: bianjicaozuo = kAdd; break;
+    case 1: bianjicaozuo = kCopy; break;
+    case 3: bianjicaozuo = kModify; break;
+    case 5: bianjicaozuo = kDelete; break;
+    default: bianjicaozuo.clear(); break;
+    }
+    for (VbCheck* c : Check1)
+        c->setValue(0);
+}
+
+bool Form1::appendRecord(const SheetValue* copyOf)
+{
+    Recordset* rs = Data1->recordset();
+    if (!rs) {
+        msgBox(operationFailureText(bianjicaozuo, QStringLiteral("\n没有打开的配方数据库")));
+        return false;
+    }
+    // The number comes first: one that would not fit its field is refused, not cut.
+    const std::optional<QString> number = nextFormulaNumber(bianhaomax);
+    if (!number) {
+        msgBox(QStringLiteral("新配方的编号超过了配方编号的%1位宽度,不能%2!")
+                   .arg(formulaNumberWidth())
+                   .arg(bianjicaozuo));
+        return false;
+    }
+    zhizheng = rs->absolutePosition();
+    try {
+        rs->addNew();
+    } catch (const DbError& e) {
+        msgBox(failureText(bianjicaozuo, e, Data1->databaseName()));
+        return false;
+    }
+    SheetValue v = sheetValue();
+    if (copyOf)
+        v = copiedFormula(*copyOf, v);
+    stampNewRecord(v, *number, recordDate(QDate::currentDate()));
+    setSheetValue(v);
+    appendPause();
+    nengfoubianji(true);
+    return true;
+}
+
+void Form1::bianji_Click(int index)
+{
+    // Opening the copy-to submenu is no command yet; its items are refused on their own.
+    static const std::map<int, QString> kRefusedAs = {{0, kAdd}, {1, kCopy}, {3, kModify}, {5, kDelete}};
+    if (const auto it = kRefusedAs.find(index); it != kRefusedAs.end() && refusedWithoutDatabase(it->second))
+        return;
+    startEditOperation(index);
+    switch (index) {
+    case 0:
+        if (askYesNo(QStringLiteral("确实要_添加_吗?")))
+            appendRecord(nullptr);
+        break;
+    case 1: {
+        if (!askYesNo(QStringLiteral("确实要_复制_吗?")))
+            break;
+        // Taken before the new record exists, whose empty fields replace the sheet.
+        const SheetValue source = sheetValue();
+        appendRecord(&source);
+        break;
+    }
+    case 3:
+        if (!askYesNo(QStringLiteral("确实要_修改_吗?")))
+            break;
+        if (Data1->recordset())
+            zhizheng = Data1->recordset()->absolutePosition();
+        if (!handedToPasswordDialog(QString::fromUtf8(kCaptionModify)))
+            modifyRecord();
+        break;
+    case 5: {
+        // A table whose size cannot be read is not deleted from.
+        const Recordset* rs = Data1->recordset();
+        if (!rs || rs->recordCount() < 1) {
+            msgBox(QStringLiteral("没有可以删除的记录!"));
+            break;
+        }
+        if (rs->recordCount() == 1) {
+            msgBox(QStringLiteral("不能删除最后一个记录!"));
+            break;
+        }
+        if (!askYesNo(QStringLiteral("确实要_删除_吗?")))
+            break;
+        if (!handedToPasswordDialog(QString::fromUtf8(kCaptionDelete)))
+            deleteRecord();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Form1::modifyRecord()
+{
+    Recordset* rs = Data1->recordset();
+    if (!rs || !rs->hasCurrent()) {
+        msgBox(operationFailureText(kModify, QStringLiteral("\n没有可以修改的记录")));
+        return;
+    }
+    try {
+        rs->edit();
+    } catch (const DbError& e) {
+        msgBox(failureText(kModify, e, Data1->databaseName()));
+        return;
+    }
+    nengfoubianji(true);
+}
+
+void Form1::deleteRecord()
+{
+    Recordset* rs = Data1->recordset();
+    if (!rs || !rs->hasCurrent())
+        return;
+    Timer1->stop();
+    setCursor(Qt::WaitCursor);
+    busyPause(*this, QStringLiteral("  正在删除,请稍侯..."));
+    try {
+        rs->remove();
+    } catch (const DbError& e) {
+        // Nothing was deleted: the record stays current.
+        Timer1->start();
+        unsetCursor();
+        msgBox(failureText(kDelete, e, Data1->databaseName()));
+        return;
+    }
+    // The cursor comes back to the deleted record's place in the date order.
+    rs->moveNext();
+    if (rs->eof() && rs->recordCount() > 0)
+        rs->moveLast();
+    zhizheng = std::max(0, rs->absolutePosition());
+    xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    showRecordAt(zhizheng);
+    Timer1->start();
+    unsetCursor();
+}
+
+bool Form1::baocun_Click()
+{
+    Form_Click();
+    if (refusedWithoutDatabase(QStringLiteral("保存")))
+        return false;
+    if (!geshihuashuzi_Click())
+        return false;
+    if (!askYesNo(QStringLiteral("确实要_保存_吗?")))
+        return false;
+    zifuchangdukongzhi(0);
+    Timer1->stop();
+    setCursor(Qt::WaitCursor);
+    busyPause(*this, QStringLiteral("  正在保存,请稍侯..."));
+    const RecordIdentity identity = recordIdentity(sheetValue());
+    try {
+        Data1->updateRecord();
+    } catch (const DbError& e) {
+        // Nothing was stored: the sheet stays in edit state with what the user typed.
+        Timer1->start();
+        unsetCursor();
+        msgBox(failureText(QStringLiteral("保存"), e, Data1->databaseName()));
+        return false;
+    }
+    // The largest-number pass reads the table again and leaves it in date order with the
+    // date item checked, whatever order was checked before: a sort in the checked order
+    // first would be replaced at once, and would only cost a second reading of the table.
+    xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    std::optional<int> at;
+    try {
+        at = findRecord(identity);
+    } catch (const DbError&) {
+    }
+    nengfoubianji(false);
+    showRecordAt(at);
+    Timer1->start();
+    unsetCursor();
+    return true;
+}
+
+bool Form1::quxiao_Click()
+{
+    Form_Click();
+    if (!askYesNo(QStringLiteral("确实要_取消_吗?")))
+        return false;
+    const auto step = [](auto&& body) {
+        try {
+            body();
+        } catch (const DbError& e) {
+            msgBox(operationFailureText(QStringLiteral("取消"), dbFailureDetails(e)));
+        }
+    };
+    zifuchangdukongzhi(0);
+    step([&] { Data1->updateControls(); });
+    if (bianjicaozuo != kModify) {
+        step([&] { Data1->refresh(); });
+        if (bianjicaozuo == QString::fromUtf8(kCopyToOperation))
+            returnToSourceDatabase();
+        // The record the edit began on, or the last one when it is gone: a record is
+        // always current afterwards.
+        step([&] { showRecordAt(findRecord(jilubiaoshi)); });
+    }
+    nengfoubianji(false);
+    return true;
+}
+
+}  // namespace talvenor

@@ -1,0 +1,32 @@
+// The number formatting pass of the sheet.
+#include "app/window/form1.h"
+
+#include "display/number_format.h"
+#include "record/handler_guard.h"
+
+namespace talvenor {
+
+bool Form1::geshihuashuzi_Click()
+{
+    SheetValue sheet = sheetValue();
+    return formatSheetNumbers(sheet);
+}
+
+bool Form1::formatSheetNumbers(SheetValue& sheet)
+{
+    Form_Click();
+    // Every new text is worked out before any is written: a number beyond the double
+    // range stops the pass with its message and leaves the whole sheet as it was, so the
+    // caller (save, calculation, print) never meets a half-formatted sheet.
+    bool computed = false;
+    runHandler(QStringLiteral("格式化数字_出现错误!错误号:"), [&] {
+        sheet = formatSheet(sheet);
+        computed = true;
+    });
+    if (!computed)
+        return false;
+    setSheetValue(sheet);
+    return true;
+}
+
+}  // namespace talvenor

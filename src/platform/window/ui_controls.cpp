@@ -1,0 +1,338 @@
+#include "platform/window/ui_controls.h"
+
+#include "platform/twips.h"
+#include "platform/window/ui_event_hook.h"
+#include "platform/vkeys.h"
+
+#include <QAbstractScrollArea>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace talvenor {
+
+void placeTwips(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(twipsRect(left, top, width, height));
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor disabledTextOn(const QColor& back)
+{
+    // The lightest of the greys from a mid grey down that still reads at 4.6:1; on a dark
+    // background, the lightest from white that does.
+    const bool darkBack = contrastRatio(back, Qt::black) < contrastRatio(back, Qt::white);
+    for (int v = darkBack ? 0xC0 : 0x80; v >= 0 && v <= 0xFF; v += darkBack ? 8 : -8) {
+        const QColor grey(v, v, v);
+        if (contrastRatio(grey, back) >= 4.6) return grey;
+    }
+    return darkBack ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+void paintLabelButton(QLabel* caption, QFrame* outline, const QColor& text, const QColor& border,
+                      const QString& background)
+{
+    static const QColor grey(0x90, 0x90, 0x90);
+    QPalette p = caption->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) p.setColor(g, QPalette::WindowText, text);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, grey);
+    caption->setPalette(p);
+    outline->setStyleSheet(QStringLiteral("QFrame { border: 1px solid %1; background: %2; }"
+                                          " QFrame:disabled { border-color: %3; }")
+                               .arg(border.name(), background, grey.name()));
+    // The outline is disabled with its caption.
+    if (!outline->property("followsCaption").toBool()) {
+        outline->setProperty("followsCaption", true);
+        onEvent(caption, QEvent::EnabledChange, [caption, outline](QEvent*) { outline->setEnabled(caption->isEnabled()); });
+    }
+    outline->setEnabled(caption->isEnabled());
+}
+
+namespace {
+void setBackPalette(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Button, c);
+    p.setColor(QPalette::Disabled, QPalette::Text, disabledTextOn(c));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+}  // namespace
+
+void setBackColor(QWidget* w, const QColor& c)
+{
+    setBackPalette(w, c);
+    // A list or a several-line box paints through its viewport, which a style sheet
+    // anywhere above it gives a palette of its own that no longer follows the box's.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) setBackPalette(area->viewport(), c);
+    if (auto* t = qobject_cast<TextBox*>(w)) t->showBackColor(c);
+}
+
+void setForeColor(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, c);
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::ButtonText, c);
+    w->setPalette(p);
+}
+
+QColor backColor(const QWidget* w)
+{
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+        qobject_cast<const QListWidget*>(w))
+        return w->palette().color(QPalette::Base);
+    return w->palette().color(QPalette::Window);
+}
+
+namespace {
+
+// The code a key-down reports for a key press: its virtual-key code, 0xFF for a key without
+// one that still types text (it counts as a key for the rules), 0 for none.
+int keyDownCode(const QKeyEvent* e)
+{
+    const int code = virtualKeyFromQt(e->key(), e->modifiers() & Qt::KeypadModifier);
+    if (code == 0 && !e->text().isEmpty()) return 0xFF;
+    return code;
+}
+
+// An input-method event that composes or commits text stands for the key the input method
+// took (code 229); an empty one, as the method sends when focus comes or goes, is no key.
+bool composesText(const QInputMethodEvent* e)
+{
+    return !e->preeditString().isEmpty() || !e->commitString().isEmpty() || e->replacementLength() != 0;
+}
+
+// Cuts what an edit inserted into `before` so that the result fits the limits; deletions
+// and edits that do not grow the text are kept as they are.
+QString cutInsertion(const QString& before, const QString& after, const EntryLimits& limits)
+{
+    if (limits.fits(after) || after.size() <= before.size()) return after;
+    int p = 0;
+    while (p < before.size() && p < after.size() && before[p] == after[p]) ++p;
+    int s = 0;
+    while (s < before.size() - p && s < after.size() - p &&
+           before[before.size() - 1 - s] == after[after.size() - 1 - s])
+        ++s;
+    if (p > 0 && after[p - 1].isHighSurrogate()) --p;  // never split a character
+    const QString head = after.left(p);
+    const QString tail = after.right(s);
+    const QString inserted = after.mid(p, after.size() - p - s);
+    QString kept;
+    for (int i = 0; i < inserted.size();) {
+        int n = (inserted[i].isHighSurrogate() && i + 1 < inserted.size()) ? 2 : 1;
+        QString next = kept + inserted.mid(i, n);
+        if (!limits.fits(head + next + tail)) break;
+        kept = next;
+        i += n;
+    }
+    return head + kept + tail;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- EntryLimits
+
+void EntryLimits::setByteBudget(int bytes, std::function<int(const QString&)> measure)
+{
+    byteBudget_ = bytes;
+    measure_ = std::move(measure);
+}
+
+bool EntryLimits::fits(const QString& t) const
+{
+    if (charLimit_ > 0 && t.size() > charLimit_) return false;
+    if (byteBudget_ > 0 && measure_ && measure_(t) > byteBudget_) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- TextBox
+
+TextBox::TextBox(QWidget* parent) : Clickable<QLineEdit>(parent)
+{
+    setClickButtons(Qt::LeftButton);
+    // The limits of ours hold the user's entries; the box's own limit never cuts a text
+    // the program writes (a stored value longer than QLineEdit's default 32767 included).
+    QLineEdit::setMaxLength(std::numeric_limits<int>::max());
+    setFrame(true);
+    // The box's own signals come in the order textEdited, then textChanged: while an edit
+    // is checked, current_ still holds the text before it. When the check cuts the edit,
+    // the cut text is written (one Change); the edit's own late textChanged then finds
+    // the text already reported and runs none. An entry refused whole leaves the text as
+    // it was, which is no change at all.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString&) {
+        const QString now = text();
+        if (now == current_) return;
+        current_ = now;
+        emit change();
+    });
+    connect(this, &QLineEdit::textEdited, this, &TextBox::onEdited);
+}
+
+namespace {
+// A box that keeps its disabled behaviour draws its text readable on its background.
+QString disabledTextRule(const QColor& back)
+{
+    return QStringLiteral(" QLineEdit:disabled { color: %1; }").arg(disabledTextOn(back).name());
+}
+}  // namespace
+
+void TextBox::setFrameStyleSheet(const QString& sheet)
+{
+    frameSheet_ = sheet;
+    const QColor back = sheetBack_;
+    sheetBack_ = QColor();
+    if (back.isValid()) showBackColor(back);
+    else setStyleSheet(frameSheet_ + disabledTextRule(palette().color(QPalette::Active, QPalette::Base)));
+}
+
+void TextBox::showBackColor(const QColor& c)
+{
+    if (frameSheet_.isEmpty() || c == sheetBack_) return;
+    sheetBack_ = c;
+    setStyleSheet(frameSheet_ + QStringLiteral(" QLineEdit { background-color: %1; }").arg(c.name()) +
+                  disabledTextRule(c));
+}
+
+void TextBox::onEdited(const QString& t)
+{
+    const QString cut = cutInsertion(current_, t, *this);
+    if (cut != t) {
+        const int caret = cut.size() - (t.size() - cursorPosition());
+        setText(cut);
+        setCursorPosition(std::max(0, std::min<int>(caret, cut.size())));
+    }
+}
+
+void TextBox::keyPressEvent(QKeyEvent* e)
+{
+    int code = keyDownCode(e);
+    if (code != 0) emit keyDown(code, shiftStateFromQt(e->modifiers()));
+    // A typed character that would pass the limit is refused, as typing stops there.
+    if (!e->text().isEmpty() && e->text()[0].isPrint() && !(e->modifiers() & Qt::ControlModifier)) {
+        QString t = text();
+        int pos = cursorPosition();
+        if (hasSelectedText()) {
+            pos = selectionStart();
+            t.remove(pos, selectedText().size());
+        }
+        t.insert(pos, e->text());
+        if (!fits(t) && t.size() > text().size()) return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* e)
+{
+    int code = kVkProcessKey;
+    if (composesText(e)) emit keyDown(code, 0);
+    QLineEdit::inputMethodEvent(e);
+}
+
+// ---------------------------------------------------------------- MemoBox
+
+MemoBox::MemoBox(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(this, &QPlainTextEdit::textChanged, this, &MemoBox::onChanged);
+}
+
+void MemoBox::setText(const QString& s)
+{
+    programWrite_ = true;
+    setPlainText(s);
+    programWrite_ = false;
+    lastText_ = toPlainText();
+}
+
+void MemoBox::onChanged()
+{
+    // The cut's own rewrite below: the change is reported once, with the cut text.
+    if (cutting_) return;
+    QString now = toPlainText();
+    if (!programWrite_) {
+        const QString cut = cutInsertion(lastText_, now, *this);
+        if (cut != now) {
+            const int caret = textCursor().position() - (now.size() - cut.size());
+            cutting_ = true;
+            setPlainText(cut);
+            cutting_ = false;
+            QTextCursor c = textCursor();
+            c.setPosition(std::max(0, std::min<int>(caret, cut.size())));
+            setTextCursor(c);
+            now = cut;
+        }
+    }
+    // An entry refused whole, or the same text written again, changes nothing.
+    if (now == lastText_) return;
+    lastText_ = now;
+    emit change();
+}
+
+void MemoBox::keyPressEvent(QKeyEvent* e)
+{
+    int code = keyDownCode(e);
+    if (code != 0) emit keyDown(code, shiftStateFromQt(e->modifiers()));
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void MemoBox::inputMethodEvent(QInputMethodEvent* e)
+{
+    int code = kVkProcessKey;
+    if (composesText(e)) emit keyDown(code, 0);
+    QPlainTextEdit::inputMethodEvent(e);
+}
+
+// ---------------------------------------------------------------- VbLabel
+
+VbLabel::VbLabel(const QString& text, QWidget* parent) : Clickable<QLabel>(text, parent) {}
+
+// ---------------------------------------------------------------- others
+
+VbCheck::VbCheck(const QString& text, QWidget* parent) : QCheckBox(text, parent)
+{
+    connect(this, &QCheckBox::toggled, this, [this](bool) { emit click(); });
+}
+
+VbList::VbList(QWidget* parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { emit click(); });
+}
+
+VbCombo::VbCombo(bool editable, QWidget* parent) : QComboBox(parent)
+{
+    setEditable(editable);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(this, &QComboBox::currentTextChanged, this, [this](const QString&) { emit change(); });
+    connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int) { emit click(); });
+}
+
+void VbCombo::setText(const QString& s)
+{
+    int i = findText(s);
+    if (i >= 0) setCurrentIndex(i);
+    if (isEditable()) setEditText(s);
+    else if (i < 0) setCurrentIndex(-1);
+}
+
+VbFrame::VbFrame(const QString& caption, QWidget* parent) : Clickable<QGroupBox>(caption, parent) {}
+
+VbButton::VbButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
+
+}  // namespace talvenor

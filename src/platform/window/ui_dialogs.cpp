@@ -1,0 +1,160 @@
+#include "platform/window/ui_dialogs.h"
+
+#include "platform/report_grid.h"
+#include "platform/report_painter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace talvenor {
+
+namespace {
+QWidget* parentWindow() { return QApplication::activeWindow(); }
+QString shownTitle(const QString& title) { return title.isEmpty() ? QString(kDefaultTitle) : title; }
+}  // namespace
+
+MsgResult QtDialogs::message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
+{
+    QMessageBox box(parentWindow());
+    box.setWindowTitle(shownTitle(title));
+    box.setText(dialogDisplayText(text));
+    switch (icon) {
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::None: break;
+    }
+    switch (buttons) {
+    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MsgButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok: return MsgResult::Ok;
+    case QMessageBox::Yes: return MsgResult::Yes;
+    case QMessageBox::No: return MsgResult::No;
+    case QMessageBox::Cancel: return MsgResult::Cancel;
+    default: return buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
+    }
+}
+
+std::optional<QString> QtDialogs::input(const QString& prompt, const QString& title, const QString& initial)
+{
+    bool ok = false;
+    QString s = QInputDialog::getText(parentWindow(), shownTitle(title), dialogDisplayText(prompt),
+                                      QLineEdit::Normal, initial, &ok);
+    if (!ok) return std::nullopt;
+    return s;
+}
+
+void QtDialogs::beep() { QApplication::beep(); }
+
+namespace {
+// "Excel文件|*.xlsx" as a file dialog's filter, "Excel文件 (*.xlsx)".
+QStringList nameFilters(const QStringList& filters)
+{
+    QStringList out;
+    for (const QString& f : filters) {
+        const qsizetype bar = f.indexOf(u'|');
+        out << (bar < 0 ? f : QStringLiteral("%1 (%2)").arg(f.left(bar), f.mid(bar + 1)));
+    }
+    return out;
+}
+
+std::optional<FileChoice> askFile(const FileQuestion& q, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dlg(parentWindow(), q.title, q.folder);
+    dlg.setAcceptMode(mode);
+    dlg.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const QStringList filters = nameFilters(q.filters);
+    dlg.setNameFilters(filters);
+    if (q.filter >= 1 && q.filter <= filters.size()) dlg.selectNameFilter(filters[q.filter - 1]);
+    if (!q.fileName.isEmpty()) dlg.selectFile(q.fileName);
+    // The name to save under follows the filter the user picks: it takes its extension.
+    if (mode == QFileDialog::AcceptSave)
+        QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, q, filters](const QString& picked) {
+            const QStringList typed = dlg.selectedFiles();
+            const QString name = typed.isEmpty() ? QString() : QFileInfo(typed.front()).fileName();
+            const QString renamed = nameForFilter(name, q.filters, int(filters.indexOf(picked)) + 1);
+            if (renamed != name) dlg.selectFile(renamed);
+        });
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return FileChoice{dlg.selectedFiles().front(), int(filters.indexOf(dlg.selectedNameFilter())) + 1};
+}
+
+void applyPage(QPrinter& printer, const report::PageSetup& page)
+{
+    const auto& m = page.margins;
+    printer.setPageLayout(QPageLayout(QPageSize(report::pageSizeId(page.paper)),
+                                      page.portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
+                                      QMarginsF(m[0] / 10.0, m[1] / 10.0, m[2] / 10.0, m[3] / 10.0),
+                                      QPageLayout::Millimeter));
+}
+}  // namespace
+
+std::optional<FileChoice> QtDialogs::openFile(const FileQuestion& q) { return askFile(q, QFileDialog::AcceptOpen); }
+std::optional<FileChoice> QtDialogs::saveFile(const FileQuestion& q) { return askFile(q, QFileDialog::AcceptSave); }
+
+std::optional<PrintChoice> QtDialogs::print(const PrintChoice& last, const report::PageSetup& page)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    applyPage(printer, page);
+    if (!last.printer.isEmpty()) printer.setPrinterName(last.printer);
+    if (!last.pdfFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(last.pdfFile);
+    }
+    printer.setCopyCount(last.copies);
+    QPrintDialog dlg(&printer, parentWindow());
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    PrintChoice c;
+    c.printer = printer.printerName();
+    if (printer.outputFormat() == QPrinter::PdfFormat) c.pdfFile = printer.outputFileName();
+    c.copies = printer.copyCount();
+    return c;
+}
+
+std::optional<report::PageSetup> QtDialogs::pageSetup(const report::PageSetup& current)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    applyPage(printer, current);
+    QPageSetupDialog dlg(&printer, parentWindow());
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    report::PageSetup page = current;
+    const QPageLayout layout = printer.pageLayout();
+    page.portrait = layout.orientation() == QPageLayout::Portrait;
+    if (const auto paper = report::paperOf(layout.pageSize().id())) page.paper = *paper;
+    const QMarginsF m = layout.margins(QPageLayout::Millimeter);
+    const auto tenths = [](double mm) { return std::clamp(int(std::lround(mm * 10)), 0, report::kMaxMargin); };
+    page.margins = {tenths(m.left()), tenths(m.top()), tenths(m.right()), tenths(m.bottom())};
+    return page;
+}
+
+void QtDialogs::preview(const report::PageSetup& page, const PageRenderer& render)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    applyPage(printer, page);
+    printer.setFullPage(true);
+    QPrintPreviewDialog dlg(&printer, parentWindow());
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&render](QPrinter* p) {
+        p->setFullPage(true);
+        render(*p);
+    });
+    dlg.exec();
+}
+
+}  // namespace talvenor

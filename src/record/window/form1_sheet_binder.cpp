@@ -1,0 +1,121 @@
+#include "record/window/form1_sheet_binder.h"
+
+#include "app/window/form1.h"
+
+namespace talvenor {
+
+namespace {
+
+SheetBinder::Control resolve(const Form1& f, const QString& name, int index)
+{
+    SheetBinder::Control c;
+    if (name == QLatin1String("Check1")) {
+        if (index >= 0 && std::size_t(index) < f.Check1.size())
+            c.tick = f.Check1[std::size_t(index)];
+    } else if (name == QLatin1String("beizhu_Text")) {
+        c.memo = f.beizhu_Text;
+    } else if (name == QLatin1String("Combo3")) {
+        c.combo = f.Combo3;
+    } else if (name == QLatin1String("shenghai")) {
+        c.text = f.shenghai;
+    } else {
+        c.text = f.box(name, index);
+    }
+    return c;
+}
+
+}  // namespace
+
+SheetBinder::SheetBinder(const Form1& form)
+{
+    SheetValue probe;
+    visitSheetFields(probe, [&](const char* name, int index, auto&) {
+        controls_.push_back(resolve(form, QString::fromLatin1(name), index));
+        restored_.push_back(undoRestores(name, index));
+    });
+}
+
+SheetBinder::Control SheetBinder::control(const char* name, int index) const
+{
+    SheetValue probe;
+    std::size_t k = 0;
+    Control found;
+    visitSheetFields(probe, [&](const char* n, int i, auto&) {
+        if (i == index && qstrcmp(n, name) == 0)
+            found = controls_[k];
+        ++k;
+    });
+    return found;
+}
+
+SheetValue SheetBinder::read() const
+{
+    SheetValue v;
+    std::size_t k = 0;
+    visitSheetFields(v, [&](const char*, int, auto& value) {
+        const Control& c = controls_[k++];
+        if constexpr (isSheetTick<decltype(value)>) {
+            if (c.tick)
+                value = c.tick->value();
+        } else if (c.text) {
+            value = c.text->text();
+        } else if (c.memo) {
+            value = c.memo->text();
+        } else if (c.combo) {
+            value = c.combo->text();
+        }
+    });
+    return v;
+}
+
+template <class Select>
+void SheetBinder::writeFields(const SheetValue& v, Select&& select) const
+{
+    std::size_t k = 0;
+    visitSheetFields(v, [&](const char*, int, const auto& value) {
+        const std::size_t at = k++;
+        if (!select(at))
+            return;
+        const Control& c = controls_[at];
+        if constexpr (isSheetTick<decltype(value)>) {
+            if (c.tick && c.tick->value() != value)
+                c.tick->setValue(value);
+        } else if (c.text) {
+            if (c.text->text() != value)
+                c.text->setText(value);
+        } else if (c.memo) {
+            if (c.memo->text() != value)
+                c.memo->setText(value);
+        } else if (c.combo) {
+            if (c.combo->text() != value)
+                c.combo->setText(value);
+        }
+    });
+}
+
+void SheetBinder::write(const SheetValue& v) const
+{
+    writeFields(v, [](std::size_t) { return true; });
+}
+
+void SheetBinder::writeUndoFields(const SheetValue& v) const
+{
+    writeFields(v, [this](std::size_t k) { return bool(restored_[k]); });
+}
+
+}  // namespace talvenor
+
+namespace talvenor {
+
+const SheetBinder& Form1::sheetBinder() const
+{
+    if (!binder_)
+        binder_ = std::make_shared<SheetBinder>(*this);
+    return *binder_;
+}
+
+SheetValue Form1::sheetValue() const { return sheetBinder().read(); }
+
+void Form1::setSheetValue(const SheetValue& value) { sheetBinder().write(value); }
+
+}  // namespace talvenor

@@ -1,0 +1,41 @@
+// The main window's side of the combined query: its menu item opens and closes the
+// window, and a database about to change closes it.
+#include "app/window/form1.h"
+#include "record/handler_guard.h"
+#include "report/window/form5.h"
+
+namespace talvenor {
+
+void Form1::installQuery()
+{
+    if (queryInstalled_) return;
+    queryInstalled_ = true;
+    // The window shows only ever the current database.
+    connect(this, &Form1::databaseChanging, this, [this] { closeQueryWindow(); });
+}
+
+void Form1::zonghechaxun_Click()
+{
+    runHandler(QStringLiteral("zonghechaxun_Click()错误,错误号:"), [&] {
+        if (zonghechaxun->text() == QStringLiteral("打开综合查询(&Z)")) {
+            closeQueryWindow();   // a window still closing gives way to the fresh one
+            zonghechaxun->setText(QStringLiteral("关闭综合查询(&Z)"));
+            auto* w = new Form5(this);
+            queryWindow_ = w;
+            // Without an owner; it goes with the main window through closeQueryWindow.
+            connect(this, &QObject::destroyed, w, &QObject::deleteLater);
+            w->show();
+            w->chengjie_Form1();
+        } else {
+            zonghechaxun->setText(QStringLiteral("打开综合查询(&Z)"));
+            closeQueryWindow();
+        }
+    });
+}
+
+void Form1::closeQueryWindow()
+{
+    if (queryWindow_) queryWindow_->close();
+}
+
+}  // namespace talvenor

@@ -1,0 +1,87 @@
+// The main window's two print commands: the formula report with and without prices.
+#include "app/window/form1.h"
+#include "record/handler_guard.h"
+#include "report/window/form_wek_dayin.h"
+#include "report/report_formula.h"
+
+#include <new>
+
+namespace talvenor {
+
+void Form1::installReport()
+{
+    if (reportInstalled_) return;
+    reportInstalled_ = true;
+    if (!makeReportWindow)
+        makeReportWindow = [this] {
+            auto* w = new wek_dayin();
+            w->programDir = programDir();
+            return w;
+        };
+}
+
+void Form1::prepareSheetForPrint()
+{
+    Form_Click();
+    geshihuashuzi_Click();   // reports its own failure; the print goes on with the sheet as it is
+    // Whatever the panel's state and its menu caption, the last toggle made opens it.
+    if (Frame2->isHidden()) beizhu_Click();
+    if (beizhu->text() == QStringLiteral("打开备注(&B)")) {
+        beizhu_Click();
+    } else if (beizhu->text() == QStringLiteral("关闭备注(&B)")) {
+        beizhu_Click();
+        beizhu_Click();
+    }
+}
+
+wek_dayin* Form1::showReportWindow()
+{
+    auto* w = qobject_cast<wek_dayin*>(reportWindow_.data());
+    if (!w) {
+        try {
+            w = makeReportWindow ? makeReportWindow() : nullptr;
+        } catch (const std::bad_alloc&) {
+            w = nullptr;
+        }
+        if (!w || !w->ReportX1) {
+            delete w;
+            msgBox(QStringLiteral("打印窗口无法打开,不能打印报表。"));
+            return nullptr;
+        }
+        reportWindow_ = w;
+    }
+    w->show();
+    w->raise();
+    return w;
+}
+
+void Form1::closeReportWindow()
+{
+    if (reportWindow_) reportWindow_->close();
+}
+
+void Form1::dayin_Click()
+{
+    if (refusedWithoutDatabase(QStringLiteral("打印"))) {
+        dayinfangshi.clear();
+        return;
+    }
+    const bool withPrices = dayinfangshi == QString::fromUtf8(kPrintWithPrices);
+    if (!withPrices) prepareSheetForPrint();
+    if (wek_dayin* w = showReportWindow())
+        layOutFormulaReport(w->ReportX1->grid(), sheetValue(), Label1[0]->text(), withPrices);
+    dayinfangshi.clear();
+}
+
+void Form1::hanbeizhudayin_Click()
+{
+    if (refusedWithoutDatabase(QStringLiteral("打印")))
+        return;
+    runHandler(QStringLiteral("含价格打印_出现错误!,错误号:"), [&] {
+        prepareSheetForPrint();
+        dayinfangshi = QString::fromUtf8(kPrintWithPrices);
+        dayin_Click();
+    });
+}
+
+}  // namespace talvenor

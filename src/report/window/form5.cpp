@@ -1,0 +1,456 @@
+// The combined-query window.
+#include "report/window/form5.h"
+
+#include "app/window/form1.h"
+#include "platform/dialogs.h"
+#include "platform/twips.h"
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_data_control.h"
+#include "platform/window/ui_report_grid.h"
+#include "platform/vbnum.h"
+#include "record/handler_guard.h"
+#include "report/window/form_wek_dayin.h"
+#include "report/report_query_page.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace talvenor {
+
+namespace {
+
+constexpr unsigned kCream = 0xCAEFFF;
+constexpr unsigned kRed = 0xFF;
+constexpr unsigned kBlue = 0xFF0000;
+constexpr unsigned kMagenta = 0xFF00FF;
+
+const QString kOpenCaption = QStringLiteral("打开综合查询(&Z)");
+
+// The table's container: borderless, with the grid lines drawn on it.
+class TableFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        const auto line = [&](int x1, int y1, int x2, int y2) {
+            p.drawLine(twipsToPx(x1), twipsToPx(y1), twipsToPx(x2), twipsToPx(y2));
+        };
+        line(0, 120, 13740, 120);
+        line(0, 780, 13740, 780);
+        for (int y = 1080; y <= 5280; y += 300) line(y == 2280 || y == 2880 ? -60 : 0, y, 13740, y);
+        line(3720, 480, 7320, 480);
+        line(7260, 480, 12780, 480);
+        for (int x : {1320, 2400, 3720, 8280, 12780}) line(x, 120, x, 5280);
+        for (int x : {4440, 5160, 5880, 6600, 7380, 8940, 9720, 10440, 11100, 11880}) line(x, 480, x, 5280);
+    }
+};
+
+// A label at its designed place; a font taller than the designed height gets the room it
+// needs around the same middle, so its characters are not cut.
+void placeLabel(QLabel* l, int left, int top, int width, int height)
+{
+    const QRect r = twipsRect(left, top, width, height);
+    const int h = std::max(r.height(), l->fontMetrics().height());
+    l->setGeometry(r.x(), r.y() - (h - r.height()) / 2, r.width(), h);
+}
+
+// A label's back colour: the cream of the window behind it. The label paints no background
+// itself, so a font taller than the designed row leaves the table's lines showing.
+void setLabelBack(QLabel* l, const QColor& c)
+{
+    setBackColor(l, c);
+    l->setAutoFillBackground(false);
+}
+
+QLabel* styledLabel(QWidget* parent, const QString& text, unsigned fore, double points, Qt::Alignment align)
+{
+    auto* l = new QLabel(text, parent);
+    l->setFont(designFont(QStringLiteral("宋体"), points));
+    setForeColor(l, bgr(fore));
+    setLabelBack(l, bgr(kCream));
+    l->setAlignment(align | Qt::AlignVCenter);
+    return l;
+}
+
+int primaryScreenWidth()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? int(s->size().width() * s->devicePixelRatio()) : 1024;
+}
+
+}  // namespace
+
+std::function<int()> Form5::screenWidth;
+
+Form5::Form5(Form1* main) : QWidget(nullptr, Qt::Window), main_(main)
+{
+    setObjectName(QStringLiteral("Form5"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Talvenor-综合查询"));
+    setBackColor(this, bgr(kCream));
+    setAutoFillBackground(true);
+    build();
+    Form_Load();
+}
+
+Form5::~Form5() = default;
+
+void Form5::build()
+{
+    waikuang = new QWidget(this);
+    waikuang->setObjectName(QStringLiteral("waikuang"));
+    setBackColor(waikuang, bgr(kCream));
+    waikuang->setAutoFillBackground(true);
+    placeTwips(waikuang, 0, 0, 13980, 9060);
+
+    Frame1 = new TableFrame(waikuang);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    setBackColor(Frame1, bgr(kCream));
+    Frame1->setAutoFillBackground(true);
+    placeTwips(Frame1, 60, 1140, 13815, 5475);
+
+    // Headings and row labels, column by column.
+    struct Column {
+        std::array<QLabel*, kQueryPageRows>* rows;
+        const char* heading;
+        int index, headLeft, headTop, headWidth, rowLeft, rowWidth;
+    };
+    const Column columns[kQueryShownColumnCount] = {
+        {&riqi, "配方日期", 3, 240, 360, 975, 60, 1215},
+        {&bianhao, "配方编号", 66, 1380, 360, 975, 1380, 975},
+        {&mingcheng, "复混肥名称", 1, 2460, 360, 1155, 2460, 1155},
+        {&tourun, "N%", 7, 4020, 540, 315, 3840, 555},
+        {&tourup2o5, "P2O5%", 10, 4500, 540, 615, 4560, 555},
+        {&touruk2o, "K2O%", 9, 5280, 540, 555, 5280, 555},
+        {&touruh2o, "H2O%", 8, 6000, 540, 495, 6000, 555},
+        {&touruzong, "∑%", 11, 6840, 540, 435, 6720, 555},
+        {&touruyoujizhi, "有机质%", 5, 7440, 540, 795, 7560, 555},
+        {&huayann, "N%", 16, 8520, 540, 315, 8340, 555},
+        {&huayanp2o5, "P2O5%", 13, 9060, 540, 615, 9060, 555},
+        {&huayank2o, "K2O%", 14, 9780, 540, 555, 9780, 555},
+        {&huayanh2o, "H2O%", 15, 10500, 540, 495, 10500, 555},
+        {&huayanzong, "∑%", 12, 11340, 540, 435, 11220, 555},
+        {&huayanyoujizhi, "有机质%", 21, 11940, 540, 795, 12000, 555},
+        {&shengsunlv, "升损率%", 2, 12900, 360, 855, 12960, 675},
+    };
+    const auto heading = [&](QWidget* parent, int index, const char* text, int left, int top, int width) {
+        QLabel* l = styledLabel(parent, QString::fromUtf8(text), kBlue, 10.5, Qt::AlignLeft);
+        l->setObjectName(QStringLiteral("Label1_%1").arg(index));
+        placeLabel(l, left, top, width, 195);
+        Label1[index] = l;
+    };
+    for (const Column& c : columns) {
+        heading(Frame1, c.index, c.heading, c.headLeft, c.headTop, c.headWidth);
+        for (int i = 0; i < kQueryPageRows; ++i) {
+            QLabel* l = styledLabel(Frame1, QString(), kMagenta, 10.5, Qt::AlignLeft);
+            placeLabel(l, c.rowLeft, 840 + 300 * i, c.rowWidth, c.rows == &shengsunlv ? 210 : 195);
+            (*c.rows)[std::size_t(i)] = l;
+        }
+    }
+    heading(Frame1, 4, "生产投入", 5640, 240, 975);
+    heading(Frame1, 6, "化验结果", 10260, 240, 1155);
+
+    // Titles.
+    for (const auto& [index, top, left, width] : {std::array<int, 4>{0, 120, 0, 11775}, {17, 600, 60, 11715}}) {
+        QLabel* l = styledLabel(waikuang, index == 0 ? QStringLiteral("Talvenor") : QStringLiteral("综合查询"), kRed,
+                                18, Qt::AlignHCenter);
+        l->setObjectName(QStringLiteral("Label1_%1").arg(index));
+        placeLabel(l, left, top, width, 375);
+        Label1[index] = l;
+    }
+
+    // Page line: 第 n 页  共 m 页.
+    heading(waikuang, 19, "第", 1500, 7020, 195);
+    heading(waikuang, 20, "页  共", 2340, 7020, 735);
+    heading(waikuang, 18, "页", 3720, 7020, 315);
+    for (int i = 0; i < 2; ++i) {
+        yema[std::size_t(i)] = styledLabel(waikuang, QStringLiteral("1"), kRed, 12, Qt::AlignHCenter);
+        yema[std::size_t(i)]->setObjectName(QStringLiteral("yema_%1").arg(i));
+        placeLabel(yema[std::size_t(i)], i == 0 ? 1740 : 3120, 6960, 555, 255);
+    }
+
+    const char* options[2] = {"显示全部", "显示有化验项目"};
+    const int optionPlace[2][2] = {{5040, 1095}, {6660, 1635}};
+    for (int i = 0; i < 2; ++i) {
+        auto* o = new QRadioButton(QString::fromUtf8(options[i]), waikuang);
+        o->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        setBackColor(o, bgr(kCream));
+        placeTwips(o, optionPlace[i][0], 6960, optionPlace[i][1], 255);
+        connect(o, &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+        Option1[std::size_t(i)] = o;
+    }
+    Option1[0]->setChecked(true);
+
+    const char* pages[4] = {"第一页", "上一页", "下一页", "最后一页"};
+    const int pageLeft[4] = {4380, 5520, 6720, 7860};
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(pages[i]), waikuang);
+        b->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        placeTwips(b, pageLeft[i], 7380, 915, 375);
+        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        Command1[std::size_t(i)] = b;
+    }
+    Command2 = new QPushButton(QStringLiteral("打 印"), waikuang);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    placeTwips(Command2, 10320, 7380, 915, 375);
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+
+    // The page numbers, buttons and option buttons keep the right button to themselves:
+    // over them no menu pops up. Labels, the table and the free area pass it on to the window.
+    for (QWidget* w : {static_cast<QWidget*>(yema[0]), static_cast<QWidget*>(yema[1]),
+                       static_cast<QWidget*>(Option1[0]), static_cast<QWidget*>(Option1[1]),
+                       static_cast<QWidget*>(Command2)})
+        w->setAttribute(Qt::WA_NoMousePropagation);
+    for (QPushButton* b : Command1) b->setAttribute(Qt::WA_NoMousePropagation);
+
+    // The right-button menu, one row per command: the submenu it stands in (none: the
+    // menu itself), its caption, the window's member that keeps it, its handler and index,
+    // and whether it is one of a group of checkable items (the first of each group checked).
+    // A row without caption is a separator.
+    caidan = new QMenu(QStringLiteral("菜单(&C)"), this);
+    xianshi = new QMenu(QStringLiteral("显示(&X)"), caidan);
+    paixu = new QMenu(QStringLiteral("排序(&P)"), caidan);
+    struct Command {
+        QMenu* menu;
+        const char* caption;
+        QAction** keep;
+        void (Form5::*run)(int);
+        void (Form5::*runPlain)();
+        int index;
+        bool checkable;
+    };
+    const Command commands[] = {
+        {caidan, "第一页(&Y)", &yidong[0], &Form5::yidong_Click, nullptr, 0, true},
+        {caidan, "上一页(&C)", &yidong[1], &Form5::yidong_Click, nullptr, 1, true},
+        {caidan, "下一页(&S)", &yidong[2], &Form5::yidong_Click, nullptr, 2, true},
+        {caidan, "最后一页(&Z)", &yidong[3], &Form5::yidong_Click, nullptr, 3, true},
+        {caidan, nullptr, nullptr, nullptr, nullptr, 0, false},
+        {xianshi, "显示全部(&Q)", &xianshi1[0], &Form5::xianshi1_Click, nullptr, 0, true},
+        {xianshi, "显示有化验项目(&H)", &xianshi1[1], &Form5::xianshi1_Click, nullptr, 1, true},
+        {paixu, "按配方日期(&R)", &paixu1[0], &Form5::paixu1_Click, nullptr, 0, true},
+        {paixu, "按配方编号(&B)", &paixu1[1], &Form5::paixu1_Click, nullptr, 1, true},
+        {paixu, "按复混肥名称(&M)", &paixu1[2], &Form5::paixu1_Click, nullptr, 2, true},
+        {caidan, nullptr, nullptr, nullptr, nullptr, 0, false},
+        {caidan, "打印(&D)", &dayin, nullptr, &Form5::dayin_Click, 0, false},
+        {caidan, nullptr, nullptr, nullptr, nullptr, 0, false},
+        {caidan, "关闭(&T)", &tuichu, nullptr, &Form5::tuichu_Click, 0, false},
+    };
+    for (const Command& c : commands) {
+        // A submenu stands in the menu where its first row comes.
+        if (c.menu != caidan && !caidan->actions().contains(c.menu->menuAction()))
+            caidan->addMenu(c.menu);
+        if (!c.caption) {
+            c.menu->addSeparator();
+            continue;
+        }
+        QAction* a = c.menu->addAction(QString::fromUtf8(c.caption));
+        a->setCheckable(c.checkable);
+        a->setChecked(c.checkable && c.index == 0);
+        *c.keep = a;
+        if (c.run)
+            connect(a, &QAction::triggered, this, [this, run = c.run, i = c.index] { (this->*run)(i); });
+        else
+            connect(a, &QAction::triggered, this, [this, run = c.runPlain] { (this->*run)(); });
+    }
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+}
+
+std::array<QLabel*, kQueryShownColumnCount> Form5::rowLabels(int r) const
+{
+    const std::size_t i = std::size_t(r);
+    return {riqi[i],      bianhao[i],   mingcheng[i],  tourun[i],     tourup2o5[i],     touruk2o[i],
+            touruh2o[i],  touruzong[i], touruyoujizhi[i], huayann[i], huayanp2o5[i],    huayank2o[i],
+            huayanh2o[i], huayanzong[i], huayanyoujizhi[i], shengsunlv[i]};
+}
+
+void Form5::Form_Load()
+{
+    runHandler(QStringLiteral("Form_Load错误,错误号:"), [&] {
+        for (int r = 0; r < kQueryPageRows; ++r)
+            for (QLabel* l : rowLabels(r)) setLabelBack(l, backColor(waikuang));
+        caidan->hide();
+        databaseName = main_->Data1->databaseName();
+        Label1[0]->setText(main_->Label1[0]->text());
+        const int w = screenWidth ? screenWidth() : primaryScreenWidth();
+        if (w > 800) {
+            setWindowState(Qt::WindowNoState);
+            move(twipsToPx(1300), twipsToPx(400));
+            resize(twipsToPx(14055), twipsToPx(9000));
+        } else {
+            setWindowState(Qt::WindowNoState);
+            resize(twipsToPx(14055), twipsToPx(9000));
+            setWindowState(Qt::WindowMaximized);
+        }
+        Timer1->start();
+    });
+}
+
+void Form5::Timer1_Timer()
+{
+    // A failing step is skipped: there is nothing here that can fail but the screen query.
+    const int w = screenWidth ? screenWidth() : primaryScreenWidth();
+    const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (w <= 800 || normal)
+        waikuang->move(0, 0);
+}
+
+void Form5::chengjie_Form1()
+{
+    runHandler(QStringLiteral("Sub chengjie_Form1()错误,错误号:"), [&] {
+        for (int i = 0; i < int(paixu1.size()); ++i)
+            if (paixu1[std::size_t(i)]->isChecked()) {
+                paixu1_Click(i);
+                return;
+            }
+    });
+}
+
+void Form5::paixu1_Click(int index)
+{
+    if (index < 0 || index >= int(paixu1.size()))
+        return;
+    for (QAction* a : paixu1) a->setChecked(false);
+    paixu1[std::size_t(index)]->setChecked(true);
+    bool read = false;
+    runHandler(QStringLiteral("排序_出现错误!错误号:"), databaseName, [&] {
+        const auto db = Database::open(databaseName, Database::Mode::ReadOnly);
+        result_ = queryKeys(*db, index);
+        resultOrder_ = index;
+        read = true;
+    });
+    if (!read)
+        return;
+    for (int i = 0; i < int(xianshi1.size()); ++i)
+        if (xianshi1[std::size_t(i)]->isChecked()) {
+            xianshi1_Click(i);
+            return;
+        }
+}
+
+void Form5::xianshi1_Click(int index)
+{
+    if (index != kShowAll && index != kShowWithLab)
+        return;
+    runHandler(QStringLiteral("xianshi1_Click错误,错误号:"), databaseName, [&] {
+        xianshi1[0]->setChecked(index == kShowAll);
+        xianshi1[1]->setChecked(index == kShowWithLab);
+        Option1[std::size_t(index)]->setChecked(true);
+        Label1[17]->setText(queryHeading(index));
+        // The table holds the keys of the records shown; each page reads its own fifteen.
+        std::vector<std::int64_t> keys;
+        if (index == kShowAll) {
+            keys = result_;
+        } else if (resultOrder_) {
+            const auto db = Database::open(databaseName, Database::Mode::ReadOnly);
+            keys = labQueryKeys(*db, *resultOrder_);
+        }
+        const QString file = databaseName;
+        chaxunshuju.load(std::move(keys), [file](const std::vector<std::int64_t>& page) {
+            const auto db = Database::open(file, Database::Mode::ReadOnly);
+            return readQueryRecords(*db, page);
+        });
+        xianshibaobiao();
+    });
+}
+
+void Form5::xianshibaobiao()
+{
+    runHandler(QStringLiteral("Sub xianshibaobiao()错误,错误号:"), databaseName, [&] {
+        const int first = chaxunshuju.dangqianye() * kQueryPageRows;
+        for (int r = 0; r < kQueryPageRows; ++r) {
+            const QueryRowTexts texts = chaxunshuju.rowTexts(first + r);
+            const auto labels = rowLabels(r);
+            for (std::size_t c = 0; c < labels.size(); ++c)
+                if (labels[c]->text() != texts[c]) labels[c]->setText(texts[c]);
+        }
+        yema[0]->setText(QString::number(chaxunshuju.dangqianye() + 1));
+        yema[1]->setText(QString::number(chaxunshuju.pageCount()));
+    });
+}
+
+void Form5::yidong_Click(int index)
+{
+    if (index < 0 || index >= int(yidong.size()))
+        return;
+    runHandler(QStringLiteral("yidong_Click(Index As Integer)错误,错误号:"), [&] {
+        for (QAction* a : yidong) a->setChecked(false);
+        yidong[std::size_t(index)]->setChecked(true);
+        if (const std::optional<QString> refused = chaxunshuju.move(index)) {
+            msgBox(*refused);
+            return;
+        }
+        xianshibaobiao();
+    });
+}
+
+void Form5::dayin_Click()
+{
+    runHandler(QStringLiteral("打印_出现错误!错误号:"), [&] {
+        wek_dayin* w = main_->showReportWindow();   // a window that cannot be made is reported there
+        if (!w)
+            return;
+        QueryPageCaptions page;
+        page.title = Label1[0]->text();
+        page.queryTitle = Label1[17]->text();
+        for (int r = 0; r < kQueryPageRows; ++r) {
+            const auto labels = rowLabels(r);
+            for (std::size_t c = 0; c < labels.size(); ++c) page.rows[std::size_t(r)][c] = labels[c]->text();
+        }
+        page.page = yema[0]->text();
+        page.pageCount = yema[1]->text();
+        if (const std::optional<int> failed = layOutQueryPageReport(w->ReportX1->grid(), page))
+            msgBox(QStringLiteral("打印_出现错误!错误号:") + QString::number(*failed));
+    });
+}
+
+void Form5::tuichu_Click()
+{
+    runHandler(QStringLiteral("tuichu_Click()错误,错误号:"), [&] { close(); });
+}
+
+void Form5::Form_Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    Timer1->stop();
+    runHandler(QStringLiteral("Form_Unload错误,错误号:"), [&] {
+        if (main_)
+            main_->zonghechaxun->setText(kOpenCaption);
+    });
+}
+
+void Form5::closeEvent(QCloseEvent* e)
+{
+    Form_Unload();   // never refused
+    e->accept();
+}
+
+void Form5::popUpMenu(const QPoint& globalPos)
+{
+    caidan->popup(globalPos);
+}
+
+void Form5::mouseReleaseEvent(QMouseEvent* e)
+{
+    // The labels, the table and the free area leave the button to the window: a release
+    // of the right button anywhere there pops up the menu at the pointer.
+    if (e->button() == Qt::RightButton) {
+        popUpMenu(e->globalPosition().toPoint());
+        e->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(e);
+}
+
+}  // namespace talvenor

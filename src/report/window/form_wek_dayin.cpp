@@ -1,0 +1,329 @@
+#include "report/window/form_wek_dayin.h"
+
+#include "platform/dialogs.h"
+#include "platform/twips.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+
+
+namespace talvenor {
+
+using report::Block;
+
+namespace {
+
+// The window's commands, one row each: the menu it stands in and its caption there, the
+// window's member that keeps its menu item, the toolbar button that runs it as well (its
+// place counted from 1 with the separators, 0 for none, and its text) and its handler.
+// A row without caption is a separator of its menu.
+struct ReportCommand {
+    QMenu* wek_dayin::*menu;
+    const char* caption;
+    QAction* wek_dayin::*action;
+    int button;
+    const char* buttonText;
+    void (wek_dayin::*run)();
+};
+const ReportCommand kCommands[] = {
+    {&wek_dayin::File, "新建", &wek_dayin::New, 1, "新建", &wek_dayin::New_Click},
+    {&wek_dayin::File, "打开", &wek_dayin::Open, 2, "打开", &wek_dayin::Open_Click},
+    {&wek_dayin::File, "保存", &wek_dayin::Save, 3, "保存", &wek_dayin::Save_Click},
+    {&wek_dayin::File, nullptr, &wek_dayin::S1, 0, nullptr, nullptr},
+    {&wek_dayin::File, "页面设置", &wek_dayin::PageSetup, 5, "打印设置", &wek_dayin::PageSetup_Click},
+    {&wek_dayin::File, "打印预览", &wek_dayin::Preview, 6, "打印预览", &wek_dayin::Preview_Click},
+    {&wek_dayin::File, "打印", &wek_dayin::Print, 7, "打印", &wek_dayin::Print_Click},
+    {&wek_dayin::Edit, "剪切", &wek_dayin::Cut, 9, "剪切", &wek_dayin::Cut_Click},
+    {&wek_dayin::Edit, "复制", &wek_dayin::Copy, 10, "复制", &wek_dayin::Copy_Click},
+    {&wek_dayin::Edit, "粘贴", &wek_dayin::Paste, 11, "粘贴", &wek_dayin::Paste_Click},
+    {&wek_dayin::Edit, nullptr, &wek_dayin::S3, 0, nullptr, nullptr},
+    {&wek_dayin::Edit, "合并", &wek_dayin::Merge, 13, "合并", &wek_dayin::Merge_Click},
+    {&wek_dayin::Edit, "分割", &wek_dayin::Split, 14, "分割", &wek_dayin::Split_Click},
+    {&wek_dayin::Format, "插入列", &wek_dayin::InsertCol, 16, "插入列", &wek_dayin::InsertCol_Click},
+    {&wek_dayin::Format, "插入行", &wek_dayin::InsertRow, 17, "插入行", &wek_dayin::InsertRow_Click},
+    {&wek_dayin::Format, "删除列", &wek_dayin::DeleteCol, 18, "删除列", &wek_dayin::DeleteCol_Click},
+    {&wek_dayin::Format, "删除行", &wek_dayin::DeleteRow, 19, "删除行", &wek_dayin::DeleteRow_Click},
+    {&wek_dayin::Format, "追加列", &wek_dayin::AppendCol, 20, "追加列", &wek_dayin::AppendCol_Click},
+    {&wek_dayin::Format, "追加行", &wek_dayin::AppendRow, 21, "追加行", &wek_dayin::AppendRow_Click},
+    {&wek_dayin::Script, "设置脚本", &wek_dayin::SetScript, 23, "编辑脚本", &wek_dayin::SetScript_Click},
+    {&wek_dayin::Window, "冻结行列", &wek_dayin::Frozen, 25, "冻结行列", &wek_dayin::Frozen_Click},
+    {&wek_dayin::Window, "取消冻结", &wek_dayin::NoFrozen, 0, nullptr, &wek_dayin::NoFrozen_Click},
+};
+constexpr int kToolbarButtons = 25;   // the places without a command are separators
+
+const ReportCommand* commandOfButton(int index)
+{
+    for (const ReportCommand& c : kCommands)
+        if (c.button != 0 && c.button == index) return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+wek_dayin::wek_dayin(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("wek_dayin"));
+    setWindowTitle(QStringLiteral("打印Talvenor"));
+    setAttribute(Qt::WA_DeleteOnClose);   // closing discards the window with its report
+
+    QMenuBar* bar = menuBar();
+    File = bar->addMenu(QStringLiteral("文件"));
+    Edit = bar->addMenu(QStringLiteral("编辑"));
+    Format = bar->addMenu(QStringLiteral("格式"));
+    Script = bar->addMenu(QStringLiteral("脚本"));
+    Window = bar->addMenu(QStringLiteral("窗口"));
+    for (const ReportCommand& c : kCommands) {
+        QMenu* menu = this->*c.menu;
+        if (!c.caption) {
+            this->*c.action = menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(QString::fromUtf8(c.caption));
+        this->*c.action = a;
+        connect(a, &QAction::triggered, this, [this, run = c.run] { (this->*run)(); });
+    }
+
+    // The toolbar's buttons in their places: each runs its row's command; the buttons are
+    // tight enough that all of them stand within the window's own width.
+    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Toolbar1->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; }"
+                                           " QToolBar::separator { width: 4px; }"));
+    for (int i = 1; i <= kToolbarButtons; ++i) {
+        const ReportCommand* c = commandOfButton(i);
+        if (!c) {
+            Toolbar1->addSeparator();
+            continue;
+        }
+        QAction* a = Toolbar1->addAction(QString::fromUtf8(c->buttonText));
+        a->setToolTip(a->text());
+        // As wide as its text and a little margin.
+        if (QWidget* button = Toolbar1->widgetForAction(a))
+            button->setFixedWidth(button->fontMetrics().horizontalAdvance(a->text()) + 4);
+        connect(a, &QAction::triggered, this, [this, i] { Toolbar1_ButtonClick(i); });
+    }
+
+    programDir = QCoreApplication::applicationDirPath();
+    ReportX1 = new report::ReportX(this);
+    setCentralWidget(ReportX1);
+    StatusBar1 = new QStatusBar(this);
+    setStatusBar(StatusBar1);
+    resize(twipsToPx(11400), twipsToPx(7830));
+}
+
+// ---------------------------------------------------------------------- files
+
+QStringList wek_dayin::fileFilters()
+{
+    return {QStringLiteral("Excel文件|*.xlsx"), QStringLiteral("报表文件|*.rpxe")};
+}
+
+QString wek_dayin::withFilterExtension(const QString& fileName, int filter)
+{
+    const QString wanted = filter == 2 ? QStringLiteral("rpxe") : QStringLiteral("xlsx");
+    const QFileInfo fi(fileName);
+    const QString suffix = fi.suffix().toLower();
+    if (suffix == wanted && fileName.endsWith(wanted, Qt::CaseInsensitive)) return fileName;
+    if (suffix == QLatin1String("xls") || suffix == QLatin1String("xlsx") || suffix == QLatin1String("rpxe"))
+        return fileName.left(fileName.size() - suffix.size()) + wanted;
+    return fileName + u'.' + wanted;
+}
+
+QString wek_dayin::timeText(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("yyyy/M/d H:mm:ss")).replace(u':', u'-').replace(u'/', u'-');
+}
+
+QStringList wek_dayin::openFilters()
+{
+    const QStringList save = fileFilters();
+    return {save[1], save[0]};
+}
+
+namespace {
+const char* const kFolderKey = "ReportWindow/folder";
+QString folderMemory(const QString& programDir) { return QDir(programDir).filePath(QStringLiteral("Talvenor.ini")); }
+}  // namespace
+
+QString wek_dayin::dialogFolder() const
+{
+    const QSettings memory(folderMemory(programDir), QSettings::IniFormat);
+    const QString last = memory.value(QLatin1String(kFolderKey)).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    const QString reports = QDir(programDir).filePath(QStringLiteral("报表"));
+    QDir().mkpath(reports);
+    return reports;
+}
+
+void wek_dayin::rememberFolder(const QString& chosenFile) const
+{
+    QSettings memory(folderMemory(programDir), QSettings::IniFormat);
+    memory.setValue(QLatin1String(kFolderKey), QFileInfo(chosenFile).absolutePath());
+    memory.sync();
+}
+
+void wek_dayin::New_Click()
+{
+    report::skipFailedStep([&] { ReportX1->grid().op114_newReport(30, 100); });
+}
+
+void wek_dayin::Open_Click()
+{
+    std::optional<FileChoice> chosen;
+    report::skipFailedStep([&] {
+        chosen = dialogs().openFile({QStringLiteral("打开"), openFilters(), 1, QFileInfo(dialogFileName).fileName(),
+                                     dialogFolder()});
+    });
+    if (!chosen || chosen->fileName.isEmpty()) return;
+    dialogFileName = chosen->fileName;
+    rememberFolder(chosen->fileName);
+    // The grid tells a report file by its content, whatever its name.
+    report::skipFailedStep([&] { ReportX1->op27_open(chosen->fileName); });
+}
+
+void wek_dayin::Save_Click()
+{
+    const QString s = timeText(clock());
+    // The proposal takes the extension of the filter last chosen.
+    dialogFileName = withFilterExtension(QStringLiteral("Talvenor") + s, dialogFilter);
+    std::optional<FileChoice> chosen;
+    report::skipFailedStep([&] {
+        chosen = dialogs().saveFile({QStringLiteral("保存"), fileFilters(), dialogFilter, dialogFileName, dialogFolder()});
+    });
+    if (!chosen || chosen->fileName.isEmpty()) return;
+    dialogFilter = chosen->filter;
+    rememberFolder(chosen->fileName);
+    // The saved file's extension follows the chosen filter, so it opens as what it is.
+    const QString file = withFilterExtension(chosen->fileName, chosen->filter);
+    dialogFileName = file;
+    if (chosen->filter == 2)
+        report::skipFailedStep([&] { ReportX1->op26_save(file); });
+    else
+        report::skipFailedStep([&] { ReportX1->op102_exportExcel(file, QStringLiteral("Talvenor") + s, true); });
+}
+
+// ---------------------------------------------------------------------- printing
+
+void wek_dayin::PageSetup_Click()
+{
+    report::skipFailedStep([&] { ReportX1->op92_pageSetup(); });
+}
+
+void wek_dayin::Preview_Click()
+{
+    report::skipFailedStep([&] { ReportX1->op45_preview(); });
+}
+
+void wek_dayin::Print_Click()
+{
+    report::skipFailedStep([&] { ReportX1->op91_print(true); });
+}
+
+// ---------------------------------------------------------------------- editing
+
+void wek_dayin::onSelection(const std::function<void(report::ReportGrid&, const Block&)>& op)
+{
+    Block b;
+    report::skipFailedStep([&] { b = ReportX1->grid().op116_selection(); });
+    report::skipFailedStep([&] { op(ReportX1->grid(), b); });
+}
+
+void wek_dayin::onCurrentCell(const std::function<void(report::ReportGrid&, int column, int row)>& op)
+{
+    std::pair<int, int> cell{1, 1};
+    report::skipFailedStep([&] { cell = ReportX1->grid().op117_currentCell(); });
+    report::skipFailedStep([&] { op(ReportX1->grid(), cell.first, cell.second); });
+}
+
+void wek_dayin::Cut_Click()
+{
+    onSelection([](report::ReportGrid& g, const Block& b) { g.op28_cut(b.left, b.top, b.right, b.bottom); });
+}
+
+void wek_dayin::Copy_Click()
+{
+    onSelection([](report::ReportGrid& g, const Block& b) { g.op29_copy(b.left, b.top, b.right, b.bottom); });
+}
+
+void wek_dayin::Paste_Click()
+{
+    onCurrentCell([](report::ReportGrid& g, int c, int r) { g.op30_paste(c, r, true); });
+}
+
+void wek_dayin::Merge_Click()
+{
+    onSelection([](report::ReportGrid& g, const Block& b) { g.op24_merge(b.left, b.top, b.right, b.bottom); });
+}
+
+void wek_dayin::Split_Click()
+{
+    onSelection([](report::ReportGrid& g, const Block& b) { g.op25_split(b.left, b.top, b.right, b.bottom); });
+}
+
+void wek_dayin::InsertCol_Click()
+{
+    onCurrentCell([](report::ReportGrid& g, int c, int) { g.op18_insertColumn(c, 1); });
+}
+
+void wek_dayin::InsertRow_Click()
+{
+    onCurrentCell([](report::ReportGrid& g, int, int r) { g.op19_insertRow(r, 1); });
+}
+
+void wek_dayin::DeleteCol_Click()
+{
+    onSelection([](report::ReportGrid& g, const Block& b) { g.op22_deleteColumns(b.left, b.right - b.left + 1); });
+}
+
+void wek_dayin::DeleteRow_Click()
+{
+    onSelection([](report::ReportGrid& g, const Block& b) { g.op23_deleteRows(b.top, b.bottom - b.top + 1); });
+}
+
+void wek_dayin::AppendCol_Click()
+{
+    report::skipFailedStep([&] { ReportX1->grid().op20_appendColumn(1); });
+}
+
+void wek_dayin::AppendRow_Click()
+{
+    report::skipFailedStep([&] { ReportX1->grid().op21_appendRow(1); });
+}
+
+void wek_dayin::SetScript_Click()
+{
+    onCurrentCell([this](report::ReportGrid&, int c, int r) { ReportX1->op109_editScript(c, r); });
+}
+
+void wek_dayin::Frozen_Click()
+{
+    std::pair<int, int> cell{1, 1};
+    report::skipFailedStep([&] { cell = ReportX1->grid().op117_currentCell(); });
+    int a = 0, b = 0;
+    report::skipFailedStep([&] { a = ReportX1->grid().op69_frozenColumnsValue(); });
+    report::skipFailedStep([&] { ReportX1->grid().op75_freezeColumns(a, cell.first - 1); });
+    report::skipFailedStep([&] { b = ReportX1->grid().op70_frozenRowsValue(); });
+    report::skipFailedStep([&] { ReportX1->grid().op76_freezeRows(b, cell.second - 1); });
+}
+
+void wek_dayin::NoFrozen_Click()
+{
+    report::skipFailedStep([&] { ReportX1->grid().op75_freezeColumns(0, 0); });
+    report::skipFailedStep([&] { ReportX1->grid().op76_freezeRows(0, 0); });
+}
+
+void wek_dayin::Toolbar1_ButtonClick(int index)
+{
+    // Button 7 prints itself, as the menu's print does; a separator or a place beyond the
+    // last button does nothing.
+    if (const ReportCommand* c = commandOfButton(index)) (this->*c->run)();
+}
+
+}  // namespace talvenor

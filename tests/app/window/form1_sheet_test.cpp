@@ -1,0 +1,703 @@
+// The sheet as a whole: start-up in browse state, the switch to edit state, row ticks,
+// the remarks panel, the hide-all, the formatting pass and hostile input.
+#include "form1_fixture.h"
+
+#include "platform/recordset.h"
+#include "platform/twips.h"
+#include "platform/window/ui_data_control.h"
+#include "platform/window/ui_event_hook.h"
+#include "record/schema_upgrade.h"
+#include "record/sheet_layout.h"
+#include "scratch_database.h"
+#include "screenshot.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenuBar>
+#include <QTest>
+
+namespace talvenor {
+namespace {
+
+using testing::Form1Fixture;
+
+QColor boxColour(const QWidget* w) { return backColor(w); }
+
+int countInputBoxes(const Form1& f, const std::function<bool(const TextBox*)>& pred)
+{
+    int n = 0;
+    for (const SheetBox& b : sheetBoxes())
+        if (b.kind == BoxKind::Input && pred(f.box(b.field, b.index))) ++n;
+    return n;
+}
+
+TEST_F(Form1Fixture, StartsInBrowseStateWithTheFirstRecordShown)
+{
+    EXPECT_EQ(countInputBoxes(*form, [](const TextBox*) { return true; }), 153);
+    EXPECT_EQ(countInputBoxes(*form, [](const TextBox* t) { return t->isVisibleTo(t->parentWidget()) || t->isEnabled(); }), 0);
+    EXPECT_EQ(countInputBoxes(*form, [](const TextBox* t) { return boxColour(t) != QColor(255, 255, 255); }), 0);
+    for (VbCheck* c : form->Check1) EXPECT_FALSE(c->isVisibleTo(form->waikuang));
+    EXPECT_FALSE(form->Frame3->isVisibleTo(form->waikuang));
+    EXPECT_FALSE(form->Frame4->isVisibleTo(form->waikuang));
+    for (VbLabel* l : form->Label6) EXPECT_FALSE(l->isVisibleTo(form->waikuang));
+    EXPECT_TRUE(form->Data1->isEnabled());
+    EXPECT_FALSE(form->baocun->isEnabled());
+    EXPECT_FALSE(form->quxiao->isEnabled());
+    EXPECT_TRUE(form->tuichu->isEnabled());
+    EXPECT_EQ(form->mingcheng[0]->text(), QStringLiteral("尿素"));
+    EXPECT_EQ(form->fuhefeimingcheng->text(), QStringLiteral("15-15-15"));
+}
+
+TEST_F(Form1Fixture, EditStateShowsTheBoxesAndLocksTheRecordCommands)
+{
+    form->nengfoubianji(true);
+    EXPECT_EQ(countInputBoxes(*form, [](const TextBox* t) {
+                  return t->isVisibleTo(t->parentWidget()) && t->isEnabled() && backColor(t) == rgb(240, 230, 234);
+              }),
+              153);
+    EXPECT_FALSE(form->Data1->isEnabled());
+    EXPECT_TRUE(form->baocun->isEnabled());
+    EXPECT_FALSE(form->tuichu->isEnabled());
+    EXPECT_FALSE(form->shujuku->isEnabled());
+    EXPECT_TRUE(form->Frame4->isVisibleTo(form->waikuang));
+    EXPECT_TRUE(form->Combo3->isEnabled());
+    EXPECT_FALSE(form->Label1[30]->toolTip().isEmpty());
+    // The close command is refused while editing, back in browse state.
+    EXPECT_FALSE(form->close());
+    form->nengfoubianji(false);
+    EXPECT_TRUE(form->Label1[30]->toolTip().isEmpty());
+    EXPECT_TRUE(form->close());
+}
+
+// Entering and leaving edit state leaves the shown window as it is: the same native
+// window, never hidden and shown again (a window manager would lose its place and its
+// maximised state), the same place and size.
+TEST_F(Form1Fixture, TheStateSwitchKeepsTheSameWindow)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const WId id = form->winId();
+    const QRect place = form->geometry();
+    const Qt::WindowFlags flags = form->windowFlags();
+    auto hides = std::make_shared<int>(0), shows = std::make_shared<int>(0);
+    onEvent(form.get(), QEvent::Hide, [hides](QEvent*) { ++*hides; });
+    onEvent(form.get(), QEvent::Show, [shows](QEvent*) { ++*shows; });
+    for (int i = 0; i < 25; ++i) {
+        form->nengfoubianji(true);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(form->close());
+        form->nengfoubianji(false);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(form->winId(), id);
+    EXPECT_EQ(form->geometry(), place);
+    EXPECT_EQ(form->windowFlags(), flags);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(*hides, 0);
+    EXPECT_EQ(*shows, 0);
+}
+
+TEST_F(Form1Fixture, TickingARowLocksAndTintsItsAmount)
+{
+    form->nengfoubianji(true);
+    form->Check1[3]->setValue(1);
+    EXPECT_FALSE(form->shuliang[3]->isEnabled());
+    EXPECT_EQ(backColor(form->shuliang[3]), rgb(214, 223, 247));
+    form->Check1[3]->setValue(0);
+    EXPECT_TRUE(form->shuliang[3]->isEnabled());
+    EXPECT_EQ(backColor(form->shuliang[3]), rgb(240, 230, 234));
+}
+
+// The contrast a box's text really has on screen: the picture's most frequent colour
+// inside its frame is the background, the pixel that differs most from it the text.
+double shownTextContrast(QWidget* w)
+{
+    QWidget* painted = w;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) painted = area->viewport();
+    const QImage picture = painted->grab().toImage();
+    std::map<QRgb, int> counts;
+    for (int y = 2; y < picture.height() - 2; ++y)
+        for (int x = 2; x < picture.width() - 2; ++x) ++counts[picture.pixel(x, y)];
+    const QColor back = QColor::fromRgb(
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
+    double best = 1.0;
+    for (const auto& [rgb, n] : counts) best = std::max(best, contrastRatio(QColor::fromRgb(rgb), back));
+    return best;
+}
+
+// Locked boxes keep their text readable: the ticked amounts, the remarks in browse state,
+// every disabled box of the sheet and of the correction panel, at 4.5:1 or more.
+TEST_F(Form1Fixture, DisabledBoxesDrawTheirTextReadably)
+{
+    form->show();
+    form->beizhu_Text->setText(QStringLiteral("备注 15-15-15 尿素"));
+    ASSERT_FALSE(form->beizhu_Text->isEnabled());
+    EXPECT_GE(shownTextContrast(form->beizhu_Text), 4.5) << "remarks in browse state";
+
+    form->nengfoubianji(true);
+    form->shejihanliang_Click();   // the correction panel, with its locked boxes
+    for (int row : {0, 3}) {
+        form->shuliang[row]->setText(QStringLiteral("  4888.0"));
+        form->Check1[row]->setValue(1);
+        ASSERT_FALSE(form->shuliang[row]->isEnabled());
+    }
+    EXPECT_TRUE(testing::saveScreenshot(form->waikuang, "sheet_ticked_amounts"));
+    int measured = 0;
+    for (TextBox* b : form->waikuang->findChildren<TextBox*>()) {
+        if (b->isEnabled() || !b->isVisibleTo(form->waikuang)) continue;
+        if (b->text().trimmed().isEmpty()) b->setText(QStringLiteral("  88.8"));
+        EXPECT_GE(shownTextContrast(b), 4.5) << b->objectName().toStdString();
+        ++measured;
+    }
+    EXPECT_GE(measured, 2);
+}
+
+// The correction panel's label-buttons look disabled while they are: grey, not orange.
+TEST_F(Form1Fixture, DisabledLabelButtonsLookDisabled)
+{
+    form->show();
+    form->shejihanliang_Click();
+    const auto textColour = [](QWidget* w) {
+        const QImage picture = w->grab().toImage();
+        QColor reddest = picture.pixelColor(0, 0);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.red() - c.blue() > reddest.red() - reddest.blue()) reddest = c;
+            }
+        return reddest;
+    };
+    ASSERT_FALSE(form->Frame1_Command1[1]->isEnabled());
+    ASSERT_TRUE(form->Frame1_Command1[0]->isEnabled());
+    // Orange text has far more red than blue; grey has none more.
+    EXPECT_GT(textColour(form->Frame1_Command1[0]).red() - textColour(form->Frame1_Command1[0]).blue(), 100);
+    EXPECT_LT(textColour(form->Frame1_Command1[1]).red() - textColour(form->Frame1_Command1[1]).blue(), 40);
+    EXPECT_FALSE(form->Shape1[1]->isEnabled());
+    form->nengfoubianji(true);
+    EXPECT_GT(textColour(form->Frame1_Command1[1]).red() - textColour(form->Frame1_Command1[1]).blue(), 100);
+    EXPECT_TRUE(form->Shape1[1]->isEnabled());
+}
+
+// The colour a control really shows on screen, read from a picture of it near its
+// top-left inner corner, where no text stands in an empty box.
+QColor shownColour(QWidget* w)
+{
+    QWidget* painted = w;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) painted = area->viewport();
+    const QImage picture = painted->grab().toImage();
+    return picture.pixelColor(3, 3);
+}
+
+TEST_F(Form1Fixture, TheStatesColoursShowOnScreenNotOnlyInThePalette)
+{
+    form->show();
+    const QColor edit = rgb(240, 230, 234), white = rgb(255, 255, 255), tint = rgb(214, 223, 247);
+    struct Case { const char* what; std::function<void()> step; QWidget* w; QColor colour; };
+    const Case cases[] = {
+        {"remarks in browse state", [] {}, form->beizhu_Text, white},
+        {"empty name box in edit state", [this] { form->nengfoubianji(true); }, form->mingcheng[5], edit},
+        {"empty content box in edit state", [] {}, form->n[6], edit},
+        {"lab result in edit state", [] {}, form->huayan[0], edit},
+        {"table maker in edit state", [] {}, form->zhibiao, edit},
+        {"remarks in edit state", [] {}, form->beizhu_Text, edit},
+        {"ticked amount", [this] { form->Check1[3]->setValue(1); }, form->shuliang[3], tint},
+        {"unticked amount", [this] { form->Check1[3]->setValue(0); }, form->shuliang[3], edit},
+        {"shown pick list", [this] { form->listmingcheng->setVisible(true); }, form->listmingcheng, bgr(0xC0FFC0)},
+        {"remarks back in browse state", [this] { form->nengfoubianji(false); }, form->beizhu_Text, white},
+    };
+    for (const Case& c : cases) {
+        c.step();
+        QApplication::processEvents();
+        EXPECT_EQ(shownColour(c.w).name(), c.colour.name()) << c.what;
+        EXPECT_EQ(backColor(c.w).name(), c.colour.name()) << c.what;
+    }
+}
+
+// A formula database whose one record holds, in every column, the column's own name.
+QString databaseOfNames(const QString& folder)
+{
+    const QString path = folder + "/名称库";
+    runOnScratchDatabase(path, QStringLiteral("CREATE TABLE \"配方\" (\"配方编号\" TEXT)"));
+    upgradeFormulaDatabase(path);
+    QStringList columns, values;
+    for (const QString& c : Database::open(path)->tableColumns(QStringLiteral("配方"))) {
+        columns << quoteIdentifier(c);
+        values << "'" + c + "'";
+    }
+    runOnScratchDatabase(path, QStringLiteral("INSERT INTO \"配方\" (%1) VALUES (%2)").arg(columns.join(','), values.join(',')));
+    return path;
+}
+
+TEST_F(Form1Fixture, EachFieldShowsAndStoresItsOwnColumn)
+{
+    ASSERT_TRUE(form->openDatabase(databaseOfNames(dir.path())));
+    auto box = [](TextBox* b) {
+        return std::pair<std::function<QString()>, std::function<void(const QString&)>>(
+            [b] { return b->text(); }, [b](const QString& s) { b->setText(s); });
+    };
+    struct Bound { const char* column; std::pair<std::function<QString()>, std::function<void(const QString&)>> io; };
+    const Bound bound[] = {
+        {"配方编号", box(form->peifangbianhao)},   {"复合肥名称", box(form->fuhefeimingcheng)},
+        {"名称0", box(form->mingcheng[0])},        {"存放位置9", box(form->cunfangweizhi[9])},
+        {"化验单号4", box(form->huayandanhao[4])}, {"数量6", box(form->shuliang[6])},
+        {"总数量", box(form->shuliang[10])},       {"总K2O养分", box(form->k2o[10])},
+        {"水分1", box(form->h2o[1])},              {"水分10", box(form->h2o[10])},
+        {"价格10", box(form->jiage[10])},          {"有机质10", box(form->youjizhi[10])},
+        {"氯离子7", box(form->lvlizi[7])},         {"其他养分10", box(form->qitayangfen[10])},
+        {"化验N", box(form->huayan[0])},           {"化验H2O", box(form->huayan[3])},
+        {"化验有机质", box(form->huayan[5])},      {"设计平均升损率", box(form->shejishengsunlvpinjun)},
+        {"N理论含量", box(form->chengpinn)},       {"产品有机质", box(form->chengpinyoujizhi)},
+        {"设计有机质升损率", box(form->shejishengsunlvyoujizhi)}, {"实际水分含量", box(form->shih2o)},
+        {"平均价格", box(form->shijiage)},         {"实际其他养分含量", box(form->shiqitayangfen)},
+        {"制表", box(form->zhibiao)},              {"年", box(form->nian)},
+        {"日", box(form->ri)},
+        {"备注", {[this] { return form->beizhu_Text->text(); }, [this](const QString& s) { form->beizhu_Text->setText(s); }}},
+        {"价格升损比例", {[this] { return form->Combo3->text(); }, [this](const QString& s) { form->Combo3->setText(s); }}},
+    };
+    for (const Bound& b : bound) EXPECT_EQ(b.io.first(), QString::fromUtf8(b.column)) << b.column;
+    // The reviewer's box has no working binding; the derived boxes have no column.
+    EXPECT_TRUE(form->shenghai->text().isEmpty());
+    for (TextBox* derived : {form->biaozong, form->shejizong, form->shizong, form->chengpinzong, form->shijiage2, form->huayan[4]})
+        EXPECT_TRUE(derived->text().isEmpty()) << derived->objectName().toStdString();
+
+    // Stored back: each field into its own column, the reviewer's text nowhere.
+    for (const Bound& b : bound) b.io.second(QStringLiteral("新") + QString::fromUtf8(b.column));
+    form->shenghai->setText(QStringLiteral("张三"));
+    form->Data1->updateRecord();
+    Recordset stored(Database::open(form->Data1->databaseName()), QStringLiteral("配方"));
+    for (const Bound& b : bound)
+        EXPECT_EQ(stored.text(QString::fromUtf8(b.column)), QStringLiteral("新") + QString::fromUtf8(b.column)) << b.column;
+    EXPECT_EQ(stored.text(QStringLiteral("审核")), QStringLiteral("审核"));
+    EXPECT_EQ(stored.text(QStringLiteral("查询值")), QStringLiteral("查询值"));
+}
+
+TEST_F(Form1Fixture, TickChangesInBrowseStateLeaveTheColourWhite)
+{
+    form->Check1[2]->setValue(1);
+    form->Check1[2]->setValue(0);
+    EXPECT_FALSE(form->shuliang[2]->isEnabled());
+    EXPECT_EQ(backColor(form->shuliang[2]), rgb(255, 255, 255));
+    form->nengfoubianji(true);
+    EXPECT_TRUE(form->shuliang[2]->isEnabled());
+}
+
+TEST_F(Form1Fixture, TickReactionReadsTheStateWhileTheWindowIsDisabled)
+{
+    form->setEnabled(false);   // as while an editor of the tools menu is open
+    form->Check1[2]->setValue(1);
+    form->Check1[2]->setValue(0);
+    EXPECT_EQ(backColor(form->shuliang[2]), rgb(255, 255, 255));
+    form->nengfoubianji(true);
+    form->Check1[2]->setValue(1);
+    EXPECT_EQ(backColor(form->shuliang[2]), rgb(214, 223, 247));
+    form->Check1[2]->setValue(0);
+    EXPECT_EQ(backColor(form->shuliang[2]), rgb(240, 230, 234));
+    form->setEnabled(true);
+    EXPECT_TRUE(form->shuliang[2]->isEnabled());
+}
+
+TEST_F(Form1Fixture, RemarksAndLabPanelsShareOnePlace)
+{
+    EXPECT_EQ(form->beizhu->text(), QStringLiteral("关闭备注(&B)"));
+    form->beizhu_Click();
+    EXPECT_EQ(form->beizhu->text(), QStringLiteral("打开备注(&B)"));
+    EXPECT_FALSE(form->Frame2->isVisibleTo(form->waikuang));
+    form->Frame1->setVisible(true);
+    form->shejihanliang->setText(QStringLiteral("关闭配方化验校正(&J)"));
+    form->beizhu_Click();
+    EXPECT_TRUE(form->Frame2->isVisibleTo(form->waikuang));
+    EXPECT_FALSE(form->Frame1->isVisibleTo(form->waikuang));
+    EXPECT_EQ(form->shejihanliang->text(), QStringLiteral("进入配方化验校正(&J)"));
+}
+
+TEST_F(Form1Fixture, HideAllClosesEveryPickList)
+{
+    for (VbList* l : form->pickLists()) l->setVisible(true);
+    form->ziduandaima = 5303;
+    form->waikuang_Click();
+    for (VbList* l : form->pickLists()) EXPECT_FALSE(l->isVisibleTo(form->waikuang));
+    EXPECT_EQ(form->ziduandaima, 5303);
+}
+
+TEST_F(Form1Fixture, FormattingPassWritesCanonicalTexts)
+{
+    struct Case { TextBox* box; const char* in; const char* out; };
+    const Case cases[] = {
+        {form->shuliang[0], "12.5", "    13"}, {form->shuliang[1], "0.4", "     0"},
+        {form->n[0], "2.25", "   2.3"},       {form->n[1], "-2.25", "  -2.3"},
+        {form->n[2], "45", "  45.0"},         {form->biaon, "", " 0.0"},
+        {form->biaop2o5, "5x", " 5.0"},       {form->huayandanhao[0], "00123", "     123"},
+        {form->nian, "22", "  22"},           {form->yue, "3", " 3"},
+        {form->shuliang[2], "1 2", "    12"},
+    };
+    for (const Case& c : cases) c.box->setText(QString::fromUtf8(c.in));
+    EXPECT_TRUE(form->geshihuashuzi_Click());
+    for (const Case& c : cases) EXPECT_EQ(c.box->text(), QString::fromUtf8(c.out)) << c.in;
+    EXPECT_TRUE(form->geshihuashuzi_Click());
+    EXPECT_EQ(form->shuliang[1]->text(), QStringLiteral("      "));
+}
+
+TEST_F(Form1Fixture, FormattingFailureLeavesTheWholeSheetAsItWas)
+{
+    form->shuliang[0]->setText(QStringLiteral("12.5"));
+    form->biaon->setText(QStringLiteral("1e999"));
+    EXPECT_FALSE(form->geshihuashuzi_Click());
+    EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("格式化数字_出现错误!错误号:6"));
+    EXPECT_EQ(form->shuliang[0]->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(form->biaon->text(), QStringLiteral("1e999"));
+}
+
+TEST_F(Form1Fixture, AWideNumberKeepsItsWholeText)
+{
+    form->biaon->setText(QStringLiteral("123.45"));
+    EXPECT_TRUE(form->geshihuashuzi_Click());
+    EXPECT_EQ(form->biaon->text(), QStringLiteral("123.5"));
+}
+
+TEST_F(Form1Fixture, HostileInputIsHeldToTheBudgetAndNeverCrashes)
+{
+    form->nengfoubianji(true);
+    form->installByteBudgets();
+    TextBox* name = form->mingcheng[0];
+    name->setText(QString());
+    name->setFocus();
+    QApplication::clipboard()->setText(QString(10000, QChar(0x5C3F)));   // 10,000 × 尿
+    name->paste();
+    EXPECT_EQ(name->text(), QString(4, QChar(0x5C3F)));
+    EXPECT_EQ(form->zifuchangdu(name->text()), 8);
+
+    form->n[0]->setText(QStringLiteral("abc"));
+    form->shuliang[0]->setText(QStringLiteral("1e400"));
+    form->Timer1->start();
+    QTest::qWait(150);
+    EXPECT_FALSE(form->geshihuashuzi_Click());
+}
+
+TEST_F(Form1Fixture, AHugePasteIntoAnyBoxStaysWithinItsWidth)
+{
+    form->nengfoubianji(true);
+    // Number boxes hold characters; the free-text boxes also hold GBK bytes.
+    struct Case { TextBox* box; int chars; int bytes; };
+    const Case cases[] = {
+        {form->shuliang[0], 6, 0},       {form->n[4], 6, 0},           {form->huayandanhao[3], 8, 0},
+        {form->huayan[5], 4, 0},         {form->biaon, 4, 0},          {form->shejishengsunlvk2o, 4, 0},
+        {form->nian, 4, 0},              {form->yue, 2, 0},            {form->peifangbianhao, 8, 0},
+        {form->Frame1_baoxianzhi, 6, 0}, {form->Frame1_huayank2o, 4, 0}, {form->fuhefeimingcheng, 10, 10},
+        {form->chandi[0], 6, 6},         {form->cunfangweizhi[9], 8, 8}, {form->zhibiao, 10, 10},
+    };
+    for (const QString& pasted : {QString(10000, u'9'), QString(10000, QChar(0x6C2E))}) {
+        QApplication::clipboard()->setText(pasted);
+        for (const Case& c : cases) {
+            c.box->setText(QString());
+            c.box->setFocus();
+            QTest::keyClick(c.box, Qt::Key_V, Qt::ControlModifier);
+            const std::string name = c.box->objectName().toStdString();
+            EXPECT_FALSE(c.box->text().isEmpty()) << name;
+            EXPECT_LE(c.box->text().size(), c.chars) << name;
+            if (c.bytes > 0) {
+                EXPECT_LE(form->zifuchangdu(c.box->text()), c.bytes) << name;
+            }
+        }
+        EXPECT_TRUE(form->geshihuashuzi_Click());
+    }
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+TEST_F(Form1Fixture, ByteLimitsFollowTheTextAndTheKey)
+{
+    form->nengfoubianji(true);
+    form->mingcheng[4]->setText(QStringLiteral("尿素"));
+    form->zifuchangdukongzhi('1');
+    EXPECT_EQ(form->mingcheng[4]->charLimit(), 6);
+    form->zifuchangdukongzhi(229);
+    EXPECT_EQ(form->mingcheng[4]->charLimit(), 5);
+    form->mingcheng[4]->setText(QStringLiteral("尿素钾"));
+    form->zifuchangdukongzhi('1');
+    EXPECT_EQ(form->mingcheng[4]->charLimit(), 5);
+    form->zifuchangdukongzhi(229);
+    EXPECT_EQ(form->mingcheng[4]->charLimit(), 4);
+    form->zifuchangdukongzhi(0);
+    EXPECT_EQ(form->mingcheng[4]->charLimit(), 8);
+    EXPECT_EQ(form->beizhu_Text->charLimit(), 160);
+}
+
+TEST_F(Form1Fixture, BaseLimitsAreTheBoxesOwnAlsoUnderALongerText)
+{
+    form->nengfoubianji(true);
+    // Texts longer than their boxes' base limits, as a pick or a stored record brings them.
+    struct Case { TextBox* box; const char* text; int base; };
+    const Case cases[] = {
+        {form->fuhefeimingcheng, "ABCDEFGHIJKL", 10}, {form->mingcheng[4], "ABCDEFGHIJ", 8},
+        {form->chandi[2], "ABCDEFGH", 6},            {form->cunfangweizhi[9], "ABCDEFGHIJ", 8},
+        {form->zhibiao, "ABCDEFGHIJKL", 10},
+    };
+    for (const Case& c : cases) c.box->setText(QString::fromUtf8(c.text));
+    form->beizhu_Text->setText(QString(170, u'x'));
+
+    form->zifuchangdukongzhi('1');
+    form->zifuchangdukongzhi(0);
+    for (const Case& c : cases) EXPECT_EQ(c.box->charLimit(), c.base) << c.text;
+    EXPECT_EQ(form->beizhu_Text->charLimit(), 160);
+
+    form->zifuchangdukongzhi('1');
+    form->hanzixiangzuidachangdu();
+    for (const Case& c : cases) EXPECT_EQ(c.box->charLimit(), c.base) << c.text;
+
+    // The box keeps its text and takes nothing further until it is short enough.
+    TextBox* name = form->mingcheng[4];
+    EXPECT_EQ(name->text(), QStringLiteral("ABCDEFGHIJ"));
+    name->setFocus();
+    name->end(false);
+    QTest::keyClicks(name, "x");
+    EXPECT_EQ(name->text(), QStringLiteral("ABCDEFGHIJ"));
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+// The visible entries of a menu: captions, "-" for a separator.
+QStringList entries(const QMenu* m)
+{
+    QStringList out;
+    for (const QAction* a : m->actions())
+        if (a->isVisible()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+QStringList list(std::initializer_list<const char*> texts)
+{
+    QStringList out;
+    for (const char* t : texts) out << QString::fromUtf8(t);
+    return out;
+}
+
+TEST_F(Form1Fixture, MenusHoldTheirItemsInOrder)
+{
+    // The sheet's own menu bar: each caption opens the menu of the same title.
+    QStringList top;
+    for (int i = 0; i < 6; ++i) {
+        top << form->Lab_caidan[std::size_t(i)]->text();
+        ASSERT_NE(form->caidanMenu(i), nullptr) << i;
+        EXPECT_EQ(form->caidanMenu(i)->title(), top.last()) << i;
+    }
+    EXPECT_EQ(top, list({"文件(&F)", "编辑(&E)", "查询(&U)", "计算(&C)", "工具(&G)", "帮助(&H)"}));
+    const QMenu* const opened[6] = {form->wenjian, form->bianjijilu, form->chakan, form->jisuan, form->gongju, form->bangzhu};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(form->caidanMenu(i), opened[i]) << i;
+
+    EXPECT_EQ(entries(form->wenjian), list({"添加配方(&T)", "复制配方(&F)", "-", "保存记录(&V)", "取消记录(&N)", "-",
+                                            "打印(&P)", "含价格打印(&D)", "-", "退出(&X)"}));
+    EXPECT_EQ(entries(form->bianjijilu), list({"添加(&A)", "复制(&C)", "复制到(&D)", "修改(&E)", "-", "删除(&D)"}));
+    EXPECT_EQ(form->bianji[2], form->fuzhidao->menuAction());
+    for (int i = 6; i <= 8; ++i) EXPECT_FALSE(form->bianji[std::size_t(i)]->isVisible()) << i;
+
+    const QStringList query = entries(form->chakan);
+    ASSERT_EQ(query.size(), 6);
+    EXPECT_EQ(query.mid(0, 5), list({"按复混肥名称查询(&M)", "按配方编号查询(&B)", "-", "数据库排序(&P)", "-"}));
+    EXPECT_EQ(form->chamingcheng, form->chakanmingcheng->menuAction());
+    EXPECT_EQ(form->jingxingpaixu, form->paixu_menu->menuAction());
+    EXPECT_EQ(form->chakan->actions().last(), form->fuhunfeipeiheshi);
+    const QList<QAction*> presets = form->fuhunfeipeiheshi_menu->actions();
+    ASSERT_EQ(presets.size(), 17);
+    EXPECT_TRUE(presets[15]->isSeparator());
+    EXPECT_EQ(presets[16]->text(), QStringLiteral("修改配合式(&X)"));
+
+    const QList<QAction*> calc = form->jisuan->actions();
+    ASSERT_EQ(calc.size(), 16);
+    EXPECT_EQ(calc[0]->text(), QStringLiteral("计算配方(&C)"));
+    EXPECT_EQ(calc[1]->text(), QStringLiteral("格式化数字(&G)"));
+    EXPECT_TRUE(calc[2]->isSeparator());
+    for (int i = 0; i <= 10; ++i) {
+        EXPECT_EQ(calc[3 + i], form->quzheng[std::size_t(i)]) << i;
+        EXPECT_EQ(form->quzheng[std::size_t(i)]->isVisible(), i <= 7) << i;
+    }
+    EXPECT_TRUE(calc[14]->isSeparator());
+    EXPECT_EQ(calc[15], form->chongzhi);
+    EXPECT_EQ(form->chongzhi->text(), QStringLiteral("重置(&C)"));
+    EXPECT_EQ(entries(form->chongzhi_menu),
+              list({"按原料名称(&Y)", "按产地(&D)", "按数量(&S)", "按N-P2O5-K2O含量(&N)"}));
+
+    EXPECT_EQ(entries(form->gongju), list({"进入配方化验校正(&J)", "关闭备注(&B)", "-", "修改密码(&M)", "修改企业名称(&Q)",
+                                           "修改快捷名称(&K)", "-", "选择数据库(&X)", "打开综合查询(&Z)"}));
+    EXPECT_EQ(form->shujuku, form->shujuku_menu->menuAction());
+    EXPECT_EQ(entries(form->bangzhu), list({"Talvenor演示(&Y))", "功能介绍和购买办法(&G)", "-", "软件主页(&R)", "-",
+                                            "联系方式(&L)", "关于...(&C)", "-", "打开计算器(&J)"}));
+}
+
+TEST_F(Form1Fixture, TheSwitchSetsEveryGuardedMenuItem)
+{
+    struct Item { const char* what; QAction* action; bool inEdit; };
+    std::vector<Item> items = {
+        {"baocun", form->baocun, true},           {"quxiao", form->quxiao, true},
+        {"tuichu", form->tuichu, false},          {"wek_tianjia", form->wek_tianjia, false},
+        {"wek_fuzhi", form->wek_fuzhi, false},    {"bianji(0)", form->bianji[0], false},
+        {"bianji(1)", form->bianji[1], false},    {"bianji(2)", form->bianji[2], false},
+        {"bianji(3)", form->bianji[3], false},    {"bianji(5)", form->bianji[5], false},
+        {"chamingcheng", form->chamingcheng, false}, {"chakanbianhao", form->chakanbianhao, false},
+        {"jingxingpaixu", form->jingxingpaixu, false}, {"jisuanpeifang", form->jisuanpeifang, true},
+        {"geshihuashuzi", form->geshihuashuzi, true}, {"chongzhi", form->chongzhi, true},
+        {"shujuku", form->shujuku, false},
+    };
+    // Items 8 to 10 are never shown, and a hidden action reads as disabled.
+    for (int i = 0; i <= 7; ++i) items.push_back({"quzheng", form->quzheng[std::size_t(i)], true});
+    for (bool k : {true, false, true, true, false, false}) {
+        form->nengfoubianji(k);
+        for (const Item& i : items) EXPECT_EQ(i.action->isEnabled(), k == i.inEdit) << i.what << " edit " << k;
+        EXPECT_EQ(form->Frame1_Command1[1]->isEnabled(), k);
+        EXPECT_EQ(form->Frame1_Command1[2]->isEnabled(), k);
+        EXPECT_EQ(form->beizhu_Text->isEnabled(), k);
+        EXPECT_EQ(form->Frame3->isVisibleTo(form->waikuang), k);
+        EXPECT_FALSE(form->Text1->isVisibleTo(form->waikuang));
+    }
+}
+
+TEST_F(Form1Fixture, TheStripsControlsCloseThePickLists)
+{
+    struct Trigger { const char* what; std::function<void()> act; };
+    const Trigger triggers[] = {
+        {"精确方式", [this] { form->Check2->setValue(!form->Check2->value()); }},
+        {"固定总量", [this] { form->Check3->setValue(!form->Check3->value()); }},
+        {"total box", [this] { emit form->Combo1->click(); }},
+        {"strip background", [this] { emit form->Frame4->click(); }},
+        {"lab panel background", [this] { emit form->Frame1->click(); }},
+        {"sheet background", [this] { emit form->waikuang->click(); }},
+        {"window's free area", [this] {
+             QWidget* free = form->formBackground;
+             QTest::mouseClick(free, Qt::LeftButton, {}, free->rect().bottomRight() - QPoint(5, 5));
+         }},
+    };
+    form->nengfoubianji(true);
+    for (const Trigger& t : triggers) {
+        for (VbList* l : form->pickLists()) l->setVisible(true);
+        t.act();
+        for (VbList* l : form->pickLists()) EXPECT_FALSE(l->isVisibleTo(form->waikuang)) << t.what;
+    }
+}
+
+TEST_F(Form1Fixture, AShownPickListLiesAboveThePanels)
+{
+    form->Frame1->setVisible(true);
+    const QPoint inPanel = form->Frame1_shin->geometry().center() + form->Frame1->pos();
+    for (VbList* l : form->pickLists()) {
+        l->move(inPanel - QPoint(5, 5));
+        l->setVisible(true);
+        QWidget* top = form->waikuang->childAt(inPanel);
+        EXPECT_TRUE(top == l || l->isAncestorOf(top)) << l->objectName().toStdString();
+        l->setVisible(false);
+    }
+}
+
+TEST_F(Form1Fixture, FieldsStandWhereTheSheetWasDrawn)
+{
+    struct Case { const char* what; QWidget* w; int left, top, width, height; };
+    const Case cases[] = {
+        {"mingcheng(0)", form->mingcheng[0], 360, 1680, 1035, 255},
+        {"shuliang(10)", form->shuliang[10], 2460, 5280, 735, 255},
+        {"youjizhi(2)", form->youjizhi[2], 6060, 2400, 975, 270},
+        {"qitayangfen(9)", form->qitayangfen[9], 13440, 4920, 735, 255},
+        {"Check1(0)", form->Check1[0], 60, 1620, 195, 315},
+        {"Check1(9)", form->Check1[9], 60, 4920, 195, 255},
+        {"huayan(4)", form->huayan[4], 14640, 5280, 615, 255},
+        {"huayan(5)", form->huayan[5], 14700, 4200, 555, 255},
+        {"chengpinyoujizhi", form->chengpinyoujizhi, 9240, 7680, 495, 210},
+        {"shejishengsunlvpinjun", form->shejishengsunlvpinjun, 6540, 6600, 855, 195},
+        {"shiqitayangfen", form->shiqitayangfen, 9240, 7320, 495, 195},
+        {"Lab_shijiage2", form->Lab_shijiage2, 9000, 8040, 735, 195},
+        {"Combo3", form->Combo3, 5700, 8000, 855, 300},
+        {"shenghai", form->shenghai, 2100, 8760, 855, 255},
+        {"ri", form->ri, 11160, 9180, 375, 255},
+        {"beizhu_Text", form->beizhu_Text, 60, 180, 4500, 2295},
+        {"Data1", form->Data1, 3480, 8700, 3975, 555},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.w->geometry(), twipsRect(c.left, c.top, c.width, c.height)) << c.what;
+    EXPECT_EQ(form->Frame1->pos(), twipsRect(10500, 5820, 0, 0).topLeft());
+    EXPECT_EQ(form->Frame4->pos(), twipsRect(3480, 660, 0, 0).topLeft());
+    EXPECT_EQ(form->Frame2->pos(), form->Frame1->pos());   // laid over the lab panel at start-up
+}
+
+TEST_F(Form1Fixture, PanelsAndStripHoldTheirControls)
+{
+    EXPECT_EQ(form->Frame2->title(), QStringLiteral("备注内容"));
+    EXPECT_EQ(form->Frame1->title(), QStringLiteral("配方化验校正  N ：P2O5 ：K2O ：有机质"));
+    EXPECT_FALSE(form->Frame1->isVisibleTo(form->waikuang));
+    const char* buttons[4] = {"计算", "使用含量", "使用升损", "关闭"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(form->Frame1_Command1[std::size_t(i)]->text(), QString::fromUtf8(buttons[i]));
+    EXPECT_EQ(form->Frame1_baoxianzhi->text(), QStringLiteral("   0.2"));
+    EXPECT_EQ(form->Frame1_baoxianzhi_youjizhi->text(), QStringLiteral(" 0.1"));
+    for (TextBox* b : {form->Frame1_biaon, form->Frame1_shejin, form->Frame1_shejishengsunlvyoujizhi})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+
+    EXPECT_EQ(form->Check2->text(), QStringLiteral("精确方式"));
+    EXPECT_EQ(form->Check3->text(), QStringLiteral("固定总量"));
+    EXPECT_EQ(form->Check4->text(), QStringLiteral("价格优先"));
+    EXPECT_EQ(form->Check5->text(), QStringLiteral("用新版"));
+    EXPECT_EQ(form->Label5[0]->text(), QStringLiteral("总量:"));
+    EXPECT_EQ(form->Label5[1]->text(), QStringLiteral("精度:"));
+    EXPECT_EQ(form->Combo1->text(), QStringLiteral("1000"));
+    QStringList totals;
+    for (int i = 0; i < form->Combo1->count(); ++i) totals << form->Combo1->itemText(i);
+    EXPECT_EQ(totals, list({"500", "600", "700", "800", "900", "1000", "1100", "1200", "1300", "1400", "1500", "1600",
+                            "1700", "1800", "1900", "2000", "3000", "4000", "5000", "6000", "7000", "8000"}));
+    EXPECT_EQ(form->Combo3->count(), 18);
+    EXPECT_EQ(form->Combo3->itemText(0), QStringLiteral("0.5"));
+    EXPECT_EQ(form->Combo3->itemText(17), QStringLiteral("9.0"));
+    EXPECT_TRUE(form->Label4->parentWidget() == form->Frame3);
+}
+
+TEST_F(Form1Fixture, BaseLimitsAfterAPickLeaveTheRemarksAlone)
+{
+    form->nengfoubianji(true);
+    form->mingcheng[1]->setText(QStringLiteral("尿素尿素"));
+    form->chandi[9]->setText(QStringLiteral("山东"));
+    form->zhibiao->setText(QStringLiteral("张工"));
+    form->beizhu_Text->setText(QStringLiteral("备注"));
+    form->zifuchangdukongzhi(229);
+    EXPECT_EQ(form->beizhu_Text->charLimit(), 157);
+    form->Timer1->stop();
+    form->hanzixiangzuidachangdu();
+    struct Case { TextBox* box; int limit; };
+    const Case cases[] = {{form->fuhefeimingcheng, 10}, {form->mingcheng[1], 8}, {form->chandi[9], 6},
+                          {form->cunfangweizhi[5], 8}, {form->zhibiao, 10}};
+    for (const Case& c : cases) EXPECT_EQ(c.box->charLimit(), c.limit) << c.box->objectName().toStdString();
+    EXPECT_EQ(form->beizhu_Text->charLimit(), 157);
+    EXPECT_TRUE(form->Timer1->isActive());
+}
+
+TEST_F(Form1Fixture, AStoredTextOverItsBudgetTakesNothingFurtherAndShowsNoError)
+{
+    form->nengfoubianji(true);
+    struct Case { TextBox* box; const char* text; };
+    const Case cases[] = {
+        {form->mingcheng[0], "尿素氯化钾硫酸铵"},   // 16 bytes in a budget of 8
+        {form->chandi[0], "山东临沂"},             // 8 bytes in 6
+        {form->zhibiao, "张三李四王五"},           // 12 bytes in 10
+    };
+    for (const Case& c : cases) c.box->setText(QString::fromUtf8(c.text));
+    for (int key : {int('A'), 229}) {
+        form->zifuchangdukongzhi(key);
+        for (const Case& c : cases) {
+            EXPECT_EQ(c.box->text(), QString::fromUtf8(c.text));
+            EXPECT_EQ(c.box->charLimit(), c.box->text().size()) << c.text << " key " << key;
+        }
+    }
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+    TextBox* name = cases[0].box;
+    name->setFocus();
+    name->end(false);
+    QTest::keyClicks(name, "x");
+    EXPECT_EQ(name->text(), QString::fromUtf8(cases[0].text));
+}
+
+TEST_F(Form1Fixture, RendersBrowseAndEditStatesToPictures)
+{
+    form->resize(twipsToPx(15900) + 20, twipsToPx(10140) + 60);
+    form->show();
+    form->Timer4->start();
+    QTest::qWait(250);
+    EXPECT_TRUE(form->grab().save(QStringLiteral(TALVENOR_BIN_DIR) + "/../sheet-browse.png"));
+    form->nengfoubianji(true);
+    QTest::qWait(250);
+    EXPECT_TRUE(form->grab().save(QStringLiteral(TALVENOR_BIN_DIR) + "/../sheet-edit.png"));
+    form->nengfoubianji(false);
+}
+
+}  // namespace
+}  // namespace talvenor

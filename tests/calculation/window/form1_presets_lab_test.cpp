@@ -1,0 +1,283 @@
+// The presets menu, the double-clicks on the design and reviewer captions, and the
+// lab-result correction panel on the main window.
+#include "app/window/form1_fixture.h"
+#include "screenshot.h"
+
+#include "platform/twips.h"
+#include "platform/window/ui_controls.h"
+#include "record/window/form2.h"
+#include "utf8_text.h"
+
+#include <QPointer>
+#include <QTest>
+
+namespace talvenor {
+namespace {
+
+class PresetsTest : public testing::Form1EditFixture {
+protected:
+    void setPreset(std::size_t i, const char* name, const char* formula)
+    {
+        form->form2()->fuhefeimingcheng[i]->setText(u8(name));
+        form->form2()->peihebi[i]->setText(u8(formula));
+    }
+    std::vector<QString> standard() const
+    {
+        return {form->fuhefeimingcheng->text(), form->biaon->text(), form->biaop2o5->text(), form->biaok2o->text(),
+                form->biaoyoujizhi->text()};
+    }
+};
+
+TEST_F(PresetsTest, ChoosingAPresetFillsTheProductNameAndStandardContents)
+{
+    setPreset(2, "NPK", "15-15-15-3");
+    form->Timer1_Timer();
+    EXPECT_EQ(form->fuhunfeipeiheshi1[2]->text(), u8("NPK  15-15-15-3"));
+    form->fuhunfeipeiheshi1[2]->trigger();
+    EXPECT_EQ(dialogs->lastMessage(), u8("确实将  ' NPK  15-15-15-3  '\r输入到复混肥名称和标准养分输入框吗?"));
+    EXPECT_EQ(standard(), (std::vector<QString>{"NPK", "15", "15", "15", "3"}));
+}
+
+TEST_F(PresetsTest, NoOrAFaultyPresetChangesNothing)
+{
+    const std::vector<QString> before = standard();
+    setPreset(0, "NPK", "16.5-8-18-2-0.3-1");
+    dialogs->answers.push_back(MsgResult::No);
+    form->fuhunfeipeiheshi1_Click(0);
+    EXPECT_TRUE(dialogs->lastMessage().contains(u8("NPK  16.5-8-18-2  '")));
+    EXPECT_EQ(standard(), before);
+
+    for (const char* formula : {"15-15-15", "15-15"}) {
+        setPreset(1, "坏", formula);
+        dialogs->asked.clear();
+        form->fuhunfeipeiheshi1_Click(1);
+        ASSERT_EQ(dialogs->messages().size(), 1) << formula;
+        EXPECT_EQ(dialogs->lastMessage(), u8("fuhunfeipeiheshi1_Click(Index As Integer)错误,错误号:13")) << formula;
+        EXPECT_EQ(standard(), before) << formula;
+    }
+}
+
+TEST_F(PresetsTest, InBrowseStateAPresetDoesNothingButTheEditorStillOpens)
+{
+    form->nengfoubianji(false);
+    setPreset(0, "NPK", "15-15-15-3");
+    const std::vector<QString> before = standard();
+    form->fuhunfeipeiheshi1_Click(0);
+    EXPECT_TRUE(dialogs->asked.empty());
+    EXPECT_EQ(standard(), before);
+
+    form->fuhunfeipeiheshi1[16]->trigger();
+    EXPECT_TRUE(form->form2()->isVisible());
+    EXPECT_FALSE(form->isEnabled());
+    form->form2()->close();
+    EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(PresetsTest, DoubleClickOnTheDesignCaptionFillsTheDesignContents)
+{
+    form->biaon->setText(QStringLiteral("15.0"));
+    form->biaop2o5->setText(QStringLiteral("14.9"));
+    form->biaok2o->setText(QStringLiteral("0.0"));
+    form->biaoyoujizhi->setText(QStringLiteral("20.0"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTest::mouseDClick(form->Label1[30], Qt::LeftButton);
+    EXPECT_EQ(dialogs->lastMessage(), u8("确实自动输入下面的设计养分含量吗？\r\r配合式：15.1-15-0.0  有机质：20.2"));
+    EXPECT_EQ(form->shejin->text(), QStringLiteral("15.1"));
+    EXPECT_EQ(form->shejip2o5->text(), QStringLiteral("15"));
+    EXPECT_EQ(form->shejik2o->text(), QStringLiteral("0.0"));
+    EXPECT_EQ(form->shejiyoujizhi->text(), QStringLiteral("20.2"));
+
+    // No leaves them; in browse state nothing is asked.
+    dialogs->answers.push_back(MsgResult::No);
+    form->biaon->setText(QStringLiteral("30"));
+    form->Label1_DblClick(30);
+    EXPECT_EQ(form->shejin->text(), QStringLiteral("15.1"));
+    form->nengfoubianji(false);
+    dialogs->asked.clear();
+    form->Label1_DblClick(30);
+    EXPECT_TRUE(dialogs->asked.empty());
+}
+
+TEST_F(PresetsTest, DoubleClickOnTheReviewerCaptionTogglesTheResultLines)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    std::vector<bool> shown;
+    for (VbLabel* l : form->wucha) shown.push_back(l->isVisible());
+    form->wucha[1]->setVisible(!shown[1]);
+    QTest::mouseDClick(form->Label1[13], Qt::LeftButton);
+    EXPECT_EQ(form->wucha[0]->isVisible(), !shown[0]);
+    EXPECT_EQ(form->wucha[1]->isVisible(), shown[1]);
+    form->Label1_DblClick(13);
+    EXPECT_EQ(form->wucha[0]->isVisible(), shown[0]);
+    EXPECT_EQ(form->wucha[2]->isVisible(), shown[2]);
+    // Other captions do nothing.
+    form->Label1_DblClick(18);
+    EXPECT_EQ(form->wucha[0]->isVisible(), shown[0]);
+}
+
+// ---------------------------------------------------------------- the lab-correction panel
+
+class LabPanelTest : public testing::Form1EditFixture {
+protected:
+    void SetUp() override
+    {
+        Form1EditFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        setTexts({form->biaon, form->biaop2o5, form->biaok2o, form->biaoyoujizhi}, {"15", "15", "15", "0"});
+        setTexts({form->shin, form->ship2o5, form->shik2o, form->shiyoujizhi}, {"15.2", "15.0", "15.0", "3.0"});
+        setTexts({form->huayan[0], form->huayan[1], form->huayan[2], form->huayan[5]}, {"14.7", "15.6", "", "0"});
+        form->Timer1_Timer();   // the standard total and the panel's copy of the standard
+    }
+    static void setTexts(std::initializer_list<TextBox*> boxes, std::initializer_list<const char*> texts)
+    {
+        auto t = texts.begin();
+        for (TextBox* b : boxes) b->setText(u8(*t++));
+    }
+    static std::vector<QString> texts(std::initializer_list<TextBox*> boxes)
+    {
+        std::vector<QString> out;
+        for (TextBox* b : boxes) out.push_back(b->text());
+        return out;
+    }
+    std::vector<QString> lossRow() const
+    {
+        return texts({form->Frame1_shejishengsunlvn, form->Frame1_shejishengsunlvp2o5, form->Frame1_shejishengsunlvk2o,
+                      form->Frame1_shejishengsunlvyoujizhi});
+    }
+    std::vector<QString> designRow() const
+    {
+        return texts({form->Frame1_shejin, form->Frame1_shejip2o5, form->Frame1_shejik2o, form->Frame1_shejiyoujizhi});
+    }
+    void press(int button) { QTest::mouseClick(form->Frame1_Command1[std::size_t(button)], Qt::LeftButton); }
+};
+
+TEST_F(LabPanelTest, OpensFromTheToolsMenuFilledFromTheSheet)
+{
+    EXPECT_EQ(form->shejihanliang->text(), u8("进入配方化验校正(&J)"));
+    form->shejihanliang->trigger();
+    EXPECT_EQ(form->shejihanliang->text(), u8("关闭配方化验校正(&J)"));
+    EXPECT_TRUE(form->Frame1->isVisible());
+    EXPECT_FALSE(form->Frame2->isVisible());
+    EXPECT_EQ(form->beizhu->text(), u8("打开备注(&B)"));
+    EXPECT_EQ(texts({form->Frame1_shin, form->Frame1_ship2o5, form->Frame1_shik2o, form->Frame1_shiyoujizhi}),
+              (std::vector<QString>{"15.2", "15.0", "15.0", "3.0"}));
+    EXPECT_EQ(texts({form->Frame1_huayann, form->Frame1_huayanp2o5, form->Frame1_huayank2o, form->Frame1_huayanyoujizhi}),
+              (std::vector<QString>{"14.7", "15.6", "", "0"}));
+    EXPECT_EQ(form->Frame1_biaon->text(), QStringLiteral("15"));
+
+    form->shejihanliang->trigger();
+    EXPECT_FALSE(form->Frame1->isVisible());
+    EXPECT_FALSE(form->Frame2->isVisible());
+    EXPECT_EQ(form->shejihanliang->text(), u8("进入配方化验校正(&J)"));
+}
+
+TEST_F(LabPanelTest, ComputeThenUseTheProposals)
+{
+    form->shejihanliang_Click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    press(0);
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+    // -3.3 and 4 as computed, then in the panel's format; no lab value proposes no loss.
+    EXPECT_EQ(lossRow(), (std::vector<QString>{"-3.3", " 4.0", " 0.0", " 0.0"}));
+    EXPECT_EQ(designRow(), (std::vector<QString>{"15.1", "15.1", "15.0", " 0.1"}));
+
+    press(1);
+    EXPECT_EQ(texts({form->shejin, form->shejip2o5, form->shejik2o, form->shejiyoujizhi}),
+              (std::vector<QString>{"15.1", "15.1", "15.0", " 0.1"}));
+    press(2);
+    EXPECT_EQ(texts({form->shejishengsunlvn, form->shejishengsunlvp2o5, form->shejishengsunlvk2o,
+                     form->shejishengsunlvyoujizhi}),
+              (std::vector<QString>{"-3.3", " 4.0", " 0.0", " 0.0"}));
+
+    press(3);
+    EXPECT_FALSE(form->Frame1->isVisible());
+    EXPECT_EQ(form->shejihanliang->text(), u8("进入配方化验校正(&J)"));
+}
+
+TEST_F(LabPanelTest, CopyButtonsAreDisabledInBrowseState)
+{
+    form->shejihanliang_Click();
+    form->nengfoubianji(false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->Frame1_shejin->setText(QStringLiteral("99"));
+    const QString design = form->shejin->text();
+    press(1);
+    EXPECT_EQ(form->shejin->text(), design);
+    press(0);   // 计算 works in both states
+    EXPECT_EQ(form->Frame1_shejin->text(), QStringLiteral("15.1"));
+    press(3);
+    EXPECT_FALSE(form->Frame1->isVisible());
+}
+
+TEST_F(LabPanelTest, LabValueOverNoActualContentIsADivisionByZero)
+{
+    form->shejihanliang_Click();
+    form->Frame1_shik2o->setText(QString());
+    form->Frame1_huayank2o->setText(QStringLiteral("15.0"));
+    form->Frame1_shejishengsunlvyoujizhi->setText(QStringLiteral("old"));
+    form->Frame1_Command1_Click(0);
+    EXPECT_EQ(dialogs->lastMessage(), u8("配方化验校正计算_出现除数为零!请检查..."));
+    // The columns before the failing one are written; the rest keep what the click's first
+    // formatting left, and nothing is formatted afterwards.
+    EXPECT_EQ(lossRow(), (std::vector<QString>{"-3.3", "4", "    ", " old"}));
+}
+
+TEST_F(LabPanelTest, NoStandardContentsStopAfterTheLossRates)
+{
+    setTexts({form->biaon, form->biaop2o5, form->biaok2o}, {"", "", ""});
+    form->Timer1_Timer();
+    form->shejihanliang_Click();
+    form->Frame1_shejin->setText(QStringLiteral("12"));
+    form->Frame1_Command1_Click(0);
+    EXPECT_EQ(dialogs->lastMessage(), u8("主窗口复混肥标准养分含量比没有数值!\r设计养分不能计算!"));
+    EXPECT_EQ(lossRow()[0], QStringLiteral("-3.3"));
+    EXPECT_EQ(form->Frame1_shejin->text(), QStringLiteral("12.0"));   // formatted by the click's first pass only
+}
+
+TEST_F(LabPanelTest, RemarksAndPanelShareTheirPlace)
+{
+    form->shejihanliang_Click();
+    form->beizhu_Click();   // opens the remarks
+    EXPECT_TRUE(form->Frame2->isVisible());
+    EXPECT_FALSE(form->Frame1->isVisible());
+    EXPECT_EQ(form->shejihanliang->text(), u8("进入配方化验校正(&J)"));
+    form->Frame1_shejin->setText(QStringLiteral("kept"));
+    form->huayan[0]->setText(QStringLiteral("14.9"));
+    form->shejihanliang_Click();
+    EXPECT_EQ(form->Frame1_huayann->text(), QStringLiteral("14.9"));
+    EXPECT_EQ(form->Frame1_shejin->text(), QStringLiteral("kept"));
+}
+
+TEST_F(LabPanelTest, ALabelButtonStaysLitUntilThePointerCrossesThePanel)
+{
+    form->shejihanliang_Click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const auto lit = [this](std::size_t i) {
+        return form->Frame1_Command1[i]->palette().color(QPalette::WindowText) == bgr(0xFF) &&
+               form->Shape1[i]->styleSheet().contains(bgr(0xFF00FF).name());
+    };
+    const auto moveTo = [this](QWidget* over, QPoint at = QPoint(4, 4)) {
+        QTest::mouseMove(form->windowHandle(), over->mapTo(form.get(), at));
+    };
+    EXPECT_EQ(form->Frame1_Command1[0]->palette().color(QPalette::WindowText), bgr(0x80FF));
+    moveTo(form->Frame1_Command1[0]);
+    EXPECT_TRUE(lit(0));
+    moveTo(form->Frame1_Command1[3]);
+    EXPECT_TRUE(lit(0));   // no background crossed yet
+    EXPECT_TRUE(lit(3));
+    moveTo(form->Frame1, QPoint(form->Frame1->width() - 3, form->Frame1->height() - 3));
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_FALSE(lit(i)) << i;
+}
+
+TEST_F(LabPanelTest, Screenshot)
+{
+    form->shejihanliang_Click();
+    form->Frame1_Command1_Click(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_TRUE(talvenor::testing::saveScreenshot(form->Frame1, QStringLiteral("lab_correction_panel")));
+    EXPECT_TRUE(talvenor::testing::saveScreenshot(form.get(), QStringLiteral("main_window_with_lab_panel")));
+}
+
+}  // namespace
+}  // namespace talvenor

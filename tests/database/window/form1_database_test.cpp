@@ -1,0 +1,609 @@
+// The database menus, sorting, the largest-number pass, the searches and creating and
+// switching databases, on the main window over a private program folder.
+#include "app/window/form1_fixture.h"
+#include "database/database_files.h"
+#include "database/record_scan.h"
+#include "database/record_sources.h"
+#include "database/scratch_formulas.h"
+#include "display/refresh_rules.h"
+#include "platform/recordset.h"
+#include "platform/window/ui_data_control.h"
+#include "platform/vkeys.h"
+#include "record/window/form2.h"
+#include "record/settings_columns.h"
+#include "scratch_database.h"
+#include "screenshot.h"
+#include "timer_ticks.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace talvenor;
+using namespace talvenor::testing;
+
+namespace {
+
+QString today(int sequence) { return newDatabaseName(sequence, QDate::currentDate()); }
+
+// The main window after its start-up step, on the database the settings name; a second
+// database with four formulas lies beside it.
+class DatabaseWindowTest : public Form1Fixture {
+protected:
+    void SetUp() override
+    {
+        Form1Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(makeFormulaDatabase(file(kSecondDatabase)));
+        addFormulas(file(kSecondDatabase), {formula("    1234", "复合肥", "2023", " 4", " 1", {QString("15.0"), QString("15.0"), QString("15.0")}),
+                                     formula("      12", "高塔复合肥", "2023", " 1", " 1", {QString("15"), QString("15"), QString("15")}),
+                                     formula("     120", "A1", "2023", " 3", " 1", {QString("10"), QString("10"), QString("10")}),
+                                     formula("   PF-7", "A1", "2023", " 2", " 1", {QString("9"), QString("9"), QString("9")})});
+        reopenCurrentDatabase();
+        dialogs->asked.clear();
+    }
+
+    QString file(const QString& name) const { return form->databasePath(name); }
+    QString current() { return form->sheetValue().peifangbianhao; }
+    QStringList numbers()
+    {
+        QStringList out;
+        const int at = rs().absolutePosition();
+        for (int i = 0; i < rs().recordCount(); ++i) {
+            i == 0 ? rs().moveFirst() : rs().moveNext();
+            out << rs().text("配方编号");
+        }
+        if (at >= 0) {
+            rs().moveFirst();
+            rs().move(at);
+        }
+        return out;
+    }
+    QStringList captions(const std::vector<QAction*>& items, std::size_t from)
+    {
+        QStringList out;
+        for (std::size_t i = from; i < items.size(); ++i)
+            out << items[i]->data().toString();
+        return out;
+    }
+    QStringList disabled(const std::vector<QAction*>& items, std::size_t from)
+    {
+        QStringList out;
+        for (std::size_t i = from; i < items.size(); ++i)
+            if (!items[i]->isEnabled())
+                out << items[i]->data().toString();
+        return out;
+    }
+    int checkedSortItem()
+    {
+        for (int i = 0; i < 5; ++i)
+            if (form->paixu[std::size_t(i)]->isChecked())
+                return i;
+        return -1;
+    }
+    // The second database chosen, its question answered and forgotten.
+    void openSecond()
+    {
+        ASSERT_TRUE(useSecond());
+        dialogs->asked.clear();
+    }
+    bool useSecond()
+    {
+        const auto it = std::find_if(form->shujuku1.begin(), form->shujuku1.end(),
+                                     [](QAction* a) { return a->data().toString() == kSecondDatabase; });
+        return form->shujuku1_Click(int(it - form->shujuku1.begin()));
+    }
+    int indexOf(const std::vector<QAction*>& items, const QString& name)
+    {
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i]->data().toString() == name)
+                return int(i);
+        return -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(DatabaseWindowTest, MenusListTheFolderAndMarkTheCurrentDatabase)
+{
+    EXPECT_EQ(form->shujuku1[0]->text(), "新建数据库(&X)");
+    EXPECT_TRUE(form->shujuku1[1]->isSeparator());
+    EXPECT_EQ(captions(form->shujuku1, 2), QStringList({kShippedDatabase, kSecondDatabase}));
+    EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kShippedDatabase});
+    EXPECT_EQ(captions(form->fuzhidao1, 0), QStringList({kShippedDatabase, kSecondDatabase}));
+    EXPECT_EQ(disabled(form->fuzhidao1, 0), QStringList{kShippedDatabase});
+    EXPECT_EQ(form->fuzhidao->actions().size(), 2);
+
+    // A name with "&" shows as it is; files that are no databases' are not listed.
+    ASSERT_TRUE(makeFormulaDatabase(file("A&B")));
+    QFile(file("说明.txt")).open(QIODevice::WriteOnly);
+    QFile(file(kSecondDatabase + "-journal")).open(QIODevice::WriteOnly);
+    form->shujukucaidan();
+    EXPECT_EQ(captions(form->shujuku1, 2), QStringList({kShippedDatabase, kSecondDatabase, "A&B"}));
+    EXPECT_EQ(form->shujuku1.back()->text(), "A&&B");
+    EXPECT_EQ(form->shujuku_menu->actions().size(), 5);
+}
+
+TEST_F(DatabaseWindowTest, AnEmptyFolderLeavesTheFixedItems)
+{
+    for (const QString& name : {kShippedDatabase, kSecondDatabase})
+        ASSERT_TRUE(QFile::remove(file(name)));
+    form->shujukucaidan();
+    EXPECT_EQ(form->shujuku1.size(), 2u);
+    EXPECT_EQ(form->fuzhidao1.size(), 1u);
+    EXPECT_EQ(form->fuzhidao1[0]->data().toString(), kShippedDatabase);   // as the last build left it
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+    // The first database made in an empty folder is numbered 00.
+    EXPECT_TRUE(form->shujuku1_Click(0));
+    EXPECT_EQ(currentDatabase(), today(0));
+    EXPECT_EQ(captions(form->shujuku1, 2), QStringList{today(0)});
+}
+
+TEST_F(DatabaseWindowTest, StartStepOpensTheCurrentDatabaseInDateOrder)
+{
+    EXPECT_EQ(form->Data1->databaseName(), file(kShippedDatabase));
+    EXPECT_EQ(rs().recordCount(), 1);
+    EXPECT_EQ(form->bianhaomax, 1);
+    EXPECT_EQ(checkedSortItem(), 2);
+    EXPECT_EQ(form->shuaxinbiaozhi, "结束");
+    EXPECT_EQ(captions(form->chakanmingcheng1, 2), QStringList{"15-15-15(15-15-15-0)"});
+    EXPECT_EQ(form->chakanmingcheng1[0]->text(), "自 定 义");
+    EXPECT_TRUE(form->chakanmingcheng1[1]->isSeparator());
+}
+
+TEST_F(DatabaseWindowTest, StartUpFallsBackToTheLastDatabaseAndRemembersIt)
+{
+    // The settings name a file that is not there, then one that is empty.
+    for (const QString& broken : {QStringLiteral("99-无此库"), QStringLiteral("000-空文件"), QString()}) {
+        SCOPED_TRACE(broken.toStdString());
+        if (broken.startsWith("000"))
+            QFile(file(broken)).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), broken));
+        form->qidongbiaozhi = "开始";
+        reopenCurrentDatabase();
+        const QString last = captions(form->shujuku1, 2).last();
+        EXPECT_EQ(form->Data1->databaseName(), file(last));
+        EXPECT_EQ(currentDatabase(), last);
+        EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{last});
+        EXPECT_TRUE(form->qidongbiaozhi.isEmpty());
+        EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
+    }
+    EXPECT_EQ(QFileInfo(file("000-空文件")).size(), 0);
+}
+
+TEST_F(DatabaseWindowTest, StartUpWithoutAnyDatabaseStoresNoName)
+{
+    for (const QString& name : {kShippedDatabase, kSecondDatabase})
+        ASSERT_TRUE(QFile::remove(file(name)));
+    form->qidongbiaozhi = "开始";
+    reopenCurrentDatabase();
+    ASSERT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();
+    EXPECT_TRUE(dialogs->lastMessage().startsWith("paixu_Click_出现错误!错误号:3024\n"));
+    EXPECT_TRUE(dialogs->lastMessage().contains(file(kShippedDatabase))) << dialogs->lastMessage().toStdString();
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
+    EXPECT_TRUE(form->qidongbiaozhi.isEmpty());
+}
+
+TEST_F(DatabaseWindowTest, ASortThatFailsLaterSaysWhereAndChangesNothingElse)
+{
+    ASSERT_TRUE(QFile::remove(file(kShippedDatabase)));
+    form->Data1->setDatabaseName(file(kShippedDatabase));
+    EXPECT_FALSE(form->paixu_Click(0));
+    ASSERT_EQ(dialogs->messages().size(), 1);
+    const QString message = dialogs->lastMessage();
+    EXPECT_TRUE(message.startsWith("paixu_Click_出现错误!错误号:3024\n")) << message.toStdString();
+    EXPECT_TRUE(message.contains(file(kShippedDatabase)));
+    EXPECT_TRUE(message.contains("找不到数据库文件"));
+    EXPECT_FALSE(message.contains("select", Qt::CaseInsensitive));
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
+    EXPECT_EQ(captions(form->shujuku1, 2), QStringList({kShippedDatabase, kSecondDatabase}));
+    EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kShippedDatabase});
+    EXPECT_EQ(checkedSortItem(), 0);
+}
+
+TEST_F(DatabaseWindowTest, EachSortItemOrdersTheTableAndStandsOnItsLast)
+{
+    openSecond();
+    form->shuaxinbiaozhi = "开始";
+    struct Case {
+        int index;
+        QStringList order;
+        QString flag;
+    } cases[] = {
+        {0, {"   PF-7", "     120", "    1234", "      12"}, "开始"},
+        {1, {"      12", "     120", "    1234", "   PF-7"}, "开始"},
+        {4, {"    1234", "      12", "     120", "   PF-7"}, "开始"},
+        {2, {"      12", "   PF-7", "     120", "    1234"}, "结束"},
+    };
+    for (const Case& c : cases) {
+        form->Text1->setVisible(true);
+        EXPECT_TRUE(form->paixu_Click(c.index));
+        EXPECT_EQ(checkedSortItem(), c.index);
+        EXPECT_EQ(numbers(), c.order) << c.index;
+        EXPECT_EQ(current(), c.order.last());
+        EXPECT_EQ(form->shuaxinbiaozhi, c.flag);
+        EXPECT_FALSE(form->Text1->isVisible());
+    }
+}
+
+TEST_F(DatabaseWindowTest, TheLargestNumberAndTheQueryMenuFollowTheDatabase)
+{
+    openSecond();
+    EXPECT_EQ(form->bianhaomax, 1234);
+    EXPECT_EQ(captions(form->chakanmingcheng1, 2),
+              QStringList({"A1(10-10-10-0)", "A1(9-9-9-0)", "复合肥(15-15-15-0)", "高塔复合肥(15-15-15-0)"}));
+    EXPECT_EQ(form->chakanmingcheng->actions().size(), 6);
+    // An empty table: no number, the fixed items only, still the date order.
+    const int created = form->shujuku1_Click(0);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(form->bianhaomax, 0);
+    EXPECT_EQ(form->chakanmingcheng1.size(), 2u);
+    EXPECT_EQ(checkedSortItem(), 2);
+    EXPECT_EQ(rs().recordCount(), 0);
+    // Searching the empty table finds nothing and is no failure.
+    dialogs->asked.clear();
+    dialogs->inputs.push_back(QString("12"));
+    form->chakanbianhao_Click();
+    form->Text1->setText("A1");
+    int enter = 13;
+    form->Text1_KeyPress(enter);
+    EXPECT_EQ(rs().recordCount(), 0);
+    EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
+}
+
+TEST_F(DatabaseWindowTest, ANewRecordIsNumberedAfterTheLargestNumberOfItsDatabase)
+{
+    const QString third = QStringLiteral("02-配方表(2026年12月03日)");
+    ASSERT_TRUE(makeFormulaDatabase(file(third)));
+    addFormulas(file(third), {formula("0012", "x", "2023", " 1", " 1"), formula("PF-12A3", "x", "2023", " 1", " 2"),
+                              formula("7", "x", "2023", " 1", " 3")});
+    form->shujukucaidan();
+    ASSERT_TRUE(form->shujuku1_Click(indexOf(form->shujuku1, third)));
+    EXPECT_EQ(form->bianhaomax, 123);
+    form->bianji_Click(0);
+    EXPECT_EQ(current().trimmed(), "124");
+}
+
+TEST_F(DatabaseWindowTest, NumberSearchAsksAndStandsOnTheLastMatchByDate)
+{
+    openSecond();
+    addFormulas(file(kSecondDatabase), {formula("     112", "x", "2023", " 2", "15")});
+    form->paixu_Click(0);
+    dialogs->asked.clear();
+    dialogs->inputs.push_back(QString(" 12 "));
+    form->chakanbianhao_Click();
+    ASSERT_EQ(dialogs->asked.size(), 1u);
+    EXPECT_EQ(dialogs->asked[0].kind, ScriptedDialogs::Asked::Input);
+    EXPECT_EQ(dialogs->asked[0].text, "\r\r请输入_配方编号:");
+    EXPECT_EQ(dialogs->asked[0].title, "Talvenor");
+    EXPECT_EQ(numbers(), QStringList({"      12", "     112", "     120", "    1234"}));
+    EXPECT_EQ(current(), "    1234");
+    EXPECT_EQ(checkedSortItem(), 2);
+    EXPECT_EQ(form->shuaxinbiaozhi, "结束");
+    EXPECT_TRUE(form->Timer1->isActive());
+
+    // Cancelled, or blanks only: nothing is searched.
+    for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional<QString>("   ")}) {
+        dialogs->inputs.push_back(answer);
+        form->chakanbianhao_Click();
+        EXPECT_EQ(rs().recordCount(), 4);
+    }
+    // Nothing found: no message, an empty set.
+    dialogs->inputs.push_back(QString("999"));
+    form->chakanbianhao_Click();
+    EXPECT_EQ(rs().recordCount(), 0);
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+    EXPECT_TRUE(form->paixu_Click(4));
+    EXPECT_EQ(rs().recordCount(), 5);
+}
+
+TEST_F(DatabaseWindowTest, NameEntryOpensKeepsItsTextAndSearchesOnEnter)
+{
+    openSecond();
+    form->show();
+    form->chakanmingcheng_Click(0);
+    EXPECT_EQ(dialogs->beeps, 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{form->Text1, form->Label3, form->Label2[1]})
+        EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(form->Label3->text(), "请输入_复混肥名称:");
+    form->Text1->setText("复合肥");
+    QTest::keyClick(form->Text1, Qt::Key_Return);
+    EXPECT_FALSE(form->Text1->isVisible());
+    EXPECT_EQ(numbers(), QStringList({"      12", "    1234"}));
+    EXPECT_EQ(current(), "    1234");
+
+    // The entry keeps its text; it takes at most 8 characters.
+    form->chakanmingcheng_Click(0);
+    EXPECT_EQ(form->Text1->text(), "复合肥");
+    form->Text1->clear();
+    QTest::keyClicks(form->Text1, "ABCDEFGHIJ");
+    EXPECT_EQ(form->Text1->text(), "ABCDEFGH");
+    // Empty: nothing is searched.
+    form->Text1->clear();
+    int enter = 13;
+    form->Text1_KeyPress(enter);
+    EXPECT_EQ(rs().recordCount(), 2);
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+TEST_F(DatabaseWindowTest, TypedTextIsSearchedLiterallyAndHarmsNothing)
+{
+    openSecond();
+    addFormulas(file(kSecondDatabase), {formula("9", "'; drop table 配方; --", "2023", "12", " 1")});
+    struct Case {
+        const char* typed;
+        QStringList found;
+    } cases[] = {{"'; drop table 配方; --", {"9"}}, {"'", {"9"}}, {"%", {}}, {"\" or \"\"=\"", {}}};
+    for (const Case& c : cases) {
+        form->Text1->setText(QString::fromUtf8(c.typed));
+        int enter = 13;
+        form->Text1_KeyPress(enter);
+        EXPECT_EQ(numbers(), c.found) << c.typed;
+    }
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+    EXPECT_EQ(Recordset(Database::open(file(kSecondDatabase)), "配方").recordCount(), 5);
+}
+
+TEST_F(DatabaseWindowTest, ALabelOfTheQueryMenuFindsItsRecords)
+{
+    openSecond();
+    form->paixu_Click(1);
+    form->chakanmingcheng1[std::size_t(indexOf(form->chakanmingcheng1, "复合肥(15-15-15-0)"))]->trigger();
+    EXPECT_EQ(numbers(), QStringList({"      12", "    1234"}));
+    EXPECT_EQ(checkedSortItem(), 2);
+    form->chakanmingcheng1[std::size_t(indexOf(form->chakanmingcheng1, "A1(9-9-9-0)"))]->trigger();
+    EXPECT_EQ(numbers(), QStringList{"   PF-7"});
+}
+
+TEST_F(DatabaseWindowTest, ASearchOnADatabaseGoneNamesItsFile)
+{
+    openSecond();
+    ASSERT_TRUE(QFile::remove(file(kSecondDatabase)));
+    dialogs->inputs.push_back(QString("12"));
+    form->chakanbianhao_Click();
+    form->Text1->setText("A1");
+    int enter = 13;
+    form->Text1_KeyPress(enter);
+    form->chakanmingcheng1[2]->trigger();
+    const QStringList messages = dialogs->messages();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[0].startsWith("查询编号_出现错误!请检查...\n"));
+    // The failed search leaves no records bound: the next searches are refused, naming
+    // the file and how to go on.
+    EXPECT_TRUE(messages[1].startsWith("没有可用的配方数据库,不能查询!\n"));
+    EXPECT_TRUE(messages[2].startsWith("没有可用的配方数据库,不能查询!\n"));
+    EXPECT_TRUE(messages[2].contains("找不到数据库文件"));
+    EXPECT_EQ(form->Data1->recordset(), nullptr);
+    for (const QString& m : messages) {
+        EXPECT_TRUE(m.contains(file(kSecondDatabase))) << m.toStdString();
+        EXPECT_FALSE(m.contains("select", Qt::CaseInsensitive)) << m.toStdString();
+    }
+    EXPECT_TRUE(form->Timer1->isActive());
+}
+
+TEST_F(DatabaseWindowTest, CreatingADatabaseMakesItCurrent)
+{
+    QSignalSpy changing(form.get(), &Form1::databaseChanging);
+    dialogs->answers.push_back(MsgResult::No);
+    EXPECT_FALSE(form->shujuku1_Click(0));
+    EXPECT_EQ(changing.count(), 0);
+    EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())).size(), 2);
+
+    EXPECT_TRUE(form->shujuku1_Click(0));
+    EXPECT_EQ(changing.count(), 1);
+    const QString name = today(2);
+    EXPECT_EQ(dialogs->messages(), QStringList({"确实_新建数据库_吗?", "确实_新建数据库_吗?"}));
+    EXPECT_EQ(form->shujukumingcheng, name);
+    EXPECT_EQ(currentDatabase(), name);
+    EXPECT_EQ(form->Data1->databaseName(), file(name));
+    EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{name});
+    EXPECT_EQ(rs().recordCount(), 0);
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(DatabaseWindowTest, ANewNameAlreadyTakenGetsTheNextNumber)
+{
+    QFile taken(file(today(2)));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.write("not ours");
+    taken.close();
+    // The menu was built before the file came.
+    EXPECT_TRUE(form->shujuku1_Click(0));
+    EXPECT_EQ(currentDatabase(), today(3));
+    ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+    EXPECT_EQ(taken.readAll(), "not ours");
+}
+
+TEST_F(DatabaseWindowTest, AFailedCreationIsReportedAndLeavesTheCurrentDatabase)
+{
+    ASSERT_TRUE(QFile::remove(fixedDatabasePath(dir.path(), kTemplateDatabase)));
+    EXPECT_FALSE(form->shujuku1_Click(0));
+    const QString message = dialogs->lastMessage();
+    EXPECT_TRUE(message.startsWith("shujuku1_Click(Index As Integer)错误,错误号:53\n")) << message.toStdString();
+    EXPECT_TRUE(message.contains(kTemplateDatabase));
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
+    EXPECT_EQ(form->Data1->databaseName(), file(kShippedDatabase));
+    EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())), QStringList({kShippedDatabase, kSecondDatabase}));
+    EXPECT_TRUE(form->Timer1->isActive());
+
+    // A template without table 配方 makes a file that cannot serve: it goes again.
+    QFile broken(fixedDatabasePath(dir.path(), kTemplateDatabase));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.close();
+    dialogs->asked.clear();
+    EXPECT_FALSE(form->shujuku1_Click(0));
+    EXPECT_TRUE(dialogs->lastMessage().startsWith("shujuku1_Click(Index As Integer)错误,错误号:3078\n"));
+    EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())), QStringList({kShippedDatabase, kSecondDatabase}));
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
+}
+
+TEST_F(DatabaseWindowTest, SwitchingAsksOpensAndRemembers)
+{
+    QSignalSpy changing(form.get(), &Form1::databaseChanging);
+    dialogs->answers.push_back(MsgResult::No);
+    EXPECT_FALSE(useSecond());
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
+    EXPECT_EQ(changing.count(), 0);
+
+    EXPECT_TRUE(useSecond());
+    EXPECT_EQ(dialogs->messages().last(), "确实使用 \"" + kSecondDatabase + "\" 数据库吗?");
+    EXPECT_EQ(changing.count(), 1);
+    EXPECT_EQ(currentDatabase(), kSecondDatabase);
+    EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kSecondDatabase});
+    EXPECT_EQ(disabled(form->fuzhidao1, 0), QStringList{kSecondDatabase});
+    EXPECT_EQ(current(), "    1234");
+    EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
+    EXPECT_EQ(form->Data1->caption(), recordCounterText(3, 4));   // the refresh ran
+}
+
+TEST_F(DatabaseWindowTest, ACopyToSwitchAsksNothing)
+{
+    form->fuzhidaobiaozhi = "开始";
+    ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(kSettingsPassword), "secret"));
+    EXPECT_TRUE(useSecond());
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+    EXPECT_EQ(currentDatabase(), kSecondDatabase);
+    EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
+    EXPECT_EQ(form->Data1->caption(), " 正在复制到,请稍侯...");   // no refresh pass after a copy-to's switch
+}
+
+TEST_F(DatabaseWindowTest, WithAPasswordTheChoiceWaitsForTheDialog)
+{
+    ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(kSettingsPassword), "secret"));
+    EXPECT_FALSE(useSecond());
+    EXPECT_FALSE(form->shujuku1_Click(0));
+    EXPECT_EQ(form->shujukumingcheng, today(2));
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
+    EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())), QStringList({kShippedDatabase, kSecondDatabase}));
+}
+
+TEST_F(DatabaseWindowTest, ASwitchThatCannotOpenSaysSoAndKeepsTheCurrentDatabase)
+{
+    const QString empty = QStringLiteral("02-空文件");
+    QFile(file(empty)).open(QIODevice::WriteOnly);
+    form->shujukucaidan();
+    form->fuzhidaobiaozhi = "开始";
+    EXPECT_FALSE(form->shujuku1_Click(indexOf(form->shujuku1, empty)));
+    const QString message = dialogs->lastMessage();
+    EXPECT_TRUE(message.startsWith("shujuku1_Click(Index As Integer)错误,错误号:3078\n")) << message.toStdString();
+    EXPECT_TRUE(message.contains(file(empty)));
+    EXPECT_TRUE(message.contains("数据库中没有表“配方”"));
+    EXPECT_FALSE(message.contains("select", Qt::CaseInsensitive));
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
+    EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kShippedDatabase});
+    EXPECT_EQ(form->Data1->databaseName(), file(kShippedDatabase));
+    EXPECT_EQ(rs().recordCount(), 1);
+    EXPECT_EQ(QFileInfo(file(empty)).size(), 0);
+    // The next choice is the user's own again: it asks.
+    EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
+    dialogs->asked.clear();
+    EXPECT_TRUE(useSecond());
+    EXPECT_EQ(dialogs->messages().size(), 1);
+}
+
+TEST_F(DatabaseWindowTest, ALockedDatabaseIsReportedWithinAboutASecondWhileTheWindowLives)
+{
+    const OtherProgramLock other(file(kSecondDatabase));
+    const TimerTicks ticks(50);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(useSecond());
+    EXPECT_LT(clock.elapsed(), 1800);
+    EXPECT_GE(ticks.count(), 5);
+    EXPECT_TRUE(dialogs->lastMessage().startsWith("shujuku1_Click(Index As Integer)错误,错误号:3218\n"))
+        << dialogs->lastMessage().toStdString();
+    EXPECT_TRUE(dialogs->lastMessage().contains(file(kSecondDatabase)));
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
+    EXPECT_EQ(form->Data1->databaseName(), file(kShippedDatabase));
+}
+
+TEST_F(DatabaseWindowTest, Screenshot)
+{
+    openSecond();
+    form->show();
+    // The database menu with the current database greyed, and the query menu's labels.
+    for (auto [menu, name] : {std::pair{form->shujuku_menu, "database_menu"}, std::pair{form->chakanmingcheng, "query_menu"}}) {
+        menu->popup(form->mapToGlobal(QPoint(200, 100)));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(talvenor::testing::saveScreenshot(menu, QString::fromLatin1(name)));
+        menu->hide();
+    }
+    // The name entry over the sheet.
+    form->chakanmingcheng_Click(0);
+    form->Text1->setText("复合肥");
+    form->Timer1_Timer();   // the display labels follow the record, as the timers do
+    form->Timer4_Timer();
+    EXPECT_TRUE(talvenor::testing::saveScreenshot(form.get(), "name_entry"));
+}
+
+TEST_F(DatabaseWindowTest, TheSortIndexesComeWithTheDatabasesTheWindowOpensOnly)
+{
+    const auto indexes = [](const QString& path) {
+        QStringList names;
+        Database::open(path)->forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"), {},
+                                         [&names](const std::vector<FieldValue>& row) { names << *row[0]; });
+        names.sort();
+        return names;
+    };
+    QStringList all;
+    for (const SortIndex& index : sortIndexes())
+        all << index.name;
+    for (const ScanIndex& index : scanIndexes())
+        all << index.name;
+    all.sort();
+    EXPECT_EQ(indexes(file(kShippedDatabase)), all);
+    openSecond();
+    EXPECT_EQ(indexes(file(kSecondDatabase)), all);
+    ASSERT_TRUE(form->shujuku1_Click(0));
+    EXPECT_EQ(indexes(form->Data1->databaseName()), all);
+    // The template a new database copies and the database shown before the start-up step
+    // stay as the build made them.
+    EXPECT_EQ(indexes(fixedDatabasePath(form->programDir(), kTemplateDatabase)), QStringList());
+    EXPECT_EQ(indexes(form->initialDatabasePath()), QStringList());
+}
+
+TEST_F(DatabaseWindowTest, TheQueryMenuChangesOnlyTheItemsOfLabelsThatCameOrWent)
+{
+    // Many products: the menu widget takes their items when it is about to show.
+    std::vector<Formula> many;
+    for (int i = 0; i < 1500; ++i)
+        many.push_back(formula(QString::number(2000 + i), QStringLiteral("肥%1").arg(i, 4, 10, QChar(u'0')), "2024",
+                               " 1", " 1", {QString("15")}));
+    addFormulas(file(kSecondDatabase), many);
+    openSecond();
+    ASSERT_EQ(form->chakanmingcheng1.size(), 1506u);
+    EXPECT_EQ(form->chakanmingcheng1[2]->data().toString(), "A1(10-10-10-0)");
+    EXPECT_EQ(form->chakanmingcheng1[5]->data().toString(), "肥0000(15-0-0-0)");
+    const std::vector<QAction*> items = form->chakanmingcheng1;
+    emit form->chakanmingcheng->aboutToShow();
+    const auto shown = [&] {
+        const QList<QAction*> actions = form->chakanmingcheng->actions();
+        return std::vector<QAction*>(actions.begin(), actions.end());
+    };
+    EXPECT_EQ(shown(), items);
+
+    // The same labels after a pass: not one item is made again.
+    form->xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    EXPECT_EQ(form->chakanmingcheng1, items);
+    // One product renamed: its item goes, the new label's item stands in its order, and
+    // the menu shows them at once.
+    Database::open(file(kSecondDatabase))
+        ->execute(QStringLiteral("UPDATE \"配方\" SET \"复合肥名称\"='肥0007X' WHERE \"复合肥名称\"='肥0007'"));
+    form->xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    ASSERT_EQ(form->chakanmingcheng1.size(), items.size());
+    EXPECT_EQ(form->chakanmingcheng1[12]->data().toString(), "肥0007X(15-0-0-0)");
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i != 12) {
+            EXPECT_EQ(form->chakanmingcheng1[i], items[i]) << i;
+        }
+    }
+    EXPECT_EQ(shown(), form->chakanmingcheng1);
+    // A new item is chosen at its own place: the search by its label.
+    form->chakanmingcheng1[12]->trigger();
+    EXPECT_EQ(rs().recordCount(), 1);
+    EXPECT_EQ(current(), "2007");
+}

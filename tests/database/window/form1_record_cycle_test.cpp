@@ -1,0 +1,316 @@
+// The record cycle as a person meets it: the shown window driven by mouse clicks and
+// typed keys through add, typing a formula, the calculation, save and exit, then a fresh
+// start of the program on the same folder; what a save leaves after a fresh start; and a
+// program killed in the middle of its saves.
+#include "app/window/form1_fixture.h"
+#include "platform/recordset.h"
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_data_control.h"
+#include "record/columns.h"
+#include "screenshot.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QToolButton>
+
+#include <cmath>
+#include <iostream>
+
+using namespace talvenor;
+using namespace talvenor::testing;
+
+namespace {
+
+class RecordCycleTest : public Form1Fixture {
+protected:
+    void SetUp() override
+    {
+        Form1Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        showWindow();
+    }
+    void showWindow()
+    {
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    // The program ended and started again on the same folder.
+    void restart()
+    {
+        form.reset();
+        form = std::make_unique<Form1>();
+        form->setProgramDir(dir.path());
+        form->startUp();
+        form->chengxukaishi();   // what the first refresh pass does
+        showWindow();
+    }
+    // A caption of the sheet's menu bar clicked, then one item of the menu it opens.
+    void choose(QMenu* menu, QAction* item)
+    {
+        int caption = -1;
+        for (int i = 0; i < int(form->Lab_caidan.size()); ++i)
+            if (form->caidanMenu(i) == menu)
+                caption = i;
+        ASSERT_GE(caption, 0);
+        ASSERT_TRUE(item->isEnabled()) << item->text().toStdString();
+        // The menu runs its own loop until it closes: the item is clicked from inside it.
+        bool clicked = false;
+        QTimer waitForMenu;
+        waitForMenu.setInterval(10);
+        QObject::connect(&waitForMenu, &QTimer::timeout, [&] {
+            if (!menu->isVisible())
+                return;
+            waitForMenu.stop();
+            clicked = true;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        });
+        waitForMenu.start();
+        VbLabel* label = form->Lab_caidan[std::size_t(caption)];
+        QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+        QTRY_VERIFY(clicked);
+        QTRY_VERIFY(!menu->isVisible());
+    }
+    // A click into a box, then the text typed key by key.
+    void typeInto(QWidget* box, const QString& text)
+    {
+        ASSERT_TRUE(box->isVisible() && box->isEnabled()) << box->objectName().toStdString();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 3, box->height() / 2));
+        // Digits and letters come from the keyboard; Chinese words from the input method,
+        // which commits them whole.
+        for (const QChar c : text) {
+            if (c.unicode() < 128) {
+                QTest::keyClick(box, c.toLatin1());
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(c));
+                QApplication::sendEvent(box, &commit);
+            }
+        }
+    }
+    // The data control's |< < > >| buttons as the user clicks them.
+    void clickNavigation(const char* caption)
+    {
+        for (QToolButton* b : form->Data1->findChildren<QToolButton*>())
+            if (b->text() == QLatin1String(caption))
+                QTest::mouseClick(b, Qt::LeftButton);
+    }
+};
+
+struct Material {
+    const char* name;
+    const char* n;
+    const char* p2o5;
+    const char* k2o;
+    const char* price;
+};
+// Urea, monoammonium phosphate, potassium chloride and a filler for a 15-15-15 product.
+const Material kMaterials[4] = {
+    {"尿素", "46", "0", "0", "2100"},
+    {"磷酸一铵", "11", "44", "0", "3200"},
+    {"氯化钾", "0", "0", "60", "2800"},
+    {"填料", "0", "0", "0", "150"},
+};
+
+TEST_F(RecordCycleTest, AddTypeCalculateSaveQuitAndStartAgain)
+{
+    dialogs->asked.clear();
+    choose(form->wenjian, form->wek_tianjia);
+    ASSERT_EQ(dialogs->messages().value(0), "确实要_添加_吗?");
+    ASSERT_FALSE(form->Data1->isEnabled());   // edit state
+    const QString number = form->peifangbianhao->text();
+
+    typeInto(form->fuhefeimingcheng, "复合肥");
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Material& m = kMaterials[i];
+        typeInto(form->mingcheng[i], QString::fromUtf8(m.name));
+        typeInto(form->n[i], m.n);
+        typeInto(form->p2o5[i], m.p2o5);
+        typeInto(form->k2o[i], m.k2o);
+        typeInto(form->jiage[i], m.price);
+        QTest::mouseClick(form->Check1[i], Qt::LeftButton, {}, QPoint(6, form->Check1[i]->height() / 2));
+        ASSERT_EQ(form->Check1[i]->value(), 1) << i;
+    }
+    for (TextBox* design : {form->shejin, form->shejip2o5, form->shejik2o})
+        typeInto(design, "15");
+
+    // The live refresh enables the command once it has seen the ticked rows.
+    QTRY_VERIFY(form->Command2->isEnabled());
+    dialogs->asked.clear();
+    QTest::mouseClick(form->Command2, Qt::LeftButton);   // 计算配方
+    QTRY_VERIFY_WITH_TIMEOUT(!form->calculationBusy(), 60000);
+    EXPECT_TRUE(saveScreenshot(form.get(), "record_cycle_calculated"));
+    const SheetValue calculated = form->sheetValue();
+    double sum = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        sum += calculated.shuliang[i].trimmed().toDouble();
+    EXPECT_DOUBLE_EQ(sum, 1000);
+    EXPECT_DOUBLE_EQ(calculated.shuliang[kTotalsRow].trimmed().toDouble(), 1000);
+    for (Nutrient x : {kN, kP2O5, kK2O})
+        EXPECT_NEAR(calculated.actual(x).trimmed().toDouble(), 15, 0.5) << x;
+
+    dialogs->asked.clear();
+    choose(form->wenjian, form->baocun);
+    EXPECT_TRUE(dialogs->messages().contains("确实要_保存_吗?"));
+    ASSERT_TRUE(form->Data1->isEnabled());   // browse state again
+    const SheetValue saved = form->sheetValue();
+
+    choose(form->wenjian, form->tuichu);
+    EXPECT_TRUE(dialogs->messages().contains("确实要_退出_吗?"));
+    EXPECT_FALSE(form->isVisible());
+
+    restart();
+    // The new record is the last one however the table is ordered: the newest date, the
+    // largest number, the last row.
+    clickNavigation(">|");
+    const SheetValue shown = form->sheetValue();
+    EXPECT_EQ(shown.peifangbianhao, number);
+    EXPECT_EQ(shown.fuhefeimingcheng, "复合肥");
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(shown.mingcheng[i], QString::fromUtf8(kMaterials[i].name));
+        EXPECT_EQ(shown.jiage[i].trimmed().toDouble(), QString(kMaterials[i].price).toDouble());
+        EXPECT_EQ(shown.n[i].trimmed().toDouble(), QString(kMaterials[i].n).toDouble()) << i;
+        EXPECT_EQ(shown.p2o5[i].trimmed().toDouble(), QString(kMaterials[i].p2o5).toDouble()) << i;
+        EXPECT_EQ(shown.k2o[i].trimmed().toDouble(), QString(kMaterials[i].k2o).toDouble()) << i;
+        EXPECT_EQ(shown.shuliang[i], saved.shuliang[i]);
+        EXPECT_EQ(shown.shuliang[i], calculated.shuliang[i]);
+    }
+    for (Nutrient x : {kN, kP2O5, kK2O})
+        EXPECT_EQ(shown.design(x).trimmed().toDouble(), 15) << x;
+    EXPECT_EQ(recordOfSheet(shown), recordOfSheet(saved));
+}
+
+TEST_F(RecordCycleTest, ASavedRecordShowsTheSameValuesAfterAFreshStart)
+{
+    dialogs->asked.clear();
+    form->bianji_Click(3);   // modify the record the start-up shows
+    ASSERT_FALSE(form->Data1->isEnabled());
+    // Every stored field gets a text of its own: numbers in the number fields, words in
+    // the others.
+    SheetValue v = form->sheetValue();
+    int k = 0;
+    for (const FormulaColumn& c : kFormulaColumns) {
+        QString* field = columnField(v, c);
+        if (!field || c.field == std::string_view("shenghai") || c.field == std::string_view("Combo3"))
+            continue;
+        ++k;
+        const std::string_view f = c.field;
+        const bool words = f == "fuhefeimingcheng" || f == "mingcheng" || f == "chandi" || f == "cunfangweizhi" ||
+                           f == "zhibiao" || f == "huayandanhao" || f == "beizhu_Text";
+        *field = words ? QStringLiteral("字%1").arg(k) : QString::number(k % 50 + 0.5);
+    }
+    v.peifangbianhao = "777";
+    v.nian = "2030";
+    v.yue = "12";
+    v.ri = "31";
+    form->setSheetValue(v);
+    ASSERT_TRUE(form->baocun_Click());
+    const SheetValue saved = form->sheetValue();
+    ASSERT_EQ(saved.peifangbianhao, "777");
+
+    restart();
+    Recordset& rs = *form->Data1->recordset();
+    bool found = false;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        if (form->sheetValue().peifangbianhao == "777") {
+            found = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(recordOfSheet(form->sheetValue()), recordOfSheet(saved));
+}
+
+// ---------------------------------------------------------------- killed during a save
+
+// The child: saves the record the start-up shows again and again, each time with every
+// stored field carrying the round's number, until it is killed.
+TEST_F(RecordCycleTest, SavesUntilKilled)
+{
+    const QString folder = qEnvironmentVariable("TALVENOR_SAVING_CHILD");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by the kill test only";
+    form.reset();
+    form = std::make_unique<Form1>();
+    form->setProgramDir(folder);
+    form->startUp();
+    form->chengxukaishi();   // what the first refresh pass does
+    form->show();
+    for (int round = 1;; ++round) {
+        form->bianji_Click(3);
+        SheetValue v = form->sheetValue();
+        for (const FormulaColumn& c : kFormulaColumns)
+            if (QString* field = columnField(v, c); field && c.field != std::string_view("shenghai") &&
+                                                    c.field != std::string_view("Combo3"))
+                *field = QString::number(round);
+        form->setSheetValue(v);
+        if (!form->baocun_Click())
+            return;
+        std::cout << "saved " << round << std::endl;
+    }
+}
+
+// The record as the file holds it: the round every field names, or several when the
+// record was left half written.
+QSet<QString> roundsInFile(const QString& path)
+{
+    QSet<QString> rounds;
+    auto db = Database::open(path);
+    QStringList columns;
+    for (const FormulaColumn& c : kFormulaColumns)
+        if (c.index == int(kTotalsRow))
+            continue;
+        else if (std::string_view(c.field) == "n" || std::string_view(c.field) == "mingcheng" ||
+            std::string_view(c.field) == "fuhefeimingcheng" || std::string_view(c.field) == "shejin")
+            columns << quoteIdentifier(QString::fromUtf8(c.name));
+    db->forEachRow(QStringLiteral("SELECT %1 FROM 配方").arg(columns.join(',')), {},
+                   [&](const std::vector<FieldValue>& row) {
+                       for (const FieldValue& v : row)
+                           rounds << QString::number(v.value_or("").trimmed().toDouble());
+                   });
+    return rounds;
+}
+
+TEST_F(RecordCycleTest, AProgramKilledWhileSavingLeavesTheOldOrTheNewRecordWhole)
+{
+    // The child works on a folder of its own that holds one formula.
+    const QString database = form->Data1->databaseName();
+    Recordset& rs = *form->Data1->recordset();
+    while (rs.recordCount() > 1) {
+        rs.moveLast();
+        rs.remove();
+        rs.requery();
+    }
+    form.reset();
+
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TALVENOR_SAVING_CHILD", dir.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=RecordCycleTest.SavesUntilKilled"});
+        ASSERT_TRUE(child.waitForStarted());
+        // Some rounds saved, then killed at a moment of chance, most likely inside a save.
+        QByteArray out;
+        while (out.count("saved") < 2 && child.state() == QProcess::Running) {
+            child.waitForReadyRead(5000);
+            out += child.readAllStandardOutput();
+        }
+        ASSERT_GE(out.count("saved"), 2) << out.toStdString();
+        QTest::qWait(int(QRandomGenerator::global()->bounded(150)));
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished());
+        const QSet<QString> rounds = roundsInFile(database);
+        EXPECT_EQ(rounds.size(), 1) << "a record half written";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,383 @@
+// The record edit cycle on the main window over a private program folder: add, copy,
+// modify and delete from the edit menu, save and cancel, copy to another database, Esc.
+#include "app/window/form1_fixture.h"
+#include "database/window/form3.h"
+#include "database/record_edit_rules.h"
+#include "database/scratch_formulas.h"
+#include "platform/recordset.h"
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_data_control.h"
+#include "record/window/form2.h"
+#include "record/settings_columns.h"
+#include "scratch_database.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTest>
+
+using namespace talvenor;
+using namespace talvenor::testing;
+
+namespace {
+
+// The current database holds three formulas of 2024 (numbers 5, 41 and 7 by date); the
+// window has run its start-up step on it.
+class RecordEditTest : public Form1Fixture {
+protected:
+    void SetUp() override
+    {
+        Form1Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        shipped = form->databasePath(kShippedDatabase);
+        runOnScratchDatabase(shipped, "DELETE FROM 配方");
+        addFormulas(shipped, {formula("5", "甲", "2024", " 1", " 1", {QString("15"), QString("15"), QString("15")}),
+                              formula("41", "乙", "2024", " 1", " 2", {QString("10"), QString("10"), QString("10")}),
+                              formula("7", "丙", "2024", " 1", " 3", {QString("8"), QString("8"), QString("8")})});
+        ASSERT_TRUE(reopenCurrentDatabase());
+        form->show();
+        dialogs->asked.clear();
+    }
+
+    // The records of a file in date order, as column → text, read apart from the window.
+    QStringList stored(const QString& path, const QString& column)
+    {
+        QStringList out;
+        auto db = Database::open(path);
+        if (!db->tableColumns("配方").contains(column))
+            ADD_FAILURE() << "no column " << column.toStdString();
+        db->forEachRow(QStringLiteral("SELECT \"%1\" FROM 配方 ORDER BY rowid").arg(column), {},
+                       [&](const std::vector<FieldValue>& row) { out << row[0].value_or("<null>"); });
+        return out;
+    }
+    // Everything stored in a file, to see that nothing changed.
+    QStringList wholeFile(const QString& path)
+    {
+        QStringList out;
+        auto db = Database::open(path);
+        db->forEachRow(QStringLiteral("SELECT * FROM 配方 ORDER BY rowid"), {},
+                       [&](const std::vector<FieldValue>& row) {
+                           QStringList r;
+                           for (const FieldValue& v : row) r << v.value_or("<null>");
+                           out << r.join('|');
+                       });
+        return out;
+    }
+    void type(TextBox* box, const QString& text) { box->setText(text); }
+    QString shipped;
+};
+
+TEST(RecordEditRules, DateNumberAndIdentity)
+{
+    const RecordDate march = recordDate(QDate(2024, 3, 5));
+    EXPECT_EQ(march.nian, "2024");
+    EXPECT_EQ(march.yue, " 3");
+    EXPECT_EQ(march.ri, " 5");
+    const RecordDate december = recordDate(QDate(2024, 12, 10));
+    EXPECT_EQ(december.yue, "12");
+    EXPECT_EQ(december.ri, "10");
+    EXPECT_EQ(nextFormulaNumber(41), QString("42"));
+    EXPECT_EQ(nextFormulaNumber(0), QString("1"));
+    EXPECT_EQ(nextFormulaNumber(99999998), QString("99999999"));
+    // A number past the field's eight characters would be cut into another one's.
+    EXPECT_EQ(nextFormulaNumber(99999999), std::nullopt);
+    EXPECT_EQ(recordIdentityColumns()[2], "总数量");
+    EXPECT_EQ(recordIdentityColumns()[9], "日");
+}
+
+TEST_F(RecordEditTest, AddNumbersOneAboveTheLargestAndDatesToday)
+{
+    form->Check1[2]->setValue(1);
+    form->bianji_Click(0);
+    EXPECT_EQ(dialogs->messages(), QStringList({"确实要_添加_吗?"}));
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(rs().editMode(), Recordset::EditMode::Add);
+    const SheetValue v = form->sheetValue();
+    EXPECT_EQ(v.peifangbianhao, "42");
+    const RecordDate today = recordDate(QDate::currentDate());
+    EXPECT_EQ(v.nian, today.nian);
+    EXPECT_EQ(v.yue, today.yue);
+    EXPECT_EQ(v.ri, today.ri);
+    EXPECT_EQ(v.fuhefeimingcheng, "");
+    EXPECT_EQ(form->Check1[2]->value(), 0);
+    EXPECT_EQ(form->bianjicaozuo, "添加");
+    EXPECT_EQ(form->jilubiaoshi[1], "7");   // the record the add began on
+
+    type(form->fuhefeimingcheng, "新配方");
+    ASSERT_TRUE(form->baocun_Click());
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(stored(shipped, "配方编号"), QStringList({"5", "41", "7", "42"}));
+    EXPECT_EQ(form->sheetValue().fuhefeimingcheng, "新配方");   // the stored record is current
+    EXPECT_EQ(form->bianhaomax, 42);
+}
+
+TEST_F(RecordEditTest, NoToTheQuestionChangesNoRecordButTheStartStepsStay)
+{
+    form->Check1[0]->setValue(1);
+    dialogs->answers = {MsgResult::No, MsgResult::No, MsgResult::No};
+    for (int index : {0, 1, 3}) {
+        form->bianji_Click(index);
+        EXPECT_FALSE(editing());
+    }
+    EXPECT_EQ(form->bianjicaozuo, "修改");
+    EXPECT_EQ(form->Check1[0]->value(), 0);
+    EXPECT_EQ(rs().recordCount(), 3);
+    EXPECT_EQ(rs().editMode(), Recordset::EditMode::None);
+}
+
+TEST_F(RecordEditTest, ANumberTooWideForItsFieldIsRefusedNotCut)
+{
+    form->bianhaomax = 99999999;
+    const QStringList before = wholeFile(shipped);
+    form->bianji_Click(0);
+    EXPECT_TRUE(dialogs->lastMessage().contains("配方编号")) << dialogs->lastMessage().toStdString();
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(rs().editMode(), Recordset::EditMode::None);
+    EXPECT_EQ(form->sheetValue().peifangbianhao, "7");
+    EXPECT_EQ(wholeFile(shipped), before);
+}
+
+TEST_F(RecordEditTest, CopyCarriesTheFormulaWithoutLabResultsOrLossRatio)
+{
+    form->modifyRecord();
+    type(form->mingcheng[0], "尿素");
+    type(form->jiage[0], "2000");
+    type(form->huayan[0], "15.2");
+    type(form->huayan[5], "3.1");
+    type(form->zhibiao, "张三");
+    form->beizhu_Text->setText("备注");
+    form->Combo3->setText("3");
+    ASSERT_TRUE(form->baocun_Click());
+    const SheetValue source = form->sheetValue();
+    ASSERT_EQ(source.mingcheng[0], "尿素");
+
+    form->bianji_Click(1);
+    const SheetValue copy = form->sheetValue();
+    EXPECT_EQ(copy.peifangbianhao, "42");
+    EXPECT_EQ(copy.mingcheng[0], "尿素");
+    EXPECT_EQ(copy.jiage[0], source.jiage[0]);
+    EXPECT_EQ(copy.zhibiao, "张三");
+    EXPECT_EQ(copy.beizhu_Text, "备注");
+    EXPECT_EQ(copy.biaon, source.biaon);
+    EXPECT_EQ(copy.huayan[0], "");
+    EXPECT_EQ(copy.huayan[5], "");
+    EXPECT_NE(copy.Combo3, "3");
+    EXPECT_EQ(copy.nian, recordDate(QDate::currentDate()).nian);
+    ASSERT_TRUE(form->baocun_Click());
+    EXPECT_EQ(stored(shipped, "名称0").count("尿素"), 2);
+}
+
+TEST_F(RecordEditTest, CancelOfAnAddDropsItAndReturnsToTheStartingRecord)
+{
+    rs().moveFirst();   // formula 5
+    form->bianji_Click(0);
+    type(form->fuhefeimingcheng, "不要");
+    ASSERT_TRUE(form->quxiao_Click());
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(rs().recordCount(), 3);
+    EXPECT_EQ(form->sheetValue().peifangbianhao, "5");
+    EXPECT_EQ(stored(shipped, "配方编号"), QStringList({"5", "41", "7"}));
+}
+
+TEST_F(RecordEditTest, CancelLeavesTheLastRecordCurrentWhenTheStartingOneIsGone)
+{
+    rs().moveFirst();
+    form->bianji_Click(0);
+    // Another program removes the formula the add began on meanwhile.
+    runOnScratchDatabase(shipped, "DELETE FROM 配方 WHERE 配方编号 = '5'");
+    ASSERT_TRUE(form->quxiao_Click());
+    ASSERT_TRUE(rs().hasCurrent());
+    EXPECT_EQ(rs().absolutePosition(), rs().recordCount() - 1);
+    EXPECT_EQ(form->sheetValue().peifangbianhao, "7");
+}
+
+TEST_F(RecordEditTest, ModifySaveAndCancel)
+{
+    form->bianji_Click(3);
+    ASSERT_TRUE(editing());
+    EXPECT_EQ(rs().editMode(), Recordset::EditMode::Edit);
+    type(form->fuhefeimingcheng, "改过");
+    ASSERT_TRUE(form->quxiao_Click());
+    EXPECT_EQ(form->sheetValue().fuhefeimingcheng, "丙");
+    EXPECT_EQ(stored(shipped, "复合肥名称"), QStringList({"甲", "乙", "丙"}));
+
+    form->bianji_Click(3);
+    type(form->fuhefeimingcheng, "改过");
+    ASSERT_TRUE(form->baocun_Click());
+    EXPECT_EQ(stored(shipped, "复合肥名称"), QStringList({"甲", "乙", "改过"}));
+    EXPECT_EQ(form->sheetValue().fuhefeimingcheng, "改过");
+}
+
+TEST_F(RecordEditTest, SaveAnsweredNoFormatsAndStaysInEditState)
+{
+    form->bianji_Click(3);
+    type(form->n[0], "5");
+    dialogs->answers = {MsgResult::No};
+    EXPECT_FALSE(form->baocun_Click());
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(form->n[0]->text(), "   5.0");
+    EXPECT_EQ(stored(shipped, "N含量0"), QStringList({"<null>", "<null>", "<null>"}));
+}
+
+TEST_F(RecordEditTest, ARefusedStoreWritesNothingAndKeepsEverythingTyped)
+{
+    const QStringList before = wholeFile(shipped);
+    // The file refuses every write from now on (as a full disk or a lock would).
+    runOnScratchDatabase(shipped,
+                         "CREATE TRIGGER no_insert BEFORE INSERT ON 配方 BEGIN SELECT RAISE(ABORT, '磁盘已满'); END;"
+                         "CREATE TRIGGER no_update BEFORE UPDATE ON 配方 BEGIN SELECT RAISE(ABORT, '磁盘已满'); END;");
+    for (int index : {0, 3}) {
+        form->bianji_Click(index);
+        ASSERT_TRUE(editing());
+        type(form->fuhefeimingcheng, "输入的");
+        type(form->mingcheng[3], "氯化钾");
+        dialogs->asked.clear();
+        EXPECT_FALSE(form->baocun_Click());
+        EXPECT_TRUE(dialogs->lastMessage().startsWith("保存_出现错误!请检查...")) << dialogs->lastMessage().toStdString();
+        EXPECT_TRUE(dialogs->lastMessage().contains(shipped)) << dialogs->lastMessage().toStdString();
+        EXPECT_TRUE(editing());
+        EXPECT_EQ(form->fuhefeimingcheng->text(), "输入的");
+        EXPECT_EQ(form->mingcheng[3]->text(), "氯化钾");
+        EXPECT_TRUE(form->Timer1->isActive());
+        EXPECT_EQ(wholeFile(shipped), before);
+        ASSERT_TRUE(form->quxiao_Click());
+    }
+}
+
+TEST_F(RecordEditTest, DeleteRefusesTheLastRecordAndKeepsThePlace)
+{
+    rs().moveFirst();
+    rs().moveNext();   // formula 41, the second by date
+    form->bianji_Click(5);
+    EXPECT_EQ(dialogs->messages(), QStringList({"确实要_删除_吗?"}));
+    EXPECT_EQ(stored(shipped, "配方编号"), QStringList({"5", "7"}));
+    EXPECT_EQ(form->sheetValue().peifangbianhao, "7");   // now at the deleted one's place
+    form->bianji_Click(5);
+    dialogs->asked.clear();
+    form->bianji_Click(5);
+    EXPECT_EQ(dialogs->messages(), QStringList({"不能删除最后一个记录!"}));
+    EXPECT_EQ(stored(shipped, "配方编号").size(), 1);
+    // A table without records says that there is none to delete, asking nothing.
+    rs().remove();
+    ASSERT_EQ(rs().recordCount(), 0);
+    dialogs->asked.clear();
+    form->bianji_Click(5);
+    EXPECT_EQ(dialogs->messages(), QStringList({"没有可以删除的记录!"}));
+}
+
+TEST_F(RecordEditTest, EscAnywhereInTheWindowAsksACalculationToStop)
+{
+    form->bianji_Click(3);
+    form->tingzhibiaozhi.clear();
+    form->mingcheng[2]->setFocus();
+    QTest::keyClick(form->mingcheng[2], Qt::Key_Escape);
+    EXPECT_EQ(form->tingzhibiaozhi, "停止");
+}
+
+// ---------------------------------------------------------------- copy to another database
+
+class CopyToTest : public RecordEditTest {
+protected:
+    void SetUp() override
+    {
+        RecordEditTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        second = form->databasePath(kSecondDatabase);
+        ASSERT_TRUE(makeFormulaDatabase(second));
+        addFormulas(second, {formula("25", "丁", "2023", " 5", " 5", {})});
+        form->shujukucaidan();
+        dialogs->asked.clear();
+    }
+    int copyItem(const QString& name)
+    {
+        for (std::size_t i = 0; i < form->fuzhidao1.size(); ++i)
+            if (form->fuzhidao1[i]->data().toString() == name)
+                return int(i);
+        return -1;
+    }
+    QString second;
+};
+
+TEST_F(CopyToTest, OpeningTheSubmenuNotesTheRecordAndUnticksTheRows)
+{
+    form->Check1[1]->setValue(1);
+    form->bianjicaozuo = "添加";
+    emit form->fuzhidao->aboutToShow();
+    EXPECT_EQ(form->bianjicaozuo, "");
+    EXPECT_EQ(form->jilubiaoshi[1], "7");
+    EXPECT_EQ(form->Check1[1]->value(), 0);
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+TEST_F(CopyToTest, TheCopyJoinsTheTargetWhichStaysCurrentAfterSave)
+{
+    form->fuzhidao1[std::size_t(copyItem(kSecondDatabase))]->trigger();   // the submenu's item
+    EXPECT_EQ(dialogs->messages(),
+              QStringList({"  确实要使用并将当前记录复制到:\r\"" + kSecondDatabase + "\"\r数据库吗?"}));
+    ASSERT_TRUE(editing());
+    EXPECT_EQ(form->Data1->databaseName(), second);
+    EXPECT_EQ(form->bianjicaozuo, "复制到数据库");
+    EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
+    const SheetValue v = form->sheetValue();
+    EXPECT_EQ(v.peifangbianhao, "26");   // the target's largest number + 1
+    EXPECT_EQ(v.fuhefeimingcheng, "丙");
+    ASSERT_TRUE(form->baocun_Click());
+    EXPECT_EQ(stored(second, "配方编号"), QStringList({"25", "26"}));
+    EXPECT_EQ(stored(shipped, "配方编号"), QStringList({"5", "41", "7"}));
+    EXPECT_EQ(currentDatabase(), kSecondDatabase);
+}
+
+TEST_F(CopyToTest, CancelReturnsToTheSourceByNameEvenWhenTheMenuChanged)
+{
+    rs().moveFirst();   // formula 5
+    form->bianji_Click(2);
+    form->fuzhidao_Click(copyItem(kSecondDatabase));
+    ASSERT_TRUE(editing());
+    // A database file appears meanwhile and moves the source's place in the menu.
+    ASSERT_TRUE(makeFormulaDatabase(form->databasePath("000-新")));
+    form->shujukucaidan();
+    ASSERT_TRUE(form->quxiao_Click());
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(form->Data1->databaseName(), shipped);
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
+    EXPECT_EQ(form->sheetValue().peifangbianhao, "5");
+    EXPECT_EQ(stored(second, "配方编号"), QStringList({"25"}));
+    EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
+}
+
+TEST_F(CopyToTest, WithAPasswordTheCopyWaitsForIt)
+{
+    ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(kSettingsPassword), "pw"));
+    form->fuzhidao_Click(copyItem(kSecondDatabase));
+    Form3& dlg = *form->form3();
+    ASSERT_TRUE(dlg.isVisible());
+    EXPECT_EQ(form->Data1->databaseName(), shipped);
+    dlg.Text1->setText("PW");
+    dlg.cmdOK_Click();
+    EXPECT_EQ(form->Data1->databaseName(), shipped);
+    EXPECT_FALSE(editing());
+    EXPECT_NE(form->fuzhidaobiaozhi, "开始");
+
+    form->fuzhidao_Click(copyItem(kSecondDatabase));
+    dlg.Text1->setText("pw");
+    dlg.cmdOK_Click();
+    EXPECT_EQ(form->Data1->databaseName(), second);
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(form->sheetValue().peifangbianhao, "26");
+}
+
+TEST_F(CopyToTest, ASwitchThatFailsEndsTheCopyOnTheSource)
+{
+    // The target is no formula database any more.
+    runOnScratchDatabase(second, "DROP TABLE 配方");
+    form->fuzhidao_Click(copyItem(kSecondDatabase));
+    EXPECT_TRUE(dialogs->lastMessage().contains("3078")) << dialogs->lastMessage().toStdString();
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(form->Data1->databaseName(), shipped);
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
+    EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
+    EXPECT_EQ(stored(shipped, "配方编号"), QStringList({"5", "41", "7"}));
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// The text boxes hold what the user enters to the character limit and the byte budget,
+// whichever way it enters, and never cut what the program writes.
+#include "platform/codepage.h"
+#include "platform/window/ui_controls.h"
+#include "utf8_text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace talvenor {
+namespace {
+
+// A raw-material name box: 8 characters, 8 GBK bytes.
+void makeNameBox(TextBox& b)
+{
+    b.setCharLimit(8);
+    b.setByteBudget(8, &gbkByteLength);
+}
+
+enum class Entry { Paste, Commit, Typing };
+
+void enter(TextBox& b, Entry how, const QString& what)
+{
+    switch (how) {
+    case Entry::Paste:
+        QApplication::clipboard()->setText(what);
+        b.paste();
+        break;
+    case Entry::Commit: {
+        QInputMethodEvent commit;
+        commit.setCommitString(what);
+        QApplication::sendEvent(&b, &commit);
+        break;
+    }
+    case Entry::Typing:
+        QTest::keyClicks(&b, what);
+        break;
+    }
+}
+
+TEST(TextBoxEntry, EveryWayInIsHeldToTheBudgetAndKeepsWhatTheBoxHeld)
+{
+    struct Case {
+        const char* what;
+        const char* before;   // written by the program
+        int caret;            // where the entry goes in; -1 selects all
+        Entry how;
+        const char* entered;
+        const char* after;
+    } cases[] = {
+        {"paste into an empty box", "", 0, Entry::Paste, "尿素氯化钾", "尿素氯化"},
+        {"paste in front of a text", "xyz", 0, Entry::Paste, "尿素氯化", "尿素xyz"},
+        {"paste in the middle", "ab", 1, Entry::Paste, "尿素氯化", "a尿素氯b"},
+        {"paste over a selection", "xyz", -1, Entry::Paste, "尿素氯化钾", "尿素氯化"},
+        {"paste of Latin text", "尿素", 2, Entry::Paste, "abcdefgh", "尿素abcd"},
+        {"input-method commit at the end", "山东", 2, Entry::Commit, "临沂县", "山东临沂"},
+        {"input-method commit in front", "ab", 0, Entry::Commit, "尿素氯化", "尿素氯ab"},
+        {"typing stops at the budget", "尿素氯", 3, Entry::Typing, "abcd", "尿素氯ab"},
+        {"a paste that fits is kept whole", "ab", 2, Entry::Paste, "尿素", "ab尿素"},
+    };
+    for (const Case& c : cases) {
+        TextBox b;
+        makeNameBox(b);
+        b.setText(u8(c.before));
+        b.setFocus();
+        if (c.caret < 0) b.selectAll();
+        else b.setCursorPosition(c.caret);
+        enter(b, c.how, u8(c.entered));
+        EXPECT_EQ(b.text(), u8(c.after)) << c.what;
+        EXPECT_LE(gbkByteLength(b.text()), 8) << c.what;
+    }
+}
+
+TEST(TextBoxEntry, AfterACutTheNextEntryIsMeasuredFromTheTextShown)
+{
+    TextBox b;
+    makeNameBox(b);
+    QStringList changes;
+    QObject::connect(&b, &TextBox::change, [&] { changes << b.text(); });
+    b.setFocus();
+    enter(b, Entry::Paste, u8("尿素氯化钾"));
+    EXPECT_EQ(b.text(), u8("尿素氯化"));
+    // Every Change saw the text the box shows, never the uncut entry.
+    EXPECT_EQ(changes, QStringList{u8("尿素氯化")});
+    b.setSelection(2, 2);   // 氯化 selected
+    enter(b, Entry::Paste, u8("x"));
+    EXPECT_EQ(b.text(), u8("尿素x"));
+    b.setCursorPosition(0);
+    enter(b, Entry::Paste, u8("钾钾钾"));
+    EXPECT_EQ(b.text(), u8("钾尿素x"));
+}
+
+TEST(TextBoxEntry, ChangeRunsOnceForEachRealChangeOfTheText)
+{
+    struct Case {
+        const char* what;
+        const char* before;
+        Entry how;
+        const char* entered;
+        const char* after;
+        int changes;
+    } cases[] = {
+        {"a paste that fits", "ab", Entry::Paste, "尿素", "ab尿素", 1},
+        {"a paste cut to the budget", "ab", Entry::Paste, "尿素氯化", "ab尿素氯", 1},
+        {"a paste refused whole", "尿素氯化", Entry::Paste, "钾", "尿素氯化", 0},
+        {"a commit refused whole", "尿素氯化", Entry::Commit, "钾", "尿素氯化", 0},
+        {"typing past the budget", "尿素氯", Entry::Typing, "abcd", "尿素氯ab", 2},
+    };
+    for (const Case& c : cases) {
+        TextBox b;
+        makeNameBox(b);
+        b.setText(u8(c.before));
+        b.setFocus();
+        b.end(false);
+        QStringList seen;
+        QObject::connect(&b, &TextBox::change, [&] { seen << b.text(); });
+        enter(b, c.how, u8(c.entered));
+        EXPECT_EQ(b.text(), u8(c.after)) << c.what;
+        EXPECT_EQ(seen.size(), c.changes) << c.what;
+        for (const QString& s : seen) EXPECT_LE(gbkByteLength(s), 8) << c.what;
+    }
+}
+
+TEST(TextBoxEntry, AHugePasteNeverPassesTheLimits)
+{
+    struct Case {
+        const char* what;
+        int chars;
+        int budget;
+        QString pasted;
+        int keptCharacters;
+    } cases[] = {
+        {"number box, no budget", 6, 0, QString(10000, u'9'), 6},
+        {"name box, Chinese", 8, 8, QString(10000, QChar(0x5C3F)), 4},
+        {"name box, Latin", 8, 8, QString(10000, u'a'), 8},
+        {"box without a limit", 0, 0, QString(10000, u'7'), 10000},
+    };
+    for (const Case& c : cases) {
+        TextBox b;
+        b.setCharLimit(c.chars);
+        if (c.budget > 0) b.setByteBudget(c.budget, &gbkByteLength);
+        b.setFocus();
+        enter(b, Entry::Paste, c.pasted);
+        EXPECT_EQ(b.text().size(), c.keptCharacters) << c.what;
+    }
+}
+
+TEST(TextBoxEntry, WhatTheProgramWritesIsNeverCut)
+{
+    struct Case {
+        int chars;
+        int budget;
+        const char* written;
+    } cases[] = {
+        {8, 8, "尿素氯化钾硫酸铵"},     // a stored name over the budget
+        {4, 0, "123.5"},                 // a formatted number wider than its box
+        {2, 8, "abcdefghij"},            // a limit left from an earlier keystroke
+    };
+    for (const Case& c : cases) {
+        TextBox b;
+        b.setCharLimit(c.chars);
+        if (c.budget > 0) b.setByteBudget(c.budget, &gbkByteLength);
+        b.setText(u8(c.written));
+        EXPECT_EQ(b.text(), u8(c.written));
+    }
+    TextBox longest;
+    const QString stored(40000, u'a');   // beyond a line edit's default maximum
+    longest.setText(stored);
+    EXPECT_EQ(longest.text(), stored);
+}
+
+TEST(MemoBoxEntry, ThePasteIsHeldToTheBudgetAndTheProgramsTextIsNot)
+{
+    MemoBox m;
+    m.setCharLimit(160);
+    m.setByteBudget(160, &gbkByteLength);
+    const QString stored(100, QChar(0x5907));   // 100 × 备: 200 bytes, stored before the budget
+    m.setText(stored);
+    EXPECT_EQ(m.text(), stored);
+
+    m.setText(u8("ab"));
+    m.moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QString(10000, QChar(0x5907)));
+    m.paste();
+    EXPECT_EQ(m.text(), u8("ab") + QString(79, QChar(0x5907)));
+    EXPECT_LE(gbkByteLength(m.text()), 160);
+
+    // An input-method commit in front of the text is cut, the text kept.
+    m.setText(QString(150, u'x'));
+    m.moveCursor(QTextCursor::Start);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString(20, QChar(0x5907)));
+    QApplication::sendEvent(&m, &commit);
+    EXPECT_EQ(m.text(), QString(5, QChar(0x5907)) + QString(150, u'x'));
+}
+
+TEST(MemoBoxEntry, ChangeRunsOnceForEachRealChangeOfTheText)
+{
+    struct Case {
+        const char* what;
+        QString before;
+        std::function<void(MemoBox&)> act;
+        QString after;
+        int changes;
+    };
+    const QString full(158, u'x');
+    const Case cases[] = {
+        {"typing up to the budget", full, [](MemoBox& m) { QTest::keyClicks(&m, "ab"); }, full + "ab", 2},
+        {"a keystroke past the budget", full + "ab", [](MemoBox& m) { QTest::keyClicks(&m, "c"); }, full + "ab", 0},
+        {"a paste cut to the budget", full,
+         [](MemoBox& m) {
+             QApplication::clipboard()->setText(QStringLiteral("12345"));
+             m.paste();
+         },
+         full + "12", 1},
+        {"a paste refused whole", full + "ab",
+         [](MemoBox& m) {
+             QApplication::clipboard()->setText(QStringLiteral("12345"));
+             m.paste();
+         },
+         full + "ab", 0},
+        {"the program writes the same text", full, [&full](MemoBox& m) { m.setText(full); }, full, 0},
+        {"the program writes another text", full, [](MemoBox& m) { m.setText(QStringLiteral("y")); },
+         QStringLiteral("y"), 1},
+    };
+    for (const Case& c : cases) {
+        MemoBox m;
+        m.setCharLimit(160);
+        m.setByteBudget(160, &gbkByteLength);
+        m.setText(c.before);
+        m.moveCursor(QTextCursor::End);
+        m.setFocus();
+        QStringList seen;
+        QObject::connect(&m, &MemoBox::change, [&] { seen << m.text(); });
+        c.act(m);
+        EXPECT_EQ(m.text(), c.after) << c.what;
+        EXPECT_EQ(seen.size(), c.changes) << c.what;
+        for (const QString& s : seen) EXPECT_LE(gbkByteLength(s), 160) << c.what;
+    }
+}
+
+// Only an input-method event that composes or commits text is the key the method took;
+// the empty ones it sends as focus comes and goes are no key at all.
+template <typename Box>
+QList<int> inputMethodKeys(const QList<QInputMethodEvent*>& events)
+{
+    Box box;
+    QList<int> codes;
+    QObject::connect(&box, &Box::keyDown, [&](int& code, int) { codes << code; });
+    for (QInputMethodEvent* e : events) {
+        QApplication::sendEvent(&box, e);
+        delete e;
+    }
+    return codes;
+}
+
+TEST(InputMethodKeys, OnlyComposingOrCommittingIsAKey)
+{
+    const auto events = [] {
+        auto* preedit = new QInputMethodEvent(QStringLiteral("ni"), {});
+        auto* commit = new QInputMethodEvent;
+        commit->setCommitString(QStringLiteral("你"));
+        return QList<QInputMethodEvent*>{new QInputMethodEvent, preedit, commit, new QInputMethodEvent};
+    };
+    EXPECT_EQ(inputMethodKeys<TextBox>(events()), QList<int>({229, 229}));
+    EXPECT_EQ(inputMethodKeys<MemoBox>(events()), QList<int>({229, 229}));
+}
+
+// A click is a press and a release on the control: the left button for a text box, either
+// the left or the right one for a label and a frame.
+template <typename Control>
+QList<Qt::MouseButton> clickingButtons()
+{
+    Control control;
+    control.resize(100, 40);
+    QList<Qt::MouseButton> clicked;
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        bool click = false;
+        const auto connection = QObject::connect(&control, &Control::click, [&] { click = true; });
+        QTest::mouseClick(&control, b, Qt::NoModifier, QPoint(10, 10));
+        QObject::disconnect(connection);
+        if (click) clicked << b;
+    }
+    return clicked;
+}
+
+TEST(ControlClicks, EachControlClicksWithItsButtons)
+{
+    EXPECT_EQ(clickingButtons<TextBox>(), QList<Qt::MouseButton>({Qt::LeftButton}));
+    EXPECT_EQ(clickingButtons<VbLabel>(), QList<Qt::MouseButton>({Qt::LeftButton, Qt::RightButton}));
+    EXPECT_EQ(clickingButtons<VbFrame>(), QList<Qt::MouseButton>({Qt::LeftButton, Qt::RightButton}));
+}
+
+}  // namespace
+}  // namespace talvenor

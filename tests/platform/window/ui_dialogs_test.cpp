@@ -1,0 +1,122 @@
+// The real message box answers with the button the user pressed.
+#include "platform/translations.h"
+#include "platform/window/ui_dialogs.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+namespace talvenor {
+namespace {
+
+// Shows a message with `buttons` and presses `press` as soon as the box is up.
+MsgResult answerWith(MsgButtons buttons, QMessageBox::StandardButton press)
+{
+    QTimer::singleShot(0, [press] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->button(press)->click();
+    });
+    QtDialogs shown;
+    return shown.message(QStringLiteral("配方已保存"), buttons, MsgIcon::None, QString());
+}
+
+TEST(QtDialogsMessage, AnswersWithThePressedButton)
+{
+    const struct {
+        MsgButtons buttons;
+        QMessageBox::StandardButton press;
+        MsgResult answer;
+    } cases[] = {
+        {MsgButtons::Ok, QMessageBox::Ok, MsgResult::Ok},
+        {MsgButtons::OkCancel, QMessageBox::Ok, MsgResult::Ok},
+        {MsgButtons::OkCancel, QMessageBox::Cancel, MsgResult::Cancel},
+        {MsgButtons::YesNo, QMessageBox::Yes, MsgResult::Yes},
+        {MsgButtons::YesNo, QMessageBox::No, MsgResult::No},
+        {MsgButtons::YesNoCancel, QMessageBox::Cancel, MsgResult::Cancel},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(answerWith(c.buttons, c.press), c.answer) << int(c.buttons) << " " << int(c.press);
+}
+
+}  // namespace
+}  // namespace talvenor
+
+namespace talvenor {
+namespace {
+
+// The texts on the buttons of the message box the program shows with `buttons`.
+QStringList buttonTexts(MsgButtons buttons)
+{
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* b : box->buttons())
+            texts << b->text().remove(u'&');
+        box->buttons().first()->click();
+    });
+    QtDialogs shown;
+    shown.message(QStringLiteral("确实要_退出_吗?"), buttons, MsgIcon::None, QString());
+    texts.sort();
+    return texts;
+}
+
+TEST(QtDialogsMessage, ButtonsSpeakChineseWithQtsTranslations)
+{
+    QTranslator* translator = installQtTranslations(*QApplication::instance());
+    ASSERT_NE(translator, nullptr) << "no qtbase_zh_CN.qm in " << qtTranslationsFolder().toStdString();
+    // The texts may carry an access key, as "是(Y)".
+    const auto stripKey = [](QStringList l) {
+        for (QString& s : l)
+            s = s.section(u'(', 0, 0);
+        return l;
+    };
+    EXPECT_EQ(stripKey(buttonTexts(MsgButtons::OkCancel)), QStringList({"取消", "确定"}));
+    EXPECT_EQ(stripKey(buttonTexts(MsgButtons::YesNo)), QStringList({"否", "是"}));
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    EXPECT_EQ(buttonTexts(MsgButtons::Ok), QStringList({"OK"}));
+}
+
+TEST(QtDialogsFile, TheNameToSaveUnderTakesTheExtensionOfThePickedFilter)
+{
+    QTemporaryDir dir;
+    QString shownName, typedAfter;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        auto* combo = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(combo, nullptr);
+        ASSERT_NE(edit, nullptr);
+        shownName = edit->text();
+        // The user picks the second filter in the list.
+        combo->setCurrentIndex(1);
+        emit combo->activated(1);
+        emit combo->textActivated(combo->itemText(1));
+        typedAfter = edit->text();
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    QtDialogs shown;
+    const auto chosen = shown.saveFile({QStringLiteral("保存"),
+                                        {QStringLiteral("Excel文件|*.xlsx"), QStringLiteral("报表文件|*.rpxe")},
+                                        1, QStringLiteral("报表.xlsx"), dir.path()});
+    EXPECT_EQ(shownName, "报表.xlsx");
+    EXPECT_EQ(typedAfter, "报表.rpxe");
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->fileName, QDir(dir.path()).filePath("报表.rpxe"));
+    EXPECT_EQ(chosen->filter, 2);
+}
+
+}  // namespace
+}  // namespace talvenor

@@ -1,0 +1,93 @@
+// The binder of the sheet's value on a real main window: every field has its control, a
+// value read is what the controls show, and a write changes only what differs.
+#include "record/distinct_sheet.h"
+
+#include "app/window/form1.h"
+#include "platform/dialogs.h"
+#include "record/window/form1_sheet_binder.h"
+#include "record/sheet_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace talvenor {
+namespace {
+
+using testing::everyFieldDistinct;
+
+class SheetBinderTest : public ::testing::Test {
+protected:
+    ScopedScriptedDialogs dialogs;
+    Form1 form;
+};
+
+TEST_F(SheetBinderTest, EveryFieldHasItsControl)
+{
+    const SheetBinder& binder = form.sheetBinder();
+    SheetValue v;
+    visitSheetFields(v, [&](const char* name, int index, auto&) {
+        const SheetBinder::Control c = binder.control(name, index);
+        const int found = (c.text != nullptr) + (c.tick != nullptr) + (c.memo != nullptr) + (c.combo != nullptr);
+        EXPECT_EQ(found, 1) << name << " " << index;
+        if (c.text) {
+            EXPECT_EQ(c.text->objectName(), boxName(QString::fromLatin1(name), index)) << name;
+        }
+    });
+    EXPECT_EQ(binder.control("shuliang", 10).text, form.shuliang[10]);
+    EXPECT_EQ(binder.control("Check1", 9).tick, form.Check1[9]);
+    EXPECT_EQ(binder.control("Combo3", -1).combo, form.Combo3);
+    EXPECT_EQ(binder.control("beizhu_Text", -1).memo, form.beizhu_Text);
+    EXPECT_EQ(binder.control("shenghai", -1).text, form.shenghai);
+}
+
+TEST_F(SheetBinderTest, WriteThenReadGivesTheValueBack)
+{
+    const SheetValue v = everyFieldDistinct();
+    form.setSheetValue(v);
+    EXPECT_EQ(form.sheetValue(), v);
+    EXPECT_EQ(form.shuliang[10]->text(), v.shuliang[kTotalsRow]);
+    EXPECT_EQ(form.Frame1_baoxianzhi->text(), v.Frame1_baoxianzhi);
+    EXPECT_EQ(form.beizhu_Text->text(), v.beizhu_Text);
+    EXPECT_EQ(form.Check1[1]->value(), v.Check1[1]);
+}
+
+TEST_F(SheetBinderTest, OnlyTheControlsThatDifferAreWritten)
+{
+    SheetValue v = everyFieldDistinct();
+    form.setSheetValue(v);
+    int changes = 0;
+    for (QObject* o : form.findChildren<TextBox*>())
+        QObject::connect(static_cast<TextBox*>(o), &TextBox::change, [&changes] { ++changes; });
+    QObject::connect(form.beizhu_Text, &MemoBox::change, [&changes] { ++changes; });
+    int clicks = 0;
+    for (VbCheck* c : form.Check1)
+        QObject::connect(c, &VbCheck::click, [&clicks] { ++clicks; });
+
+    form.setSheetValue(v);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(clicks, 0);
+
+    v.shin = QStringLiteral("23.0");
+    v.beizhu_Text = QStringLiteral("备注");
+    v.Check1[4] = 1 - v.Check1[4];
+    form.setSheetValue(v);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(form.sheetValue(), v);
+}
+
+TEST_F(SheetBinderTest, UndoFieldsAloneAreWrittenWhenAsked)
+{
+    const SheetValue before = everyFieldDistinct();
+    form.setSheetValue(before);
+    SheetValue other = before;
+    other.biaozong = QStringLiteral("derived");
+    other.Combo3 = QStringLiteral("9.0");
+    other.zhibiao = QStringLiteral("张三");
+    form.sheetBinder().writeUndoFields(other);
+    EXPECT_EQ(form.biaozong->text(), before.biaozong);
+    EXPECT_EQ(form.Combo3->text(), before.Combo3);
+    EXPECT_EQ(form.zhibiao->text(), QStringLiteral("张三"));
+}
+
+}  // namespace
+}  // namespace talvenor

@@ -1,0 +1,463 @@
+// The report window: its commands on the grid, the file dialogs, saving, exporting and
+// opening with their failures, printing to PDF through the printer, preview and page set-up.
+#include "report/window/form_wek_dayin.h"
+
+#include "platform/report_file.h"
+#include "report/report_formula.h"
+#include "report/sample_sheet.h"
+#include "screenshot.h"
+#include "special_files.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace talvenor {
+namespace {
+
+using report::Block;
+using Kind = ScriptedDialogs::Asked::Kind;
+
+class ReportWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w = std::make_unique<wek_dayin>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->programDir = dir.path();
+        w->clock = [] { return QDateTime(QDate(2022, 6, 16), QTime(10, 20, 30)); };
+        grid().op114_newReport(4, 4);
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= 4; ++c) grid().op87_text(c, r, QStringLiteral("%1%2").arg(c).arg(r));
+    }
+    report::ReportGrid& grid() { return w->ReportX1->grid(); }
+
+    ScopedScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    std::unique_ptr<wek_dayin> w;
+};
+
+TEST_F(ReportWindow, MenusAndToolbarAsDesigned)
+{
+    EXPECT_EQ(w->windowTitle(), "打印Talvenor");
+    QStringList menus;
+    for (QAction* a : w->menuBar()->actions()) menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"文件", "编辑", "格式", "脚本", "窗口"}));
+    QStringList file;
+    for (QAction* a : w->File->actions()) file << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(file, (QStringList{"新建", "打开", "保存", "-", "页面设置", "打印预览", "打印"}));
+    const QList<QAction*> buttons = w->Toolbar1->actions();
+    ASSERT_EQ(buttons.size(), 25);
+    for (int i : {4, 8, 12, 15, 22, 24}) EXPECT_TRUE(buttons[i - 1]->isSeparator()) << i;
+    EXPECT_EQ(buttons[4]->text(), "打印设置");
+    EXPECT_EQ(buttons[22]->text(), "编辑脚本");
+}
+
+// Every command, from its menu item and from its toolbar button, triggered through its
+// action on a fresh window: each changes the report or asks its dialog.
+TEST_F(ReportWindow, EveryMenuItemAndToolbarButtonDoesItsCommand)
+{
+    const auto observe = [](wek_dayin& win, const ScriptedDialogs& d) {
+        report::ReportGrid& g = win.ReportX1->grid();
+        return serializeReport(g) + QByteArray::number(qsizetype(d.asked.size())) +
+               QByteArray::number(g.frozenColumns()) + QByteArray::number(g.frozenRows()) +
+               QByteArray::number(g.hasClipboard());
+    };
+    const auto fresh = [] {
+        auto win = std::make_unique<wek_dayin>();
+        win->setAttribute(Qt::WA_DeleteOnClose, false);
+        report::ReportGrid& g = win->ReportX1->grid();
+        g.op114_newReport(4, 4);
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= 4; ++c) g.op87_text(c, r, QStringLiteral("%1%2").arg(c).arg(r));
+        g.setCurrentCell(2, 2);
+        win->Frozen_Click();          // frozen at 1,1, so that both freezing and unfreezing show
+        g.setSelection({2, 2, 3, 3});  // a block to merge, cut and copy
+        return win;
+    };
+    // What some commands need first: something to paste, a merge to split, another cell to
+    // freeze at.
+    const std::map<QString, std::function<void(wek_dayin&)>> before = {
+        {QStringLiteral("粘贴"), [](wek_dayin& win) { win.Copy_Click(); win.ReportX1->grid().setCurrentCell(4, 4); }},
+        {QStringLiteral("分割"), [](wek_dayin& win) { win.Merge_Click(); }},
+        {QStringLiteral("冻结行列"), [](wek_dayin& win) { win.ReportX1->grid().setCurrentCell(3, 4); }},
+    };
+    int tried = 0;
+    auto probe = std::make_unique<wek_dayin>();
+    QList<QAction*> actions;
+    for (QMenu* m : {probe->File, probe->Edit, probe->Format, probe->Script, probe->Window}) actions << m->actions();
+    const int menuItems = int(actions.size());
+    actions << probe->Toolbar1->actions();
+    for (int i = 0; i < int(actions.size()); ++i) {
+        if (actions[i]->isSeparator()) continue;
+        const QString what = actions[i]->text() + (i < menuItems ? QStringLiteral(" (menu)") : QStringLiteral(" (button)"));
+        auto win = fresh();
+        QList<QAction*> same;
+        for (QMenu* m : {win->File, win->Edit, win->Format, win->Script, win->Window}) same << m->actions();
+        same << win->Toolbar1->actions();
+        if (auto prep = before.find(actions[i]->text()); prep != before.end()) prep->second(*win);
+        ScopedScriptedDialogs d;
+        const QByteArray was = observe(*win, *d);
+        same[i]->trigger();
+        EXPECT_NE(observe(*win, *d), was) << what.toStdString();
+        ++tried;
+    }
+    EXPECT_EQ(tried, 20 + 19);
+}
+
+// Every toolbar button stands within the window at the window's own size: none is left
+// to the overflow arrow.
+TEST_F(ReportWindow, EveryToolbarButtonIsVisibleAtTheWindowsOwnSize)
+{
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_TRUE(testing::saveScreenshot(w.get(), "report_window_toolbar"));
+    for (QAction* a : w->Toolbar1->actions()) {
+        if (a->isSeparator()) continue;
+        QWidget* button = w->Toolbar1->widgetForAction(a);
+        ASSERT_NE(button, nullptr) << a->text().toStdString();
+        EXPECT_TRUE(button->isVisible()) << a->text().toStdString();
+        EXPECT_LE(button->geometry().right(), w->Toolbar1->width()) << a->text().toStdString() << " at "
+                                                                    << button->geometry().right() << " of "
+                                                                    << w->Toolbar1->width();
+    }
+}
+
+TEST_F(ReportWindow, SeparatorButtonsAndUnknownIndexesDoNothing)
+{
+    const auto before = grid().content();
+    for (int i : {0, 4, 8, 12, 15, 22, 24, 26, 100, -1}) w->Toolbar1_ButtonClick(i);
+    EXPECT_EQ(grid().content().cells, before.cells);
+    EXPECT_TRUE(dialogs->asked.empty());
+}
+
+TEST_F(ReportWindow, EditingCommandsWorkOnTheSelectionAndTheCurrentCell)
+{
+    grid().setCurrentCell(2, 2);
+    w->DeleteCol_Click();   // one cell selected: exactly one column
+    EXPECT_EQ(grid().columns(), 3);
+    EXPECT_EQ(grid().cell(2, 1).text, "31");
+    w->DeleteRow_Click();
+    EXPECT_EQ(grid().rows(), 3);
+    EXPECT_EQ(grid().cell(1, 2).text, "13");
+
+    grid().setSelection({1, 1, 2, 2});
+    w->Toolbar1_ButtonClick(13);   // merge
+    EXPECT_EQ(*grid().mergeAt(2, 2), (Block{1, 1, 2, 2}));
+    w->Split_Click();
+    EXPECT_EQ(grid().mergeAt(2, 2), nullptr);
+
+    grid().setSelection({1, 1, 1, 2});
+    w->Copy_Click();
+    grid().setCurrentCell(3, 2);
+    w->Paste_Click();
+    EXPECT_EQ(grid().cell(3, 2).text, "11");
+    EXPECT_EQ(grid().cell(3, 3).text, "13");
+    grid().setSelection({1, 1, 1, 1});
+    w->Cut_Click();
+    EXPECT_EQ(grid().cell(1, 1).text, "");
+
+    grid().setCurrentCell(2, 2);
+    w->InsertCol_Click();
+    w->InsertRow_Click();
+    EXPECT_EQ(grid().cell(2, 2).text, "");
+    EXPECT_EQ(grid().columns(), 4);
+    w->AppendCol_Click();
+    w->AppendRow_Click();
+    EXPECT_EQ(grid().columns(), 5);
+    EXPECT_EQ(grid().rows(), 5);
+}
+
+TEST_F(ReportWindow, FreezingAtTheCurrentCellAndUnfreezing)
+{
+    grid().setCurrentCell(1, 1);
+    w->Frozen_Click();
+    EXPECT_EQ(grid().frozenColumns(), 0);
+    EXPECT_EQ(grid().frozenRows(), 0);
+    grid().setCurrentCell(3, 2);
+    w->Toolbar1_ButtonClick(25);
+    EXPECT_EQ(grid().frozenColumns(), 2);
+    EXPECT_EQ(grid().frozenRows(), 1);
+    w->NoFrozen_Click();
+    EXPECT_EQ(grid().frozenColumns(), 0);
+    EXPECT_EQ(grid().frozenRows(), 0);
+}
+
+TEST_F(ReportWindow, NewReplacesTheReportWithoutAsking)
+{
+    w->Toolbar1_ButtonClick(1);
+    EXPECT_EQ(grid().columns(), 30);
+    EXPECT_EQ(grid().rows(), 100);
+    EXPECT_EQ(grid().cell(1, 1).text, "");
+    EXPECT_TRUE(dialogs->asked.empty());
+}
+
+TEST_F(ReportWindow, SaveProposesANameFromTheTimeAndTheFilterDecidesTheFormat)
+{
+    EXPECT_EQ(wek_dayin::timeText(w->clock()), "2022-6-16 10-20-30");
+    // Filter 2 with the proposed name: the grid's own format, under its own extension.
+    dialogs->files.push_back(FileChoice{dir.filePath("Talvenor2022-6-16 10-20-30.xlsx"), 2});
+    w->Save_Click();
+    ASSERT_EQ(dialogs->count(Kind::SaveFile), 1);
+    EXPECT_EQ(dialogs->asked.back().initial, "Talvenor2022-6-16 10-20-30.xlsx");
+    const QString report = dir.filePath("Talvenor2022-6-16 10-20-30.rpxe");
+    ASSERT_TRUE(QFile::exists(report));
+    EXPECT_FALSE(QFile::exists(dir.filePath("Talvenor2022-6-16 10-20-30.xlsx")));
+    EXPECT_TRUE(report::readReportFile(report).content.has_value());
+
+    // Filter 1: a spreadsheet, its sheet named by the time the save started.
+    w->clock = [] { return QDateTime(QDate(2023, 1, 2), QTime(3, 4, 5)); };
+    dialogs->files.push_back(FileChoice{dir.filePath("配方.rpxe"), 1});
+    w->Toolbar1_ButtonClick(3);
+    const QString book = dir.filePath("配方.xlsx");
+    ASSERT_TRUE(QFile::exists(book));
+    QFile f(book);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("PK"));
+    EXPECT_EQ(w->dialogFilter, 1);
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+TEST_F(ReportWindow, DialogsStartInTheFolderLastUsedAndOpenOffersReportFilesFirst)
+{
+    // Nothing used yet: the reports folder beside the program, made when missing.
+    const QString reports = dir.filePath("报表");
+    w->Save_Click();
+    EXPECT_EQ(dialogs->asked.back().folder, reports);
+    EXPECT_TRUE(QFileInfo(reports).isDir());
+
+    // Saving twice: the second dialog starts where the first one saved.
+    const QString first = dir.filePath("甲");
+    ASSERT_TRUE(QDir().mkpath(first));
+    dialogs->files.push_back(FileChoice{first + "/配方.rpxe", 2});
+    w->Save_Click();
+    ASSERT_TRUE(QFile::exists(first + "/配方.rpxe"));
+    w->Save_Click();
+    EXPECT_EQ(dialogs->asked.back().folder, first);
+    // The proposal takes the extension of the filter chosen last.
+    EXPECT_EQ(dialogs->asked.back().initial, "Talvenor2022-6-16 10-20-30.rpxe");
+    EXPECT_EQ(dialogs->asked.back().filter, 2);
+
+    // The open dialog starts there too, on the report files.
+    w->Open_Click();
+    EXPECT_EQ(dialogs->asked.back().kind, Kind::OpenFile);
+    EXPECT_EQ(dialogs->asked.back().folder, first);
+    EXPECT_EQ(dialogs->asked.back().filter, 1);
+    EXPECT_EQ(wek_dayin::openFilters().front(), "报表文件|*.rpxe");
+    EXPECT_TRUE(wek_dayin::openFilters().contains("Excel文件|*.xlsx"));
+
+    // A report window made later remembers the folder, which an open moves as well.
+    const QString second = dir.filePath("乙");
+    ASSERT_TRUE(QDir().mkpath(second));
+    ASSERT_TRUE(w->ReportX1->op26_save(second + "/旧.rpxe"));
+    dialogs->files.push_back(FileChoice{second + "/旧.rpxe", 1});
+    w->Open_Click();
+    wek_dayin later;
+    later.programDir = dir.path();
+    later.Save_Click();
+    EXPECT_EQ(dialogs->asked.back().folder, second);
+
+    // A folder that is gone gives way to the reports folder.
+    ASSERT_TRUE(QDir(second).removeRecursively());
+    later.Open_Click();
+    EXPECT_EQ(dialogs->asked.back().folder, reports);
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+TEST(ReportWindowNames, TheExtensionFollowsTheFilter)
+{
+    const struct {
+        const char* name;
+        int filter;
+        const char* saved;
+    } cases[] = {
+        {"a.xls", 2, "a.rpxe"}, {"a.XLSX", 2, "a.rpxe"}, {"a", 2, "a.rpxe"},     {"a.rpxe", 2, "a.rpxe"},
+        {"a.rpxe", 1, "a.xlsx"}, {"a.xls", 1, "a.xlsx"}, {"a.txt", 1, "a.txt.xlsx"}, {"a.xlsx", 1, "a.xlsx"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wek_dayin::withFilterExtension(c.name, c.filter), QString::fromUtf8(c.saved)) << c.name;
+}
+
+TEST_F(ReportWindow, CancellingAFileDialogOpensSavesAndExportsNothing)
+{
+    w->Open_Click();
+    w->Save_Click();
+    dialogs->files.push_back(FileChoice{QString(), 1});
+    w->Save_Click();
+    EXPECT_EQ(dialogs->count(Kind::OpenFile), 1);
+    EXPECT_EQ(dialogs->count(Kind::SaveFile), 2);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+    EXPECT_EQ(grid().cell(1, 1).text, "11");
+}
+
+TEST_F(ReportWindow, OpenRecognisesAReportByItsContentAndRefusesAHostileOne)
+{
+    const QString named = dir.filePath("报表.xls");   // a report file with a spreadsheet's name
+    ASSERT_TRUE(w->ReportX1->op26_save(named));
+    grid().op114_newReport(2, 2);
+    dialogs->files.push_back(FileChoice{named, 1});
+    w->Open_Click();
+    EXPECT_EQ(grid().columns(), 4);
+    EXPECT_EQ(grid().cell(4, 4).text, "44");
+
+    const QString hostile = dir.filePath("坏.rpxe");
+    QFile f(hostile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"format":"talvenor-report","version":1,"columns":1,"rows":1,"columnWidths":[10],)"
+            R"("rowHeights":[10],"cells":[{"c":1,"r":1,"script":"A1*2"}]})");
+    f.close();
+    dialogs->files.push_back(FileChoice{hostile, 2});
+    w->Open_Click();
+    ASSERT_EQ(dialogs->messages().size(), 1);
+    EXPECT_TRUE(dialogs->lastMessage().contains("报表文件无法打开"));
+    EXPECT_TRUE(dialogs->lastMessage().contains(QDir::toNativeSeparators(hostile)));
+    EXPECT_TRUE(dialogs->lastMessage().contains("循环引用"));
+    EXPECT_EQ(grid().columns(), 4);   // the report stays as it was
+}
+
+TEST_F(ReportWindow, OpeningAPipeNamedLikeAReportSaysWhatItIsAndKeepsTheReport)
+{
+    const QString fifo = dir.filePath("管道.rpxe");
+    ASSERT_TRUE(special_files::makeFifo(fifo));
+    dialogs->files.push_back(FileChoice{fifo, 2});
+    QElapsedTimer clock;
+    clock.start();
+    w->Open_Click();   // a FIFO opened for reading would wait here for a writer, for ever
+    EXPECT_LT(clock.elapsed(), special_files::kAtOnce.count());
+    ASSERT_EQ(dialogs->messages().size(), 1);
+    EXPECT_TRUE(dialogs->lastMessage().startsWith("报表文件无法打开")) << dialogs->lastMessage().toStdString();
+    EXPECT_TRUE(dialogs->lastMessage().contains("是一个管道(FIFO),不是普通文件"));
+    EXPECT_TRUE(dialogs->lastMessage().contains(QDir::toNativeSeparators(fifo)));
+    EXPECT_EQ(grid().columns(), 4);
+    EXPECT_EQ(grid().cell(4, 4).text, "44");
+    EXPECT_TRUE(special_files::isFifo(fifo));
+}
+
+TEST_F(ReportWindow, AFailedSaveOrExportSaysSoWithTheFileName)
+{
+    const QString missing = dir.filePath("没有的文件夹/报表");
+    dialogs->files.push_back(FileChoice{missing, 2});
+    w->Save_Click();
+    dialogs->files.push_back(FileChoice{missing, 1});
+    w->Save_Click();
+    const QStringList m = dialogs->messages();
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_TRUE(m[0].startsWith("报表文件保存失败")) << m[0].toStdString();
+    EXPECT_TRUE(m[0].contains(QDir::toNativeSeparators(missing + ".rpxe")));
+    EXPECT_TRUE(m[1].startsWith("Excel文件导出失败")) << m[1].toStdString();
+    EXPECT_TRUE(m[1].contains(QDir::toNativeSeparators(missing + ".xlsx")));
+}
+
+// What pdftotext reads of a PDF, exactly as it reads it.
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(ReportWindow, PrintingToAPdfFileGivesOneA4PageWithTheReportsTexts)
+{
+    layOutFormulaReport(grid(), testing::sampleFormula(), testing::kSampleTitle, true);
+    const QString pdf = dir.filePath("配方.pdf");
+    dialogs->prints.push_back(PrintChoice{QString(), pdf, 1});
+    w->Toolbar1_ButtonClick(7);
+    ASSERT_EQ(dialogs->count(Kind::Print), 1);
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QString about = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(about.contains(QRegularExpression("Pages:\\s+1\\n"))) << about.toStdString();
+    EXPECT_TRUE(about.contains(QRegularExpression("Page size:.*\\(A4\\)"))) << about.toStdString();
+    EXPECT_TRUE(about.contains("Title:           " + testing::kSampleTitle)) << about.toStdString();
+    const QString text = pdfText(pdf);
+    for (const char* s : {"山东丰源复合肥有限公司", "复混肥名称:", "氯基复合肥", "15-15-15", "原料名称", "磷酸一铵",
+                          "2350.0", "1000", "合 计", "1.标准含量比(%):", "15.5:15.3:15.2", "N:15.2", "总养分:45.1",
+                          "原料按 4.0% 损耗后成本(元/吨):", "2613.0", "备 注:", "张工", "2022 年 6 月16 日"})
+        EXPECT_TRUE(text.simplified().contains(QString::fromUtf8(s).simplified())) << s << "\n" << text.toStdString();
+
+    // Cancelling the print dialog prints nothing; without asking, the last choice serves.
+    QFile::remove(pdf);
+    w->Print_Click();
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(w->ReportX1->op91_print(false));
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
+TEST_F(ReportWindow, PreviewAndPageSetUpGoThroughTheDialogs)
+{
+    layOutFormulaReport(grid(), testing::sampleFormula(), testing::kSampleTitle, false);
+    w->Preview_Click();
+    EXPECT_EQ(dialogs->count(Kind::Preview), 1);
+    EXPECT_EQ(dialogs->previewPages, 1);
+
+    report::PageSetup landscape = grid().page();
+    landscape.portrait = false;
+    landscape.paper = report::Paper::A3;
+    dialogs->pageSetups.push_back(landscape);
+    w->Toolbar1_ButtonClick(5);
+    EXPECT_EQ(grid().page(), landscape);
+    w->PageSetup_Click();   // cancelled: unchanged
+    EXPECT_EQ(grid().page(), landscape);
+}
+
+TEST_F(ReportWindow, ScriptsAreSetThroughTheInputBoxAndRefusedWithTheReason)
+{
+    grid().setCurrentCell(4, 4);
+    dialogs->inputs.push_back(QStringLiteral("SUM(A1:A3)"));
+    w->Toolbar1_ButtonClick(23);
+    EXPECT_EQ(grid().displayText(4, 4), "36");   // 11 + 12 + 13
+    dialogs->inputs.push_back(QStringLiteral("A1/0"));
+    w->SetScript_Click();
+    EXPECT_TRUE(dialogs->lastMessage().contains("除以零"));
+    EXPECT_EQ(grid().cell(4, 4).script, "SUM(A1:A3)");
+    w->SetScript_Click();   // cancelled
+    EXPECT_EQ(grid().cell(4, 4).script, "SUM(A1:A3)");
+}
+
+TEST_F(ReportWindow, TheUserSelectsTypesAndMovesWithMouseAndKeys)
+{
+    w->resize(600, 400);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    report::ReportX* x = w->ReportX1;
+    const QRect c22 = x->cellRectOnScreen(2, 2);
+    QTest::mouseClick(x->viewport(), Qt::LeftButton, {}, c22.center());
+    EXPECT_EQ(grid().op117_currentCell(), std::make_pair(2, 2));
+    QTest::mouseClick(x->viewport(), Qt::LeftButton, Qt::ShiftModifier, x->cellRectOnScreen(3, 4).center());
+    EXPECT_EQ(grid().op116_selection(), (Block{2, 2, 3, 4}));
+    grid().op24_merge(3, 3, 4, 4);
+    QTest::mouseClick(x->viewport(), Qt::LeftButton, {}, x->cellRectOnScreen(4, 4).center());
+    EXPECT_EQ(grid().op117_currentCell(), std::make_pair(3, 3));   // the merged cell's first
+    EXPECT_EQ(grid().op116_selection(), (Block{3, 3, 4, 4}));
+    QTest::mouseClick(x->viewport(), Qt::LeftButton, {}, c22.center());
+    QTest::keyClick(x, Qt::Key_Right);
+    EXPECT_EQ(grid().op117_currentCell(), std::make_pair(3, 2));
+    QTest::keyClicks(x, "X");
+    ASSERT_TRUE(x->cellEditor() && x->cellEditor()->isVisible());
+    QTest::keyClicks(x->cellEditor(), "yz");
+    QTest::keyClick(x->cellEditor(), Qt::Key_Return);
+    EXPECT_EQ(grid().cell(3, 2).text, "Xyz");
+    QTest::keyClick(x, Qt::Key_F2);
+    QTest::keyClick(x->cellEditor(), Qt::Key_Escape);
+    EXPECT_EQ(grid().cell(3, 2).text, "Xyz");
+    const QImage shot = w->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+}
+
+}  // namespace
+}  // namespace talvenor
