@@ -78,18 +78,18 @@ struct SheetValue {
     // ---- signatures and date
     QString shenghai;  // reviewer
     QString zhibiao;   // prepared by
-    QString nian, yue, ri;
+    QString nian, yue, ri;  // year, month, day
 
     // ---- remarks panel
-    QString beizhu_Text;
+    QString beizhu_Text;  // remarks
 
     // ---- lab-result correction panel
     QString Frame1_biaon, Frame1_biaop2o5, Frame1_biaok2o, Frame1_biaoyoujizhi;  // copy of the standard contents
     QString Frame1_baoxianzhi, Frame1_baoxianzhi_youjizhi;  // safety margins
-    QString Frame1_shin, Frame1_ship2o5, Frame1_shik2o, Frame1_shiyoujizhi;
-    QString Frame1_huayann, Frame1_huayanp2o5, Frame1_huayank2o, Frame1_huayanyoujizhi;
-    QString Frame1_shejin, Frame1_shejip2o5, Frame1_shejik2o, Frame1_shejiyoujizhi;
-    QString Frame1_shejishengsunlvn, Frame1_shejishengsunlvp2o5, Frame1_shejishengsunlvk2o,
+    QString Frame1_shin, Frame1_ship2o5, Frame1_shik2o, Frame1_shiyoujizhi;  // copy of the actual contents
+    QString Frame1_huayann, Frame1_huayanp2o5, Frame1_huayank2o, Frame1_huayanyoujizhi;  // lab results typed in
+    QString Frame1_shejin, Frame1_shejip2o5, Frame1_shejik2o, Frame1_shejiyoujizhi;  // design contents the correction gives
+    QString Frame1_shejishengsunlvn, Frame1_shejishengsunlvp2o5, Frame1_shejishengsunlvk2o,  // design rise/loss rates it gives
         Frame1_shejishengsunlvyoujizhi;
 
     // ---- the same fields by nutrient (N, P2O5, K2O, organic matter)

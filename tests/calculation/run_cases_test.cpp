@@ -26,6 +26,9 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace talvenor;
 using namespace talvenor::calc;
 using namespace talvenor::calc::testing;
@@ -181,25 +184,39 @@ void expectRun(const QJsonObject& expected, const RunResult& r, const RecordingH
     }
 }
 
-TEST(CalculationRunCases, EveryCaseOfTheFolder)
+// The case files, read when the test program starts, so that each case is a test of its own
+// named by its file: --gtest_filter='Cases/CalculationRunCase.Run/two_items' runs one.
+std::vector<std::string> caseNames()
 {
-    const QStringList files = QDir(casesFolder()).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-    ASSERT_FALSE(files.isEmpty()) << casesFolder().toStdString();
-    for (const QString& file : files) {
-        SCOPED_TRACE(file.toStdString());
-        QFile f(casesFolder() + QLatin1Char('/') + file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
-        ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
-        const QJsonObject c = doc.object();
-        EXPECT_FALSE(c.value(QStringLiteral("about")).toString().isEmpty());
-        const SheetInput in = sheetOf(c);
-        CalculationEngine engine;
-        RecordingHooks hooks;
-        const RunResult r = engine.run(in, hooks);
-        expectRun(c.value(QStringLiteral("expect")).toObject(), r, hooks);
-    }
+    std::vector<std::string> names;
+    for (const QString& file : QDir(casesFolder()).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+        names.push_back(file.chopped(5).toStdString());
+    return names;
 }
+
+class CalculationRunCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CalculationRunCase, Run)
+{
+    QFile f(casesFolder() + QLatin1Char('/') + QString::fromStdString(GetParam()) + QStringLiteral(".json"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    const QJsonObject c = doc.object();
+    EXPECT_FALSE(c.value(QStringLiteral("about")).toString().isEmpty());
+    const SheetInput in = sheetOf(c);
+    CalculationEngine engine;
+    RecordingHooks hooks;
+    const RunResult r = engine.run(in, hooks);
+    expectRun(c.value(QStringLiteral("expect")).toObject(), r, hooks);
+}
+
+// A case file is named with letters, digits and underscores only: its name is the test's.
+INSTANTIATE_TEST_SUITE_P(Cases, CalculationRunCase, ::testing::ValuesIn(caseNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// An empty or missing folder would otherwise pass with no case run at all.
+TEST(CalculationRunCases, TheFolderHoldsCases) { EXPECT_FALSE(caseNames().empty()) << casesFolder().toStdString(); }
 
 }  // namespace

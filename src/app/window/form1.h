@@ -24,7 +24,12 @@ namespace talvenor {
 class DataControl;
 class SheetBinder;
 
-// Single boxes of the sheet; each has an overlay label Lab_<name>.
+// Single boxes of the sheet; each has an overlay label Lab_<name>. fuhefeimingcheng product
+// name, peifangbianhao formula number; biao* standard, sheji* design, shejishengsunlv* design
+// rise/loss rate (pinjun the average), shi* actual input and chengpin* theoretical product
+// contents, each of n, p2o5, k2o, youjizhi (organic matter), zong (N + P2O5 + K2O); shih2o
+// water, shilvlizi chloride, shiqitayangfen other nutrients; shijiage cost per ton, shijiage2
+// cost after loss; zhibiao prepared by; nian, yue, ri year, month, day.
 #define TALVENOR_SINGLE_BOXES(X)                                                                       \
     X(fuhefeimingcheng) X(peifangbianhao) X(biaon) X(biaop2o5) X(biaok2o) X(biaoyoujizhi) X(biaozong)  \
     X(shejin) X(shejip2o5) X(shejik2o) X(shejiyoujizhi) X(shejizong) X(shejishengsunlvn)              \
@@ -33,12 +38,17 @@ class SheetBinder;
     X(chengpinyoujizhi) X(chengpinzong) X(shih2o) X(shilvlizi) X(shiqitayangfen) X(shijiage)         \
     X(shijiage2) X(zhibiao) X(nian) X(yue) X(ri)
 
-// Row arrays: rows 0..9 only, and rows 0..9 with the totals row 10.
+// Row arrays: rows 0..9 only, and rows 0..9 with the totals row 10. mingcheng raw-material
+// name, chandi origin, huayandanhao lab sheet number, cunfangweizhi storage place; shuliang
+// amount (kg), the contents n, p2o5, k2o, youjizhi (organic matter), h2o (water), lvlizi
+// (chloride), qitayangfen (other nutrients), and jiage price per ton.
 #define TALVENOR_ROW_ARRAYS_10(X) X(mingcheng) X(chandi) X(huayandanhao) X(cunfangweizhi)
 #define TALVENOR_ROW_ARRAYS_11(X) \
     X(shuliang) X(n) X(p2o5) X(k2o) X(youjizhi) X(h2o) X(jiage) X(lvlizi) X(qitayangfen)
 
-// Boxes of the lab-result correction panel (no overlay labels, not stored).
+// Boxes of the lab-result correction panel (no overlay labels, not stored): copies of the
+// standard (biao*), actual (shi*), design (sheji*) contents and design rise/loss rates, the
+// lab results typed in (huayan*) and the safety margins (baoxianzhi).
 #define TALVENOR_PANEL_BOXES(X)                                                                      \
     X(Frame1_biaon) X(Frame1_biaop2o5) X(Frame1_biaok2o) X(Frame1_biaoyoujizhi) X(Frame1_baoxianzhi) \
     X(Frame1_baoxianzhi_youjizhi) X(Frame1_shin) X(Frame1_ship2o5) X(Frame1_shik2o)                 \
@@ -101,7 +111,7 @@ public:
 
     // Results of the last calculation.
     std::array<VbLabel*, 8> Label6{};
-    std::array<VbLabel*, 3> wucha{};
+    std::array<VbLabel*, 3> wucha{};   // 误差: the deviations after a run
 
     // Progress panel of a calculation.
     VbButton* Command3 = nullptr;            // bare button framing the panel
@@ -115,16 +125,16 @@ public:
     std::array<VbLabel*, 2> Label2{};
 
     // The ten pick lists, in the order the hide-all closes them.
-    VbList* listdiyiweishu = nullptr;
-    VbList* listqitaweishu = nullptr;
-    VbList* listfuhefeimingcheng = nullptr;
-    VbList* listmingcheng = nullptr;
-    VbList* listchandi = nullptr;
-    VbList* listcunfangweizhi = nullptr;
-    VbList* listzhibiao = nullptr;
-    VbList* listnian = nullptr;
-    VbList* listyue = nullptr;
-    VbList* listri = nullptr;
+    VbList* listdiyiweishu = nullptr;       // keypad: the first digit
+    VbList* listqitaweishu = nullptr;       // keypad: the other digits
+    VbList* listfuhefeimingcheng = nullptr; // product names
+    VbList* listmingcheng = nullptr;        // raw-material names
+    VbList* listchandi = nullptr;           // origins
+    VbList* listcunfangweizhi = nullptr;    // storage places
+    VbList* listzhibiao = nullptr;          // preparers
+    VbList* listnian = nullptr;             // years
+    VbList* listyue = nullptr;              // months
+    VbList* listri = nullptr;               // days
 
     DataControl* Data1 = nullptr;
 
@@ -134,45 +144,45 @@ public:
 
     // ------------------------------------------------------------------ menus
     QMenu* wenjian = nullptr;          // 文件(&F)
-    QAction* wek_tianjia = nullptr;
-    QAction* wek_fuzhi = nullptr;
-    QAction* baocun = nullptr;
-    QAction* quxiao = nullptr;
-    QAction* dayin = nullptr;
-    QAction* hanbeizhudayin = nullptr;
-    QAction* tuichu = nullptr;
+    QAction* wek_tianjia = nullptr;   // 添加配方(&T): add a formula
+    QAction* wek_fuzhi = nullptr;   // 复制配方(&F): copy the formula
+    QAction* baocun = nullptr;   // 保存记录(&V): save the record
+    QAction* quxiao = nullptr;   // 取消记录(&N): cancel the change
+    QAction* dayin = nullptr;   // 打印(&P): print
+    QAction* hanbeizhudayin = nullptr;   // 含价格打印(&D): print with prices
+    QAction* tuichu = nullptr;   // 退出(&X): quit
 
     QMenu* bianjijilu = nullptr;       // 编辑(&E)
     std::array<QAction*, 9> bianji{};  // 2 opens the submenu fuzhidao; 4 is a separator; 6..8 never visible
     QMenu* fuzhidao = nullptr;         // 复制到(&D): one item per other database
 
     QMenu* chakan = nullptr;           // 查询(&U)
-    QAction* chamingcheng = nullptr;
-    QMenu* chakanmingcheng = nullptr;
-    QAction* chakanbianhao = nullptr;
-    QAction* jingxingpaixu = nullptr;
-    QMenu* paixu_menu = nullptr;
+    QAction* chamingcheng = nullptr;   // 按复混肥名称查询(&M): query by product name
+    QMenu* chakanmingcheng = nullptr;   // its submenu of product labels
+    QAction* chakanbianhao = nullptr;   // 按配方编号查询(&B): query by formula number
+    QAction* jingxingpaixu = nullptr;   // 数据库排序(&P): sort the database
+    QMenu* paixu_menu = nullptr;   // its submenu of sort orders
     std::array<QAction*, 5> paixu{};   // 3 is a separator
-    QAction* fuhunfeipeiheshi = nullptr;
-    QMenu* fuhunfeipeiheshi_menu = nullptr;
+    QAction* fuhunfeipeiheshi = nullptr;   // compound-fertilizer presets
+    QMenu* fuhunfeipeiheshi_menu = nullptr;   // its submenu
     std::array<QAction*, 17> fuhunfeipeiheshi1{};  // 0..14 presets, 15 separator, 16 修改配合式(&X)
 
     QMenu* jisuan = nullptr;           // 计算(&C)
-    QAction* jisuanpeifang = nullptr;
-    QAction* geshihuashuzi = nullptr;
+    QAction* jisuanpeifang = nullptr;   // 计算配方: calculate the formula
+    QAction* geshihuashuzi = nullptr;   // 格式化数字: format the numbers
     std::array<QAction*, 11> quzheng{};   // rounding items; 8..10 never visible
-    QAction* chongzhi = nullptr;
-    QMenu* chongzhi_menu = nullptr;
-    std::array<QAction*, 4> chongzhi1{};
+    QAction* chongzhi = nullptr;   // 重置: re-order the rows
+    QMenu* chongzhi_menu = nullptr;   // its submenu
+    std::array<QAction*, 4> chongzhi1{};   // its items, the four orders
 
     QMenu* gongju = nullptr;           // 工具(&G)
-    QAction* shejihanliang = nullptr;
-    QAction* beizhu = nullptr;
-    std::array<QAction*, 3> gongju1{};
-    QAction* shujuku = nullptr;
+    QAction* shejihanliang = nullptr;   // opens/closes the lab-result correction panel
+    QAction* beizhu = nullptr;   // 备注: the remarks panel
+    std::array<QAction*, 3> gongju1{};   // 1 company-name editor, 2 quick-names editor
+    QAction* shujuku = nullptr;   // 选择数据库(&X): choose a database
     QMenu* shujuku_menu = nullptr;     // 选择数据库(&X): the database items shujuku1
-    std::vector<QAction*> shujuku1;
-    QAction* zonghechaxun = nullptr;
+    std::vector<QAction*> shujuku1;   // 0 creates a database, 2 on the database files
+    QAction* zonghechaxun = nullptr;   // 综合查询: the combined query
 
     QMenu* bangzhu = nullptr;          // 帮助(&H)
     std::array<QAction*, 11> bangzhu1{};   // 2 and 3 unused; 4, 6, 9 separators
@@ -202,8 +212,8 @@ public:
     void setProgramDir(const QString& dir) { programDir_ = dir; }
 
     // ------------------------------------------------------------------ record (sheet input)
-    void wek_tianjia_shujvku_ziduan(const QString& path);
-    void nengfoubianji(bool k);
+    void wek_tianjia_shujvku_ziduan(const QString& path);   // adds the columns a formula database lacks
+    void nengfoubianji(bool k);   // "can edit": edit state (true) or browse state
     void Check1_Click(int index);
     void beizhu_Click();
     void beizhu_Text_KeyDown(int& keyCode, int shift);
@@ -216,9 +226,9 @@ public:
     void Check3_Click();
     void Combo1_Click();
     void Frame4_Click();
-    int zifuchangdu(const QString& ming) const;
-    void zifuchangdukongzhi(int anjianma);
-    void hanzixiangzuidachangdu();
+    int zifuchangdu(const QString& ming) const;   // byte length of a text
+    void zifuchangdukongzhi(int anjianma);   // character limits of the boxes for key code anjianma
+    void hanzixiangzuidachangdu();   // base character limits of the Chinese-text boxes
     void installByteBudgets();   // holds every entry into the free-text boxes to its budget
 
     // ------------------------------------------------------------------ display
@@ -306,12 +316,12 @@ public:
     // and the rounding menu. installCalculation connects them (once; later calls do
     // nothing); the constructor calls it.
     void installCalculation();
-    void jisuanpeifang_Click();
-    void Command2_Click();
-    void Command1_jisuan_Click();
-    void quzheng_Click(int index);
+    void jisuanpeifang_Click();   // 计算 > 计算配方: calculate the formula
+    void Command2_Click();   // the strip's 计算配方(&C) button
+    void Command1_jisuan_Click();   // 停止计算: stop the run
+    void quzheng_Click(int index);   // 计算 > 取整: the rounding unit of all (0) or one item
     void Check5_Click();
-    void wek_jisuan_yanxu01();
+    void wek_jisuan_yanxu01();   // lays out and colours the result line Label6
     // True while a run is busy: then nothing but the stop button and Esc acts.
     bool calculationBusy() const;
     struct Calculation;                // the engine and what a run keeps on the window
@@ -369,8 +379,8 @@ public:
     // it; Command4 opens it for Combo1; the two lists' picks write the target ziduandaima.
     void keypadField_Click(const QString& field, int index = -1);
     void Command4_Click();
-    void listdiyiweishu_Click();
-    void listqitaweishu_Click();
+    void listdiyiweishu_Click();   // keypad pick of the first digit
+    void listqitaweishu_Click();   // keypad pick of the other digits
 
     // Shared bodies of the handlers above.
     void sheetKeyDown(const QString& field, int index, int& keyCode);

@@ -24,7 +24,10 @@ namespace talvenor {
 
 class Form1;
 
-// The sixteen row-label arrays, left to right.
+// The sixteen row-label arrays, left to right: riqi date, bianhao formula number, mingcheng
+// product name; touru* the contents the mix puts in and huayan* the lab results, each of n,
+// p2o5, k2o, h2o (water), zong (N + P2O5 + K2O), youjizhi (organic matter); shengsunlv the
+// rise/loss rate.
 #define TALVENOR_QUERY_ROW_LABELS(X)                                                                 \
     X(riqi) X(bianhao) X(mingcheng) X(tourun) X(tourup2o5) X(touruk2o) X(touruh2o) X(touruzong)   \
     X(touruyoujizhi) X(huayann) X(huayanp2o5) X(huayank2o) X(huayanh2o) X(huayanzong)             \
@@ -50,17 +53,17 @@ public:
     QTimer* Timer1 = nullptr;
 
     QMenu* caidan = nullptr;                   // the right-button menu
-    std::array<QAction*, 4> yidong{};
-    QMenu* xianshi = nullptr;
-    std::array<QAction*, 2> xianshi1{};
-    QMenu* paixu = nullptr;
-    std::array<QAction*, 3> paixu1{};
-    QAction* dayin = nullptr;
-    QAction* tuichu = nullptr;
+    std::array<QAction*, 4> yidong{};   // 移动: first, previous, next, last page
+    QMenu* xianshi = nullptr;   // 显示: which formulas show
+    std::array<QAction*, 2> xianshi1{};   // 显示全部, 显示有化验项目
+    QMenu* paixu = nullptr;   // 排序: the sort order
+    std::array<QAction*, 3> paixu1{};   // by date, formula number, product name
+    QAction* dayin = nullptr;   // 打印: print the page
+    QAction* tuichu = nullptr;   // 关闭(&T): close the window
 
     // The database read and the query table with its page.
     QString databaseName;
-    QueryTable chaxunshuju;
+    QueryTable chaxunshuju;   // the query data
 
     // The screen's width in pixels (the primary screen's when empty); tests give their own.
     static std::function<int()> screenWidth;
@@ -68,13 +71,13 @@ public:
     void Form_Load();
     void Form_Unload();
     void Timer1_Timer();
-    void chengjie_Form1();
-    void paixu1_Click(int index);
-    void xianshi1_Click(int index);
-    void xianshibaobiao();
-    void yidong_Click(int index);
-    void dayin_Click();
-    void tuichu_Click();
+    void chengjie_Form1();   // takes over the main window's database
+    void paixu1_Click(int index);   // sorts by order `index`
+    void xianshi1_Click(int index);   // shows all formulas or those with lab results
+    void xianshibaobiao();   // shows the current page
+    void yidong_Click(int index);   // moves to the first, previous, next or last page
+    void dayin_Click();   // prints the page in the report window
+    void tuichu_Click();   // closes the window
     void Command1_Click(int index) { yidong_Click(index); }
     void Command2_Click() { dayin_Click(); }
     void Option1_Click(int index) { xianshi1_Click(index); }

@@ -142,7 +142,6 @@ TEST_F(Form1Fixture, DisabledBoxesDrawTheirTextReadably)
         form->Check1[row]->setValue(1);
         ASSERT_FALSE(form->shuliang[row]->isEnabled());
     }
-    EXPECT_TRUE(testing::saveScreenshot(form->waikuang, "sheet_ticked_amounts"));
     int measured = 0;
     for (TextBox* b : form->waikuang->findChildren<TextBox*>()) {
         if (b->isEnabled() || !b->isVisibleTo(form->waikuang)) continue;
@@ -690,12 +689,23 @@ TEST_F(Form1Fixture, RendersBrowseAndEditStatesToPictures)
 {
     form->resize(twipsToPx(15900) + 20, twipsToPx(10140) + 60);
     form->show();
-    form->Timer4->start();
-    QTest::qWait(250);
-    EXPECT_TRUE(form->grab().save(QStringLiteral(TALVENOR_BIN_DIR) + "/../sheet-browse.png"));
+    // The fixture's record is dated today: a fixed date keeps the picture the same every day.
+    form->nian->setText(QStringLiteral("2024"));
+    form->yue->setText(QStringLiteral("05"));
+    form->ri->setText(QStringLiteral("18"));
+    // The timers tick by hand (the mirror twice: the cost's label follows one tick later),
+    // so the picture does not depend on how many ticks a loaded machine manages.
+    const auto settle = [&] {
+        QCoreApplication::processEvents();
+        form->Timer2_Timer();
+        form->Timer4_Timer();
+        form->Timer4_Timer();
+    };
+    settle();
+    EXPECT_TRUE(testing::matchesPicture(form.get(), "sheet_browse"));
     form->nengfoubianji(true);
-    QTest::qWait(250);
-    EXPECT_TRUE(form->grab().save(QStringLiteral(TALVENOR_BIN_DIR) + "/../sheet-edit.png"));
+    settle();
+    EXPECT_TRUE(testing::matchesPicture(form.get(), "sheet_edit"));
     form->nengfoubianji(false);
 }
 

@@ -275,8 +275,18 @@ TEST_F(LabPanelTest, Screenshot)
     form->shejihanliang_Click();
     form->Frame1_Command1_Click(0);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    EXPECT_TRUE(talvenor::testing::saveScreenshot(form->Frame1, QStringLiteral("lab_correction_panel")));
-    EXPECT_TRUE(talvenor::testing::saveScreenshot(form.get(), QStringLiteral("main_window_with_lab_panel")));
+    // The new record's date is today's: a fixed one keeps the picture the same every day.
+    form->nian->setText(QStringLiteral("2024"));
+    form->yue->setText(QStringLiteral("05"));
+    form->ri->setText(QStringLiteral("18"));
+    // The timers tick by hand before the pictures, so that they do not depend on how many
+    // ticks came while the window was shown.
+    form->Timer1_Timer();
+    form->Timer2_Timer();
+    form->Timer4_Timer();
+    form->Timer4_Timer();
+    EXPECT_TRUE(talvenor::testing::matchesPicture(form->Frame1, QStringLiteral("lab_correction_panel")));
+    EXPECT_TRUE(talvenor::testing::matchesPicture(form.get(), QStringLiteral("main_window_with_lab_panel")));
 }
 
 }  // namespace

@@ -529,7 +529,7 @@ TEST_F(DatabaseWindowTest, Screenshot)
     for (auto [menu, name] : {std::pair{form->shujuku_menu, "database_menu"}, std::pair{form->chakanmingcheng, "query_menu"}}) {
         menu->popup(form->mapToGlobal(QPoint(200, 100)));
         QCoreApplication::processEvents();
-        EXPECT_TRUE(talvenor::testing::saveScreenshot(menu, QString::fromLatin1(name)));
+        EXPECT_TRUE(talvenor::testing::matchesPicture(menu, QString::fromLatin1(name)));
         menu->hide();
     }
     // The name entry over the sheet.
@@ -537,7 +537,8 @@ TEST_F(DatabaseWindowTest, Screenshot)
     form->Text1->setText("复合肥");
     form->Timer1_Timer();   // the display labels follow the record, as the timers do
     form->Timer4_Timer();
-    EXPECT_TRUE(talvenor::testing::saveScreenshot(form.get(), "name_entry"));
+    form->Timer2_Timer();   // the sheet placed for the window's size, whether its timer came or not
+    EXPECT_TRUE(talvenor::testing::matchesPicture(form.get(), "name_entry"));
 }
 
 TEST_F(DatabaseWindowTest, TheSortIndexesComeWithTheDatabasesTheWindowOpensOnly)

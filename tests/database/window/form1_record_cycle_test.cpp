@@ -7,7 +7,6 @@
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
 #include "record/columns.h"
-#include "screenshot.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -145,7 +144,6 @@ TEST_F(RecordCycleTest, AddTypeCalculateSaveQuitAndStartAgain)
     dialogs->asked.clear();
     QTest::mouseClick(form->Command2, Qt::LeftButton);   // 计算配方
     QTRY_VERIFY_WITH_TIMEOUT(!form->calculationBusy(), 60000);
-    EXPECT_TRUE(saveScreenshot(form.get(), "record_cycle_calculated"));
     const SheetValue calculated = form->sheetValue();
     double sum = 0;
     for (std::size_t i = 0; i < 4; ++i)

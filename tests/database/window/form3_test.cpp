@@ -6,7 +6,6 @@
 #include "database/password_rules.h"
 #include "database/scratch_formulas.h"
 #include "scratch_database.h"
-#include "screenshot.h"
 #include "platform/recordset.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
@@ -65,7 +64,6 @@ TEST_F(PasswordDialogTest, ChangingThePasswordAsksTwiceAndStoresOnlyAMatch)
     EXPECT_TRUE(dlg().isVisible());
     EXPECT_EQ(dlg().windowTitle(), "Talvenor计算-密码-修改密码");
     EXPECT_EQ(dlg().Label1->text(), "请输入新密码:");   // none set: no old password asked
-    EXPECT_TRUE(saveScreenshot(&dlg(), "password_dialog"));
     EXPECT_EQ(enter("abc"), "请验证新密码:");
     EXPECT_EQ(enter("abd"), "请输入新密码:");
     EXPECT_EQ(dialogs->messages(), QStringList({"密码错误!请重新输入!"}));

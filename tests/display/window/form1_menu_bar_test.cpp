@@ -321,7 +321,7 @@ TEST_F(SheetMouseTest, OnAScreenSmallerThanTheSheetEveryControlCanBeScrolledTo)
     }
 }
 
-// Pictures for a person to look at: the bar closed and with a caption's menu open, and the
+// Pictures compared with their references: the bar closed and with a caption's menu open, and the
 // right-button menu over the sheet. A menu is a window of its own, so it is drawn onto the
 // window's picture where it opened.
 class SheetMouseScreenshots : public SheetMouseTest {
@@ -337,7 +337,7 @@ protected:
                 p.drawPixmap(form->mapFromGlobal(at), menu->grab());
             }
             menu->hide();
-            EXPECT_TRUE(testing::savePicture(QPixmap::fromImage(picture), name)) << name.toStdString();
+            EXPECT_TRUE(testing::matchesPicture(picture, name));
         };
     }
 };
@@ -345,10 +345,14 @@ protected:
 TEST_F(SheetMouseScreenshots, MenuBarAndRightButtonMenu)
 {
     resizeClient(twipsToPx(15900 + 60), twipsToPx(10140 + 60));
+    // The fixture's record is dated today: a fixed date keeps the picture the same every day.
+    form->nian->setText(QStringLiteral("2024"));
+    form->yue->setText(QStringLiteral("05"));
+    form->ri->setText(QStringLiteral("18"));
     form->Timer1_Timer();
     form->Timer4_Timer();
     moveTo(form->Lab_caidan[1]);
-    EXPECT_TRUE(testing::saveScreenshot(form.get(), QStringLiteral("menu_bar")));
+    EXPECT_TRUE(testing::matchesPicture(form.get(), QStringLiteral("menu_bar")));
     saveWithMenu(QStringLiteral("menu_bar_open"));
     moveTo(form->Lab_caidan[3]);
     click(form->Lab_caidan[3], Qt::LeftButton);

@@ -512,7 +512,7 @@ TEST_F(QuickNamesEditorTest, Screenshot)
 {
     Form2* f2 = open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f2));
-    EXPECT_TRUE(talvenor::testing::saveScreenshot(f2, QStringLiteral("quick_names_editor")));
+    EXPECT_TRUE(talvenor::testing::matchesPicture(f2, QStringLiteral("quick_names_editor")));
 }
 
 }  // namespace

@@ -172,9 +172,9 @@ TEST_F(CompanyNameEditorTest, Screenshot)
 {
     form4* f4 = open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f4));
-    EXPECT_TRUE(talvenor::testing::saveScreenshot(f4, QStringLiteral("company_name_editor")));
+    EXPECT_TRUE(talvenor::testing::matchesPicture(f4, QStringLiteral("company_name_editor")));
     f4->cmdOK_Click();
-    EXPECT_TRUE(talvenor::testing::saveScreenshot(f4, QStringLiteral("company_name_editor_editing")));
+    EXPECT_TRUE(talvenor::testing::matchesPicture(f4, QStringLiteral("company_name_editor_editing")));
 }
 
 }  // namespace

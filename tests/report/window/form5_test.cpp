@@ -374,13 +374,13 @@ TEST_F(Form5Test, ScreenshotsOfAPageAndItsReport)
 {
     Form5* w = open();
     QApplication::processEvents();
-    EXPECT_TRUE(testing::saveScreenshot(w, QStringLiteral("combined_query")));
+    EXPECT_TRUE(testing::matchesPicture(w, QStringLiteral("combined_query")));
     w->Command2->click();
     auto* report = qobject_cast<wek_dayin*>(form->reportWindow_.data());
     ASSERT_NE(report, nullptr);
     report->resize(1200, 800);
     QApplication::processEvents();
-    EXPECT_TRUE(testing::saveScreenshot(report, QStringLiteral("combined_query_report")));
+    EXPECT_TRUE(testing::matchesPicture(report, QStringLiteral("combined_query_report")));
 }
 
 }  // namespace

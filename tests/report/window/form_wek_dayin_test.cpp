@@ -5,7 +5,6 @@
 #include "platform/report_file.h"
 #include "report/report_formula.h"
 #include "report/sample_sheet.h"
-#include "screenshot.h"
 #include "special_files.h"
 
 #include <QAction>
@@ -122,7 +121,6 @@ TEST_F(ReportWindow, EveryToolbarButtonIsVisibleAtTheWindowsOwnSize)
 {
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    EXPECT_TRUE(testing::saveScreenshot(w.get(), "report_window_toolbar"));
     for (QAction* a : w->Toolbar1->actions()) {
         if (a->isSeparator()) continue;
         QWidget* button = w->Toolbar1->widgetForAction(a);
