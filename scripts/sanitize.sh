@@ -16,7 +16,9 @@ else
 fi
 # The test programs are run at build time to list their tests, so the options hold for the
 # build as well as for ctest.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1}
+# The X keyboard library hands strndup a buffer without its final zero, which the strndup
+# interceptor reads past (a false finding inside the system's libraries, at every xcb start).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-intercept_strndup=0:detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cmake -G Ninja -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVENOR_SANITIZE=ON >/dev/null
 cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}"
