@@ -188,6 +188,8 @@ public:
             return lanes.a[l];
         if (k == roles.last)
             return lanes.rest[l] - lanes.a[l];
+        if (k == roles.d)
+            return lanes.d[l];
         return c[k];
     }
 
@@ -203,6 +205,11 @@ public:
         roles.a = pos_[n - 2];
         roles.last = pos_[n - 1];
         roles.b = n >= 3 ? pos_[n - 3] : -1;
+        // With four items or more, a tile also spans the values of position n - 4 unless
+        // the piece fixed it: fewer, fuller tiles.
+        tileTop_ = std::max(task.depth, n - 4);
+        roles.d = n >= 4 && task.depth <= n - 4 ? pos_[n - 4] : -1;
+        d_ = 0;
         const InnerLevel inner(plan_, pos_);
         if (task.depth >= n - 2) {  // one row, its b fixed by the piece (none with two items)
             row(n >= 3 ? task.c[roles.b] : 0.0f, task.rest, inner);
@@ -221,19 +228,22 @@ private:
         const int item = pos_[j];
         const float bound = plan_.limit[item];
         const float step = plan_.step[item];
-        const bool tile = j == plan_.n - 3;
+        const bool rows = j == plan_.n - 3;
         for (float a = 0; a <= bound; a = a + step) {
             const float r = rest - a;
             if (r < 0)
                 break;  // larger amounts only leave less
-            if (tile) {
+            if (rows) {
                 row(a, r, inner);
             } else {
-                c[item] = a;
+                if (item == roles.d)
+                    d_ = a;
+                else
+                    c[item] = a;
                 level(j + 1, r, inner);
             }
         }
-        if (tile)
+        if (j == tileTop_)
             flush();
     }
 
@@ -245,12 +255,14 @@ private:
         int count = inner.points(rest);
         int first = 0;
         const v4 bs = v4{} + b;
+        const v4 ds = v4{} + d_;
         const v4 rests = v4{} + rest;
         const v4 iota = {0, 1, 2, 3};
         while (count > 0) {
             const int take = std::min(count, kBlockLanes - fill);
             for (int l = 0; l < take; l += 4) {
                 store(&lanes.b[fill + l], bs);
+                store(&lanes.d[fill + l], ds);
                 store(&lanes.rest[fill + l], rests);
                 store(&lanes.a[fill + l], (iota + static_cast<float>(first + l)) * inner.step);
             }
@@ -274,6 +286,8 @@ private:
     const GridPlan& plan_;
     Consume& consume_;
     int pos_[7] = {};
+    int tileTop_ = 0;  // the level whose every value ends a tile
+    float d_ = 0;      // the amount of the role d in the rows being written
 };
 
 }  // namespace talvenor::calc

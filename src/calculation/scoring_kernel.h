@@ -53,20 +53,23 @@ struct KernelSetup {
     float negativeNpkBound;  // the largest float below -0.1
 };
 
-// The points of a tile: one pass's points whose positions before the last three have
-// fixed amounts. They differ in three items only, the roles below: the item of position
-// n - 3 takes b (no such item when n = 2), the item of position n - 2 takes a, and the
-// item of position n - 1 the rest left by both, rest - a, where rest is what the walk
-// left after b. The other items keep the tile's amounts.
+// The points of a tile: one pass's points whose positions before the last three (or
+// four) have fixed amounts. They differ in these items only, the roles below: the item of
+// position n - 4 may take d (no such role unless the walker gives it), the item of
+// position n - 3 takes b (no such item when n = 2), the item of position n - 2 takes a,
+// and the item of position n - 1 the rest left by all, rest - a, where rest is what the
+// walk left after b. The other items keep the tile's amounts.
 struct TileRoles {
     int b = -1;
     int a = 0;
     int last = 0;
+    int d = -1;
 };
 struct alignas(64) TileLanes {
     float b[kBlockLanes + kLaneSlack];
     float a[kBlockLanes + kLaneSlack];
     float rest[kBlockLanes + kLaneSlack];
+    float d[kBlockLanes + kLaneSlack];
 };
 
 // The instruction sets the kernels are built for, narrowest first.

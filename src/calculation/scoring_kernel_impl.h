@@ -6,6 +6,7 @@
 #include "calculation/scoring_kernel.h"
 
 #include <cstdint>
+#include <utility>
 
 #ifndef TALVENOR_KERNEL_NS
 #error "TALVENOR_KERNEL_NS names the instruction set"
@@ -76,6 +77,29 @@ TALVENOR_INLINE vf round1Hundredth(vf x)
     return select(vabs(v) >= kWholeFrom, v, r);
 }
 
+// The vector turned by `by` lanes (lane l takes lane l + by, modulo W).
+template <int by, int... lane>
+TALVENOR_INLINE vf shuffled(vf v, std::integer_sequence<int, lane...>)
+{
+    return __builtin_shufflevector(v, v, ((lane + by) % W)...);
+}
+template <int by>
+TALVENOR_INLINE vf shuffled(vf v)
+{
+    return shuffled<by>(v, std::make_integer_sequence<int, W>{});
+}
+
+// Whether any lane of the mask is set.
+TALVENOR_INLINE bool anyLane(vi mask)
+{
+    std::uint64_t words[W / 2];
+    __builtin_memcpy(words, &mask, sizeof mask);
+    std::uint64_t any = 0;
+    for (int k = 0; k < W / 2; ++k)
+        any |= words[k];
+    return any != 0;
+}
+
 // What a kernel gathers over the vectors it scores.
 struct Reduction {
     vf minError = splat(kInf);
@@ -83,20 +107,26 @@ struct Reduction {
     vi meetsAny = {};
     vi nonFinite = {};
 
+    // Halving the vector until one lane is left: the lanes never hold a NaN (a lane only
+    // takes a value below it) and the error and price are never -0, so the smallest is
+    // the same whichever way the lanes are paired.
+    static float smallest(vf v)
+    {
+        if constexpr (W >= 16)
+            v = select(shuffled<8>(v) < v, shuffled<8>(v), v);
+        if constexpr (W >= 8)
+            v = select(shuffled<4>(v) < v, shuffled<4>(v), v);
+        v = select(shuffled<2>(v) < v, shuffled<2>(v), v);
+        v = select(shuffled<1>(v) < v, shuffled<1>(v), v);
+        return v[0];
+    }
+
     void into(BlockOut& out) const
     {
-        out.minError = kInf;
-        out.minMeetingPrice = kInf;
-        out.anyMeets = false;
-        out.nonFinite = false;
-        for (int l = 0; l < W; ++l) {
-            if (minError[l] < out.minError)
-                out.minError = minError[l];
-            if (minPrice[l] < out.minMeetingPrice)
-                out.minMeetingPrice = minPrice[l];
-            out.anyMeets = out.anyMeets || meetsAny[l] != 0;
-            out.nonFinite = out.nonFinite || nonFinite[l] != 0;
-        }
+        out.minError = smallest(minError);
+        out.minMeetingPrice = smallest(minPrice);
+        out.anyMeets = anyLane(meetsAny);
+        out.nonFinite = anyLane(nonFinite);
     }
 };
 
@@ -189,7 +219,7 @@ void blockKernel(const KernelSetup& s, const BlockIn& in, int lanes, BlockOut& o
 // One row of the chain after the tile's constant part: a fixed row or an item with the
 // tile's amount adds constants; an item in a role adds its lane's amount and products.
 struct TileStep {
-    int role;          // -1 constant, 0 b, 1 a, 2 the rest
+    int role;          // -1 constant, 0 b, 1 a, 2 the rest, 3 d
     float amount;      // constant: the amount added
     float content[4];  // constant: the products added; role: the contents
     float price;       // constant: the cost added; role: the price
@@ -208,7 +238,7 @@ void tileKernel(const KernelSetup& s, const TileRoles& roles, const float* c, co
     for (; i < s.linkCount; ++i) {
         const KernelLink& link = s.links[i];
         if (link.item >= 0) {
-            if (link.item == roles.b || link.item == roles.a || link.item == roles.last)
+            if (link.item == roles.b || link.item == roles.a || link.item == roles.last || link.item == roles.d)
                 break;
             const float amount = c[link.item];
             pTotal = pTotal + amount;
@@ -232,7 +262,12 @@ void tileKernel(const KernelSetup& s, const TileRoles& roles, const float* c, co
         const KernelLink& link = s.links[i];
         TileStep& step = steps[stepCount++];
         const int item = link.item;
-        step.role = item < 0 ? -1 : item == roles.b ? 0 : item == roles.a ? 1 : item == roles.last ? 2 : -1;
+        step.role = item < 0            ? -1
+                    : item == roles.b    ? 0
+                    : item == roles.a    ? 1
+                    : item == roles.last ? 2
+                    : item == roles.d    ? 3
+                                         : -1;
         if (step.role >= 0 || item < 0) {
             step.amount = link.amount;
             for (int j = 0; j < 4; ++j)
@@ -251,6 +286,7 @@ void tileKernel(const KernelSetup& s, const TileRoles& roles, const float* c, co
         const vf b = load(in.b + v);
         const vf a = load(in.a + v);
         const vf last = load(in.rest + v) - a;
+        const vf d = roles.d >= 0 ? load(in.d + v) : vf{};
         vf total = splat(pTotal);
         vf x[4];
         for (int j = 0; j < 4; ++j)
@@ -266,7 +302,7 @@ void tileKernel(const KernelSetup& s, const TileRoles& roles, const float* c, co
                 if constexpr (Price)
                     cost = cost + step.price;
             } else {
-                const vf amount = step.role == 0 ? b : step.role == 1 ? a : last;
+                const vf amount = step.role == 0 ? b : step.role == 1 ? a : step.role == 2 ? last : d;
                 total = total + amount;
                 for (int j = 0; j < 4; ++j)
                     if ((Scored >> j) & 1u)

@@ -465,8 +465,9 @@ struct Record {
 // selected whatever the pieces before it selected. Before the piece's first candidate that
 // meets the tolerances, a candidate can only be selected by an error below every earlier
 // one of the piece; from the first meeting candidate on, only meeting candidates cheaper
-// than every earlier meeting one of the piece.
-struct TaskOutcome {
+// than every earlier meeting one of the piece. Each on cache lines of its own: neighbouring
+// pieces run on different threads, and the point count changes with every tile.
+struct alignas(64) TaskOutcome {
     std::int64_t points = 0;
     std::vector<Record> byError;
     std::vector<Record> byPrice;

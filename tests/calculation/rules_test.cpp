@@ -366,6 +366,54 @@ TEST(Scoring, TileKernelEqualsTheSingleScoring)
     });
 }
 
+// With four items or more a tile may also vary the item before b (d): its lanes take
+// several values of it, each over rows of b and a.
+TEST(Scoring, TileKernelWithAFourthRoleEqualsTheSingleScoring)
+{
+    talvenor::calc::testing::forEachKernelTarget([](KernelTarget) {
+        std::mt19937 rng(13);
+        std::uniform_real_distribution<float> amt(0, 600);
+        for (int round = 0; round < 300; ++round) {
+            const int n = 4 + round % 4;
+            const ScoreSetup s = randomSetup(rng, round, n);
+            const KernelSetup k = kernelSetup(makeBatchSetup(s));
+            int items[7] = {0, 1, 2, 3, 4, 5, 6};
+            std::shuffle(items, items + n, rng);
+            TileRoles roles;
+            roles.a = items[0];
+            roles.last = items[1];
+            roles.b = items[2];
+            roles.d = items[3];
+            float c[7];
+            for (float& v : c)
+                v = vb::Int(amt(rng)) + (rng() % 4 == 0 ? 0.25f : 0.0f);
+            TileLanes in{};
+            const int lanes = 1 + static_cast<int>(rng() % kBlockLanes);
+            const float rest = vb::Int(amt(rng) * 3) + (round % 3 == 0 ? 0.37f : 0.0f);
+            for (int l = 0; l < lanes; ++l) {
+                in.d[l] = 20.0f * static_cast<float>(l / 27);
+                in.b[l] = 10.0f * static_cast<float>(l / 9 % 3);
+                in.a[l] = 7.0f * static_cast<float>(l % 9);
+                in.rest[l] = rest - in.d[l] - in.b[l];
+            }
+            if (round % 5 == 0)
+                in.rest[0] = in.a[0] = in.b[0] = in.d[0] = 0;  // nothing of the roles in lane 0
+            BlockOut out{};
+            scoreKernelTile(k, roles, c, in, lanes, out);
+            expectLanesScoredAsSingles(s, out, lanes, [&](int l, float* amounts) {
+                for (int i = 0; i < n; ++i)
+                    amounts[i] = c[i];
+                amounts[roles.d] = in.d[l];
+                amounts[roles.b] = in.b[l];
+                amounts[roles.a] = in.a[l];
+                amounts[roles.last] = in.rest[l] - in.a[l];
+            }, round);
+            if (HasFatalFailure())
+                return;
+        }
+    });
+}
+
 TEST(Scoring, SelectionKeepsTheEarlierOfEqualCandidates)
 {
     Selection sel;
