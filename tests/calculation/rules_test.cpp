@@ -319,80 +319,37 @@ TEST(Scoring, BlockKernelEqualsTheSingleScoring)
     });
 }
 
-// A tile's lanes vary in three items only (b, a and the rest after both); the other items
-// keep the tile's amounts, and the rows before the first varying item are summed once.
-TEST(Scoring, TileKernelEqualsTheSingleScoring)
+// A tile's lanes vary in three items (b, a and the rest after both), or with four items or
+// more also in the item before b (d), its lanes then taking several values of it, each over
+// rows of b and a; the other items keep the tile's amounts, and the rows before the first
+// varying item are summed once. Each lane scores as the point scored alone.
+void expectTileKernelScoresAsSingles(bool fourthRole)
 {
-    talvenor::calc::testing::forEachKernelTarget([](KernelTarget) {
-        std::mt19937 rng(12);
+    talvenor::calc::testing::forEachKernelTarget([fourthRole](KernelTarget) {
+        std::mt19937 rng(fourthRole ? 13 : 12);
         std::uniform_real_distribution<float> amt(0, 600);
-        for (int round = 0; round < 400; ++round) {
-            const int n = 2 + round % 6;
+        for (int round = 0; round < (fourthRole ? 300 : 400); ++round) {
+            const int n = fourthRole ? 4 + round % 4 : 2 + round % 6;
             const ScoreSetup s = randomSetup(rng, round, n);
             const KernelSetup k = kernelSetup(makeBatchSetup(s));
-            // Three distinct items in the roles, in any order (no b with two items).
+            // Distinct items in the roles, in any order (no b with two items).
             int items[7] = {0, 1, 2, 3, 4, 5, 6};
             std::shuffle(items, items + n, rng);
             TileRoles roles;
             roles.a = items[0];
             roles.last = items[1];
             roles.b = n >= 3 ? items[2] : -1;
+            if (fourthRole)
+                roles.d = items[3];
             float c[7];
             for (float& v : c)
                 v = vb::Int(amt(rng)) + (rng() % 4 == 0 ? 0.25f : 0.0f);
             TileLanes in{};
             const int lanes = 1 + static_cast<int>(rng() % kBlockLanes);
-            const float rest = vb::Int(amt(rng) * 2) + (round % 3 == 0 ? 0.37f : 0.0f);
+            const float rest = vb::Int(amt(rng) * (fourthRole ? 3 : 2)) + (round % 3 == 0 ? 0.37f : 0.0f);
             for (int l = 0; l < lanes; ++l) {
-                in.b[l] = roles.b >= 0 ? 10.0f * static_cast<float>(l / 9) : 0.0f;
-                in.a[l] = 7.0f * static_cast<float>(l % 9);
-                in.rest[l] = rest - in.b[l];
-            }
-            if (round % 5 == 0)
-                in.rest[0] = in.a[0] = in.b[0] = 0;  // nothing of the roles in lane 0
-            BlockOut out{};
-            scoreKernelTile(k, roles, c, in, lanes, out);
-            expectLanesScoredAsSingles(s, out, lanes, [&](int l, float* amounts) {
-                for (int i = 0; i < n; ++i)
-                    amounts[i] = c[i];
-                if (roles.b >= 0)
-                    amounts[roles.b] = in.b[l];
-                amounts[roles.a] = in.a[l];
-                amounts[roles.last] = in.rest[l] - in.a[l];
-            }, round);
-            if (HasFatalFailure())
-                return;
-        }
-    });
-}
-
-// With four items or more a tile may also vary the item before b (d): its lanes take
-// several values of it, each over rows of b and a.
-TEST(Scoring, TileKernelWithAFourthRoleEqualsTheSingleScoring)
-{
-    talvenor::calc::testing::forEachKernelTarget([](KernelTarget) {
-        std::mt19937 rng(13);
-        std::uniform_real_distribution<float> amt(0, 600);
-        for (int round = 0; round < 300; ++round) {
-            const int n = 4 + round % 4;
-            const ScoreSetup s = randomSetup(rng, round, n);
-            const KernelSetup k = kernelSetup(makeBatchSetup(s));
-            int items[7] = {0, 1, 2, 3, 4, 5, 6};
-            std::shuffle(items, items + n, rng);
-            TileRoles roles;
-            roles.a = items[0];
-            roles.last = items[1];
-            roles.b = items[2];
-            roles.d = items[3];
-            float c[7];
-            for (float& v : c)
-                v = vb::Int(amt(rng)) + (rng() % 4 == 0 ? 0.25f : 0.0f);
-            TileLanes in{};
-            const int lanes = 1 + static_cast<int>(rng() % kBlockLanes);
-            const float rest = vb::Int(amt(rng) * 3) + (round % 3 == 0 ? 0.37f : 0.0f);
-            for (int l = 0; l < lanes; ++l) {
-                in.d[l] = 20.0f * static_cast<float>(l / 27);
-                in.b[l] = 10.0f * static_cast<float>(l / 9 % 3);
+                in.d[l] = fourthRole ? 20.0f * static_cast<float>(l / 27) : 0.0f;
+                in.b[l] = roles.b < 0 ? 0.0f : 10.0f * static_cast<float>(fourthRole ? l / 9 % 3 : l / 9);
                 in.a[l] = 7.0f * static_cast<float>(l % 9);
                 in.rest[l] = rest - in.d[l] - in.b[l];
             }
@@ -403,16 +360,22 @@ TEST(Scoring, TileKernelWithAFourthRoleEqualsTheSingleScoring)
             expectLanesScoredAsSingles(s, out, lanes, [&](int l, float* amounts) {
                 for (int i = 0; i < n; ++i)
                     amounts[i] = c[i];
-                amounts[roles.d] = in.d[l];
-                amounts[roles.b] = in.b[l];
+                if (roles.d >= 0)
+                    amounts[roles.d] = in.d[l];
+                if (roles.b >= 0)
+                    amounts[roles.b] = in.b[l];
                 amounts[roles.a] = in.a[l];
                 amounts[roles.last] = in.rest[l] - in.a[l];
             }, round);
-            if (HasFatalFailure())
+            if (::testing::Test::HasFatalFailure())
                 return;
         }
     });
 }
+
+TEST(Scoring, TileKernelEqualsTheSingleScoring) { expectTileKernelScoresAsSingles(false); }
+
+TEST(Scoring, TileKernelWithAFourthRoleEqualsTheSingleScoring) { expectTileKernelScoresAsSingles(true); }
 
 TEST(Scoring, SelectionKeepsTheEarlierOfEqualCandidates)
 {
