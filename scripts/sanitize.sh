@@ -19,6 +19,7 @@ fi
 # The X keyboard library hands strndup a buffer without its final zero, which the strndup
 # interceptor reads past (a false finding inside the system's libraries, at every xcb start).
 export ASAN_OPTIONS=${ASAN_OPTIONS:-intercept_strndup=0:detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cmake -G Ninja -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVENOR_SANITIZE=ON >/dev/null
 cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}"
