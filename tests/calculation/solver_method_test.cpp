@@ -3,7 +3,7 @@
 #include "calc_sheets.h"
 #include "random_sheets.h"
 #include "solver_sheets.h"
-#include "special_files.h"
+#include "unusual_files.h"
 
 #include "calculation/engine.h"
 #include "calculation/search.h"
@@ -640,22 +640,22 @@ TEST_F(SolverRun, TheProgramsFolderIsNeverWrittenNorItsLogNameFollowed)
     ASSERT_TRUE(QDir().mkpath(withFifo));
     ASSERT_TRUE(QDir().mkpath(withLink));
     const QString fifo = QDir(withFifo).filePath(QStringLiteral("lingo.log"));
-    ASSERT_TRUE(special_files::makeFifo(fifo));
-    ASSERT_TRUE(special_files::makeSymlink(precious, QDir(withLink).filePath(QStringLiteral("lingo.log"))));
+    ASSERT_TRUE(unusual_files::makeFifo(fifo));
+    ASSERT_TRUE(unusual_files::makeSymlink(precious, QDir(withLink).filePath(QStringLiteral("lingo.log"))));
     for (const QString& folder : {withFifo, withLink}) {
         SCOPED_TRACE(folder.toStdString());
         SolverInput in = inputOf(threeItems(), folder);
         in.mode = kNutrient;
         in.modelDir = kSourceModels;
         // The GLPK run itself takes its time on a loaded machine; a blocked open would never end.
-        const auto [inTime, out] = special_files::returnsWithin(std::chrono::seconds(60), fifo,
+        const auto [inTime, out] = unusual_files::returnsWithin(std::chrono::seconds(60), fifo,
                                                                 [&] { return runOutsideSolver(in); });
         EXPECT_TRUE(inTime);
         EXPECT_EQ(out.kind, Kind::Accepted);
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("lingo.log")});
     }
-    EXPECT_TRUE(special_files::isFifo(fifo));
+    EXPECT_TRUE(unusual_files::isFifo(fifo));
     QFile kept(precious);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "precious");
@@ -682,7 +682,7 @@ TEST_F(SolverRun, AModelNameThatHoldsNoPlainFileIsRefusedAtOnceWithItsName)
     const QString folder = dir.filePath(QStringLiteral("models"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString fifo = QDir(folder).filePath(QStringLiteral("lng_yangfen.lng"));
-    ASSERT_TRUE(special_files::makeFifo(fifo));
+    ASSERT_TRUE(unusual_files::makeFifo(fifo));
     ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath(QStringLiteral("lng_jiage.lng"))));
     const struct {
         QString mode;
@@ -698,14 +698,14 @@ TEST_F(SolverRun, AModelNameThatHoldsNoPlainFileIsRefusedAtOnceWithItsName)
         s.mode = c.mode;
         SolverInput in = inputOf(s, programDir);
         in.modelDir = folder;
-        const auto [inTime, out] = special_files::returnsWithin(special_files::kAtOnce, fifo,
+        const auto [inTime, out] = unusual_files::returnsWithin(unusual_files::kAtOnce, fifo,
                                                                 [&] { return runOutsideSolver(in); });
         EXPECT_TRUE(inTime);
         EXPECT_EQ(out.kind, Kind::Failure);
         EXPECT_EQ(out.message, QString::fromUtf16(kSolverFailureMessage) + QStringLiteral("\r\n模型文件“")
                                    + c.file + QStringLiteral("”") + QString::fromUtf8(c.words));
     }
-    EXPECT_TRUE(special_files::isFifo(fifo));
+    EXPECT_TRUE(unusual_files::isFifo(fifo));
 }
 
 TEST_F(SolverRun, AModelThatWritesNothingFallsBackOrFails)

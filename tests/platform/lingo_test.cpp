@@ -2,7 +2,7 @@
 // a result code with the cells untouched.
 #include "platform/lingo_fixture.h"
 
-#include "special_files.h"
+#include "unusual_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -212,15 +212,15 @@ TEST_F(LingoTest, LogAndModelFilesAreOpenedOnlyWhenTheyArePlainFiles)
 {
     const QString target = writeModel("precious.txt", "precious");
     const QString link = dir.filePath("link.log");
-    ASSERT_TRUE(special_files::makeSymlink(target, link));
+    ASSERT_TRUE(unusual_files::makeSymlink(target, link));
     const QString fifo = dir.filePath("fifo");
-    ASSERT_TRUE(special_files::makeFifo(fifo));
+    ASSERT_TRUE(unusual_files::makeFifo(fifo));
     QDir().mkpath(dir.filePath("folder"));
 
     for (const QString& log : {link, fifo, dir.filePath("folder"), QStringLiteral("/dev/null")}) {
         SCOPED_TRACE(log.toStdString());
         const std::int32_t env = LScreateEnvLng();
-        const auto [inTime, rc] = special_files::returnsWithin(special_files::kAtOnce, fifo, [&] {
+        const auto [inTime, rc] = unusual_files::returnsWithin(unusual_files::kAtOnce, fifo, [&] {
             return LSopenLogFileLng(env, QFile::encodeName(log).constData());
         });
         EXPECT_TRUE(inTime);
@@ -230,7 +230,7 @@ TEST_F(LingoTest, LogAndModelFilesAreOpenedOnlyWhenTheyArePlainFiles)
     }
     for (const QString& model : {fifo, dir.filePath("folder"), QStringLiteral("/dev/zero")}) {
         SCOPED_TRACE(model.toStdString());
-        const auto [inTime, rc] = special_files::returnsWithin(special_files::kAtOnce, fifo,
+        const auto [inTime, rc] = unusual_files::returnsWithin(unusual_files::kAtOnce, fifo,
                                                                [&] { return run(scriptFor(model)); });
         EXPECT_TRUE(inTime);
         EXPECT_EQ(rc, kErrModelFile);
@@ -241,11 +241,11 @@ TEST_F(LingoTest, LogAndModelFilesAreOpenedOnlyWhenTheyArePlainFiles)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "precious");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_TRUE(special_files::isFifo(fifo));
+    EXPECT_TRUE(unusual_files::isFifo(fifo));
 
     // A link to a model is followed: only what is written never goes through a link.
     const QString modelLink = dir.filePath("model link.lng");
-    ASSERT_TRUE(special_files::makeSymlink(writeModel("real.lng", kProductModel), modelLink));
+    ASSERT_TRUE(unusual_files::makeSymlink(writeModel("real.lng", kProductModel), modelLink));
     EXPECT_EQ(run(scriptFor(modelLink)), 0);
     EXPECT_DOUBLE_EQ(cells[2], 42);
 }

@@ -3,7 +3,7 @@
 // what the name held, and nothing it holds or points to is touched.
 #include "platform/regular_file.h"
 
-#include "special_files.h"
+#include "unusual_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +18,8 @@
 namespace talvenor::files {
 namespace {
 
-using special_files::kAtOnce;
-using special_files::returnsWithin;
+using unusual_files::kAtOnce;
+using unusual_files::returnsWithin;
 
 class RegularFile : public ::testing::Test {
 protected:
@@ -32,11 +32,11 @@ protected:
         f.write("kept");
         f.close();
         fifo = dir.filePath(QStringLiteral("管道.rpxe"));
-        ASSERT_TRUE(special_files::makeFifo(fifo));
+        ASSERT_TRUE(unusual_files::makeFifo(fifo));
         folder = dir.filePath(QStringLiteral("文件夹"));
         ASSERT_TRUE(QDir().mkpath(folder));
         link = dir.filePath(QStringLiteral("链接.log"));
-        ASSERT_TRUE(special_files::makeSymlink(plain, link));
+        ASSERT_TRUE(unusual_files::makeSymlink(plain, link));
     }
 
     QByteArray contentOf(const QString& path)
@@ -89,7 +89,7 @@ TEST_F(RegularFile, ReadingOpensOnlyAPlainFileAndRefusesEveryOtherKindAtOnce)
             EXPECT_TRUE(text.endsWith(QString::fromUtf8(c.words))) << text.toStdString();
         }
     }
-    EXPECT_TRUE(special_files::isFifo(fifo));
+    EXPECT_TRUE(unusual_files::isFifo(fifo));
 }
 
 TEST_F(RegularFile, WritingEmptiesOrMakesAPlainFileAndNeverWritesThroughAnythingElse)
@@ -97,7 +97,7 @@ TEST_F(RegularFile, WritingEmptiesOrMakesAPlainFileAndNeverWritesThroughAnything
     // A FIFO that another program reads: opening it for writing would succeed at once,
     // so it is its kind that refuses it.
     const QString readFifo = dir.filePath(QStringLiteral("有读者的管道"));
-    ASSERT_TRUE(special_files::makeFifo(readFifo));
+    ASSERT_TRUE(unusual_files::makeFifo(readFifo));
     const int reader = ::open(QFile::encodeName(readFifo).constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
 
@@ -124,7 +124,7 @@ TEST_F(RegularFile, WritingEmptiesOrMakesAPlainFileAndNeverWritesThroughAnything
         old.write("an old log");
     }
     const QString danglingTarget = dir.filePath(QStringLiteral("不应出现"));
-    ASSERT_TRUE(special_files::makeSymlink(danglingTarget, cases[3].path));
+    ASSERT_TRUE(unusual_files::makeSymlink(danglingTarget, cases[3].path));
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,8 +153,8 @@ TEST_F(RegularFile, WritingEmptiesOrMakesAPlainFileAndNeverWritesThroughAnything
     char buf[8];
     EXPECT_EQ(::read(reader, buf, sizeof buf), 0);   // nothing was written into the pipe
     ::close(reader);
-    EXPECT_TRUE(special_files::isFifo(fifo));
-    EXPECT_TRUE(special_files::isFifo(readFifo));
+    EXPECT_TRUE(unusual_files::isFifo(fifo));
+    EXPECT_TRUE(unusual_files::isFifo(readFifo));
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 

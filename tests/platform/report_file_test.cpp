@@ -3,7 +3,7 @@
 #include "platform/report_file.h"
 
 #include "report_sample.h"
-#include "special_files.h"
+#include "unusual_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +58,7 @@ TEST(ReportFile, APipeADeviceOrAFolderUnderAReportsNameIsRefusedAtOnce)
     // what it is before anything is read, and stays what it was.
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("管道.rpxe"));
-    ASSERT_TRUE(special_files::makeFifo(fifo));
+    ASSERT_TRUE(unusual_files::makeFifo(fifo));
     const QString folder = dir.filePath(QStringLiteral("文件夹.rpxe"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const struct {
@@ -71,14 +71,14 @@ TEST(ReportFile, APipeADeviceOrAFolderUnderAReportsNameIsRefusedAtOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        const auto [inTime, parsed] = special_files::returnsWithin(special_files::kAtOnce, fifo,
+        const auto [inTime, parsed] = unusual_files::returnsWithin(unusual_files::kAtOnce, fifo,
                                                                    [&] { return readReportFile(c.path); });
         EXPECT_TRUE(inTime);
         EXPECT_FALSE(parsed.content);
         EXPECT_TRUE(parsed.error.contains(QString::fromUtf8(c.words))) << parsed.error.toStdString();
         EXPECT_TRUE(parsed.error.contains(c.path)) << parsed.error.toStdString();
     }
-    EXPECT_TRUE(special_files::isFifo(fifo));
+    EXPECT_TRUE(unusual_files::isFifo(fifo));
 }
 
 TEST(ReportFile, AFailedSaveLeavesWhatStoodAtTheName)

@@ -5,7 +5,7 @@
 #include "platform/report_file.h"
 #include "report/report_formula.h"
 #include "report/sample_sheet.h"
-#include "special_files.h"
+#include "unusual_files.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -328,19 +328,19 @@ TEST_F(ReportWindow, OpenRecognisesAReportByItsContentAndRefusesAHostileOne)
 TEST_F(ReportWindow, OpeningAPipeNamedLikeAReportSaysWhatItIsAndKeepsTheReport)
 {
     const QString fifo = dir.filePath("管道.rpxe");
-    ASSERT_TRUE(special_files::makeFifo(fifo));
+    ASSERT_TRUE(unusual_files::makeFifo(fifo));
     dialogs->files.push_back(FileChoice{fifo, 2});
     QElapsedTimer clock;
     clock.start();
     w->Open_Click();   // a FIFO opened for reading would wait here for a writer, for ever
-    EXPECT_LT(clock.elapsed(), special_files::kAtOnce.count());
+    EXPECT_LT(clock.elapsed(), unusual_files::kAtOnce.count());
     ASSERT_EQ(dialogs->messages().size(), 1);
     EXPECT_TRUE(dialogs->lastMessage().startsWith("报表文件无法打开")) << dialogs->lastMessage().toStdString();
     EXPECT_TRUE(dialogs->lastMessage().contains("是一个管道(FIFO),不是普通文件"));
     EXPECT_TRUE(dialogs->lastMessage().contains(QDir::toNativeSeparators(fifo)));
     EXPECT_EQ(grid().columns(), 4);
     EXPECT_EQ(grid().cell(4, 4).text, "44");
-    EXPECT_TRUE(special_files::isFifo(fifo));
+    EXPECT_TRUE(unusual_files::isFifo(fifo));
 }
 
 TEST_F(ReportWindow, AFailedSaveOrExportSaysSoWithTheFileName)

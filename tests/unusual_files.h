@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace special_files {
+namespace unusual_files {
 
 inline bool makeFifo(const QString& path)
 {
@@ -57,4 +57,4 @@ auto returnsWithin(std::chrono::milliseconds limit, const QString& fifo, Fn fn)
 // generous for a machine under load.
 inline constexpr std::chrono::milliseconds kAtOnce{1000};
 
-}  // namespace special_files
+}  // namespace unusual_files
