@@ -210,6 +210,8 @@ const Caption kLabPanelCaptions[] = {
     {38, "5.设计养分(%):", 60, 1500, 2100}, {39, "6.设计升损(%):", 60, 1800, 2100},
 };
 const int kLabPanelColumnLeft[4] = {2220, 2820, 3420, 4020};
+// A box of the panel: its name, column and top, whether the user types into it, its width,
+// character limit and first text.
 struct PanelBox {
     const char* name;
     int column, top;
@@ -245,7 +247,8 @@ TextBox* makePanelBox(QWidget* panel, const PanelBox& b)
     return t;
 }
 
-// The panel's label-buttons, left to right; the two that write the sheet wait for a result.
+// The panel's label-buttons, left to right; the two that write the sheet are off until the
+// sheet is in edit state.
 struct LabelButton {
     const char* text;
     bool enabled;
