@@ -151,6 +151,7 @@ void Form5::build()
     placeTwips(waikuang, 0, 0, 13980, 9060);
     buildTable();
 
+    // The titles and the page line with its two numbers, the lab filter and the page buttons.
     for (const Heading& h : kWindowTexts) Label1[h.index] = makeHeading(waikuang, h);
     for (int i = 0; i < 2; ++i) {
         yema[std::size_t(i)] = styledLabel(waikuang, QStringLiteral("1"), kRed, 12, Qt::AlignHCenter);
