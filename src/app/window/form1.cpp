@@ -11,6 +11,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
+#include <optional>
+
 namespace talvenor {
 
 namespace {
@@ -19,8 +21,48 @@ const QString kSongti = QStringLiteral("宋体");
 // The thin grey frame of the sheet's and the correction panel's boxes.
 const QString kBoxFrame = QStringLiteral("QLineEdit { padding: 0px; border: 1px solid #808080; }");
 
-struct Caption { int index; const char* text; int left, top, width; };
-// The sheet's fixed texts and where they stand (twips, inside the sheet frame).
+// Where a control stands inside its parent, in twips.
+struct Place { int left, top, width, height; };
+
+// How a label looks: its font's size (0: the parent's font) and boldness, its text and
+// background colours (&HBBGGRR; none: the palette's).
+struct Look {
+    double points = 0;
+    bool bold = false;
+    std::optional<unsigned> fore = std::nullopt, back = std::nullopt;
+};
+
+VbLabel* makeLabel(QWidget* parent, const QString& text, const Place& at, const Look& look = {})
+{
+    auto* l = new VbLabel(text, parent);
+    if (look.points > 0) l->setFont(designFont(kSongti, look.points, look.bold));
+    if (look.fore) setForeColor(l, bgr(*look.fore));
+    if (look.back) setBackColor(l, bgr(*look.back));
+    placeTwips(l, at.left, at.top, at.width, at.height);
+    return l;
+}
+
+// A fixed text of the sheet or of the lab-result correction panel: its index among the
+// captions Label1 (-1: none), where it stands (twips, inside its frame) and its font.
+struct Caption {
+    int index;
+    const char* text;
+    int left, top, width;
+    int height = 255;
+    double points = 10.5;
+    bool bold = false;
+    bool centred = false;
+};
+
+VbLabel* makeCaption(QWidget* parent, const Caption& c)
+{
+    VbLabel* l = makeLabel(parent, QString::fromUtf8(c.text), {c.left, c.top, c.width, c.height}, {c.points, c.bold});
+    if (c.centred) l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+// The sheet's fixed texts, then the ": " between the N, P2O5 and K2O boxes of the five
+// content rows and last the title, which shows the company name.
 const Caption kCaptions[] = {
     {1, "复混肥名称:", 360, 990, 1400},     {2, "编号:", 12480, 990, 600},
     {3, " 原料名称", 360, 1380, 1035},      {4, "产  地", 1500, 1380, 855},
@@ -47,12 +89,253 @@ const Caption kCaptions[] = {
     {13, " 审   核:", 900, 8790, 1200},    {17, " 制   表:", 9360, 8790, 1200},
     {22, "年", 9780, 9210, 240},            {20, "月", 10620, 9210, 240},
     {21, "日", 11580, 9210, 240},
+    {24, ": ", 3300, 5880, 240, 195},       {25, ": ", 4080, 5880, 240, 195},
+    {26, ": ", 3300, 6240, 240, 195},       {27, ": ", 4080, 6240, 240, 195},
+    {31, ": ", 3300, 6600, 240, 195},       {32, ": ", 4080, 6600, 240, 195},
+    {52, ": ", 3300, 6960, 240, 195},       {53, ": ", 4080, 6960, 240, 195},
+    {54, ": ", 3300, 7680, 240, 195},       {56, ": ", 4080, 7680, 240, 195},
+    {0, "", 3000, 120, 9600, 480, 18, true, true},
 };
-// ": " between the N, P2O5 and K2O boxes of the five content rows.
-const int kSeparatorIndex[5][2] = {{24, 25}, {26, 27}, {31, 32}, {52, 53}, {54, 56}};
-const int kSeparatorTop[5] = {5880, 6240, 6600, 6960, 7680};
 
-QColor green() { return bgr(0xC0FFC0); }
+// The light green of the pick lists and the name prompt.
+constexpr unsigned kGreen = 0xC0FFC0;
+
+// Every box of the sheet's layout with its overlay label. The labels come first, so the
+// boxes lie above them when shown.
+void makeSheetBoxes(QWidget* sheet, std::map<QString, TextBox*>& boxes, std::map<QString, VbLabel*>& overlays)
+{
+    const QFont boxFont = designFont(kSongti, 10.5);
+    for (const SheetBox& b : sheetBoxes()) {
+        auto* lab = new VbLabel(QString(), sheet);
+        lab->setObjectName("Lab_" + boxName(b.field, b.index));
+        lab->setFont(boxFont);
+        placeTwips(lab, b.left, b.top, b.width, b.height);
+        overlays[boxName(b.field, b.index)] = lab;
+    }
+    for (const SheetBox& b : sheetBoxes()) {
+        auto* t = new TextBox(sheet);
+        t->setObjectName(boxName(b.field, b.index));
+        t->setFont(boxFont);
+        t->setCharLimit(b.chars);
+        t->setTextMargins(0, 0, 0, 0);
+        t->setFrameStyleSheet(kBoxFrame);
+        placeTwips(t, b.left, b.top, b.width, b.height);
+        t->setVisible(false);
+        t->setEnabled(false);
+        boxes[boxName(b.field, b.index)] = t;
+    }
+}
+
+// The loss ratio of the cost after loss: 0.5 to 9.0 in halves, 4.0 at first.
+VbCombo* makeLossRatio(QWidget* sheet)
+{
+    auto* c = new VbCombo(true, sheet);
+    c->setObjectName(QStringLiteral("Combo3"));
+    for (int i = 1; i <= 18; ++i) c->addItem(QString::number(i * 0.5, 'f', 1));
+    c->setText(QStringLiteral("4.0"));
+    c->setFont(designFont(kSongti, 9));
+    c->setToolTip(QString::fromUtf8(kCostAfterLossTip));
+    c->setEnabled(false);
+    placeTwips(c, 5700, 8000, 855, 300);
+    return c;
+}
+
+// The reviewer's box, never enabled: its text stays readable on the disabled background.
+TextBox* makeReviewerBox(QWidget* sheet)
+{
+    auto* t = new TextBox(sheet);
+    t->setObjectName(QStringLiteral("shenghai"));
+    t->setFont(designFont(kSongti, 10.5));
+    t->setEnabled(false);
+    QPalette p = t->palette();
+    p.setColor(QPalette::Disabled, QPalette::Text, disabledTextOn(p.color(QPalette::Disabled, QPalette::Base)));
+    t->setPalette(p);
+    placeTwips(t, 2100, 8760, 855, 255);
+    return t;
+}
+
+QStringList keypadItems(const char* last)
+{
+    QStringList items;
+    for (const char* s : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", last}) items << QString::fromLatin1(s);
+    return items;
+}
+
+QStringList numberItems(int from, int to, int width)
+{
+    QStringList items;
+    for (int i = from; i <= to; ++i) items << QString::number(i).rightJustified(width, ' ');
+    return items;
+}
+
+// The ten pick lists in the hide-all order, with the items of those whose items never change
+// (the others are filled from the database).
+struct PickList {
+    const char* name;
+    QStringList (*items)();
+};
+const PickList kPickLists[] = {
+    {"listdiyiweishu", [] { return keypadItems("-"); }},
+    {"listqitaweishu", [] { return keypadItems("."); }},
+    {"listfuhefeimingcheng", nullptr},
+    {"listmingcheng", nullptr},
+    {"listchandi", nullptr},
+    {"listcunfangweizhi", nullptr},
+    {"listzhibiao", nullptr},
+    {"listnian", [] { return numberItems(2018, 2032, 0); }},
+    {"listyue", [] { return numberItems(1, 12, 2); }},
+    {"listri", [] { return numberItems(1, 31, 2); }},
+};
+
+// A pick list: light green, red text, hidden.
+VbList* makePickList(QWidget* sheet, const PickList& row)
+{
+    auto* l = new VbList(sheet);
+    l->setObjectName(QString::fromLatin1(row.name));
+    l->setFont(designFont(kSongti, 10.5));
+    setBackColor(l, bgr(kGreen));
+    setForeColor(l, bgr(0xFF));
+    l->setVisible(false);
+    if (row.items) l->addItems(row.items());
+    placeTwips(l, 0, 0, 1200, 2000);
+    return l;
+}
+
+// The lab-result correction panel: the captions of its six rows, then its boxes in their
+// tab order, under the columns N, P2O5, K2O and organic matter. The standard and design
+// rows are copies the user does not type into; the margins have a value at first.
+const Caption kLabPanelCaptions[] = {
+    {34, "1.标准含量(%):", 60, 300, 2100},  {35, "2.增加含量(%):", 60, 600, 2100},
+    {36, "3.实际投入(%):", 60, 900, 2100},  {37, "4.化验结果(%):", 60, 1200, 2100},
+    {38, "5.设计养分(%):", 60, 1500, 2100}, {39, "6.设计升损(%):", 60, 1800, 2100},
+};
+const int kLabPanelColumnLeft[4] = {2220, 2820, 3420, 4020};
+// A box of the panel: its name, column and top, whether the user types into it, its width,
+// character limit and first text.
+struct PanelBox {
+    const char* name;
+    int column, top;
+    bool typed = true;
+    int width = 555, chars = 4;
+    const char* text = "";
+};
+const PanelBox kLabPanelBoxes[] = {
+    {"Frame1_biaon", 0, 300, false},        {"Frame1_biaop2o5", 1, 300, false},
+    {"Frame1_biaok2o", 2, 300, false},      {"Frame1_biaoyoujizhi", 3, 300, false},
+    {"Frame1_baoxianzhi", 0, 600, true, 735, 6, "   0.2"},
+    {"Frame1_baoxianzhi_youjizhi", 3, 600, true, 555, 6, " 0.1"},
+    {"Frame1_shin", 0, 900},                {"Frame1_ship2o5", 1, 900},
+    {"Frame1_shik2o", 2, 900},              {"Frame1_shiyoujizhi", 3, 900},
+    {"Frame1_huayann", 0, 1200},            {"Frame1_huayanp2o5", 1, 1200},
+    {"Frame1_huayank2o", 2, 1200},          {"Frame1_huayanyoujizhi", 3, 1200},
+    {"Frame1_shejin", 0, 1500, false},      {"Frame1_shejip2o5", 1, 1500, false},
+    {"Frame1_shejik2o", 2, 1500, false},    {"Frame1_shejiyoujizhi", 3, 1500, false},
+    {"Frame1_shejishengsunlvn", 0, 1800, false},   {"Frame1_shejishengsunlvp2o5", 1, 1800, false},
+    {"Frame1_shejishengsunlvk2o", 2, 1800, false}, {"Frame1_shejishengsunlvyoujizhi", 3, 1800, false},
+};
+
+TextBox* makePanelBox(QWidget* panel, const PanelBox& b)
+{
+    auto* t = new TextBox(panel);
+    t->setObjectName(QString::fromLatin1(b.name));
+    t->setFont(designFont(kSongti, 10.5));
+    t->setCharLimit(b.chars);
+    t->setFrameStyleSheet(kBoxFrame);
+    placeTwips(t, kLabPanelColumnLeft[b.column], b.top, b.width, 255);
+    if (*b.text) t->setText(QString::fromUtf8(b.text));
+    if (!b.typed) t->setEnabled(false);
+    return t;
+}
+
+// The panel's label-buttons, left to right; the two that write the sheet are off until the
+// sheet is in edit state.
+struct LabelButton {
+    const char* text;
+    bool enabled;
+};
+const LabelButton kLabPanelButtons[] = {{"计算", true}, {"使用含量", false}, {"使用升损", false}, {"关闭", true}};
+
+// The remarks panel with its box (laid over the lab-correction panel at start-up).
+VbFrame* makeRemarksPanel(QWidget* sheet, MemoBox*& text)
+{
+    auto* frame = new VbFrame(QStringLiteral("备注内容"), sheet);
+    placeTwips(frame, 8940, 2100, 4635, 2535);
+    text = new MemoBox(frame);
+    text->setObjectName(QStringLiteral("beizhu_Text"));
+    text->setFont(designFont(kSongti, 10.5));
+    placeTwips(text, 60, 180, 4500, 2295);
+    text->setEnabled(false);
+    return frame;
+}
+
+// The undo panel, hidden: undo and redo, both off until there is something to take back,
+// and the operation counter in red.
+VbFrame* makeUndoPanel(QWidget* sheet, std::array<VbButton*, 2>& buttons, VbLabel*& counter)
+{
+    auto* frame = new VbFrame(QString(), sheet);
+    placeTwips(frame, 14460, 540, 1200, 1100);
+    const char* texts[2][2] = {{"↶", "撤消"}, {"↷", "恢复"}};
+    for (int i = 0; i < 2; ++i) {
+        buttons[i] = new VbButton(QString::fromUtf8(texts[i][0]), frame);
+        buttons[i]->setToolTip(QString::fromUtf8(texts[i][1]));
+        placeTwips(buttons[i], 60 + 420 * i, 60, 375, 375);
+        buttons[i]->setEnabled(false);
+    }
+    counter = makeLabel(frame, QStringLiteral("操作: 0/0"), {60, 540, 1100, 255}, {.fore = 0xFF});
+    frame->setVisible(false);
+    return frame;
+}
+
+// The results of the last calculation, hidden until one ran (the first label names them),
+// and the three deviation lines.
+void makeResultLines(QWidget* sheet, std::array<VbLabel*, 8>& results, std::array<VbLabel*, 3>& deviations)
+{
+    for (int i = 0; i < 8; ++i) {
+        results[i] = makeLabel(sheet, i == 0 ? QStringLiteral("结果") : QString(), {3480 + 1000 * i, 8400, 900, 180},
+                               {.points = 9, .fore = i == 0 ? 0x6400u : 0x8000u});
+        results[i]->setVisible(false);
+    }
+    for (int i = 0; i < 3; ++i) {
+        deviations[i] = makeLabel(sheet, QStringLiteral("误差:"), {240 + 4500 * i, 9525, 4290, 495},
+                                  {.points = 9, .fore = i == 2 ? 0xC0u : 0xFF0000u});
+        deviations[i]->setWordWrap(true);
+        deviations[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+}
+
+// The progress panel of a calculation, hidden: a bare button framing a light-blue picture
+// with two lines of progress and the stop button.
+VbButton* makeProgressPanel(QWidget* sheet, QFrame*& picture, std::array<VbLabel*, 2>& lines, VbButton*& stop)
+{
+    auto* frame = new VbButton(QString(), sheet);
+    placeTwips(frame, 4800, 3600, 6000, 1500);
+    frame->setVisible(false);
+    picture = new QFrame(frame);
+    setBackColor(picture, bgr(0xFFFFC0));
+    placeTwips(picture, 60, 60, 5880, 1380);
+    for (int i = 0; i < 2; ++i) lines[i] = makeLabel(picture, QString(), {120, 120 + 360 * i, 5600, 300});
+    stop = new VbButton(QStringLiteral("停止计算"), picture);
+    placeTwips(stop, 2200, 900, 1400, 375);
+    return frame;
+}
+
+// The name query entry, hidden: a green panel behind its prompt and the box for the name.
+void makeNameEntry(QWidget* sheet, VbLabel*& panel, VbLabel*& prompt, TextBox*& name)
+{
+    panel = makeLabel(sheet, QString(), {4200, 660, 5235, 555}, {.back = 0x8000});
+    panel->setObjectName(QStringLiteral("Label2(1)"));
+    prompt = makeLabel(sheet, QStringLiteral("请输入_复混肥名称:"), {4380, 780, 2355, 315},
+                       {.points = 12, .fore = 0xFF, .back = kGreen});
+    prompt->setObjectName(QStringLiteral("Label3"));
+    name = new TextBox(sheet);
+    name->setObjectName(QStringLiteral("Text1"));
+    name->setFont(designFont(kSongti, 12));
+    name->setCharLimit(8);
+    setForeColor(name, bgr(0xFF));
+    setBackColor(name, bgr(0xF4E6F0));
+    placeTwips(name, 6720, 780, 2535, 315);
+    for (QWidget* w : std::initializer_list<QWidget*>{panel, prompt, name}) w->setVisible(false);
+}
 
 }  // namespace
 
@@ -145,27 +428,7 @@ std::array<VbList*, 10> Form1::pickLists() const
 
 void Form1::buildSheet()
 {
-    const QFont boxFont = designFont(kSongti, 10.5);
-    // Overlay labels first, so the boxes lie above them when shown.
-    for (const SheetBox& b : sheetBoxes()) {
-        auto* lab = new VbLabel(QString(), waikuang);
-        lab->setObjectName("Lab_" + boxName(b.field, b.index));
-        lab->setFont(boxFont);
-        placeTwips(lab, b.left, b.top, b.width, b.height);
-        overlays_[boxName(b.field, b.index)] = lab;
-    }
-    for (const SheetBox& b : sheetBoxes()) {
-        auto* t = new TextBox(waikuang);
-        t->setObjectName(boxName(b.field, b.index));
-        t->setFont(boxFont);
-        t->setCharLimit(b.chars);
-        t->setTextMargins(0, 0, 0, 0);
-        t->setFrameStyleSheet(kBoxFrame);
-        placeTwips(t, b.left, b.top, b.width, b.height);
-        t->setVisible(false);
-        t->setEnabled(false);
-        boxes_[boxName(b.field, b.index)] = t;
-    }
+    makeSheetBoxes(waikuang, boxes_, overlays_);
 #define TALVENOR_BIND_SINGLE(name) name = box(#name); Lab_##name = overlay(#name);
     TALVENOR_SINGLE_BOXES(TALVENOR_BIND_SINGLE)
 #undef TALVENOR_BIND_SINGLE
@@ -182,6 +445,7 @@ void Form1::buildSheet()
         Lab_huayan[i] = overlay("huayan", i);
     }
 
+    // The row ticks, left of the rows; the first stands a little higher.
     for (int i = 0; i < 10; ++i) {
         Check1[i] = new VbCheck(QString(), waikuang);
         Check1[i]->setObjectName(QStringLiteral("Check1(%1)").arg(i));
@@ -190,176 +454,49 @@ void Form1::buildSheet()
         Check1[i]->setVisible(false);
     }
 
-    for (const Caption& c : kCaptions) {
-        auto* l = new VbLabel(QString::fromUtf8(c.text), waikuang);
-        l->setFont(designFont(kSongti, 10.5));
-        placeTwips(l, c.left, c.top, c.width, 255);
-        Label1[c.index] = l;
-    }
-    for (int r = 0; r < 5; ++r)
-        for (int s = 0; s < 2; ++s) {
-            auto* l = new VbLabel(QStringLiteral(": "), waikuang);
-            l->setFont(designFont(kSongti, 10.5));
-            placeTwips(l, s == 0 ? 3300 : 4080, kSeparatorTop[r], 240, 195);
-            Label1[kSeparatorIndex[r][s]] = l;
-        }
-    Label1[0] = new VbLabel(QString(), waikuang);
-    Label1[0]->setFont(designFont(kSongti, 18, true));
-    Label1[0]->setAlignment(Qt::AlignCenter);
-    placeTwips(Label1[0], 3000, 120, 9600, 480);
+    for (const Caption& c : kCaptions) Label1[c.index] = makeCaption(waikuang, c);
     Label1[30]->setCursor(Qt::PointingHandCursor);
     for (int i : {14, 19, 28, 33}) Label1[i]->setToolTip(QStringLiteral("N+P2O5+K2O"));
     Label1[57]->setToolTip(QStringLiteral("N、P2O5、K2O平均升损率"));
     Label1[16]->setToolTip(QStringLiteral("正数表示养分会增加，负数表示养分会减少"));
 
-    const QString lossTip = QString::fromUtf8(kCostAfterLossTip);
-    Combo3 = new VbCombo(true, waikuang);
-    Combo3->setObjectName(QStringLiteral("Combo3"));
-    for (int i = 1; i <= 18; ++i) Combo3->addItem(QString::number(i * 0.5, 'f', 1));
-    Combo3->setText(QStringLiteral("4.0"));
-    Combo3->setFont(designFont(kSongti, 9));
-    Combo3->setToolTip(lossTip);
-    Combo3->setEnabled(false);
-    placeTwips(Combo3, 5700, 8000, 855, 300);
-    if (Lab_shijiage2) Lab_shijiage2->setToolTip(lossTip);
+    Combo3 = makeLossRatio(waikuang);
+    if (Lab_shijiage2) Lab_shijiage2->setToolTip(QString::fromUtf8(kCostAfterLossTip));
+    shenghai = makeReviewerBox(waikuang);
 
-    shenghai = new TextBox(waikuang);
-    shenghai->setObjectName(QStringLiteral("shenghai"));
-    shenghai->setFont(boxFont);
-    shenghai->setEnabled(false);
-    {
-        QPalette p = shenghai->palette();
-        p.setColor(QPalette::Disabled, QPalette::Text, disabledTextOn(p.color(QPalette::Disabled, QPalette::Base)));
-        shenghai->setPalette(p);
-    }
-    placeTwips(shenghai, 2100, 8760, 855, 255);
-
-    // The ten pick lists: light green, red text, above everything, hidden.
-    auto makeList = [this](const char* name) {
-        auto* l = new VbList(waikuang);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setFont(designFont(kSongti, 10.5));
-        setBackColor(l, green());
-        setForeColor(l, bgr(0xFF));
-        l->setVisible(false);
-        return l;
-    };
-    listdiyiweishu = makeList("listdiyiweishu");
-    listqitaweishu = makeList("listqitaweishu");
-    listfuhefeimingcheng = makeList("listfuhefeimingcheng");
-    listmingcheng = makeList("listmingcheng");
-    listchandi = makeList("listchandi");
-    listcunfangweizhi = makeList("listcunfangweizhi");
-    listzhibiao = makeList("listzhibiao");
-    listnian = makeList("listnian");
-    listyue = makeList("listyue");
-    listri = makeList("listri");
-    for (const char* s : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "-"}) listdiyiweishu->addItem(s);
-    for (const char* s : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "."}) listqitaweishu->addItem(s);
-    for (int y = 2018; y <= 2032; ++y) listnian->addItem(QString::number(y));
-    for (int m = 1; m <= 12; ++m) listyue->addItem(QString::number(m).rightJustified(2, ' '));
-    for (int d = 1; d <= 31; ++d) listri->addItem(QString::number(d).rightJustified(2, ' '));
-    for (VbList* l : pickLists()) placeTwips(l, 0, 0, 1200, 2000);
+    VbList** lists[] = {&listdiyiweishu,    &listqitaweishu, &listfuhefeimingcheng, &listmingcheng, &listchandi,
+                        &listcunfangweizhi, &listzhibiao,    &listnian,             &listyue,       &listri};
+    for (std::size_t i = 0; i < std::size(lists); ++i) *lists[i] = makePickList(waikuang, kPickLists[i]);
 }
 
 void Form1::buildPanels()
 {
-    const QFont boxFont = designFont(kSongti, 10.5);
-    auto caption = [](QWidget* parent, const QString& text, int l, int t, int w) {
-        auto* lab = new VbLabel(text, parent);
-        lab->setFont(designFont(kSongti, 10.5));
-        placeTwips(lab, l, t, w, 255);
-        return lab;
-    };
-    auto panelBox = [&boxFont, this](QWidget* parent, const char* name, int l, int t, int w, int chars) {
-        auto* b = new TextBox(parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFont(boxFont);
-        b->setCharLimit(chars);
-        b->setFrameStyleSheet(kBoxFrame);
-        placeTwips(b, l, t, w, 255);
-        boxes_[QString::fromLatin1(name)] = b;
-        return b;
-    };
+    Frame2 = makeRemarksPanel(waikuang, beizhu_Text);
 
-    // Remarks panel (laid over the lab-correction panel at start-up).
-    Frame2 = new VbFrame(QStringLiteral("备注内容"), waikuang);
-    placeTwips(Frame2, 8940, 2100, 4635, 2535);
-    beizhu_Text = new MemoBox(Frame2);
-    beizhu_Text->setObjectName(QStringLiteral("beizhu_Text"));
-    beizhu_Text->setFont(boxFont);
-    placeTwips(beizhu_Text, 60, 180, 4500, 2295);
-    beizhu_Text->setEnabled(false);
-
-    // Lab-result correction panel.
-    // Its caption names the four columns above their boxes.
+    // Lab-result correction panel. Its caption names the four columns above their boxes.
     Frame1 = new VbFrame(QStringLiteral("配方化验校正  N ：P2O5 ：K2O ：有机质"), waikuang);
     placeTwips(Frame1, 10500, 5820, 4635, 2535);
     Frame1->setVisible(false);
-    const int colLeft[4] = {2220, 2820, 3420, 4020};
-    const char* rowCaption[6] = {"1.标准含量(%):", "2.增加含量(%):", "3.实际投入(%):",
-                                 "4.化验结果(%):", "5.设计养分(%):", "6.设计升损(%):"};
-    const int rowCaptionIndex[6] = {34, 35, 36, 37, 38, 39};
-    for (int r = 0; r < 6; ++r) Label1[rowCaptionIndex[r]] = caption(Frame1, QString::fromUtf8(rowCaption[r]), 60, 300 + 300 * r, 2100);
-    Frame1_biaon = panelBox(Frame1, "Frame1_biaon", colLeft[0], 300, 555, 4);
-    Frame1_biaop2o5 = panelBox(Frame1, "Frame1_biaop2o5", colLeft[1], 300, 555, 4);
-    Frame1_biaok2o = panelBox(Frame1, "Frame1_biaok2o", colLeft[2], 300, 555, 4);
-    Frame1_biaoyoujizhi = panelBox(Frame1, "Frame1_biaoyoujizhi", colLeft[3], 300, 555, 4);
-    for (TextBox* b : {Frame1_biaon, Frame1_biaop2o5, Frame1_biaok2o, Frame1_biaoyoujizhi}) b->setEnabled(false);
-    Frame1_baoxianzhi = panelBox(Frame1, "Frame1_baoxianzhi", colLeft[0], 600, 735, 6);
-    Frame1_baoxianzhi->setText(QStringLiteral("   0.2"));
-    Frame1_baoxianzhi_youjizhi = panelBox(Frame1, "Frame1_baoxianzhi_youjizhi", colLeft[3], 600, 555, 6);
-    Frame1_baoxianzhi_youjizhi->setText(QStringLiteral(" 0.1"));
-    Frame1_shin = panelBox(Frame1, "Frame1_shin", colLeft[0], 900, 555, 4);
-    Frame1_ship2o5 = panelBox(Frame1, "Frame1_ship2o5", colLeft[1], 900, 555, 4);
-    Frame1_shik2o = panelBox(Frame1, "Frame1_shik2o", colLeft[2], 900, 555, 4);
-    Frame1_shiyoujizhi = panelBox(Frame1, "Frame1_shiyoujizhi", colLeft[3], 900, 555, 4);
-    Frame1_huayann = panelBox(Frame1, "Frame1_huayann", colLeft[0], 1200, 555, 4);
-    Frame1_huayanp2o5 = panelBox(Frame1, "Frame1_huayanp2o5", colLeft[1], 1200, 555, 4);
-    Frame1_huayank2o = panelBox(Frame1, "Frame1_huayank2o", colLeft[2], 1200, 555, 4);
-    Frame1_huayanyoujizhi = panelBox(Frame1, "Frame1_huayanyoujizhi", colLeft[3], 1200, 555, 4);
-    Frame1_shejin = panelBox(Frame1, "Frame1_shejin", colLeft[0], 1500, 555, 4);
-    Frame1_shejip2o5 = panelBox(Frame1, "Frame1_shejip2o5", colLeft[1], 1500, 555, 4);
-    Frame1_shejik2o = panelBox(Frame1, "Frame1_shejik2o", colLeft[2], 1500, 555, 4);
-    Frame1_shejiyoujizhi = panelBox(Frame1, "Frame1_shejiyoujizhi", colLeft[3], 1500, 555, 4);
-    Frame1_shejishengsunlvn = panelBox(Frame1, "Frame1_shejishengsunlvn", colLeft[0], 1800, 555, 4);
-    Frame1_shejishengsunlvp2o5 = panelBox(Frame1, "Frame1_shejishengsunlvp2o5", colLeft[1], 1800, 555, 4);
-    Frame1_shejishengsunlvk2o = panelBox(Frame1, "Frame1_shejishengsunlvk2o", colLeft[2], 1800, 555, 4);
-    Frame1_shejishengsunlvyoujizhi = panelBox(Frame1, "Frame1_shejishengsunlvyoujizhi", colLeft[3], 1800, 555, 4);
-    for (TextBox* b : {Frame1_shejin, Frame1_shejip2o5, Frame1_shejik2o, Frame1_shejiyoujizhi, Frame1_shejishengsunlvn,
-                       Frame1_shejishengsunlvp2o5, Frame1_shejishengsunlvk2o, Frame1_shejishengsunlvyoujizhi})
-        b->setEnabled(false);
+    for (const Caption& c : kLabPanelCaptions) Label1[c.index] = makeCaption(Frame1, c);
+    for (const PanelBox& b : kLabPanelBoxes) boxes_[QString::fromLatin1(b.name)] = makePanelBox(Frame1, b);
+#define TALVENOR_BIND_PANEL(name) name = box(#name);
+    TALVENOR_PANEL_BOXES(TALVENOR_BIND_PANEL)
+#undef TALVENOR_BIND_PANEL
     // Label-buttons, each framed by an outline drawn behind it: orange text in a blue frame
     // (the highlight of the lab-correction code turns them red and magenta).
-    const char* buttons[4] = {"计算", "使用含量", "使用升损", "关闭"};
     for (int i = 0; i < 4; ++i) {
         Shape1[i] = new QFrame(Frame1);
         Shape1[i]->setObjectName(QStringLiteral("Shape1_%1").arg(i));
         Shape1[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
         placeTwips(Shape1[i], 480 + 1020 * i, 2100, 915, 315);
-        Frame1_Command1[i] = caption(Frame1, QString::fromUtf8(buttons[i]), 480 + 1020 * i, 2130, 915);
+        Frame1_Command1[i] = makeCaption(Frame1, {-1, kLabPanelButtons[i].text, 480 + 1020 * i, 2130, 915});
         Frame1_Command1[i]->setAlignment(Qt::AlignCenter);
         Frame1_Command1[i]->setCursor(Qt::PointingHandCursor);
         Frame1_Command1[i]->setMouseTracking(true);
+        if (!kLabPanelButtons[i].enabled) Frame1_Command1[i]->setEnabled(false);
     }
-    Frame1_Command1[1]->setEnabled(false);
-    Frame1_Command1[2]->setEnabled(false);
 
-    // Undo panel.
-    Frame3 = new VbFrame(QString(), waikuang);
-    placeTwips(Frame3, 14460, 540, 1200, 1100);
-    Command1[0] = new VbButton(QStringLiteral("↶"), Frame3);
-    Command1[1] = new VbButton(QStringLiteral("↷"), Frame3);
-    Command1[0]->setToolTip(QStringLiteral("撤消"));
-    Command1[1]->setToolTip(QStringLiteral("恢复"));
-    placeTwips(Command1[0], 60, 60, 375, 375);
-    placeTwips(Command1[1], 480, 60, 375, 375);
-    Command1[0]->setEnabled(false);
-    Command1[1]->setEnabled(false);
-    Label4 = new VbLabel(QStringLiteral("操作: 0/0"), Frame3);
-    setForeColor(Label4, bgr(0xFF));
-    placeTwips(Label4, 60, 540, 1100, 255);
-    Frame3->setVisible(false);
+    Frame3 = makeUndoPanel(waikuang, Command1, Label4);
 
     // Calculation strip: its controls and lists. Where they stand, their colours and their
     // initial options are the calculation's own, given by installCalculation.
@@ -379,60 +516,9 @@ void Form1::buildPanels()
     Command2 = new VbButton(QStringLiteral("计算配方(&C)"), Frame4);
     Frame4->setVisible(false);
 
-    // Result labels and lines.
-    int left = 3480;
-    for (int i = 0; i < 8; ++i) {
-        Label6[i] = new VbLabel(i == 0 ? QStringLiteral("结果") : QString(), waikuang);
-        Label6[i]->setFont(designFont(kSongti, 9));
-        setForeColor(Label6[i], i == 0 ? QColor(0, 100, 0) : bgr(0x8000));
-        placeTwips(Label6[i], left, 8400, 900, 180);
-        left += 1000;
-        Label6[i]->setVisible(false);
-    }
-    for (int i = 0; i < 3; ++i) {
-        wucha[i] = new VbLabel(QStringLiteral("误差:"), waikuang);
-        wucha[i]->setFont(designFont(kSongti, 9));
-        wucha[i]->setWordWrap(true);
-        wucha[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        setForeColor(wucha[i], i == 2 ? bgr(0xC0) : bgr(0xFF0000));
-        placeTwips(wucha[i], 240 + 4500 * i, 9525, 4290, 495);
-    }
-
-    // Progress panel of a calculation.
-    Command3 = new VbButton(QString(), waikuang);
-    placeTwips(Command3, 4800, 3600, 6000, 1500);
-    Command3->setVisible(false);
-    Picture1_jisuan = new QFrame(Command3);
-    setBackColor(Picture1_jisuan, bgr(0xFFFFC0));
-    placeTwips(Picture1_jisuan, 60, 60, 5880, 1380);
-    Label1_jisuan[0] = new VbLabel(QString(), Picture1_jisuan);
-    Label1_jisuan[1] = new VbLabel(QString(), Picture1_jisuan);
-    placeTwips(Label1_jisuan[0], 120, 120, 5600, 300);
-    placeTwips(Label1_jisuan[1], 120, 480, 5600, 300);
-    Command1_jisuan = new VbButton(QStringLiteral("停止计算"), Picture1_jisuan);
-    placeTwips(Command1_jisuan, 2200, 900, 1400, 375);
-
-    // Name query entry: a green panel behind its prompt and the box for the name.
-    Label2[1] = new VbLabel(QString(), waikuang);
-    Label2[1]->setObjectName(QStringLiteral("Label2(1)"));
-    setBackColor(Label2[1], bgr(0x8000));
-    Label2[1]->setAutoFillBackground(true);
-    placeTwips(Label2[1], 4200, 660, 5235, 555);
-    Label3 = new VbLabel(QStringLiteral("请输入_复混肥名称:"), waikuang);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setFont(designFont(kSongti, 12));
-    setForeColor(Label3, bgr(0xFF));
-    setBackColor(Label3, green());
-    Label3->setAutoFillBackground(true);
-    placeTwips(Label3, 4380, 780, 2355, 315);
-    Text1 = new TextBox(waikuang);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setFont(designFont(kSongti, 12));
-    Text1->setCharLimit(8);
-    setForeColor(Text1, bgr(0xFF));
-    setBackColor(Text1, bgr(0xF4E6F0));
-    placeTwips(Text1, 6720, 780, 2535, 315);
-    for (QWidget* w : std::initializer_list<QWidget*>{Label2[1], Label3, Text1}) w->setVisible(false);
+    makeResultLines(waikuang, Label6, wucha);
+    Command3 = makeProgressPanel(waikuang, Picture1_jisuan, Label1_jisuan, Command1_jisuan);
+    makeNameEntry(waikuang, Label2[1], Label3, Text1);
 }
 
 void Form1::buildMenus()

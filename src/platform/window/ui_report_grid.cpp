@@ -14,6 +14,8 @@
 #include <QPrinter>
 #include <QScrollBar>
 
+#include <array>
+
 namespace talvenor::report {
 
 namespace {
@@ -25,6 +27,82 @@ const QColor kCurrentFrame(0x22, 0x55, 0xBB);
 QString failureText(const char* what, const QString& file, const QString& why)
 {
     return QStringLiteral("%1\r%2\r%3").arg(QString::fromUtf8(what), QDir::toNativeSeparators(file), why);
+}
+
+// A block of cells in grid pixels.
+QRect blockRect(const ReportGrid& g, const Block& b)
+{
+    return QRect(g.columnLeft(b.left), g.rowTop(b.top), g.columnLeft(b.right + 1) - g.columnLeft(b.left),
+                 g.rowTop(b.bottom + 1) - g.rowTop(b.top));
+}
+
+// The column (row) found at a position, or `fallback` where there is none.
+int foundOr(int found, int fallback) { return found == 0 ? fallback : found; }
+
+// A part of the viewport that shows a part of the grid: where it lies, how grid pixels map
+// onto it, and the grid pixels it shows.
+struct Pane {
+    QRect clip;
+    int offsetX, offsetY;           // grid → viewport
+    int fromX, toX, fromY, toY;     // grid pixels shown
+};
+
+// The four panes of a viewport of `size` under the headers, with frozen columns `fw` and
+// rows `fh` pixels wide (high) and the rest scrolled by (sx, sy): frozen in both, frozen
+// rows, frozen columns, and the scrolling rest.
+std::array<Pane, 4> panesOf(const QSize& size, int fw, int fh, int sx, int sy)
+{
+    const int hx = ReportX::kRowHeaderWidth, hy = ReportX::kColumnHeaderHeight;
+    const int restW = size.width() - hx - fw, restH = size.height() - hy - fh;
+    return {{
+        {QRect(hx, hy, fw, fh), hx, hy, 0, fw, 0, fh},
+        {QRect(hx + fw, hy, restW, fh), hx - sx, hy, fw + sx, fw + sx + restW, 0, fh},
+        {QRect(hx, hy + fh, fw, restH), hx, hy - sy, 0, fw, fh + sy, fh + sy + restH},
+        {QRect(hx + fw, hy + fh, restW, restH), hx - sx, hy - sy, fw + sx, fw + sx + restW, fh + sy, fh + sy + restH},
+    }};
+}
+
+// The tint of a selection of more than one cell and the frame of the current cell (the
+// whole merged block it lies in), in grid pixels.
+void paintUserPlace(QPainter& p, const ReportGrid& g)
+{
+    const Block sel = g.op116_selection();
+    if (sel.width() > 1 || sel.height() > 1) p.fillRect(blockRect(g, sel), kSelectionFill);
+    const auto [c, r] = g.op117_currentCell();
+    if (!g.valid(c, r)) return;
+    const Block* m = g.mergeAt(c, r);
+    p.setPen(QPen(kCurrentFrame, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(blockRect(g, m ? *m : Block{c, r, c, r}).adjusted(1, 1, -1, -1));
+}
+
+// One pane: the cells it shows with the grid's pale lines, the selection and the current cell.
+void paintPane(QPainter& p, const ReportGrid& g, const Pane& pane)
+{
+    const int lastColumn = g.columns(), lastRow = g.rows();
+    if (pane.clip.width() <= 0 || pane.clip.height() <= 0 || lastColumn == 0 || lastRow == 0) return;
+    const Block block{foundOr(g.columnAt(pane.fromX), lastColumn + 1), foundOr(g.rowAt(pane.fromY), lastRow + 1),
+                      foundOr(g.columnAt(pane.toX), lastColumn), foundOr(g.rowAt(pane.toY), lastRow)};
+    if (block.left > block.right || block.top > block.bottom) return;
+    p.save();
+    p.setClipRect(pane.clip);
+    p.translate(pane.offsetX, pane.offsetY);
+    PaintStyle style;
+    style.gridLines = true;
+    paintCells(p, g, block, style);
+    paintUserPlace(p, g);
+    p.restore();
+}
+
+// A column letter or row number in its header cell, clipped to its header's part.
+void paintHeaderCell(QPainter& p, const QRect& cell, const QRect& clip, const QString& text)
+{
+    p.save();
+    p.setClipRect(clip);
+    p.drawRect(cell.adjusted(0, 0, -1, -1));
+    p.setPen(Qt::black);
+    p.drawText(cell, Qt::AlignCenter, text);
+    p.restore();
 }
 }  // namespace
 
@@ -103,9 +181,8 @@ QRect ReportX::cellRectOnScreen(int column, int row) const
     if (!grid_.valid(column, row)) return {};
     Block b{column, row, column, row};
     if (const Block* m = grid_.mergeAt(column, row)) b = *m;
-    const QPoint tl = toViewport(grid_.columnLeft(b.left), grid_.rowTop(b.top));
-    return QRect(tl, QSize(grid_.columnLeft(b.right + 1) - grid_.columnLeft(b.left),
-                           grid_.rowTop(b.bottom + 1) - grid_.rowTop(b.top)));
+    const QRect r = blockRect(grid_, b);
+    return QRect(toViewport(r.left(), r.top()), r.size());
 }
 
 // ---------------------------------------------------------------------- painting
@@ -117,90 +194,49 @@ void ReportX::paintEvent(QPaintEvent*)
     p.fillRect(all, Qt::white);
     const int fw = frozenWidth(), fh = frozenHeight();
     const int sx = horizontalScrollBar()->value(), sy = verticalScrollBar()->value();
-    const int hx = kRowHeaderWidth, hy = kColumnHeaderHeight;
-    const int w = all.width(), h = all.height();
-    const int lastColumn = grid_.columns(), lastRow = grid_.rows();
-    const Block sel = grid_.op116_selection();
-    const auto [curC, curR] = grid_.op117_currentCell();
-    PaintStyle style;
-    style.gridLines = true;
-
-    // The four panes: frozen in both, frozen rows, frozen columns, and the scrolling rest.
-    struct Pane {
-        QRect clip;
-        int offsetX, offsetY;           // grid → viewport
-        int fromX, toX, fromY, toY;     // grid pixels shown
-    };
-    const Pane panes[4] = {
-        {QRect(hx, hy, fw, fh), hx, hy, 0, fw, 0, fh},
-        {QRect(hx + fw, hy, w - hx - fw, fh), hx - sx, hy, fw + sx, fw + sx + w - hx - fw, 0, fh},
-        {QRect(hx, hy + fh, fw, h - hy - fh), hx, hy - sy, 0, fw, fh + sy, fh + sy + h - hy - fh},
-        {QRect(hx + fw, hy + fh, w - hx - fw, h - hy - fh), hx - sx, hy - sy, fw + sx, fw + sx + w - hx - fw,
-         fh + sy, fh + sy + h - hy - fh},
-    };
-    const auto firstAt = [](int found, int fallback) { return found == 0 ? fallback : found; };
-    for (const Pane& pane : panes) {
-        if (pane.clip.width() <= 0 || pane.clip.height() <= 0 || lastColumn == 0 || lastRow == 0) continue;
-        const Block block{firstAt(grid_.columnAt(pane.fromX), lastColumn + 1), firstAt(grid_.rowAt(pane.fromY), lastRow + 1),
-                          firstAt(grid_.columnAt(pane.toX), lastColumn), firstAt(grid_.rowAt(pane.toY), lastRow)};
-        if (block.left > block.right || block.top > block.bottom) continue;
-        p.save();
-        p.setClipRect(pane.clip);
-        p.translate(pane.offsetX, pane.offsetY);
-        paintCells(p, grid_, block, style);
-        const QRect selRect(grid_.columnLeft(sel.left), grid_.rowTop(sel.top),
-                            grid_.columnLeft(sel.right + 1) - grid_.columnLeft(sel.left),
-                            grid_.rowTop(sel.bottom + 1) - grid_.rowTop(sel.top));
-        if (sel.width() > 1 || sel.height() > 1) p.fillRect(selRect, kSelectionFill);
-        if (grid_.valid(curC, curR)) {
-            Block cur{curC, curR, curC, curR};
-            if (const Block* m = grid_.mergeAt(curC, curR)) cur = *m;
-            const QRect r(grid_.columnLeft(cur.left), grid_.rowTop(cur.top),
-                          grid_.columnLeft(cur.right + 1) - grid_.columnLeft(cur.left),
-                          grid_.rowTop(cur.bottom + 1) - grid_.rowTop(cur.top));
-            p.setPen(QPen(kCurrentFrame, 2));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(r.adjusted(1, 1, -1, -1));
-        }
-        p.restore();
-    }
+    for (const Pane& pane : panesOf(all.size(), fw, fh, sx, sy)) paintPane(p, grid_, pane);
 
     // Column letters and row numbers.
     p.setPen(kHeaderLine);
-    p.fillRect(QRect(0, 0, w, hy), kHeaderFill);
-    p.fillRect(QRect(0, 0, hx, h), kHeaderFill);
+    p.fillRect(QRect(0, 0, all.width(), kColumnHeaderHeight), kHeaderFill);
+    p.fillRect(QRect(0, 0, kRowHeaderWidth, all.height()), kHeaderFill);
     QFont f = font();
     f.setPixelSize(12);
     p.setFont(f);
-    const int visibleRight = std::min(lastColumn, firstAt(grid_.columnAt(fw + sx + w - hx - fw), lastColumn));
-    for (int c = 1; c <= visibleRight; ++c) {
-        if (c > grid_.frozenColumns() && grid_.columnLeft(c + 1) <= fw + sx) continue;
-        const int x = toViewport(grid_.columnLeft(c), 0).x();
-        const QRect r(x, 0, grid_.columnWidth(c), hy);
-        if (c > grid_.frozenColumns() && r.right() < hx + fw) continue;
-        p.save();
-        p.setClipRect(QRect(c > grid_.frozenColumns() ? hx + fw : hx, 0, w, hy));
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-        p.setPen(Qt::black);
-        p.drawText(r, Qt::AlignCenter, columnLetters(c));
-        p.restore();
-    }
-    const int visibleBottom = std::min(lastRow, firstAt(grid_.rowAt(fh + sy + h - hy - fh), lastRow));
-    for (int r = 1; r <= visibleBottom; ++r) {
-        if (r > grid_.frozenRows() && grid_.rowTop(r + 1) <= fh + sy) continue;
-        const int y = toViewport(0, grid_.rowTop(r)).y();
-        const QRect rect(0, y, hx, grid_.rowHeight(r));
-        p.save();
-        p.setClipRect(QRect(0, r > grid_.frozenRows() ? hy + fh : hy, hx, h));
-        p.drawRect(rect.adjusted(0, 0, -1, -1));
-        p.setPen(Qt::black);
-        p.drawText(rect, Qt::AlignCenter, QString::number(r));
-        p.restore();
-    }
+    paintColumnLetters(p, all.width());
+    paintRowNumbers(p, all.height());
+
     // The frozen panes end at a darker line.
     p.setPen(QPen(Qt::darkGray, 1));
-    if (grid_.frozenColumns() > 0) p.drawLine(hx + fw, hy, hx + fw, h);
-    if (grid_.frozenRows() > 0) p.drawLine(hx, hy + fh, w, hy + fh);
+    if (grid_.frozenColumns() > 0) p.drawLine(kRowHeaderWidth + fw, kColumnHeaderHeight, kRowHeaderWidth + fw, all.height());
+    if (grid_.frozenRows() > 0) p.drawLine(kRowHeaderWidth, kColumnHeaderHeight + fh, all.width(), kColumnHeaderHeight + fh);
+}
+
+void ReportX::paintColumnLetters(QPainter& p, int width) const
+{
+    const int fw = frozenWidth(), sx = horizontalScrollBar()->value();
+    const int hx = kRowHeaderWidth, hy = kColumnHeaderHeight;
+    const int visibleRight = std::min(grid_.columns(), foundOr(grid_.columnAt(sx + width - hx), grid_.columns()));
+    for (int c = 1; c <= visibleRight; ++c) {
+        const bool frozen = c <= grid_.frozenColumns();
+        if (!frozen && grid_.columnLeft(c + 1) <= fw + sx) continue;
+        const QRect cell(toViewport(grid_.columnLeft(c), 0).x(), 0, grid_.columnWidth(c), hy);
+        if (!frozen && cell.right() < hx + fw) continue;
+        paintHeaderCell(p, cell, QRect(frozen ? hx : hx + fw, 0, width, hy), columnLetters(c));
+    }
+}
+
+void ReportX::paintRowNumbers(QPainter& p, int height) const
+{
+    const int fh = frozenHeight(), sy = verticalScrollBar()->value();
+    const int hx = kRowHeaderWidth, hy = kColumnHeaderHeight;
+    const int visibleBottom = std::min(grid_.rows(), foundOr(grid_.rowAt(sy + height - hy), grid_.rows()));
+    for (int r = 1; r <= visibleBottom; ++r) {
+        const bool frozen = r <= grid_.frozenRows();
+        if (!frozen && grid_.rowTop(r + 1) <= fh + sy) continue;
+        const QRect cell(0, toViewport(0, grid_.rowTop(r)).y(), hx, grid_.rowHeight(r));
+        paintHeaderCell(p, cell, QRect(0, frozen ? hy : hy + fh, hx, height), QString::number(r));
+    }
 }
 
 // ---------------------------------------------------------------------- mouse and keys

@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 
 class QLineEdit;
+class QPainter;
 
 namespace talvenor::report {
 
@@ -66,6 +67,10 @@ private:
     // The grid position of a viewport point, taking the frozen panes into account.
     QPoint toGrid(const QPoint& pos) const;
     QPoint toViewport(int gx, int gy) const;
+    // The header steps of the painting, after the cells: the column letters across a
+    // viewport `width` pixels wide and the row numbers down one `height` pixels high.
+    void paintColumnLetters(QPainter& p, int width) const;
+    void paintRowNumbers(QPainter& p, int height) const;
 
     ReportGrid grid_;
     PrintChoice lastPrint_;

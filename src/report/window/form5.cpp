@@ -79,6 +79,46 @@ QLabel* styledLabel(QWidget* parent, const QString& text, unsigned fore, double 
     return l;
 }
 
+// A heading, title or page word: its index among the Label1 texts, where it stands, its
+// colour, font size and alignment.
+struct Heading {
+    int index;
+    const char* text;
+    int left, top, width;
+    int height = 195;
+    unsigned fore = kBlue;
+    double points = 10.5;
+    Qt::Alignment align = Qt::AlignLeft;
+};
+
+QLabel* makeHeading(QWidget* parent, const Heading& h)
+{
+    QLabel* l = styledLabel(parent, QString::fromUtf8(h.text), h.fore, h.points, h.align);
+    l->setObjectName(QStringLiteral("Label1_%1").arg(h.index));
+    placeLabel(l, h.left, h.top, h.width, h.height);
+    return l;
+}
+
+// The window's texts outside the table: the two titles, then the page line 第 n 页  共 m 页
+// around the page numbers.
+const Heading kWindowTexts[] = {
+    {0, "Talvenor", 0, 120, 11775, 375, kRed, 18, Qt::AlignHCenter},
+    {17, "综合查询", 60, 600, 11715, 375, kRed, 18, Qt::AlignHCenter},
+    {19, "第", 1500, 7020, 195},
+    {20, "页  共", 2340, 7020, 735},
+    {18, "页", 3720, 7020, 315},
+};
+// The two groups' headings above the table's columns.
+const Heading kGroupHeadings[] = {{4, "生产投入", 5640, 240, 975}, {6, "化验结果", 10260, 240, 1155}};
+
+// The option buttons of the lab filter and the page buttons, left to right.
+struct Button {
+    const char* text;
+    int left, width;
+};
+const Button kOptions[] = {{"显示全部", 5040, 1095}, {"显示有化验项目", 6660, 1635}};
+const Button kPageButtons[] = {{"第一页", 4380, 915}, {"上一页", 5520, 915}, {"下一页", 6720, 915}, {"最后一页", 7860, 915}};
+
 int primaryScreenWidth()
 {
     const QScreen* s = QGuiApplication::primaryScreen();
@@ -109,7 +149,52 @@ void Form5::build()
     setBackColor(waikuang, bgr(kCream));
     waikuang->setAutoFillBackground(true);
     placeTwips(waikuang, 0, 0, 13980, 9060);
+    buildTable();
 
+    // The titles and the page line with its two numbers, the lab filter and the page buttons.
+    for (const Heading& h : kWindowTexts) Label1[h.index] = makeHeading(waikuang, h);
+    for (int i = 0; i < 2; ++i) {
+        yema[std::size_t(i)] = styledLabel(waikuang, QStringLiteral("1"), kRed, 12, Qt::AlignHCenter);
+        yema[std::size_t(i)]->setObjectName(QStringLiteral("yema_%1").arg(i));
+        placeLabel(yema[std::size_t(i)], i == 0 ? 1740 : 3120, 6960, 555, 255);
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto* o = new QRadioButton(QString::fromUtf8(kOptions[i].text), waikuang);
+        o->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        setBackColor(o, bgr(kCream));
+        placeTwips(o, kOptions[i].left, 6960, kOptions[i].width, 255);
+        connect(o, &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+        Option1[std::size_t(i)] = o;
+    }
+    Option1[0]->setChecked(true);
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(kPageButtons[i].text), waikuang);
+        b->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        placeTwips(b, kPageButtons[i].left, 7380, kPageButtons[i].width, 375);
+        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        Command1[std::size_t(i)] = b;
+    }
+    Command2 = new QPushButton(QStringLiteral("打 印"), waikuang);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    placeTwips(Command2, 10320, 7380, 915, 375);
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+
+    // The page numbers, buttons and option buttons keep the right button to themselves:
+    // over them no menu pops up. Labels, the table and the free area pass it on to the window.
+    for (QWidget* w : {static_cast<QWidget*>(yema[0]), static_cast<QWidget*>(yema[1]),
+                       static_cast<QWidget*>(Option1[0]), static_cast<QWidget*>(Option1[1]),
+                       static_cast<QWidget*>(Command2)})
+        w->setAttribute(Qt::WA_NoMousePropagation);
+    for (QPushButton* b : Command1) b->setAttribute(Qt::WA_NoMousePropagation);
+
+    buildMenu();
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+}
+
+void Form5::buildTable()
+{
     Frame1 = new TableFrame(waikuang);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     setBackColor(Frame1, bgr(kCream));
@@ -140,76 +225,19 @@ void Form5::build()
         {&huayanyoujizhi, "有机质%", 21, 11940, 540, 795, 12000, 555},
         {&shengsunlv, "升损率%", 2, 12900, 360, 855, 12960, 675},
     };
-    const auto heading = [&](QWidget* parent, int index, const char* text, int left, int top, int width) {
-        QLabel* l = styledLabel(parent, QString::fromUtf8(text), kBlue, 10.5, Qt::AlignLeft);
-        l->setObjectName(QStringLiteral("Label1_%1").arg(index));
-        placeLabel(l, left, top, width, 195);
-        Label1[index] = l;
-    };
     for (const Column& c : columns) {
-        heading(Frame1, c.index, c.heading, c.headLeft, c.headTop, c.headWidth);
+        Label1[c.index] = makeHeading(Frame1, {c.index, c.heading, c.headLeft, c.headTop, c.headWidth});
         for (int i = 0; i < kQueryPageRows; ++i) {
             QLabel* l = styledLabel(Frame1, QString(), kMagenta, 10.5, Qt::AlignLeft);
             placeLabel(l, c.rowLeft, 840 + 300 * i, c.rowWidth, c.rows == &shengsunlv ? 210 : 195);
             (*c.rows)[std::size_t(i)] = l;
         }
     }
-    heading(Frame1, 4, "生产投入", 5640, 240, 975);
-    heading(Frame1, 6, "化验结果", 10260, 240, 1155);
+    for (const Heading& h : kGroupHeadings) Label1[h.index] = makeHeading(Frame1, h);
+}
 
-    // Titles.
-    for (const auto& [index, top, left, width] : {std::array<int, 4>{0, 120, 0, 11775}, {17, 600, 60, 11715}}) {
-        QLabel* l = styledLabel(waikuang, index == 0 ? QStringLiteral("Talvenor") : QStringLiteral("综合查询"), kRed,
-                                18, Qt::AlignHCenter);
-        l->setObjectName(QStringLiteral("Label1_%1").arg(index));
-        placeLabel(l, left, top, width, 375);
-        Label1[index] = l;
-    }
-
-    // Page line: 第 n 页  共 m 页.
-    heading(waikuang, 19, "第", 1500, 7020, 195);
-    heading(waikuang, 20, "页  共", 2340, 7020, 735);
-    heading(waikuang, 18, "页", 3720, 7020, 315);
-    for (int i = 0; i < 2; ++i) {
-        yema[std::size_t(i)] = styledLabel(waikuang, QStringLiteral("1"), kRed, 12, Qt::AlignHCenter);
-        yema[std::size_t(i)]->setObjectName(QStringLiteral("yema_%1").arg(i));
-        placeLabel(yema[std::size_t(i)], i == 0 ? 1740 : 3120, 6960, 555, 255);
-    }
-
-    const char* options[2] = {"显示全部", "显示有化验项目"};
-    const int optionPlace[2][2] = {{5040, 1095}, {6660, 1635}};
-    for (int i = 0; i < 2; ++i) {
-        auto* o = new QRadioButton(QString::fromUtf8(options[i]), waikuang);
-        o->setObjectName(QStringLiteral("Option1_%1").arg(i));
-        setBackColor(o, bgr(kCream));
-        placeTwips(o, optionPlace[i][0], 6960, optionPlace[i][1], 255);
-        connect(o, &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
-        Option1[std::size_t(i)] = o;
-    }
-    Option1[0]->setChecked(true);
-
-    const char* pages[4] = {"第一页", "上一页", "下一页", "最后一页"};
-    const int pageLeft[4] = {4380, 5520, 6720, 7860};
-    for (int i = 0; i < 4; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(pages[i]), waikuang);
-        b->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        placeTwips(b, pageLeft[i], 7380, 915, 375);
-        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-        Command1[std::size_t(i)] = b;
-    }
-    Command2 = new QPushButton(QStringLiteral("打 印"), waikuang);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    placeTwips(Command2, 10320, 7380, 915, 375);
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-
-    // The page numbers, buttons and option buttons keep the right button to themselves:
-    // over them no menu pops up. Labels, the table and the free area pass it on to the window.
-    for (QWidget* w : {static_cast<QWidget*>(yema[0]), static_cast<QWidget*>(yema[1]),
-                       static_cast<QWidget*>(Option1[0]), static_cast<QWidget*>(Option1[1]),
-                       static_cast<QWidget*>(Command2)})
-        w->setAttribute(Qt::WA_NoMousePropagation);
-    for (QPushButton* b : Command1) b->setAttribute(Qt::WA_NoMousePropagation);
-
+void Form5::buildMenu()
+{
     // The right-button menu, one row per command: the submenu it stands in (none: the
     // menu itself), its caption, the window's member that keeps it, its handler and index,
     // and whether it is one of a group of checkable items (the first of each group checked).
@@ -259,10 +287,6 @@ void Form5::build()
         else
             connect(a, &QAction::triggered, this, [this, run = c.runPlain] { (this->*run)(); });
     }
-
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }
 
 std::array<QLabel*, kQueryShownColumnCount> Form5::rowLabels(int r) const

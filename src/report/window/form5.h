@@ -92,7 +92,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    // The window's controls: the table with its headings and row labels, the titles, the
+    // page line and buttons, the right-button menu.
     void build();
+    void buildTable();
+    void buildMenu();
     QPointer<Form1> main_;
     // The keys of the records of the last sort choice, in its order, and that order.
     std::vector<std::int64_t> result_;
