@@ -48,7 +48,9 @@ struct Report {
                 if (t.to.column && (t.to.column != c || t.to.row != r)) g.op24_merge(c, r, t.to.column, t.to.row);
                 if (t.style & Blue) g.op33_textColour(c, r, report::kBlue);
                 if (t.style & (Left | Centre | Right))
-                    g.op39_alignment(c, r, t.style & Left ? report::AlignLeft : t.style & Centre ? report::AlignCentre : report::AlignRight);
+                    g.op39_alignment(c, r, t.style & Left     ? report::AlignLeft
+                                           : t.style & Centre ? report::AlignCentre
+                                                              : report::AlignRight);
                 g.op87_text(c, r, t.text);
                 if (t.style & Wrap) g.setWrap(c, r, true);
             });

@@ -227,7 +227,9 @@ TEST_P(CalculationRunCase, Run)
     EXPECT_EQ(w.shuliang, r.shuliang);
     EXPECT_EQ(w.totals, r.totals);
     EXPECT_EQ(w.actual, r.actual);
-    EXPECT_EQ(w.amount, r.amount);
+    if (r.end == RunEnd::Finished) {  // a stopped run keeps no amounts for the closing checks
+        EXPECT_EQ(w.amount, r.amount);
+    }
 }
 
 // A case file is named with letters, digits and underscores only: its name is the test's.
