@@ -153,21 +153,21 @@ void searchOnToMeet(const SolverInput& linear, const std::array<double, 7>& line
     }
 }
 
-}  // namespace
-
-Prepared prepareRun(const SheetInput& in, float total)
+// The rows ticked for the calculation, at most seven, into `item`; returns their number.
+int tickedItems(const SheetValue& sheet, std::array<int, 7>& item)
 {
-    Prepared p;
-    p.r = 1000.0f / total;
-    const SheetValue& sheet = in.sheet;
     int n = 0;
     for (int i = 0; i < 10 && n < 7; ++i)
         if (sheet.Check1[i] == 1)
-            p.item[n++] = i;
-    p.n = n;
+            item[n++] = i;
+    return n;
+}
 
-    // The rows.
-    RowData& rows = p.rows;
+// The rows as the run reads them: the amounts of the rows not ticked, every row's contents
+// and price. The fixed part (index 10) is summed afterwards.
+RowData readRows(const SheetValue& sheet)
+{
+    RowData rows;
     for (int i = 0; i < 10; ++i) {
         rows.tick[i] = sheet.Check1[i] == 1;
         if (!rows.tick[i])
@@ -176,32 +176,41 @@ Prepared prepareRun(const SheetInput& in, float total)
             rows.content[x][i] = single(sheet.content(x)[i]);
         rows.price[i] = single(sheet.jiage[i]);
     }
+    return rows;
+}
 
-    // Targets and loss factors.
-    std::array<float, 4>& design = p.design;
+// The design contents, the targets net of loss they set, and the loss factors.
+struct DesignTargets {
+    std::array<float, 4> design{};
     std::array<float, 4> target{};
-    std::array<float, 4> loss{}, factor{};
+    std::array<float, 4> factor{};
+};
+
+DesignTargets designTargets(const SheetValue& sheet)
+{
+    DesignTargets d;
+    std::array<float, 4> loss{};
     for (Nutrient x : kNutrients) {
-        design[x] = single(sheet.design(x));
+        d.design[x] = single(sheet.design(x));
         loss[x] = single(sheet.designLoss(x));
     }
     for (int j = 0; j < 4; ++j) {
         const float divisor = loss[j] / 100.0f + 1.0f;
         if (divisor == 0)
-            throw vb::Error(design[j] == 0 ? vb::kOverflow : vb::kDivisionByZero);
-        target[j] = design[j] / divisor;
+            throw vb::Error(d.design[j] == 0 ? vb::kOverflow : vb::kDivisionByZero);
+        d.target[j] = d.design[j] / divisor;
     }
     // The loss factor is worked out from the box's text in double precision and held as a
     // Single only as a whole: a loss of 9 % gives the Single nearest 0.91, which the Single
     // steps -9 / 100 + 1 would miss by one unit in the last place.
     for (Nutrient x : kNutrients)
-        factor[x] = vb::CSng(vb::CDbl(sheet.designLoss(x)) / 100 + 1);
+        d.factor[x] = vb::CSng(vb::CDbl(sheet.designLoss(x)) / 100 + 1);
+    return d;
+}
 
-    std::array<float, 7>& unit = p.unit;
-    for (int k = 0; k < 7; ++k)
-        unit[k] = vb::CSng(in.quzhengshu[k]);
-
-    // The fixed part.
+// The rows not ticked summed into the fixed part (index 10): amount, nutrient masses, cost.
+void addFixedPart(RowData& rows)
+{
     for (int i = 0; i < 10; ++i) {
         if (rows.tick[i])
             continue;
@@ -210,9 +219,12 @@ Prepared prepareRun(const SheetInput& in, float total)
             rows.content[j][10] = rows.content[j][10] + rows.amount[i] * rows.content[j][i];
         rows.price[10] = rows.price[10] + rows.amount[i] * rows.price[i];
     }
+}
 
-    // The scoring copy.
-    ScoreSetup& setup = p.setup;
+// The scoring's copy of the rows: the ticked rows are the items, with no amount of their own.
+ScoreSetup scoringCopy(const RowData& rows, int n, float r, const DesignTargets& d, bool pricePriority)
+{
+    ScoreSetup setup;
     for (int i = 0; i < 10; ++i) {
         setup.rows[i].item = rows.tick[i];
         setup.rows[i].amount = rows.tick[i] ? 0.0f : rows.amount[i];
@@ -221,10 +233,275 @@ Prepared prepareRun(const SheetInput& in, float total)
         setup.rows[i].price = rows.price[i];
     }
     setup.n = n;
-    setup.r = p.r;
-    setup.design = design;
-    setup.factor = factor;
-    setup.pricePriority = in.check4 != 0;
+    setup.r = r;
+    setup.design = d.design;
+    setup.factor = d.factor;
+    setup.pricePriority = pricePriority;
+    return setup;
+}
+
+// What the outside solver is given: the items' contents and prices, the fixed part, the
+// design contents with the texts of their loss rates, the total and the bounds.
+SolverInput solverInput(const SheetInput& in, const Prepared& prep, float total, const QString& mode)
+{
+    const RowData& rows = prep.rows;
+    SolverInput si;
+    si.n = prep.n;
+    for (int k = 0; k < prep.n; ++k) {
+        const int i = prep.item[k];
+        si.item[k] = i;
+        for (int j = 0; j < 4; ++j)
+            si.content[j][k] = rows.content[j][i];
+        si.price[k] = rows.price[i];
+    }
+    si.amount10 = rows.amount[10];
+    for (int j = 0; j < 4; ++j) {
+        si.fixedContent[j] = rows.content[j][10];
+        si.design[j] = prep.design[j];
+        si.designLossText[j] = in.sheet.designLoss(Nutrient(j));
+    }
+    si.price10 = rows.price[10];
+    si.total = total;
+    si.fixedTotal = in.check3 == 1;
+    si.bound = prep.bound;
+    si.mode = mode;
+    si.programDir = in.programDir;
+    return si;
+}
+
+// The rounding search's plan: whole units of each item, each unit at least 1.
+RoundingPlan roundingPlan(const SheetInput& in, const Prepared& prep, float total)
+{
+    RoundingPlan plan;
+    plan.n = prep.n;
+    plan.halfWidth = prep.halfWidth;
+    plan.unit = prep.unit;
+    for (int k = 0; k < prep.n; ++k)
+        if (!(prep.unit[k] >= 1))
+            throw vb::Error(vb::kInvalidCall);
+    plan.fixedTotal = in.check3 != 0;
+    plan.freeTotal = total - prep.rows.amount[10];
+    return plan;
+}
+
+// The method of a run: the grid search unless the new version is on, else the price model
+// with price priority (or the nutrient model it fell back to), the nutrient model without.
+QString methodOf(const SheetInput& in, const QString& modeBefore)
+{
+    if (in.check5 == 0)
+        return kModeGrid;
+    if (in.check4 == 0)
+        return kModeNutrient;
+    return modeBefore == kModeFallback ? modeBefore : kModePrice;
+}
+
+// The start checks: the total, normalised into its box first, in range, and at most seven
+// ticked rows. False with `res` set to the refusal when one fails.
+bool passesStartChecks(const SheetInput& in, RunHooks& hooks, RunResult& res, float& total)
+{
+    const QString normalised = wholeText(vb::Int(vb::Val(in.combo1)));
+    hooks.total(normalised);
+    const double totalValue = vb::Val(normalised);
+    if (totalValue < 10 || totalValue > 99999) {
+        res.end = RunEnd::Refused;
+        res.message = QStringLiteral("总量必须在 10-99999 之间，请重新输入！");
+        res.focusCombo1 = true;
+        return false;
+    }
+    total = vb::CSng(totalValue);
+    const int n = static_cast<int>(std::count(in.sheet.Check1.begin(), in.sheet.Check1.end(), 1));
+    if (n > 7) {
+        res.end = RunEnd::Refused;
+        res.message = QStringLiteral("选择项数不能超过 7 项，请重新选择!");
+        return false;
+    }
+    res.n = n;
+    return true;
+}
+
+// A run the user stopped. Stopped at the scoring of the sheet without items, the
+// write-back has already been made and stays on the sheet.
+RunResult stoppedRun(const RunResult& res, bool writtenBack)
+{
+    RunResult stopped;
+    stopped.end = RunEnd::Stopped;
+    stopped.message = QStringLiteral("配方计算被停止！");
+    if (writtenBack) {
+        stopped.n = res.n;
+        stopped.shuliang = res.shuliang;
+        stopped.totals = res.totals;
+        stopped.actual = res.actual;
+    }
+    return stopped;
+}
+
+// The steps of one run after its start checks, in order: prepare (on construction), solve,
+// round and, after the write-back, finish. They share the window's hooks and the pump, the
+// prepared data and the result lines the scoring writes.
+class RunSteps {
+public:
+    // How a step leaves the run: going on, to be run again with the nutrient model, or
+    // ended by the solver's failure (the result holds its message).
+    enum class Next { Go, FallBack, SolverFailed };
+
+    // Prepares the run and shows the panel of its method.
+    RunSteps(const SheetInput& in, RunHooks& hooks, float total, const QString& modeBefore);
+    const Prepared& prepared() const { return prep_; }
+
+    // The items' amounts per 1000 of product, by the outside solver or the grid search.
+    Next solve(RunResult& res);
+    // The amounts back to real ones in whole units: their texts go into res.shuliang.
+    Next round(RunResult& res);
+    // The result lines and labels; a sheet without items is scored as it stands.
+    void finish(RunResult& res);
+
+private:
+    Next solveByModel(RunResult& res);
+    void searchGrid(RunResult& res);
+
+    const SheetInput& in_;
+    RunHooks& hooks_;
+    const float total_;
+    Pump pump_;
+    const Prepared prep_;
+    const Pump::Clock::time_point start_;
+    const QString mode_;
+    RunLines lines_;
+    Scorer scorer_;
+    std::array<float, 7> x_{};         // the amounts found, per 1000 then real
+    SolverInput solverIn_;             // what the solver was last given
+    std::array<double, 7> solverX_{};  // the solver's answer
+};
+
+RunSteps::RunSteps(const SheetInput& in, RunHooks& hooks, float total, const QString& modeBefore)
+    : in_(in), hooks_(hooks), total_(total), pump_(hooks), prep_(prepareRun(in, total)),
+      start_(Pump::Clock::now()), mode_(methodOf(in, modeBefore)), scorer_(lines_, pump_)
+{
+    besideTheRun([&] {
+        if (mode_ == kModeGrid)
+            hooks_.panel(QStringLiteral("正在计算，请等待...(按Esc键停止计算)"), QStringLiteral("正在计算预计剩余时间..."), true);
+        else
+            hooks_.panel(QStringLiteral("正在计算，请等待..."), QString(), false);
+    });
+    pump_.now();
+}
+
+RunSteps::Next RunSteps::solve(RunResult& res)
+{
+    if (prep_.n == 0)
+        return Next::Go;
+    if (mode_.startsWith(kSolverPrefix))
+        return solveByModel(res);
+    searchGrid(res);
+    return Next::Go;
+}
+
+RunSteps::Next RunSteps::round(RunResult& res)
+{
+    if (prep_.n == 0)
+        return Next::Go;
+    for (int k = 0; k < 7; ++k)
+        x_[k] = x_[k] / prep_.r;
+    besideTheRun([&] { hooks_.progress(QStringLiteral("计算完毕,正在进行取整...")); });
+    pump_.now();
+    const RoundingPlan plan = roundingPlan(in_, prep_, total_);
+    ScoreSetup real = prep_.setup;
+    real.r = 1;
+    scorer_.begin(real);
+    std::array<float, 7> y{};
+    roundingSearch(plan, x_, scorer_, y);
+    checkArithmetic();
+    if (mode_ == kModePrice && searchRoundedAnswer) {
+        searchOnToMeet(solverIn_, solverX_, plan, real, prep_.r, lines_, scorer_, pump_, in_.solver, y);
+        // A price answer found only over the wider range that still misses once
+        // rounded gives way to the nutrient model, as the price model's failure
+        // within its own range always has.
+        if (widened(solverIn_) && !scoredOnceRounded(real, y).meets)
+            return Next::FallBack;
+    }
+    for (int k = 0; k < prep_.n; ++k)
+        res.shuliang[prep_.item[k]] = singleText(y[k]);
+    return Next::Go;
+}
+
+void RunSteps::finish(RunResult& res)
+{
+    if (prep_.n == 0) {
+        const float none[7] = {};
+        scorer_.scoreAndDescribe(prep_.setup, none);
+    }
+    res.resultLines = lines_.lines;
+    res.evaluations = lines_.evaluations;
+    res.descriptions = lines_.descriptions;
+    reportLabels(res);
+    res.end = RunEnd::Finished;
+}
+
+RunSteps::Next RunSteps::solveByModel(RunResult& res)
+{
+    solverIn_ = solverInput(in_, prep_, total_, mode_);
+    if (!in_.solver)
+        throw vb::Error(53);  // no solver library
+    SolverOutcome out = in_.solver(solverIn_);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    // No mix within the price model's total range: the range the grid search's
+    // rounding reaches may hold one, before the nutrient model is taken instead.
+    if (out.kind == SolverOutcome::Kind::Fallback && searchRoundedAnswer) {
+        SolverInput wide = solverIn_;
+        if (withRoundingReach(wide, prep_.halfWidth, prep_.unit)) {
+            SolverOutcome second = in_.solver(wide);
+            std::feclearexcept(FE_ALL_EXCEPT);
+            if (second.kind == SolverOutcome::Kind::Accepted) {
+                out = second;
+                solverIn_ = wide;
+            }
+        }
+    }
+    if (out.kind == SolverOutcome::Kind::Fallback)
+        return Next::FallBack;
+    if (out.kind == SolverOutcome::Kind::Failure) {
+        res.end = RunEnd::SolverFailed;
+        res.message = out.message.isEmpty() ? QString::fromUtf16(kSolverFailureMessage) : out.message;
+        return Next::SolverFailed;
+    }
+    for (int k = 0; k < 7; ++k)
+        x_[k] = vb::CSng(out.x[k]);
+    solverX_ = out.x;
+    pump_.now();
+    return Next::Go;
+}
+
+void RunSteps::searchGrid(RunResult& res)
+{
+    const std::int64_t counted = countGridPoints(prep_.grid);
+    std::atomic<std::int64_t> visited{0};
+    const bool parallel = prep_.n >= 2 && counted >= parallelFromPoints;
+    GridProgress progress{counted, &visited, start_, &hooks_, QString()};
+    pump_.setBeforePump(&GridProgress::update, &progress);
+    const std::int64_t before = lines_.evaluations;
+    if (!(parallel && gridSearch(prep_.grid, prep_.setup, lines_, pump_, visited, x_, gridThreads())))
+        gridSearch(prep_.grid, prep_.setup, lines_, pump_, visited, x_, 0);
+    res.gridPoints = lines_.evaluations - before;
+    pump_.setBeforePump(nullptr, nullptr);
+    res.countedPoints = counted;
+    checkArithmetic();
+}
+
+}  // namespace
+
+Prepared prepareRun(const SheetInput& in, float total)
+{
+    Prepared p;
+    p.r = 1000.0f / total;
+    const int n = p.n = tickedItems(in.sheet, p.item);
+    p.rows = readRows(in.sheet);
+    const DesignTargets d = designTargets(in.sheet);
+    p.design = d.design;
+    for (int k = 0; k < 7; ++k)
+        p.unit[k] = vb::CSng(in.quzhengshu[k]);
+    addFixedPart(p.rows);
+    const RowData& rows = p.rows;
+    p.setup = scoringCopy(rows, n, p.r, d, in.check4 != 0);
 
     // Method preparation: grid limits and steps, solver bounds, rounding half-width.
     GridPlan& grid = p.grid;
@@ -238,13 +515,68 @@ Prepared prepareRun(const SheetInput& in, float total)
         std::array<float, 4> content{};
         for (int j = 0; j < 4; ++j)
             content[j] = itemContent[j][k] = rows.content[j][i];
-        grid.limit[k] = gridLimit(content, target);
+        grid.limit[k] = gridLimit(content, d.target);
         grid.step[k] = gridStep(grid.limit[k], n, k + 1, in.check2 != 0, grid.fixedTotal, precision);
     }
-    p.bound = solverBounds(n, itemContent, target, rows.amount[10], total);
+    p.bound = solverBounds(n, itemContent, d.target, rows.amount[10], total);
     p.halfWidth = roundingHalfWidth(n);
     checkArithmetic();
     return p;
+}
+
+WriteBack writeBack(const SheetValue& sheet, const std::array<QString, kSheetRows>& found)
+{
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::array<float, 11> amount{};
+    std::array<std::array<float, 11>, 7> sub{};
+    std::array<float, 11> price{};
+    // The contents summed into the totals row, in its order.
+    const RowTextsWithTotal* contents[7] = {&sheet.n,   &sheet.p2o5,   &sheet.k2o,        &sheet.youjizhi,
+                                            &sheet.h2o, &sheet.lvlizi, &sheet.qitayangfen};
+    for (int i = 0; i < 10; ++i) {
+        amount[i] = single(found[i].isEmpty() ? sheet.shuliang[i] : found[i]);
+        for (int j = 0; j < 7; ++j)
+            sub[j][i] = single((*contents[j])[i]);
+        price[i] = single(sheet.jiage[i]);
+    }
+    for (int i = 0; i < 10; ++i) {
+        amount[10] = amount[10] + amount[i];
+        for (int j = 0; j < 7; ++j)
+            sub[j][10] = sub[j][10] + amount[i] * sub[j][i];
+        price[10] = price[10] + amount[i] * price[i] / 10.0f;
+    }
+    for (int j = 0; j < 7; ++j)
+        sub[j][10] = vb::Round(sub[j][10] / 100.0f, 1);
+    price[10] = vb::Round(price[10] / 100.0f, 1);
+    std::array<float, 8> actual{};
+    if (amount[10] != 0)
+        for (int j = 0; j < 4; ++j)
+            actual[j] = sub[j][10] / amount[10] * 100.0f;
+    // K2O takes what the rounded N + P2O5 + K2O leaves, so the three add up to their total.
+    const float sN = actual[0], sP = actual[1], sK = actual[2];
+    actual[0] = vb::Round(sN, 1);
+    actual[1] = vb::Round(sP, 1);
+    actual[2] = vb::Round(sN + sP + sK, 1) - vb::Round(sN, 1) - vb::Round(sP, 1);
+    actual[3] = vb::Round(actual[3], 1);
+    if (amount[10] != 0) {
+        for (int j = 4; j < 7; ++j)
+            actual[j] = vb::Round(sub[j][10] / amount[10] * 100.0f, 1);
+        actual[7] = vb::Round(price[10] / amount[10] * 1000.0f, 1);
+    }
+    checkArithmetic();
+
+    WriteBack w;
+    for (std::size_t i = 0; i < kSheetRows; ++i)
+        if (!found[i].isEmpty())
+            w.shuliang[i] = singleText(amount[i]);
+    w.totals[0] = singleText(amount[10]);
+    for (int j = 0; j < 7; ++j)
+        w.totals[j + 1] = singleText(sub[j][10]);
+    w.totals[8] = singleText(price[10]);
+    for (int j = 0; j < 8; ++j)
+        w.actual[j] = singleText(actual[j]);
+    w.amount = amount;
+    return w;
 }
 
 RunResult CalculationEngine::run(const SheetInput& in, RunHooks& hooks)
@@ -274,252 +606,50 @@ RunResult CalculationEngine::runOnce(const SheetInput& in, RunHooks& hooks, cons
         res.message = QStringLiteral("计算_出现错误!错误号:") + QString::number(number);
         return res;
     };
+    // The nutrient model runs as a run of its own; this one ends with it.
+    auto fallBack = [&] {
+        RunResult nested = runOnce(in, hooks, kModeFallback);
+        hooks.busyEnd();
+        return nested;
+    };
     try {
         hooks.clearStop();
-
-        // The total: its whole part, then the range check.
-        const QString normalised = wholeText(vb::Int(vb::Val(in.combo1)));
-        hooks.total(normalised);
-        const double totalValue = vb::Val(normalised);
-        if (totalValue < 10 || totalValue > 99999) {
-            res.end = RunEnd::Refused;
-            res.message = QStringLiteral("总量必须在 10-99999 之间，请重新输入！");
-            res.focusCombo1 = true;
+        float total = 0;
+        if (!passesStartChecks(in, hooks, res, total))
             return res;
-        }
-        const float total = vb::CSng(totalValue);
-
-        const int n = static_cast<int>(std::count(in.sheet.Check1.begin(), in.sheet.Check1.end(), 1));
-        if (n > 7) {
-            res.end = RunEnd::Refused;
-            res.message = QStringLiteral("选择项数不能超过 7 项，请重新选择!");
-            return res;
-        }
-        res.n = n;
 
         hooks.busyBegin();
         busyShown = true;
         std::feclearexcept(FE_ALL_EXCEPT);
-        Pump pump(hooks);
-
-        const Prepared prep = prepareRun(in, total);
-        res.item = prep.item;
-        const RowData& rows = prep.rows;
-        const ScoreSetup& setup = prep.setup;
-        const GridPlan& grid = prep.grid;
-        const std::array<float, 4>& design = prep.design;
-        const std::array<float, 7>& unit = prep.unit;
-        const std::array<float, 8>& bound = prep.bound;
-        const int halfWidth = prep.halfWidth;
-
-        const Pump::Clock::time_point start = Pump::Clock::now();
-
-        // The method.
-        QString mode;
-        if (in.check5 == 0)
-            mode = kModeGrid;
-        else if (in.check4 == 0)
-            mode = kModeNutrient;
-        else if (modeBefore == kModeFallback)
-            mode = modeBefore;
-        else
-            mode = kModePrice;
-        besideTheRun([&] {
-            if (mode == kModeGrid)
-                hooks.panel(QStringLiteral("正在计算，请等待...(按Esc键停止计算)"), QStringLiteral("正在计算预计剩余时间..."), true);
-            else
-                hooks.panel(QStringLiteral("正在计算，请等待..."), QString(), false);
-        });
-        pump.now();
-
-        std::array<float, 7> x{}, y{};
-        SolverInput si;
-        std::array<double, 7> solverX{};
-        if (mode.startsWith(kSolverPrefix) && n > 0) {
-            si.n = n;
-            for (int k = 0; k < n; ++k) {
-                const int i = res.item[k];
-                si.item[k] = i;
-                for (int j = 0; j < 4; ++j)
-                    si.content[j][k] = rows.content[j][i];
-                si.price[k] = rows.price[i];
-            }
-            si.amount10 = rows.amount[10];
-            for (int j = 0; j < 4; ++j) {
-                si.fixedContent[j] = rows.content[j][10];
-                si.design[j] = design[j];
-                si.designLossText[j] = in.sheet.designLoss(Nutrient(j));
-            }
-            si.price10 = rows.price[10];
-            si.total = total;
-            si.fixedTotal = in.check3 == 1;
-            si.bound = bound;
-            si.mode = mode;
-            si.programDir = in.programDir;
-            if (!in.solver)
-                throw vb::Error(53);  // no solver library
-            SolverOutcome out = in.solver(si);
-            std::feclearexcept(FE_ALL_EXCEPT);
-            // No mix within the price model's total range: the range the grid search's
-            // rounding reaches may hold one, before the nutrient model is taken instead.
-            if (out.kind == SolverOutcome::Kind::Fallback && searchRoundedAnswer) {
-                SolverInput wide = si;
-                if (withRoundingReach(wide, halfWidth, unit)) {
-                    SolverOutcome second = in.solver(wide);
-                    std::feclearexcept(FE_ALL_EXCEPT);
-                    if (second.kind == SolverOutcome::Kind::Accepted) {
-                        out = second;
-                        si = wide;
-                    }
-                }
-            }
-            if (out.kind == SolverOutcome::Kind::Fallback) {
-                // The nutrient model runs as a run of its own; this one ends with it.
-                RunResult nested = runOnce(in, hooks, kModeFallback);
-                hooks.busyEnd();
-                return nested;
-            }
-            if (out.kind == SolverOutcome::Kind::Failure) {
-                hooks.busyEnd();
-                res.end = RunEnd::SolverFailed;
-                res.message = out.message.isEmpty() ? QString::fromUtf16(kSolverFailureMessage) : out.message;
-                return res;
-            }
-            for (int k = 0; k < 7; ++k)
-                x[k] = vb::CSng(out.x[k]);
-            solverX = out.x;
-            pump.now();
+        RunSteps steps(in, hooks, total, modeBefore);
+        res.item = steps.prepared().item;
+        using Next = RunSteps::Next;
+        Next next = steps.solve(res);
+        if (next == Next::Go)
+            next = steps.round(res);
+        if (next == Next::FallBack)
+            return fallBack();
+        if (next == Next::SolverFailed) {
+            hooks.busyEnd();
+            return res;
         }
-
-        RunLines lines;
-        Scorer scorer(lines, pump);
-        if (n > 0) {
-            if (!mode.startsWith(kSolverPrefix)) {
-                const std::int64_t counted = countGridPoints(grid);
-                std::atomic<std::int64_t> visited{0};
-                const bool parallel = n >= 2 && counted >= parallelFromPoints;
-                GridProgress progress{counted, &visited, start, &hooks, QString()};
-                pump.setBeforePump(&GridProgress::update, &progress);
-                const std::int64_t before = lines.evaluations;
-                if (!(parallel && gridSearch(grid, setup, lines, pump, visited, x, gridThreads())))
-                    gridSearch(grid, setup, lines, pump, visited, x, 0);
-                res.gridPoints = lines.evaluations - before;
-                pump.setBeforePump(nullptr, nullptr);
-                res.countedPoints = counted;
-                checkArithmetic();
-            }
-            // Back to real amounts, then whole units.
-            for (int k = 0; k < 7; ++k)
-                x[k] = x[k] / prep.r;
-            besideTheRun([&] { hooks.progress(QStringLiteral("计算完毕,正在进行取整...")); });
-            pump.now();
-            RoundingPlan plan;
-            plan.n = n;
-            plan.halfWidth = halfWidth;
-            plan.unit = unit;
-            for (int k = 0; k < n; ++k)
-                if (!(unit[k] >= 1))
-                    throw vb::Error(vb::kInvalidCall);
-            plan.fixedTotal = in.check3 != 0;
-            plan.freeTotal = total - rows.amount[10];
-            ScoreSetup real = setup;
-            real.r = 1;
-            scorer.begin(real);
-            roundingSearch(plan, x, scorer, y);
-            checkArithmetic();
-            if (mode == kModePrice && searchRoundedAnswer) {
-                searchOnToMeet(si, solverX, plan, real, prep.r, lines, scorer, pump, in.solver, y);
-                // A price answer found only over the wider range that still misses once
-                // rounded gives way to the nutrient model, as the price model's failure
-                // within its own range always has.
-                if (widened(si) && !scoredOnceRounded(real, y).meets) {
-                    RunResult nested = runOnce(in, hooks, kModeFallback);
-                    hooks.busyEnd();
-                    return nested;
-                }
-            }
-            for (int k = 0; k < n; ++k)
-                res.shuliang[res.item[k]] = singleText(y[k]);
-        }
-
         besideTheRun([&] { hooks.busyEnd(); });
         busyShown = false;
 
         // The write-back, from the sheet as it now stands.
-        std::array<float, 11> amount{};
-        std::array<std::array<float, 11>, 7> sub{};
-        std::array<float, 11> price{};
-        const SheetValue& sheet = in.sheet;
-        // The contents summed into the totals row, in its order.
-        const RowTextsWithTotal* contents[7] = {&sheet.n,        &sheet.p2o5,  &sheet.k2o,        &sheet.youjizhi,
-                                                &sheet.h2o,      &sheet.lvlizi, &sheet.qitayangfen};
-        for (int i = 0; i < 10; ++i) {
-            amount[i] = single(res.shuliang[i].isEmpty() ? sheet.shuliang[i] : res.shuliang[i]);
-            for (int j = 0; j < 7; ++j)
-                sub[j][i] = single((*contents[j])[i]);
-            price[i] = single(sheet.jiage[i]);
-        }
-        for (int i = 0; i < 10; ++i) {
-            amount[10] = amount[10] + amount[i];
-            for (int j = 0; j < 7; ++j)
-                sub[j][10] = sub[j][10] + amount[i] * sub[j][i];
-            price[10] = price[10] + amount[i] * price[i] / 10.0f;
-        }
-        for (int j = 0; j < 7; ++j)
-            sub[j][10] = vb::Round(sub[j][10] / 100.0f, 1);
-        price[10] = vb::Round(price[10] / 100.0f, 1);
-        std::array<float, 8> actual{};
-        if (amount[10] != 0)
-            for (int j = 0; j < 4; ++j)
-                actual[j] = sub[j][10] / amount[10] * 100.0f;
-        const float sN = actual[0], sP = actual[1], sK = actual[2];
-        actual[0] = vb::Round(sN, 1);
-        actual[1] = vb::Round(sP, 1);
-        actual[2] = vb::Round(sN + sP + sK, 1) - vb::Round(sN, 1) - vb::Round(sP, 1);
-        actual[3] = vb::Round(actual[3], 1);
-        if (amount[10] != 0) {
-            for (int j = 4; j < 7; ++j)
-                actual[j] = vb::Round(sub[j][10] / amount[10] * 100.0f, 1);
-            actual[7] = vb::Round(price[10] / amount[10] * 1000.0f, 1);
-        }
-        checkArithmetic();
-        for (int k = 0; k < n; ++k)
-            res.shuliang[res.item[k]] = singleText(amount[res.item[k]]);
-        res.totals[0] = singleText(amount[10]);
-        for (int j = 0; j < 7; ++j)
-            res.totals[j + 1] = singleText(sub[j][10]);
-        res.totals[8] = singleText(price[10]);
-        for (int j = 0; j < 8; ++j)
-            res.actual[j] = singleText(actual[j]);
-        res.amount = amount;
+        const WriteBack w = writeBack(in.sheet, res.shuliang);
+        res.shuliang = w.shuliang;
+        res.totals = w.totals;
+        res.actual = w.actual;
+        res.amount = w.amount;
         writtenBack = true;
 
-        if (n == 0) {
-            const float none[7] = {};
-            scorer.scoreAndDescribe(setup, none);
-        }
-
-        res.resultLines = lines.lines;
-        res.evaluations = lines.evaluations;
-        res.descriptions = lines.descriptions;
-        reportLabels(res);
-        res.end = RunEnd::Finished;
+        steps.finish(res);
         return res;
     } catch (const StopRequest&) {
         if (busyShown)
             hooks.busyEnd();
-        RunResult stopped;
-        stopped.end = RunEnd::Stopped;
-        stopped.message = QStringLiteral("配方计算被停止！");
-        if (writtenBack) {
-            // Stopped at the scoring of the sheet without items: the write-back has
-            // already been made and stays on the sheet.
-            stopped.n = res.n;
-            stopped.shuliang = res.shuliang;
-            stopped.totals = res.totals;
-            stopped.actual = res.actual;
-        }
-        return stopped;
+        return stoppedRun(res, writtenBack);
     } catch (const vb::Error& e) {
         return failed(e.number);
     } catch (const std::bad_alloc&) {

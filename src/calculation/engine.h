@@ -58,6 +58,18 @@ private:
     bool busy_ = false;
 };
 
+// What a run writes back once its amounts are found, worked out from the sheet alone: the
+// amounts are `found` (the texts the rounding gave the items' rows; empty keeps the sheet's
+// amount), the totals row and the actual contents are summed and rounded from them. Reads
+// and changes nothing else; throws vb::Error on an arithmetic fault in its own sums.
+struct WriteBack {
+    std::array<QString, kSheetRows> shuliang;  // the found amounts as written; empty = unchanged
+    std::array<QString, 9> totals;             // as RunResult::totals
+    std::array<QString, 8> actual;             // as RunResult::actual
+    std::array<float, 11> amount{};            // rows 0..9 and their sum, for the closing checks
+};
+WriteBack writeBack(const SheetValue& sheet, const std::array<QString, kSheetRows>& found);
+
 // The run's new amounts written into the sheet: the rows it changed.
 void writeAmounts(const RunResult& r, SheetValue& sheet);
 // The totals row and the actual contents written into the sheet (after a finished run,

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <variant>
+#include <vector>
 
 namespace talvenor {
 
@@ -59,38 +62,74 @@ std::optional<QString> nextFormulaNumber(double bianhaomax)
     return digits;
 }
 
-SheetValue copiedFormula(const SheetValue& s, SheetValue v)
+namespace {
+
+// What a copy does with a field: takes the source's, keeps the new record's own, or starts
+// it empty.
+enum class OnCopy { Take, Keep, Clear };
+
+constexpr int kEveryIndex = -2;
+
+// The fields a copy does not take from its source; the first rule that names a field
+// holds. Every field not named here is copied.
+struct CopyRule {
+    std::string_view name;
+    int index;  // kEveryIndex for every index of a control array
+    OnCopy onCopy;
+};
+constexpr CopyRule kNotCopied[] = {
+    // The ticks are the new record's own.
+    {"Check1", kEveryIndex, OnCopy::Keep},
+    // Lab results belong to a product that was made, not to its copy; their derived total
+    // is the new record's.
+    {"huayan", 4, OnCopy::Keep},
+    {"huayan", kEveryIndex, OnCopy::Clear},
+    // The derived contents, the cost after loss with its loss ratio, and the reviewer.
+    {"biaozong", -1, OnCopy::Keep},
+    {"shejizong", -1, OnCopy::Keep},
+    {"shejishengsunlvpinjun", -1, OnCopy::Keep},
+    {"shizong", -1, OnCopy::Keep},
+    {"chengpinn", -1, OnCopy::Keep},
+    {"chengpinp2o5", -1, OnCopy::Keep},
+    {"chengpink2o", -1, OnCopy::Keep},
+    {"chengpinyoujizhi", -1, OnCopy::Keep},
+    {"chengpinzong", -1, OnCopy::Keep},
+    {"shijiage2", -1, OnCopy::Keep},
+    {"Combo3", -1, OnCopy::Keep},
+    {"shenghai", -1, OnCopy::Keep},
+};
+// The lab-result correction panel is the new record's own as a whole.
+constexpr std::string_view kCorrectionPanel = "Frame1_";
+
+OnCopy onCopy(std::string_view name, int index)
 {
-    v.fuhefeimingcheng = s.fuhefeimingcheng;
-    v.peifangbianhao = s.peifangbianhao;
-    v.mingcheng = s.mingcheng;
-    v.chandi = s.chandi;
-    v.huayandanhao = s.huayandanhao;
-    v.cunfangweizhi = s.cunfangweizhi;
-    for (Nutrient x : kNutrients) {
-        v.content(x) = s.content(x);
-        v.standard(x) = s.standard(x);
-        v.design(x) = s.design(x);
-        v.designLoss(x) = s.designLoss(x);
-        v.actual(x) = s.actual(x);
-    }
-    v.shuliang = s.shuliang;
-    v.h2o = s.h2o;
-    v.lvlizi = s.lvlizi;
-    v.qitayangfen = s.qitayangfen;
-    v.jiage = s.jiage;
-    for (int i : {0, 1, 2, 3, 5})
-        v.huayan[std::size_t(i)].clear();
-    v.beizhu_Text = s.beizhu_Text;
-    v.shih2o = s.shih2o;
-    v.shilvlizi = s.shilvlizi;
-    v.shiqitayangfen = s.shiqitayangfen;
-    v.shijiage = s.shijiage;
-    v.zhibiao = s.zhibiao;
-    v.nian = s.nian;
-    v.yue = s.yue;
-    v.ri = s.ri;
-    return v;
+    if (name.starts_with(kCorrectionPanel))
+        return OnCopy::Keep;
+    for (const CopyRule& rule : kNotCopied)
+        if (rule.name == name && (rule.index == kEveryIndex || rule.index == index))
+            return rule.onCopy;
+    return OnCopy::Take;
+}
+
+}  // namespace
+
+SheetValue copiedFormula(const SheetValue& source, SheetValue fresh)
+{
+    // The whole source first, so that a field the sheet gains is copied without a word here.
+    SheetValue copy = source;
+    // The new record's fields in visit order, to put back the ones a copy does not take.
+    std::vector<std::variant<int*, QString*>> own;
+    visitSheetFields(fresh, [&own](const char*, int, auto& field) { own.emplace_back(&field); });
+    std::size_t at = 0;
+    visitSheetFields(copy, [&](const char* name, int index, auto& field) {
+        const auto* mine = std::get<std::remove_reference_t<decltype(field)>*>(own[at++]);
+        switch (onCopy(name, index)) {
+        case OnCopy::Take: break;
+        case OnCopy::Keep: field = *mine; break;
+        case OnCopy::Clear: field = {}; break;
+        }
+    });
+    return copy;
 }
 
 void stampNewRecord(SheetValue& v, const QString& number, const RecordDate& date)

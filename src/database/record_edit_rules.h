@@ -38,10 +38,12 @@ RecordDate recordDate(const QDate& today);
 std::optional<QString> nextFormulaNumber(double bianhaomax);
 int formulaNumberWidth();
 
-// A copy of the formula `source` as a new record: `fresh` (the new record's sheet) with the
-// product name, the rows, the totals, the standard and design contents, the design loss
-// rates, the remarks, the actual contents and cost and the table maker of `source`; the
-// lab results empty; the loss ratio and the derived contents are the new record's.
+// A copy of the formula `source` as a new record: every field of `source` (the product
+// name, the rows, the totals, the standard and design contents, the design loss rates, the
+// remarks, the actual contents and cost, the table maker, ...) but the lab results, which
+// start empty, and the fields `fresh` (the new record's sheet) keeps of its own: the row
+// ticks, the derived contents, the loss ratio and the cost after loss, the reviewer and
+// the lab-result correction panel.
 SheetValue copiedFormula(const SheetValue& source, SheetValue fresh);
 
 // The new record's number and date written into a sheet.

@@ -195,6 +195,115 @@ bool forEachProductBySeeks(Database& db, int limit, const std::function<void(con
     }
 }
 
+// The largest formula number: that of the plain numbers, read from the top of their index,
+// and those of every other number (few as a rule), each read digit by digit.
+double largestFormulaNumber(Database& db, const QString& table)
+{
+    double largest = 0;
+    const auto onNumber = [&largest](const std::vector<Database::RawValue>& row) {
+        if (row[0])
+            largest = std::max(largest, digitsValue(*row[0]));
+    };
+    db.forEachRawRow(QStringLiteral("SELECT max(%1) FROM %2 WHERE %3").arg(plainNumberValue(), table, plainNumberTest()),
+                     {}, onNumber);
+    db.forEachRawRow(QStringLiteral("SELECT %1 FROM %2 WHERE NOT (%3)").arg(column("配方编号"), table, plainNumberTest()),
+                     {}, onNumber);
+    return largest;
+}
+
+// The labels of the distinct products, one row of the five product columns at a time.
+// Labels that differ in blanks alone are one product: the first label met stands for it,
+// and the others met are kept aside for the name order to decide between them.
+class ProductLabels {
+public:
+    void add(const std::vector<Database::RawValue>& row)
+    {
+        QString label = vb::trimSpaces(row[0] ? QString::fromUtf8(*row[0]) : QString()).toString();
+        label.reserve(label.size() + 24);
+        label += u'(';
+        for (std::size_t c = 1; c <= 4; ++c) {
+            label += content(row[c]);
+            label += c < 4 ? u'-' : u')';
+        }
+        const QString key = label.contains(u' ') ? labelKey(label) : label;
+        const auto it = byKey_.constFind(key);
+        if (it == byKey_.constEnd()) {
+            byKey_.insert(key, labels.size());
+            labels << label;
+            return;
+        }
+        if (label == labels[*it])
+            return;
+        QStringList& others = otherLabels[*it];
+        if (!others.contains(label))
+            others << label;
+    }
+    // Every label forgotten (the contents' short forms stay known).
+    void clear()
+    {
+        byKey_.clear();
+        otherLabels.clear();
+        labels.clear();
+    }
+
+    QStringList labels;
+    QHash<qsizetype, QStringList> otherLabels;  // the rare keys met with more than one label
+
+private:
+    // Contents repeat across products: each is read once.
+    QString content(const Database::RawValue& v)
+    {
+        if (!v)
+            return noContent_;
+        const auto it = shortForms_.constFind(QByteArray::fromRawData(v->data(), v->size()));
+        if (it != shortForms_.constEnd())
+            return *it;
+        return *shortForms_.insert(v->toByteArray(), shortContent(QString::fromUtf8(*v)));
+    }
+
+    QHash<QString, qsizetype> byKey_;  // label key → its label in `labels`
+    QHash<QByteArray, QString> shortForms_;
+    const QString noContent_ = shortContent(FieldValue());
+};
+
+// Rare: labels alike but for blanks. The first record in name order of each product
+// decides which label stands for it, found from the values each label was built from.
+void settleLabelsAlike(Database& db, const QString& table, ProductLabels& found)
+{
+    QHash<QString, std::vector<FieldValue>> valuesOf;
+    for (auto it = found.otherLabels.cbegin(); it != found.otherLabels.cend(); ++it)
+        for (const QString& label : QStringList{found.labels[it.key()]} + it.value())
+            valuesOf.insert(label, {});
+    const QString distinctProducts = QStringLiteral("SELECT %1 FROM %2 GROUP BY %1").arg(productColumns(), table);
+    db.forEachRow(distinctProducts, {}, [&](const std::vector<FieldValue>& row) {
+        const QString label = productLabel(row[0], row[1], row[2], row[3], row[4]);
+        const auto it = valuesOf.find(label);
+        if (it != valuesOf.end() && it->empty())
+            *it = row;
+    });
+    QStringList sameProduct;
+    for (const char* c : kLabelColumns)
+        sameProduct << QStringLiteral("%1 IS ?%2").arg(column(c)).arg(sameProduct.size() + 1);
+    const QString firstInNameOrder = QStringLiteral("SELECT %1, rowid FROM %2 WHERE %3 ORDER BY 1, 2 LIMIT 1")
+                                         .arg(sortKey(kSortByName), table, sameProduct.join(QStringLiteral(" AND ")));
+    for (auto it = found.otherLabels.cbegin(); it != found.otherLabels.cend(); ++it) {
+        std::optional<std::pair<QByteArray, qint64>> first;   // the engine's text order: UTF-8 bytes
+        QString chosen;
+        for (const QString& label : QStringList{found.labels[it.key()]} + it.value()) {
+            db.forEachRow(firstInNameOrder, valuesOf.value(label), [&](const std::vector<FieldValue>& row) {
+                const std::pair<QByteArray, qint64> at{row[0].value_or(QString()).toUtf8(),
+                                                      row[1].value_or(QString()).toLongLong()};
+                if (!first || at < *first) {
+                    first = at;
+                    chosen = label;
+                }
+            });
+        }
+        if (!chosen.isEmpty())
+            found.labels[it.key()] = chosen;
+    }
+}
+
 }  // namespace
 
 const std::vector<ScanIndex>& scanIndexes()
@@ -211,64 +320,16 @@ FormulaScan scanFormulas(Database& db)
 {
     const QString table = quoteIdentifier(QString::fromUtf8(kFormulaTable));
     FormulaScan scan;
-    // The largest number: that of the plain numbers, read from the top of their index, and
-    // those of every other number (few as a rule), each read digit by digit.
-    db.forEachRawRow(QStringLiteral("SELECT max(%1) FROM %2 WHERE %3").arg(plainNumberValue(), table, plainNumberTest()),
-                     {}, [&scan](const std::vector<Database::RawValue>& row) {
-                         if (row[0])
-                             scan.largestNumber = std::max(scan.largestNumber, digitsValue(*row[0]));
-                     });
-    db.forEachRawRow(QStringLiteral("SELECT %1 FROM %2 WHERE NOT (%3)").arg(column("配方编号"), table, plainNumberTest()),
-                     {}, [&scan](const std::vector<Database::RawValue>& row) {
-                         if (row[0])
-                             scan.largestNumber = std::max(scan.largestNumber, digitsValue(*row[0]));
-                     });
+    scan.largestNumber = largestFormulaNumber(db, table);
 
-    // The labels of the distinct products. Labels that differ in blanks alone are one
-    // product, written as for the first of its records in name order.
-    QHash<QString, qsizetype> byKey;              // label key → its label in scan.labels
-    QHash<qsizetype, QStringList> otherLabels;    // the rare keys met with more than one label
-    QHash<QByteArray, QString> shortForms;        // contents repeat across products: each read once
-    const QString noContent = shortContent(FieldValue());
-    const auto content = [&](const Database::RawValue& v) -> QString {
-        if (!v)
-            return noContent;
-        const auto it = shortForms.constFind(QByteArray::fromRawData(v->data(), v->size()));
-        if (it != shortForms.constEnd())
-            return *it;
-        return *shortForms.insert(v->toByteArray(), shortContent(QString::fromUtf8(*v)));
-    };
-    const QString products = productColumns();
-    const QString distinctProducts = QStringLiteral("SELECT %1 FROM %2 GROUP BY %1").arg(products, table);
-    const auto onProduct = [&](const std::vector<Database::RawValue>& row) {
-        QString label = vb::trimSpaces(row[0] ? QString::fromUtf8(*row[0]) : QString()).toString();
-        label.reserve(label.size() + 24);
-        label += u'(';
-        for (std::size_t c = 1; c <= 4; ++c) {
-            label += content(row[c]);
-            label += c < 4 ? u'-' : u')';
-        }
-        const QString key = label.contains(u' ') ? labelKey(label) : label;
-        const auto it = byKey.constFind(key);
-        if (it == byKey.constEnd()) {
-            byKey.insert(key, scan.labels.size());
-            scan.labels << label;
-            return;
-        }
-        if (label == scan.labels[*it])
-            return;
-        QStringList& others = otherLabels[*it];
-        if (!others.contains(label))
-            others << label;
-    };
+    ProductLabels found;
+    const auto onProduct = [&found](const std::vector<Database::RawValue>& row) { found.add(row); };
     // A plant has a few hundred products: they are found by seeking from one to the next in
     // the products' index. Beyond that many, one walk over the index in its order is cheaper.
     if (!forEachProductBySeeks(db, kSoughtProducts, onProduct)) {
-        byKey.clear();
-        otherLabels.clear();
-        scan.labels.clear();
+        found.clear();
         std::vector<std::optional<QByteArray>> previous;
-        db.forEachRawRow(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(products, table), {},
+        db.forEachRawRow(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(productColumns(), table), {},
                          [&](const std::vector<Database::RawValue>& row) {
                              if (sameValues(row, previous))
                                  return;
@@ -276,41 +337,9 @@ FormulaScan scanFormulas(Database& db)
                              onProduct(row);
                          });
     }
-    if (!otherLabels.isEmpty()) {
-        // Rare: labels alike but for blanks. The first record in name order of each decides,
-        // found from the values each label was built from.
-        QHash<QString, std::vector<FieldValue>> valuesOf;
-        for (auto it = otherLabels.cbegin(); it != otherLabels.cend(); ++it)
-            for (const QString& label : QStringList{scan.labels[it.key()]} + it.value())
-                valuesOf.insert(label, {});
-        db.forEachRow(distinctProducts, {}, [&](const std::vector<FieldValue>& row) {
-            const QString label = productLabel(row[0], row[1], row[2], row[3], row[4]);
-            const auto it = valuesOf.find(label);
-            if (it != valuesOf.end() && it->empty())
-                *it = row;
-        });
-        QStringList sameProduct;
-        for (const char* c : kLabelColumns)
-            sameProduct << QStringLiteral("%1 IS ?%2").arg(column(c)).arg(sameProduct.size() + 1);
-        const QString firstInNameOrder = QStringLiteral("SELECT %1, rowid FROM %2 WHERE %3 ORDER BY 1, 2 LIMIT 1")
-                                             .arg(sortKey(kSortByName), table, sameProduct.join(QStringLiteral(" AND ")));
-        for (auto it = otherLabels.cbegin(); it != otherLabels.cend(); ++it) {
-            std::optional<std::pair<QByteArray, qint64>> first;   // the engine's text order: UTF-8 bytes
-            QString chosen;
-            for (const QString& label : QStringList{scan.labels[it.key()]} + it.value()) {
-                db.forEachRow(firstInNameOrder, valuesOf.value(label), [&](const std::vector<FieldValue>& row) {
-                    const std::pair<QByteArray, qint64> at{row[0].value_or(QString()).toUtf8(),
-                                                          row[1].value_or(QString()).toLongLong()};
-                    if (!first || at < *first) {
-                        first = at;
-                        chosen = label;
-                    }
-                });
-            }
-            if (!chosen.isEmpty())
-                scan.labels[it.key()] = chosen;
-        }
-    }
+    if (!found.otherLabels.isEmpty())
+        settleLabelsAlike(db, table, found);
+    scan.labels = std::move(found.labels);
     // The products come in the order of their values, which is nearly that of the labels.
     if (!std::is_sorted(scan.labels.begin(), scan.labels.end()))
         std::sort(scan.labels.begin(), scan.labels.end());

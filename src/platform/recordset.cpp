@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -535,9 +536,39 @@ int Database::waitWhileLocked(void* self, int attempt)
     return 1;
 }
 
-void Database::fail(int rc) const
+namespace {
+
+const char kNotADatabase[] = "文件不是数据库,或已损坏";
+
+// The engine's failures that always read the same, by its primary result code.
+struct PlainFailure {
+    int code;
+    int number;
+    const char* words;
+};
+constexpr PlainFailure kPlainFailures[] = {
+    {SQLITE_NOTADB, dberr::kCannotOpen, kNotADatabase},
+    {SQLITE_CORRUPT, dberr::kCannotOpen, kNotADatabase},
+    {SQLITE_BUSY, dberr::kLocked, "数据库文件正被其他程序锁定,请稍后再试"},
+    {SQLITE_LOCKED, dberr::kLocked, "数据库文件正被其他程序锁定,请稍后再试"},
+    {SQLITE_FULL, dberr::kEngine, "磁盘已满,不能写入"},
+    {SQLITE_PERM, dberr::kEngine, "没有访问数据库文件的权限"},
+    {SQLITE_AUTH, dberr::kEngine, "没有访问数据库文件的权限"},
+    {SQLITE_CONSTRAINT, dberr::kEngine, "记录不符合表的约束,没有写入"},
+    {SQLITE_NOMEM, dberr::kEngine, "内存不足"},
+};
+
+// A failure as the message tells it: the error number and what went wrong in words
+// (none: the engine's code alone).
+struct Failure {
+    int number = dberr::kEngine;
+    QString words;
+};
+
+// A statement the engine could not take: a missing table or column, or a syntax error,
+// told by the engine's own message `engine`.
+Failure statementFailure(const QString& engine, const QString& path)
 {
-    const QString engine = fromUtf8(sqlite3_errmsg(db_));
     // The name after "no such table: " or "no such column: ", without a schema prefix.
     const auto named = [&engine] {
         QString name = engine.mid(engine.indexOf(u':') + 1).trimmed();
@@ -545,81 +576,59 @@ void Database::fail(int rc) const
             name = name.mid(5);
         return name;
     };
-    int number = dberr::kEngine;
-    QString words;
-    switch (rc & 0xFF) {
-    case SQLITE_CANTOPEN:
+    if (engine.startsWith(QLatin1String("no such table"))) {
+        QString words = QStringLiteral("数据库中没有表“%1”").arg(named());
+        if (QFileInfo(path).size() == 0)
+            words += QStringLiteral("(文件是空的,0 字节)");
+        return {dberr::kTableNotFound, words};
+    }
+    if (engine.startsWith(QLatin1String("no such column")))
+        return {dberr::kFieldNotFound, QStringLiteral("表中没有字段“%1”").arg(named())};
+    if (engine.contains(QLatin1String("syntax error")) || engine.startsWith(QLatin1String("near ")))
+        return {dberr::kSyntax, QStringLiteral("查询语句有误")};
+    return {};
+}
+
+}  // namespace
+
+void Database::fail(int rc) const
+{
+    const int code = rc & 0xFF;
+    Failure f;
+    const auto plain = std::find_if(std::begin(kPlainFailures), std::end(kPlainFailures),
+                                    [code](const PlainFailure& p) { return p.code == code; });
+    if (plain != std::end(kPlainFailures)) {
+        f = {plain->number, QString::fromUtf8(plain->words)};
+    } else if (code == SQLITE_ERROR) {
+        f = statementFailure(fromUtf8(sqlite3_errmsg(db_)), path_);
+    } else if (code == SQLITE_CANTOPEN) {
         // The file or the journal beside it cannot be opened: say why when the file's
         // state tells it.
-        words = fileStateWords();
-        number = words.isEmpty() ? dberr::kCannotOpen : dberr::kReadOnly;
-        if (words.isEmpty())
-            words = QStringLiteral("文件不是数据库,或已损坏");
-        break;
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-        number = dberr::kCannotOpen;
-        words = QStringLiteral("文件不是数据库,或已损坏");
-        break;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        number = dberr::kLocked;
-        words = QStringLiteral("数据库文件正被其他程序锁定,请稍后再试");
-        break;
-    case SQLITE_READONLY:
-        number = dberr::kReadOnly;
-        if (rc == SQLITE_READONLY_DIRECTORY)
-            words = QStringLiteral("数据库文件所在的文件夹是只读的,不能写入");
-        else
-            words = fileStateWords();
-        if (words.isEmpty())
-            words = rc == SQLITE_READONLY_DBMOVED ? QStringLiteral("数据库文件已被移走、改名或删除")
-                                                  : QStringLiteral("数据库文件是只读的,不能写入");
-        break;
-    case SQLITE_FULL:
-        words = QStringLiteral("磁盘已满,不能写入");
-        break;
-    case SQLITE_IOERR:
-        words = fileStateWords();
-        if (!words.isEmpty())
-            number = dberr::kReadOnly;   // the file cannot be written where it was
-        if (words.isEmpty()) {
+        f.words = fileStateWords();
+        f.number = f.words.isEmpty() ? dberr::kCannotOpen : dberr::kReadOnly;
+        if (f.words.isEmpty())
+            f.words = QString::fromUtf8(kNotADatabase);
+    } else if (code == SQLITE_READONLY) {
+        f.number = dberr::kReadOnly;
+        f.words = rc == SQLITE_READONLY_DIRECTORY ? QStringLiteral("数据库文件所在的文件夹是只读的,不能写入")
+                                                  : fileStateWords();
+        if (f.words.isEmpty())
+            f.words = rc == SQLITE_READONLY_DBMOVED ? QStringLiteral("数据库文件已被移走、改名或删除")
+                                                    : QStringLiteral("数据库文件是只读的,不能写入");
+    } else if (code == SQLITE_IOERR) {
+        f.words = fileStateWords();
+        if (!f.words.isEmpty()) {
+            f.number = dberr::kReadOnly;   // the file cannot be written where it was
+        } else {
             const int e = sqlite3_system_errno(db_);
-            words = QStringLiteral("读写数据库文件时出错");
+            f.words = QStringLiteral("读写数据库文件时出错");
             if (e != 0)
-                words += QStringLiteral(":") + systemErrorText(e);
+                f.words += QStringLiteral(":") + systemErrorText(e);
         }
-        break;
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        words = QStringLiteral("没有访问数据库文件的权限");
-        break;
-    case SQLITE_CONSTRAINT:
-        words = QStringLiteral("记录不符合表的约束,没有写入");
-        break;
-    case SQLITE_NOMEM:
-        words = QStringLiteral("内存不足");
-        break;
-    case SQLITE_ERROR:
-        if (engine.startsWith(QLatin1String("no such table"))) {
-            number = dberr::kTableNotFound;
-            words = QStringLiteral("数据库中没有表“%1”").arg(named());
-            if (QFileInfo(path_).size() == 0)
-                words += QStringLiteral("(文件是空的,0 字节)");
-        } else if (engine.startsWith(QLatin1String("no such column"))) {
-            number = dberr::kFieldNotFound;
-            words = QStringLiteral("表中没有字段“%1”").arg(named());
-        } else if (engine.contains(QLatin1String("syntax error")) || engine.startsWith(QLatin1String("near "))) {
-            number = dberr::kSyntax;
-            words = QStringLiteral("查询语句有误");
-        }
-        break;
-    default:
-        break;
     }
-    if (words.isEmpty())
-        words = QStringLiteral("数据库引擎出错(代码 %1)").arg(rc);
-    throw DbError(number, words, path_);
+    if (f.words.isEmpty())
+        f.words = QStringLiteral("数据库引擎出错(代码 %1)").arg(rc);
+    throw DbError(f.number, f.words, path_);
 }
 
 QString Database::fileStateWords() const

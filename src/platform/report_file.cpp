@@ -129,7 +129,8 @@ PageSetup readPage(const QJsonValue& v)
     return p;
 }
 
-ReportGrid::Content readContent(const QJsonObject& root)
+// The file's format and version: a report file this program can read.
+void checkFormat(const QJsonObject& root)
 {
     if (root.value("format").toString() != QLatin1String(kReportFileFormat)) refuse(QStringLiteral("这不是报表文件"));
     const QJsonValue version = root.value("version");
@@ -138,20 +139,37 @@ ReportGrid::Content readContent(const QJsonObject& root)
     if (version.toDouble() > kReportFileVersion)
         refuse(QStringLiteral("报表文件的版本(%1)比本程序能读的版本(%2)新")
                    .arg(version.toDouble()).arg(kReportFileVersion));
+}
 
-    ReportGrid::Content c;
-    c.columns = readInt(root.value("columns"), 0, kMaxColumns, QStringLiteral("列数"));
-    c.rows = readInt(root.value("rows"), 0, kMaxRows, QStringLiteral("行数"));
-    if (long(c.columns) * long(c.rows) > kMaxCells)
-        refuse(QStringLiteral("单元格过多(%1列%2行,最多%3个)").arg(c.columns).arg(c.rows).arg(kMaxCells));
-    c.widths = readExtents(root, "columnWidths", c.columns, QStringLiteral("列宽"));
-    c.heights = readExtents(root, "rowHeights", c.rows, QStringLiteral("行高"));
-    c.frozenColumns = root.contains("frozenColumns")
-                          ? readInt(root["frozenColumns"], 0, c.columns, QStringLiteral("冻结的列数"))
-                          : 0;
-    c.frozenRows = root.contains("frozenRows") ? readInt(root["frozenRows"], 0, c.rows, QStringLiteral("冻结的行数")) : 0;
-    c.page = readPage(root.value("page"));
+// What a cell has over a plain cell: each setting it names must hold a valid value.
+void readCellSettings(const QJsonObject& o, const QString& where, Cell& cell)
+{
+    if (o.contains("text")) cell.text = readString(o["text"], kMaxTextLength, where + QStringLiteral("文字"));
+    if (o.contains("script"))
+        cell.script = readString(o["script"], kMaxScriptLength, where + QStringLiteral("脚本"));
+    if (o.contains("size"))
+        cell.fontSize = std::int16_t(readInt(o["size"], 1, kMaxFontSize, where + QStringLiteral("字号")));
+    if (o.contains("bold")) cell.bold = readBool(o["bold"], where + QStringLiteral("粗体"));
+    if (o.contains("align"))
+        cell.align = std::int8_t(readInt(o["align"], AlignLeft, AlignRight, where + QStringLiteral("对齐方式")));
+    if (o.contains("colour")) cell.colour = readColour(o["colour"], where + QStringLiteral("颜色"));
+    if (o.contains("wrap")) cell.wrap = readBool(o["wrap"], where + QStringLiteral("自动换行"));
+    if (o.contains("edges")) {
+        const QJsonArray edges = readArray(o, "edges", where + QStringLiteral("边线"));
+        if (edges.size() != 4) refuse(where + QStringLiteral("边线应有4条"));
+        for (qsizetype e = 0; e < 4; ++e) {
+            if (!edges[e].isArray() || edges[e].toArray().size() != 2) refuse(where + QStringLiteral("边线格式不对"));
+            const QJsonArray line = edges[e].toArray();
+            cell.edges[std::size_t(e)].weight =
+                std::int8_t(readInt(line[0], 0, kMaxBorderWeight, where + QStringLiteral("边线粗细")));
+            cell.edges[std::size_t(e)].colour = readColour(line[1], where + QStringLiteral("边线颜色"));
+        }
+    }
+}
 
+// The cells that are not plain, each at its place within the grid of `c`.
+void readCells(const QJsonObject& root, ReportGrid::Content& c)
+{
     c.cells.assign(std::size_t(c.columns) * std::size_t(c.rows), Cell{});
     const QJsonArray cells = root.contains("cells") ? readArray(root, "cells", QStringLiteral("单元格")) : QJsonArray{};
     if (cells.size() > qsizetype(c.cells.size())) refuse(QStringLiteral("单元格的个数超过了表格"));
@@ -162,30 +180,13 @@ ReportGrid::Content readContent(const QJsonObject& root)
         const int col = readInt(o.value("c"), 1, std::max(c.columns, 1), where + QStringLiteral("列号"));
         const int row = readInt(o.value("r"), 1, std::max(c.rows, 1), where + QStringLiteral("行号"));
         if (col > c.columns || row > c.rows) refuse(where + QStringLiteral("位置不在表格内"));
-        Cell& cell = c.cells[std::size_t(row - 1) * std::size_t(c.columns) + std::size_t(col - 1)];
-        if (o.contains("text")) cell.text = readString(o["text"], kMaxTextLength, where + QStringLiteral("文字"));
-        if (o.contains("script"))
-            cell.script = readString(o["script"], kMaxScriptLength, where + QStringLiteral("脚本"));
-        if (o.contains("size"))
-            cell.fontSize = std::int16_t(readInt(o["size"], 1, kMaxFontSize, where + QStringLiteral("字号")));
-        if (o.contains("bold")) cell.bold = readBool(o["bold"], where + QStringLiteral("粗体"));
-        if (o.contains("align"))
-            cell.align = std::int8_t(readInt(o["align"], AlignLeft, AlignRight, where + QStringLiteral("对齐方式")));
-        if (o.contains("colour")) cell.colour = readColour(o["colour"], where + QStringLiteral("颜色"));
-        if (o.contains("wrap")) cell.wrap = readBool(o["wrap"], where + QStringLiteral("自动换行"));
-        if (o.contains("edges")) {
-            const QJsonArray edges = readArray(o, "edges", where + QStringLiteral("边线"));
-            if (edges.size() != 4) refuse(where + QStringLiteral("边线应有4条"));
-            for (qsizetype e = 0; e < 4; ++e) {
-                if (!edges[e].isArray() || edges[e].toArray().size() != 2) refuse(where + QStringLiteral("边线格式不对"));
-                const QJsonArray line = edges[e].toArray();
-                cell.edges[std::size_t(e)].weight =
-                    std::int8_t(readInt(line[0], 0, kMaxBorderWeight, where + QStringLiteral("边线粗细")));
-                cell.edges[std::size_t(e)].colour = readColour(line[1], where + QStringLiteral("边线颜色"));
-            }
-        }
+        readCellSettings(o, where, c.cells[std::size_t(row - 1) * std::size_t(c.columns) + std::size_t(col - 1)]);
     }
+}
 
+// The merged blocks: each within the grid of `c`, of more than one cell, and overlapping none.
+void readMerges(const QJsonObject& root, ReportGrid::Content& c)
+{
     const QJsonArray merges = root.contains("merges") ? readArray(root, "merges", QStringLiteral("合并")) : QJsonArray{};
     if (merges.size() > qsizetype(c.cells.size())) refuse(QStringLiteral("合并区域过多"));
     std::vector<bool> covered(c.cells.size(), false);
@@ -209,6 +210,25 @@ ReportGrid::Content readContent(const QJsonObject& root)
             }
         c.merges.push_back(b);
     }
+}
+
+ReportGrid::Content readContent(const QJsonObject& root)
+{
+    checkFormat(root);
+    ReportGrid::Content c;
+    c.columns = readInt(root.value("columns"), 0, kMaxColumns, QStringLiteral("列数"));
+    c.rows = readInt(root.value("rows"), 0, kMaxRows, QStringLiteral("行数"));
+    if (long(c.columns) * long(c.rows) > kMaxCells)
+        refuse(QStringLiteral("单元格过多(%1列%2行,最多%3个)").arg(c.columns).arg(c.rows).arg(kMaxCells));
+    c.widths = readExtents(root, "columnWidths", c.columns, QStringLiteral("列宽"));
+    c.heights = readExtents(root, "rowHeights", c.rows, QStringLiteral("行高"));
+    c.frozenColumns = root.contains("frozenColumns")
+                          ? readInt(root["frozenColumns"], 0, c.columns, QStringLiteral("冻结的列数"))
+                          : 0;
+    c.frozenRows = root.contains("frozenRows") ? readInt(root["frozenRows"], 0, c.rows, QStringLiteral("冻结的行数")) : 0;
+    c.page = readPage(root.value("page"));
+    readCells(root, c);
+    readMerges(root, c);
     return c;
 }
 

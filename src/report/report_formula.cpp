@@ -3,6 +3,7 @@
 #include "platform/vbnum.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace talvenor {
 
@@ -24,6 +25,36 @@ struct Report {
     ReportGrid& g;
     const SheetValue& s;
     bool withPrices;
+
+    // How a cell's text is shown: blue, wrapped, aligned; plain leaves the cell as it is.
+    enum Style : unsigned { Plain = 0, Blue = 1, Wrap = 2, Left = 4, Centre = 8, Right = 16 };
+    struct Place {
+        int column, row;
+    };
+    // A cell's text, written as one step: its block merged (when it spans more than the
+    // cell; `to` of 0, 0 is the cell alone), coloured, aligned, the text, and wrapped.
+    struct Text {
+        Place at;
+        Place to;
+        unsigned style;
+        QString text;
+    };
+
+    void write(std::initializer_list<Text> texts)
+    {
+        for (const Text& t : texts)
+            report::skipFailedStep([&] {
+                const auto [c, r] = t.at;
+                if (t.to.column && (t.to.column != c || t.to.row != r)) g.op24_merge(c, r, t.to.column, t.to.row);
+                if (t.style & Blue) g.op33_textColour(c, r, report::kBlue);
+                if (t.style & (Left | Centre | Right))
+                    g.op39_alignment(c, r, t.style & Left     ? report::AlignLeft
+                                           : t.style & Centre ? report::AlignCentre
+                                                              : report::AlignRight);
+                g.op87_text(c, r, t.text);
+                if (t.style & Wrap) g.setWrap(c, r, true);
+            });
+    }
 
     // ------------------------------------------------------------------ set-up, rows 1 to 14
 
@@ -60,30 +91,16 @@ struct Report {
             g.op24_merge(1, 1, g.op67_columnCount(), 1);
             g.op87_text(1, 1, title);
         });
-        report::skipFailedStep([&] {
-            g.op24_merge(1, 2, 2, 2);
-            g.op39_alignment(1, 2, report::AlignRight);
-            g.op87_text(1, 2, QStringLiteral("复混肥名称:"));
-        });
-        report::skipFailedStep([&] {
-            g.op24_merge(3, 2, 4, 2);
-            g.op87_text(3, 2, s.fuhefeimingcheng);
-        });
+        write({{{1, 2}, {2, 2}, Right, QStringLiteral("复混肥名称:")},
+               {{3, 2}, {4, 2}, Plain, s.fuhefeimingcheng}});
         report::skipFailedStep([&] {
             g.op39_alignment(5, 2, report::AlignCentre);
             g.op32_fontSize(5, 2, 12);
             g.op24_merge(5, 2, 7, 2);
             g.op87_text(5, 2, gradeText(s));
         });
-        report::skipFailedStep([&] {
-            g.op24_merge(8, 2, 9, 2);
-            g.op39_alignment(8, 2, report::AlignRight);
-            g.op87_text(8, 2, QStringLiteral("配方编号:"));
-        });
-        report::skipFailedStep([&] {
-            g.op24_merge(10, 2, 11, 2);
-            g.op87_text(10, 2, s.peifangbianhao);
-        });
+        write({{{8, 2}, {9, 2}, Right, QStringLiteral("配方编号:")},
+               {{10, 2}, {11, 2}, Plain, s.peifangbianhao}});
     }
 
     // Weight-1 borders of a cell of a table block: the whole box inside, the top and
@@ -172,116 +189,44 @@ struct Report {
         const int r = l.row;
         // The actual contents' right-hand cells stand over rows 19 and 20, beside line 5.
         const int bottom = r == 19 ? 20 : r;
-        report::skipFailedStep([&] {
-            g.op24_merge(1, r, 2, r);
-            g.op87_text(1, r, QString::fromUtf8(l.caption));
-        });
-        report::skipFailedStep([&] {
-            g.op24_merge(3, r, 5, r);
-            g.op33_textColour(3, r, report::kBlue);
-            g.op39_alignment(3, r, report::AlignCentre);
-            g.op87_text(3, r, *l.a + u':' + *l.b + u':' + *l.c);
-        });
-        report::skipFailedStep([&] {
-            g.op24_merge(6, r, 7, bottom);
-            g.op87_text(6, r, QString::fromUtf8(l.totalCaption));
-        });
-        report::skipFailedStep([&] {
-            if (bottom != r) g.op24_merge(8, r, 8, bottom);
-            g.op33_textColour(8, r, report::kBlue);
-            g.op87_text(8, r, summaryTotalText(*l.total));
-        });
-        report::skipFailedStep([&] {
-            g.op24_merge(9, r, 10, bottom);
-            g.op87_text(9, r, QString::fromUtf8(l.organicCaption));
-        });
-        report::skipFailedStep([&] {
-            if (bottom != r) g.op24_merge(11, r, 11, bottom);
-            g.op33_textColour(11, r, report::kBlue);
-            g.op87_text(11, r, u' ' + *l.organic);
+        write({
+            {{1, r}, {2, r}, Plain, QString::fromUtf8(l.caption)},
+            {{3, r}, {5, r}, Blue | Centre, *l.a + u':' + *l.b + u':' + *l.c},
+            {{6, r}, {7, bottom}, Plain, QString::fromUtf8(l.totalCaption)},
+            {{8, r}, {8, bottom}, Blue, summaryTotalText(*l.total)},
+            {{9, r}, {10, bottom}, Plain, QString::fromUtf8(l.organicCaption)},
+            {{11, r}, {11, bottom}, Blue, u' ' + *l.organic},
         });
     }
 
     void moistureLine()
     {
-        report::skipFailedStep([&] {
-            g.op24_merge(1, 20, 2, 20);
-            g.op87_text(1, 20, QStringLiteral("5.实际水分为(%):"));
-        });
-        report::skipFailedStep([&] {
-            g.op24_merge(3, 20, 5, 20);
-            g.op33_textColour(3, 20, report::kBlue);
-            g.op39_alignment(3, 20, report::AlignCentre);
-            g.op87_text(3, 20, s.shih2o);
-        });
+        write({{{1, 20}, {2, 20}, Plain, QStringLiteral("5.实际水分为(%):")},
+               {{3, 20}, {5, 20}, Blue | Centre, s.shih2o}});
     }
 
     // ------------------------------------------------------------------ rows 22 to 28, borders
 
     void lowerRows()
     {
-        report::skipFailedStep([&] { g.op87_text(1, 22, QStringLiteral("7.成品价格(元/吨):")); });
-        report::skipFailedStep([&] {
-            g.op24_merge(3, 22, 5, 22);
-            g.op33_textColour(3, 22, report::kBlue);
-            g.op39_alignment(3, 22, report::AlignCentre);
-            g.op87_text(3, 22, withPrices ? s.shijiage : QString());
-        });
-        report::skipFailedStep([&] {
-            g.op24_merge(6, 22, 10, 22);
-            g.op39_alignment(6, 22, report::AlignLeft);
-            g.op87_text(6, 22, QStringLiteral("原料按 ") + s.Combo3 + QStringLiteral("% 损耗后成本(元/吨):"));
-        });
-        report::skipFailedStep([&] {
-            g.op33_textColour(11, 22, report::kBlue);
-            g.op39_alignment(11, 22, report::AlignCentre);
-            g.op87_text(11, 22, withPrices ? s.shijiage2 : QString());
-        });
-        report::skipFailedStep([&] {
-            g.op24_merge(1, 23, 2, 23);
-            g.op87_text(1, 23, QStringLiteral("8.化验结果(%):"));
-        });
-        report::skipFailedStep([&] {
-            g.op24_merge(3, 23, 11, 23);
-            g.op33_textColour(3, 23, report::kBlue);
-            g.op87_text(3, 23, labLine(s).value_or(QStringLiteral(" ")));
-        });
-        report::skipFailedStep([&] {
-            g.op39_alignment(1, 24, report::AlignRight);
-            g.op87_text(1, 24, QStringLiteral("备  注:"));
-        });
-        report::skipFailedStep([&] {
-            g.op24_merge(2, 24, 11, 24);
-            g.op33_textColour(2, 24, report::kBlue);
-            g.op87_text(2, 24, s.beizhu_Text);
+        const QString cost = QStringLiteral("原料按 ") + s.Combo3 + QStringLiteral("% 损耗后成本(元/吨):");
+        const QString date = s.nian + QStringLiteral(" 年") + s.yue + QStringLiteral(" 月") + s.ri + QStringLiteral(" 日");
+        write({
+            {{1, 22}, {}, Plain, QStringLiteral("7.成品价格(元/吨):")},
+            {{3, 22}, {5, 22}, Blue | Centre, withPrices ? s.shijiage : QString()},
+            {{6, 22}, {10, 22}, Left, cost},
+            {{11, 22}, {}, Blue | Centre, withPrices ? s.shijiage2 : QString()},
+            {{1, 23}, {2, 23}, Plain, QStringLiteral("8.化验结果(%):")},
+            {{3, 23}, {11, 23}, Blue, labLine(s).value_or(QStringLiteral(" "))},
+            {{1, 24}, {}, Right, QStringLiteral("备  注:")},
             // The remark may take its 160 bytes and several lines: all of it is printed.
-            g.setWrap(2, 24, true);
-        });
-        report::skipFailedStep([&] {
-            g.op24_merge(1, 26, 2, 26);
-            g.op39_alignment(1, 26, report::AlignRight);
-            g.op87_text(1, 26, QStringLiteral("审 核:"));
-        });
-        // The reviewer's box is never filled: its cell stays empty.
-        report::skipFailedStep([&] {
-            g.op24_merge(3, 26, 4, 26);
-            g.op87_text(3, 26, QString());
-        });
-        report::skipFailedStep([&] {
-            g.op24_merge(8, 26, 9, 26);
-            g.op39_alignment(8, 26, report::AlignRight);
-            g.op87_text(8, 26, QStringLiteral("制 表:"));
-        });
-        report::skipFailedStep([&] {
-            g.op24_merge(10, 26, 11, 26);
-            g.op33_textColour(10, 26, report::kBlue);
-            g.op87_text(10, 26, s.zhibiao);
-        });
-        report::skipFailedStep([&] {
-            g.op24_merge(8, 28, 11, 28);
-            g.op33_textColour(8, 28, report::kBlue);
-            g.op39_alignment(8, 28, report::AlignCentre);
-            g.op87_text(8, 28, s.nian + QStringLiteral(" 年") + s.yue + QStringLiteral(" 月") + s.ri + QStringLiteral(" 日"));
+            {{2, 24}, {11, 24}, Blue | Wrap, s.beizhu_Text},
+            {{1, 26}, {2, 26}, Right, QStringLiteral("审 核:")},
+            // The reviewer's box is never filled: its cell stays empty.
+            {{3, 26}, {4, 26}, Plain, QString()},
+            {{8, 26}, {9, 26}, Right, QStringLiteral("制 表:")},
+            {{10, 26}, {11, 26}, Blue, s.zhibiao},
+            {{8, 28}, {11, 28}, Blue | Centre, date},
         });
     }
 

@@ -13,7 +13,9 @@ namespace {
 constexpr int kWidths[kQueryReportColumns] = {90, 80, 90, 55, 55, 55, 55, 55, 65, 55, 55, 55, 55, 55, 65, 65};
 const char* const kContentHeadings[6] = {"N%", "P2O5%", "K2O%", "H2O%", "∑%", "有机质%"};
 
-void layOut(ReportGrid& g, const QueryPageCaptions& p)
+// The page's shape: landscape, fitted to the width, its column widths and row heights, the
+// titles' fonts large and bold and every other row's smaller.
+void layOutSizes(ReportGrid& g)
 {
     g.op146_setPortrait(false);
     g.op67_setColumnCount(kQueryReportColumns);
@@ -31,7 +33,11 @@ void layOut(ReportGrid& g, const QueryPageCaptions& p)
         g.op34_bold(c, 2, 0, true);
         for (int r = 3; r <= rows; ++r) g.op32_fontSize(c, r, 12);
     }
+}
 
+// The two title lines in red across the page, then the column headings of rows 3 and 4.
+void layOutHeadings(ReportGrid& g, const QueryPageCaptions& p)
+{
     const auto titleLine = [&](int row, const QString& text) {
         g.op33_textColour(1, row, report::kRed);
         g.op39_alignment(1, row, report::AlignCentre);
@@ -55,7 +61,11 @@ void layOut(ReportGrid& g, const QueryPageCaptions& p)
         g.op39_alignment(c, 4, report::AlignCentre);
         g.op87_text(c, 4, QString::fromUtf8(kContentHeadings[(c - 4) % 6]));
     }
+}
 
+// The page's records from row 5, in blue and without thousands separators.
+void layOutRecords(ReportGrid& g, const QueryPageCaptions& p)
+{
     for (int i = 0; i < kQueryPageRows; ++i) {
         const QueryRowTexts& row = p.rows[std::size_t(i)];
         for (int c = 1; c <= kQueryReportColumns; ++c) {
@@ -66,20 +76,34 @@ void layOut(ReportGrid& g, const QueryPageCaptions& p)
             g.op87_text(c, 5 + i, text);
         }
     }
+}
 
-    g.op39_alignment(10, 21, report::AlignRight);
-    g.op87_text(10, 21, QStringLiteral("第"));
-    g.op39_alignment(11, 21, report::AlignCentre);
-    g.op33_textColour(11, 21, report::kRed);
-    g.op87_text(11, 21, p.page);
-    g.op39_alignment(12, 21, report::AlignCentre);
-    g.op87_text(12, 21, QStringLiteral("页  共"));
-    g.op39_alignment(13, 21, report::AlignCentre);
-    g.op33_textColour(13, 21, report::kRed);
-    g.op87_text(13, 21, p.pageCount);
-    g.op39_alignment(14, 21, report::AlignLeft);
-    g.op87_text(14, 21, QStringLiteral("页"));
+// "第 n 页  共 m 页" across columns 10 to 14 of row 21, the numbers in red.
+void layOutPageLine(ReportGrid& g, const QueryPageCaptions& p)
+{
+    const QString first = QStringLiteral("第"), between = QStringLiteral("页  共"), last = QStringLiteral("页");
+    const struct {
+        int column;
+        report::Align align;
+        const QString& text;
+        bool red;
+    } cells[] = {{10, report::AlignRight, first, false},
+                 {11, report::AlignCentre, p.page, true},
+                 {12, report::AlignCentre, between, false},
+                 {13, report::AlignCentre, p.pageCount, true},
+                 {14, report::AlignLeft, last, false}};
+    for (const auto& cell : cells) {
+        g.op39_alignment(cell.column, 21, cell.align);
+        if (cell.red)
+            g.op33_textColour(cell.column, 21, report::kRed);
+        g.op87_text(cell.column, 21, cell.text);
+    }
+}
 
+// The records' block ruled: the cells of columns 2 to 15 boxed, those of the first and last
+// column ruled above and below only, the block's top and bottom rules heavier.
+void layOutBorders(ReportGrid& g)
+{
     for (int c = 1; c <= kQueryReportColumns; ++c) {
         for (int r = 3; r <= 19; ++r) {
             if (c >= 2 && c <= 15) {
@@ -92,7 +116,15 @@ void layOut(ReportGrid& g, const QueryPageCaptions& p)
         g.op61_border(c, 3, report::EdgeTop, 2, 0);
         g.op61_border(c, 19, report::EdgeBottom, 2, 0);
     }
+}
 
+void layOut(ReportGrid& g, const QueryPageCaptions& p)
+{
+    layOutSizes(g);
+    layOutHeadings(g, p);
+    layOutRecords(g, p);
+    layOutPageLine(g, p);
+    layOutBorders(g);
     g.op149_setMarginTop(250);
     g.op150_setMarginRight(100);
     g.op148_setMarginLeft(170);

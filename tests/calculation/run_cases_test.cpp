@@ -209,7 +209,27 @@ TEST_P(CalculationRunCase, Run)
     CalculationEngine engine;
     RecordingHooks hooks;
     const RunResult r = engine.run(in, hooks);
-    expectRun(c.value(QStringLiteral("expect")).toObject(), r, hooks);
+    const QJsonObject expected = c.value(QStringLiteral("expect")).toObject();
+    expectRun(expected, r, hooks);
+    if (r.totals[0].isEmpty())
+        return;  // the run ended before its write-back
+    // The write-back on its own, outside any run, from the sheet and the amounts the run
+    // found: it gives what the case records, and all that the run wrote back.
+    SCOPED_TRACE("writeBack");
+    const WriteBack w = writeBack(in.sheet, r.shuliang);
+    auto recorded = [&](const char* key, const auto& texts) {
+        if (expected.contains(QLatin1String(key)))
+            expectTexts(key, expected.value(QLatin1String(key)), texts);
+    };
+    recorded("shuliang", w.shuliang);
+    recorded("totals", w.totals);
+    recorded("actual", w.actual);
+    EXPECT_EQ(w.shuliang, r.shuliang);
+    EXPECT_EQ(w.totals, r.totals);
+    EXPECT_EQ(w.actual, r.actual);
+    if (r.end == RunEnd::Finished) {  // a stopped run keeps no amounts for the closing checks
+        EXPECT_EQ(w.amount, r.amount);
+    }
 }
 
 // A case file is named with letters, digits and underscores only: its name is the test's.
