@@ -3,16 +3,20 @@
 // bar and are chosen with the mouse. Message boxes are answered by the scripted dialogs,
 // and any message the step does not expect fails the test.
 #include "app/window/form1.h"
+#include "database/database_files.h"
 #include "database/window/form3.h"
 #include "platform/dialogs.h"
 #include "platform/launcher.h"
 #include "platform/recordset.h"
 #include "platform/window/ui_data_control.h"
+#include "record/columns.h"
+#include "record/settings_columns.h"
 #include "record/window/form2.h"
 #include "report/window/form_wek_dayin.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
@@ -444,6 +448,223 @@ TEST_F(RealWindowTest, ThePasswordIsSetChangedAndRemovedFromTheMenu)
     EXPECT_EQ(setting("启动密码"), QString());
     EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("取消密码成功!"));
 }
+
+// ------------------------------------------------------------------ without a usable database
+enum class DatabaseFault { Empty, Missing, Directory, Garbage, Locked };
+
+struct DatabaseFaultCase {
+    DatabaseFault fault;
+    const char* name;
+};
+
+const DatabaseFaultCase kDatabaseFaults[] = {
+    {DatabaseFault::Empty, "empty"},     {DatabaseFault::Missing, "missing"}, {DatabaseFault::Directory, "directory"},
+    {DatabaseFault::Garbage, "garbage"}, {DatabaseFault::Locked, "locked"},
+};
+
+void PrintTo(const DatabaseFaultCase& c, std::ostream* os) { *os << c.name; }
+
+// A file's bytes by their checksum; a file that cannot be read gives nothing.
+QByteArray fileChecksum(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()
+                                       : QByteArray();
+}
+
+// The formula records of a database file that hold `where` (an SQL condition on the row,
+// its values in `params`).
+int formulaCount(const QString& path, const QString& where = QStringLiteral("1"), std::vector<FieldValue> params = {})
+{
+    int count = -1;
+    Database::open(path, Database::Mode::ReadOnly)
+        ->forEachRow(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(QString::fromUtf8(kFormulaTable), where),
+                     params, [&](const std::vector<FieldValue>& row) { count = row[0].value_or("-1").toInt(); });
+    return count;
+}
+
+// A fresh program folder whose settings name the only formula database in it, made
+// unusable by one fault before the program starts.
+class RealWindowNoDatabaseTest : public RealWindowTest, public ::testing::WithParamInterface<DatabaseFaultCase> {
+protected:
+    void SetUp() override
+    {
+        RealWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QStringList databases = listDatabaseFiles(databaseFolder(dir.path()));
+        ASSERT_EQ(databases.size(), 1) << databases.join('|').toStdString();
+        current = formulaDatabasePath(dir.path(), databases.front());
+        for (const char* fixed : {kTemplateDatabase, kInitialDatabase}) {
+            const QString path = fixedDatabasePath(dir.path(), fixed);
+            fixedBefore.push_back({path, fileChecksum(path), formulaCount(path)});
+        }
+        ASSERT_NO_FATAL_FAILURE(makeFault(GetParam().fault));
+        currentBefore = fileChecksum(current);
+    }
+    void TearDown() override
+    {
+        RealWindowTest::TearDown();
+        if (lock) {
+            lock->kill();
+            lock->waitForFinished(10000);
+        }
+    }
+
+    void makeFault(DatabaseFault fault)
+    {
+        const auto write = [this](const QByteArray& bytes) {
+            QFile f(current);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        };
+        switch (fault) {
+        case DatabaseFault::Empty:
+            ASSERT_NO_FATAL_FAILURE(write(QByteArray()));
+            break;
+        case DatabaseFault::Missing:
+            ASSERT_TRUE(QFile::remove(current));
+            break;
+        case DatabaseFault::Directory:
+            ASSERT_TRUE(QFile::remove(current));
+            ASSERT_TRUE(QDir().mkdir(current));
+            break;
+        case DatabaseFault::Garbage: {
+            QByteArray bytes(8192, '\0');
+            for (int i = 0; i < bytes.size(); ++i)
+                bytes[i] = char((i * 131 + 7) % 251);
+            ASSERT_NO_FATAL_FAILURE(write(bytes));
+            break;
+        }
+        case DatabaseFault::Locked:
+            // Another program holds the file in an exclusive transaction for as long as the
+            // test runs.
+            lock = std::make_unique<QProcess>();
+            lock->start(QStringLiteral("python3"),
+                        {"-c",
+                         "import sqlite3,sys,time\n"
+                         "c=sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                         "c.execute('BEGIN EXCLUSIVE')\n"
+                         "print('locked', flush=True)\n"
+                         "time.sleep(3600)\n",
+                         current});
+            QByteArray said;
+            ASSERT_TRUE(waitFor([this, &said] {
+                said += lock->readAllStandardOutput();
+                return lock->state() == QProcess::NotRunning || said.contains("locked");
+            })) << "the other program did not take the lock";
+            ASSERT_EQ(lock->state(), QProcess::Running) << lock->readAllStandardError().toStdString();
+            break;
+        }
+    }
+
+    // The template and the initial database hold the records and the bytes they held.
+    void expectFixedDatabasesUnchanged()
+    {
+        for (const FixedDatabase& d : fixedBefore) {
+            EXPECT_EQ(fileChecksum(d.path), d.checksum) << d.path.toStdString();
+            EXPECT_EQ(formulaCount(d.path), d.rows) << d.path.toStdString();
+        }
+    }
+
+    // The faulty file is as the fault left it: the program made nothing in its place.
+    void expectFaultUnchanged()
+    {
+        switch (GetParam().fault) {
+        case DatabaseFault::Missing:
+            EXPECT_FALSE(QFileInfo::exists(current));
+            break;
+        case DatabaseFault::Directory:
+            EXPECT_TRUE(QFileInfo(current).isDir());
+            break;
+        default:
+            EXPECT_EQ(fileChecksum(current), currentBefore);
+            break;
+        }
+    }
+
+    // One command from the sheet's menu bar, refused with the message that names the file.
+    void expectRefused(int caption, std::vector<QAction*> path, const QString& operation)
+    {
+        const QString refusal = QStringLiteral("没有可用的配方数据库,不能%1!").arg(operation);
+        dialogs->expected = {refusal};
+        const qsizetype before = dialogs->messages().size();
+        ASSERT_NO_FATAL_FAILURE(choose(caption, std::move(path)));
+        ASSERT_TRUE(waitFor([&] { return dialogs->messages().size() > before; })) << "no refusal";
+        const QString m = dialogs->lastMessage();
+        EXPECT_EQ(dialogs->messages().size(), before + 1) << dialogs->messages().join('|').toStdString();
+        EXPECT_TRUE(m.startsWith(refusal)) << m.toStdString();
+        EXPECT_TRUE(m.contains(QDir::toNativeSeparators(current))) << m.toStdString();
+        EXPECT_FALSE(editing());
+    }
+
+    static QString counterError() { return QStringLiteral("         错误"); }
+
+    struct FixedDatabase {
+        QString path;
+        QByteArray checksum;
+        int rows = 0;
+    };
+    QString current;   // the database file the settings name
+    QByteArray currentBefore;
+    std::vector<FixedDatabase> fixedBefore;
+    std::unique_ptr<QProcess> lock;
+};
+
+// The start-up tells the fault once and the window stands with "错误" in the counter; Add
+// from either menu is refused naming the file, and nothing reaches the template; a new
+// database from 工具 > 选择数据库 takes the record the technician adds and saves.
+TEST_P(RealWindowNoDatabaseTest, AddIsRefusedUntilANewDatabaseTakesTheRecord)
+{
+    dialogs->expected = {QStringLiteral("paixu_Click_出现错误!")};
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join('|').toStdString();
+    EXPECT_TRUE(dialogs->lastMessage().contains(QDir::toNativeSeparators(current)))
+        << dialogs->lastMessage().toStdString();
+    ASSERT_TRUE(waitFor([this] { return form->Data1->caption() == counterError(); }))
+        << "the counter reads " << form->Data1->caption().toStdString();
+    EXPECT_EQ(form->Data1->recordset(), nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(expectRefused(0, {form->wek_tianjia}, QStringLiteral("添加")));
+    ASSERT_NO_FATAL_FAILURE(expectRefused(1, {form->bianji[0]}, QStringLiteral("添加")));
+    EXPECT_EQ(form->Data1->caption(), counterError());
+    expectFixedDatabasesUnchanged();
+
+    dialogs->expected = {QStringLiteral("确实_新建数据库_吗?")};
+    const int inputsBefore = dialogs->count(ScriptedDialogs::Asked::Input);
+    ASSERT_NO_FATAL_FAILURE(choose(4, {form->shujuku, form->shujuku1[0]}));
+    ASSERT_TRUE(waitFor([this] { return form->Data1->recordset() != nullptr && form->isEnabled(); }))
+        << dialogs->messages().join('|').toStdString();
+    EXPECT_EQ(dialogs->count(ScriptedDialogs::Asked::Input), inputsBefore);
+    const QString made = setting(kSettingsDatabaseName);
+    const QString madePath = formulaDatabasePath(dir.path(), made);
+    ASSERT_FALSE(made.isEmpty());
+    EXPECT_NE(madePath, current);
+    EXPECT_EQ(form->Data1->databaseName(), madePath);
+    ASSERT_TRUE(waitFor([this] { return form->Data1->caption() != counterError(); }));
+    // A copy of the template: its records and no more.
+    const int rows = fixedBefore.front().rows;
+    EXPECT_EQ(formulaCount(madePath), rows);
+
+    dialogs->expected = {QStringLiteral("确实要_添加_吗?")};
+    ASSERT_NO_FATAL_FAILURE(choose(0, {form->wek_tianjia}));
+    ASSERT_TRUE(waitFor([this] { return editing(); }));
+    const QString product = QStringLiteral("15-15-15");
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->fuhefeimingcheng, product));
+    dialogs->expected = {QStringLiteral("确实要_保存_吗?")};
+    ASSERT_NO_FATAL_FAILURE(choose(0, {form->baocun}));
+    ASSERT_TRUE(waitFor([this] { return !editing(); })) << dialogs->messages().join('|').toStdString();
+
+    EXPECT_EQ(formulaCount(madePath), rows + 1);
+    EXPECT_EQ(formulaCount(madePath, QStringLiteral("复合肥名称 = ?1"), {product}), 1);
+    expectFixedDatabasesUnchanged();
+    expectFaultUnchanged();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFault, RealWindowNoDatabaseTest, ::testing::ValuesIn(kDatabaseFaults),
+                         [](const ::testing::TestParamInfo<DatabaseFaultCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace talvenor
