@@ -197,7 +197,7 @@ bool forEachProductBySeeks(Database& db, int limit, const std::function<void(con
 
 // The largest formula number: that of the plain numbers, read from the top of their index,
 // and those of every other number (few as a rule), each read digit by digit.
-double largestFormulaNumber(Database& db, const QString& table)
+double largestNumberOf(Database& db, const QString& table)
 {
     double largest = 0;
     const auto onNumber = [&largest](const std::vector<Database::RawValue>& row) {
@@ -320,7 +320,7 @@ FormulaScan scanFormulas(Database& db)
 {
     const QString table = quoteIdentifier(QString::fromUtf8(kFormulaTable));
     FormulaScan scan;
-    scan.largestNumber = largestFormulaNumber(db, table);
+    scan.largestNumber = largestNumberOf(db, table);
 
     ProductLabels found;
     const auto onProduct = [&found](const std::vector<Database::RawValue>& row) { found.add(row); };
@@ -337,13 +337,58 @@ FormulaScan scanFormulas(Database& db)
                              onProduct(row);
                          });
     }
-    if (!found.otherLabels.isEmpty())
+    scan.labelsAlike = !found.otherLabels.isEmpty();
+    if (scan.labelsAlike)
         settleLabelsAlike(db, table, found);
     scan.labels = std::move(found.labels);
     // The products come in the order of their values, which is nearly that of the labels.
     if (!std::is_sorted(scan.labels.begin(), scan.labels.end()))
         std::sort(scan.labels.begin(), scan.labels.end());
     return scan;
+}
+
+double largestFormulaNumber(Database& db)
+{
+    return largestNumberOf(db, quoteIdentifier(QString::fromUtf8(kFormulaTable)));
+}
+
+std::optional<ProductValues> storedProduct(Database& db, std::int64_t rowid)
+{
+    std::optional<ProductValues> product;
+    db.forEachRow(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?1")
+                      .arg(productColumns(), quoteIdentifier(QString::fromUtf8(kFormulaTable))),
+                  {QString::number(rowid)}, [&product](const std::vector<FieldValue>& row) { product = row; });
+    return product;
+}
+
+bool productHeldElsewhere(Database& db, const ProductValues& product, std::int64_t except)
+{
+    QStringList same;
+    for (const char* c : kLabelColumns)
+        same << QStringLiteral("%1 IS ?%2").arg(column(c)).arg(same.size() + 1);
+    std::vector<FieldValue> params(product.begin(), product.end());
+    params.push_back(QString::number(except));
+    bool held = false;
+    db.forEachRow(QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND rowid<>?%3 LIMIT 1")
+                      .arg(quoteIdentifier(QString::fromUtf8(kFormulaTable)), same.join(QStringLiteral(" AND ")))
+                      .arg(params.size()),
+                  params, [&held](const std::vector<FieldValue>&) { held = true; });
+    return held;
+}
+
+bool productsKeptByWrite(Database& db, const std::optional<ProductValues>& before, std::int64_t written,
+                         bool deleted)
+{
+    if (deleted)
+        return before && productHeldElsewhere(db, *before, written);
+    const std::optional<ProductValues> after = storedProduct(db, written);
+    if (!after)
+        return false;
+    if (before && *before == *after)
+        return true;
+    // A product the write took away must still be held by another record, and the one it
+    // brought must have been held already.
+    return (!before || productHeldElsewhere(db, *before, written)) && productHeldElsewhere(db, *after, written);
 }
 
 }  // namespace talvenor

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace talvenor {
@@ -39,6 +41,9 @@ const std::vector<ScanIndex>& scanIndexes();
 struct FormulaScan {
     double largestNumber = 0;   // bianhaomax: 0 for an empty table
     QStringList labels;          // one per product, ascending by character code
+    // Some labels differ in blanks alone: which of them stands for its product depends on
+    // the records' name order, so any write can change the labels.
+    bool labelsAlike = false;
 };
 // The largest formula number and the distinct labels of table 配方, each label kept as
 // built for the first record in name order that gave it. The table's distinct products
@@ -46,5 +51,22 @@ struct FormulaScan {
 // the number from the index of the plain numbers' values, so that the pass costs little
 // more than the products it finds. Throws DbError when the table cannot be read.
 FormulaScan scanFormulas(Database& db);
+// The largest formula number alone (the first half of the pass).
+double largestFormulaNumber(Database& db);
+
+// The labels are a function of the distinct values of the five product columns (the
+// kLabelColumns), so a write that leaves that set as it was leaves the labels as they
+// were; these two tell, each with one read of the products' index.
+using ProductValues = std::vector<FieldValue>;
+// The product columns of the record with this rowid; nothing when there is none.
+std::optional<ProductValues> storedProduct(Database& db, std::int64_t rowid);
+// Whether a record other than `except` holds these product values.
+bool productHeldElsewhere(Database& db, const ProductValues& product, std::int64_t except);
+// Whether a write left the set of products, and so the labels of a pass made before it
+// whose labels were not alike, as they were: `before` the product values the write
+// replaced or removed (nothing for an added record), `written` the record it wrote or
+// deleted. False whenever it cannot tell.
+bool productsKeptByWrite(Database& db, const std::optional<ProductValues>& before, std::int64_t written,
+                         bool deleted);
 
 }  // namespace talvenor

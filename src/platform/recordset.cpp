@@ -1080,6 +1080,7 @@ void Recordset::update()
             failureAt(StoreStep::Store, db_->path());
             tx.commit();
         }
+        lastWritten_ = keys_[pos_];
         discardPending();
         loadCurrent();
         return;
@@ -1103,6 +1104,7 @@ void Recordset::update()
         failureAt(StoreStep::Append, db_->path());
         tx.commit();
     }
+    lastWritten_ = rowid;
     const bool atEnd = pos_ >= recordCount();
     keys_.push_back(rowid);
     if (atEnd && !deleted_)
@@ -1133,9 +1135,17 @@ void Recordset::remove()
         failureAt(StoreStep::Delete, db_->path());
         tx.commit();
     }
+    lastWritten_ = keys_[pos_];
     keys_.erase(keys_.begin() + pos_);
     deleted_ = true;
     row_.clear();
+}
+
+std::optional<std::int64_t> Recordset::currentKey() const
+{
+    if (!hasCurrent())
+        return std::nullopt;
+    return keys_[std::size_t(pos_)];
 }
 
 void Recordset::setTextReadLimit(int characters)

@@ -250,6 +250,11 @@ public:
     // Deletes the current record in one transaction; it stays current but unreadable
     // until the next move, which goes on from its place.
     void remove();
+    // The rowid of the current record (nothing without one), and that of the record the
+    // last Update or Delete wrote (nothing before the first): what a caller needs to read
+    // back what a write changed.
+    std::optional<std::int64_t> currentKey() const;
+    std::optional<std::int64_t> lastWrittenKey() const { return lastWritten_; }
 
     // The position of the first record, in this set's order, whose named columns hold the
     // given texts (no value counting as the empty text), -1 when none does. Asks the file
@@ -304,6 +309,7 @@ private:
     QStringList columns_;              // names as the source gives them
     QStringList writeColumns_;         // the table column each one writes to ("" = none)
     std::vector<std::int64_t> keys_;   // rowids in order
+    std::optional<std::int64_t> lastWritten_;
     int pos_ = -1;                     // -1 BOF, keys_.size() EOF
     bool deleted_ = false;             // the record at pos_ was deleted; pos_ is its successor
     std::vector<FieldValue> row_;      // values of the current record

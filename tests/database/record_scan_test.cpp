@@ -155,3 +155,94 @@ TEST_F(FormulaScanTest, FewProductsAndManyGiveTheSameLabelsAsEachRecordsOwn)
         EXPECT_EQ(scan().labels, expected);
     }
 }
+
+// A write that the check says keeps the products leaves a fresh pass's labels as they
+// were; the check is made as the save and the delete make it, through the record set.
+TEST_F(FormulaScanTest, AWriteSaidToKeepTheProductsKeepsTheLabels)
+{
+    const FieldValue none;
+    // A small pool, so that products repeat, vanish and come back; contents without a
+    // value and empty ones among them.
+    const std::vector<std::vector<FieldValue>> products = {
+        {QString("A1"), QString("15"), QString("15"), QString("15"), none},
+        {QString("A1"), QString("9"), QString("9"), QString("9"), QString("")},
+        {QString("B"), none, none, none, none},
+        {QString("C"), QString("20"), QString("10"), QString("10"), QString("5")},
+        {none, QString("1"), none, none, none},
+    };
+    for (int i = 0; i < 6; ++i) {
+        Formula f = formula(QString::number(i + 1), QString(), "2023", " 1", QString::number(i + 1));
+        f.erase(f.begin() + 1);
+        for (std::size_t c = 0; c < 5; ++c)
+            f.emplace_back(kLabelColumns[c], products[std::size_t(i) % 3][c]);
+        addFormulas(path, {f});
+    }
+    const auto db = Database::open(path);
+    Recordset rs(db, QStringLiteral("配方"));
+    std::uint32_t seed = 7;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    int kept = 0, changed = 0;
+    for (int step = 0; step < 120; ++step) {
+        const FormulaScan was = scanFormulas(*db);
+        ASSERT_FALSE(was.labelsAlike);
+        const std::uint32_t what = rs.recordCount() > 2 ? next(3) : 1;
+        std::optional<ProductValues> before;
+        bool deleted = false;
+        if (what == 2) {
+            rs.moveFirst();
+            rs.move(int(next(std::uint32_t(rs.recordCount()))));
+            before = storedProduct(*db, *rs.currentKey());
+            rs.remove();
+            deleted = true;
+        } else {
+            if (what == 0) {
+                rs.moveFirst();
+                rs.move(int(next(std::uint32_t(rs.recordCount()))));
+                before = storedProduct(*db, *rs.currentKey());
+                rs.edit();
+            } else {
+                rs.addNew();
+            }
+            // Either the whole product or one of its columns, or an amount alone.
+            const std::vector<FieldValue>& p = products[next(std::uint32_t(products.size()))];
+            const std::uint32_t how = next(3);
+            for (std::size_t c = 0; c < 5; ++c)
+                if (how == 0 || (how == 1 && c == next(5)))
+                    rs.setValue(QString::fromUtf8(kLabelColumns[c]), p[c]);
+            rs.setValue(QStringLiteral("数量0"), QString::number(step));
+            rs.update();
+        }
+        const bool said = productsKeptByWrite(*db, before, *rs.lastWrittenKey(), deleted);
+        const FormulaScan now = scanFormulas(*db);
+        if (said) {
+            EXPECT_EQ(now.labels, was.labels) << "step " << step;
+            ++kept;
+        } else if (now.labels != was.labels) {
+            ++changed;
+        }
+        rs.requery();
+    }
+    // The walk met writes that kept the products and writes that changed the labels.
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(changed, 0);
+}
+
+TEST_F(FormulaScanTest, TheProductOfARecordAndWhetherAnotherHoldsIt)
+{
+    addFormulas(path, {formula("1", "A1", "2023", " 1", " 1", {QString("15"), QString("15")}),
+                       formula("2", "A1", "2023", " 1", " 2", {QString("15"), QString("15")}),
+                       formula("3", "A1", "2023", " 1", " 3", {QString("15"), QString("15"), QString("")})});
+    const auto db = Database::open(path);
+    const std::optional<ProductValues> first = storedProduct(*db, 1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, ProductValues({QString("A1"), QString("15"), QString("15"), std::nullopt, std::nullopt}));
+    EXPECT_FALSE(storedProduct(*db, 99));
+    // No value matches no value only; an empty text is a value of its own.
+    EXPECT_TRUE(productHeldElsewhere(*db, *first, 1));
+    EXPECT_FALSE(productHeldElsewhere(*db, *storedProduct(*db, 3), 3));
+    db->execute(QStringLiteral("DELETE FROM 配方 WHERE rowid=2"));
+    EXPECT_FALSE(productHeldElsewhere(*db, *first, 1));
+}
