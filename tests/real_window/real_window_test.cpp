@@ -213,7 +213,7 @@ protected:
         form->run();
         ASSERT_TRUE(waitFor([this] {
             return form->isVisible() && form->isEnabled() && form->windowHandle() &&
-                   form->windowHandle()->isExposed() && form->qidongbiaozhi.isEmpty();
+                   form->windowHandle()->isExposed() && form->state().qidongbiaozhi == StartFlag::Idle;
         })) << "the main window did not come up";
         // The window manager has placed it (maximised) before the first click.
         ASSERT_TRUE(waitFor([this] { return form->isMaximized(); }));

@@ -3,6 +3,7 @@
 // menus, timers and the variables the subsystems share. Its member functions live in the
 // folder of the subsystem they belong to (form1_*.cpp); this header is the one place that
 // names the controls, so every part of the program reaches the sheet by the same names.
+#include "app/app_state.h"
 #include "platform/window/ui_controls.h"
 #include "record/sheet_value.h"
 
@@ -190,16 +191,16 @@ public:
     std::vector<QAction*> commandActions;
 
     // ------------------------------------------------------------------ shared variables
-    QString qidongbiaozhi;             // start flag: "开始" until the start-up step ran
-    QString tingzhibiaozhi;            // "停止" asks a running calculation to stop
-    std::array<int, 7> quzhengshu{1, 1, 1, 1, 1, 1, 1};   // rounding units
     int ziduandaima = 0;               // keypad target field code
     int chexiaoweizhi = 0;             // undo position
     int chexiaozuida = 0;              // last undo position
-    QString dayinfangshi;              // print mode
-    int zhizheng = 0;                  // saved record position
-    QString shujukumingcheng;          // database named while the password dialog asks
-    QString shuaxinbiaozhi;            // requery flag
+
+    // ------------------------------------------------------------------ state
+    // The window's state without its widgets; the controls display and edit it.
+    AppState& state() { return state_; }
+    const AppState& state() const { return state_; }
+    // The menu items whose captions tell the state: the panels' items and the combined query's.
+    void showStateCaptions();
 
     // ------------------------------------------------------------------ access by name
     // The box of a sheet field ("shuliang", 3) or a panel box ("Frame1_shin"); nullptr if none.
@@ -275,7 +276,6 @@ public:
     VbFrame* Frame5 = nullptr;   // the band at the top of the sheet that explains the steps
     // The five collections of tips, each holding one tip under its control's name.
     std::array<std::map<QString, std::shared_ptr<class cToolTip>>, 5> tishijihe;
-    bool startUpRunning_ = false;
     bool quitOnLastWindowAfterStart_ = false;   // run() held the quit back until the first show
 
     // ------------------------------------------------------------------ the sheet's value
@@ -321,6 +321,7 @@ public:
     void Command1_jisuan_Click();   // 停止计算: stop the run
     void quzheng_Click(int index);   // 计算 > 取整: the rounding unit of all (0) or one item
     void Check5_Click();
+    void stripEdited();   // the strip's controls were edited: the options follow them
     void wek_jisuan_yanxu01();   // lays out and colours the result line Label6
     // True while a run is busy: then nothing but the stop button and Esc acts.
     bool calculationBusy() const;
@@ -438,9 +439,6 @@ public:
     // As the database menu opens.
     void showDatabaseMenu();
     bool databaseInstalled_ = false;
-    double bianhaomax = 0;             // largest formula number of the current database
-    QString fuzhidaobiaozhi;           // reason of a database switch
-    QString yuanshujuku;               // file name of the database a copy-to began in
     std::vector<QAction*> chakanmingcheng1;   // 0 自 定 义, 1 separator, 2 on the product labels
     std::vector<QAction*> fuzhidao1;          // the databases of 复制到(&D)
 signals:
@@ -494,8 +492,6 @@ public:
     // on the current record, and the deletion of the current record.
     void modifyRecord();
     void deleteRecord();
-    std::array<QString, 10> jilubiaoshi;   // the identity of the record the edit began on
-    QString bianjicaozuo;                  // the pending operation: 添加, 复制, 修改, 删除, 复制到数据库
 
     // Shared steps of the cycle.
     void startEditOperation(int index);
@@ -533,10 +529,12 @@ public:
 
     // ------------------------------------------------------------------ combined query
     // "打开综合查询(&Z)" / "关闭综合查询(&Z)": opens a fresh combined-query window or closes
-    // the open one; the item's caption tells which.
+    // the open one, as the state says; the item's caption shows which.
     void zonghechaxun_Click();
-    // Closes the combined-query window when it is open (its unload resets the caption).
+    // Closes the combined-query window when it is open (its unload notes it closed).
     void closeQueryWindow();
+    // The combined-query window's unload: the state notes it closed and the caption follows.
+    void queryWindowClosed();
     // Connects the database change (once). Called by the constructor.
     void installQuery();
     QPointer<QWidget> queryWindow_;
@@ -620,6 +618,7 @@ private:
     void connectHandlers();
     void hideAllPickLists(const char* failureText);
 
+    AppState state_;
     mutable std::shared_ptr<SheetBinder> binder_;
     std::map<QString, TextBox*> boxes_;
     std::map<QString, VbLabel*> overlays_;

@@ -187,9 +187,11 @@ std::vector<Form1Command> makeTable()
 
     // ------------------------------------------------------------------ 工具(&G)
     menu("gongju", "工具(&G)", [](Form1& f, QMenu* m) { f.gongju = m; });
-    item("gongju", "shejihanliang", u8("进入配方化验校正(&J)"), [](Form1& f) { f.shejihanliang_Click(); },
+    // The items that show the state take the captions of the state at the start.
+    const StateCaptions shown = stateCaptions(AppState{});
+    item("gongju", "shejihanliang", shown.labCorrection, [](Form1& f) { f.shejihanliang_Click(); },
          [](Form1& f, QAction* a) { f.shejihanliang = a; });
-    item("gongju", "beizhu", u8("关闭备注(&B)"), [](Form1& f) { f.beizhu_Click(); },
+    item("gongju", "beizhu", shown.remarks, [](Form1& f) { f.beizhu_Click(); },
          [](Form1& f, QAction* a) { f.beizhu = a; });
     separator("gongju");
     const char* tools[3] = {"修改密码(&M)", "修改企业名称(&Q)", "修改快捷名称(&K)"};
@@ -207,7 +209,7 @@ std::vector<Form1Command> makeTable()
     };
     item("shujuku_menu", "shujuku1(0)", u8("新建数据库(&X)"), {}, [](Form1& f, QAction* a) { f.shujuku1 = {a}; });
     separator("shujuku_menu", [](Form1& f, QAction* a) { f.shujuku1.push_back(a); });
-    item("gongju", "zonghechaxun", u8("打开综合查询(&Z)"), [](Form1& f) { f.zonghechaxun_Click(); },
+    item("gongju", "zonghechaxun", shown.combinedQuery, [](Form1& f) { f.zonghechaxun_Click(); },
          [](Form1& f, QAction* a) { f.zonghechaxun = a; });
 
     // ------------------------------------------------------------------ 帮助(&H)
@@ -233,6 +235,16 @@ const std::vector<Form1Command>& form1Commands()
 {
     static const std::vector<Form1Command> table = makeTable();
     return table;
+}
+
+void Form1::showStateCaptions()
+{
+    const StateCaptions captions = stateCaptions(state_);
+    const std::pair<QAction*, const QString&> items[] = {
+        {beizhu, captions.remarks}, {shejihanliang, captions.labCorrection}, {zonghechaxun, captions.combinedQuery}};
+    for (const auto& [action, caption] : items)
+        if (action && action->text() != caption)
+            action->setText(caption);
 }
 
 }  // namespace talvenor

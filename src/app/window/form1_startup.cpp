@@ -22,7 +22,6 @@ namespace talvenor {
 
 namespace {
 
-const QString kStart = QStringLiteral("开始");
 
 // A step of the load or of the start-up step: one that fails is skipped and the next runs.
 template <class F>
@@ -109,9 +108,9 @@ void Form1::startUp()
         Data1->refresh();
     });
 
-    quzhengshu.fill(1);
+    state_.options.quzhengshu.fill(1);
     nengfoubianji(false);
-    qidongbiaozhi = kStart;
+    state_.qidongbiaozhi = StartFlag::Pending;
     Frame2->move(Frame1->pos());
     installByteBudgets();
     Timer1->start();
@@ -147,9 +146,8 @@ void Form1::chengxukaishi()
 {
     // The flag stays "开始" to the end, as the sort's start-up fallback reads it; the
     // running mark keeps a pass that comes while a step waits in a message box out.
-    if (qidongbiaozhi != kStart || startUpRunning_)
+    if (!state_.beginStartStep())
         return;
-    startUpRunning_ = true;
     skipFailure([&] { shujukucaidan(); });
     skipFailure([&] { openCurrentDatabase(); });
     skipFailure([&] {
@@ -166,8 +164,7 @@ void Form1::chengxukaishi()
                 Label1[0]->setText(*name);
         }
     });
-    qidongbiaozhi.clear();
-    startUpRunning_ = false;
+    state_.endStartStep();
 }
 
 }  // namespace talvenor

@@ -17,12 +17,6 @@
 
 namespace talvenor {
 
-namespace {
-
-const QString kStop = QStringLiteral("停止");
-
-}  // namespace
-
 // While a run is busy only the stop button and Esc reach the window: every other input
 // is swallowed, so no handler can start a second run or change the sheet under it.
 class BusyInputFilter : public QObject {
@@ -35,7 +29,7 @@ protected:
         switch (e->type()) {
         case QEvent::KeyPress:
             if (o->isWidgetType() && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
-                w_->tingzhibiaozhi = kStop;
+                w_->state().requestStop();
             return o->isWidgetType();
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
@@ -105,9 +99,9 @@ public:
     bool pump() override
     {
         QCoreApplication::processEvents();
-        return w_->tingzhibiaozhi == kStop;
+        return w_->state().stopRequested();
     }
-    void clearStop() override { w_->tingzhibiaozhi.clear(); }
+    void clearStop() override { w_->state().clearStop(); }
     void busyEnd() override
     {
         if (--depth_ > 0)
@@ -187,16 +181,40 @@ void Form1::installCalculation()
     place(divider, at.frame6);
     divider->show();
 
+    // The strip's controls edit the options of the state, which a run reads.
+    for (VbCheck* c : {Check2, Check3, Check4, Check5})
+        connect(c, &QAbstractButton::toggled, this, [this] { stripEdited(); });
+    for (VbCombo* c : {Combo1, Combo2}) {
+        connect(c, &QComboBox::currentTextChanged, this, [this] { stripEdited(); });
+        connect(c, &QComboBox::editTextChanged, this, [this] { stripEdited(); });
+    }
+    stripEdited();
+
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command1_jisuan, &QPushButton::clicked, this, [this] { Command1_jisuan_Click(); });
-    connect(Check5, &VbCheck::click, this, [this] { Check5_Click(); });
+    // The tick's own click comes before the state has followed it.
+    connect(Check5, &VbCheck::click, this, [this] {
+        stripEdited();
+        Check5_Click();
+    });
+}
+
+void Form1::stripEdited()
+{
+    CalculationOptions& o = state_.options;
+    o.exact = Check2->value() != 0;
+    o.fixedTotal = Check3->value() != 0;
+    o.pricePriority = Check4->value() != 0;
+    o.newVersion = Check5->value() != 0;
+    o.total = Combo1->text();
+    o.precision = Combo2->text();
 }
 
 bool Form1::calculationBusy() const { return calc_ && (calc_->engine.busy() || calc_->reporting); }
 
 void Form1::Command2_Click() { jisuanpeifang_Click(); }
 
-void Form1::Command1_jisuan_Click() { tingzhibiaozhi = kStop; }
+void Form1::Command1_jisuan_Click() { state_.requestStop(); }
 
 void Form1::jisuanpeifang_Click()
 {
@@ -210,16 +228,17 @@ void Form1::jisuanpeifang_Click()
     in.sheet = sheetValue();
     if (!formatSheetNumbers(in.sheet))
         return;
-    tingzhibiaozhi.clear();
+    state_.clearStop();
 
-    in.check2 = Check2->value();
-    in.check3 = Check3->value();
-    in.check4 = Check4->value();
-    in.check5 = Check5->value();
-    in.combo1 = Combo1->text();
-    in.combo2 = Combo2->text();
+    const CalculationOptions& options = state_.options;
+    in.check2 = options.exact ? 1 : 0;
+    in.check3 = options.fixedTotal ? 1 : 0;
+    in.check4 = options.pricePriority ? 1 : 0;
+    in.check5 = options.newVersion ? 1 : 0;
+    in.combo1 = options.total;
+    in.combo2 = options.precision;
     for (int k = 0; k < 7; ++k)
-        in.quzhengshu[static_cast<std::size_t>(k)] = quzhengshu[static_cast<std::size_t>(k)];
+        in.quzhengshu[static_cast<std::size_t>(k)] = state_.options.quzhengshu[static_cast<std::size_t>(k)];
     in.programDir = programDir();
     in.solver = [](const calc::SolverInput& si) { return calc::runOutsideSolver(si); };
 
@@ -318,7 +337,7 @@ void Form1::quzheng_Click(int index)
     // before the failing step.
     auto trap = [](int number) { msgBox(QStringLiteral("取整_出现错误!错误号:") + QString::number(number)); };
     try {
-        calc::RoundingUnits units = quzhengshu;
+        calc::RoundingUnits units = state_.options.quzhengshu;
         const std::optional<QString> entry = dialogs().input(calc::roundingInputText(index, units));
         const calc::UnitEntry e = calc::checkRoundingEntry(entry.value_or(QString()), !entry.has_value());
         if (e.kind == calc::UnitEntry::Kind::Ignore)
@@ -328,7 +347,7 @@ void Form1::quzheng_Click(int index)
             return;
         }
         calc::storeRoundingUnit(index, e.value, units);
-        quzhengshu = units;
+        state_.options.quzhengshu = units;
         if (jisuanpeifang->isEnabled())
             jisuanpeifang_Click();
     } catch (const vb::Error& e) {
@@ -342,7 +361,7 @@ void Form1::quzheng_Click(int index)
 
 void Form1::Check5_Click()
 {
-    const calc::StripLook look = calc::stripLook(Check5->value());
+    const calc::StripLook look = calc::stripLook(state_.options.newVersion ? 1 : 0);
     Check2->setEnabled(look.gridOptionsEnabled);
     Label5[1]->setEnabled(look.gridOptionsEnabled);
     Combo2->setEnabled(look.gridOptionsEnabled);

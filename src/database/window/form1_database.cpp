@@ -27,9 +27,6 @@ namespace talvenor {
 
 namespace {
 
-const QString kStart = QStringLiteral("开始");
-const QString kCancel = QStringLiteral("取消");
-const QString kDone = QStringLiteral("结束");
 
 QString databaseNameSetting() { return QString::fromUtf8(kSettingsDatabaseName); }
 
@@ -121,7 +118,7 @@ void showSorted(Form1& f, int index)
     f.Data1->setRecordSource(sortRecordSource(index));
     f.Data1->refresh();
     if (index == kSortByDate)
-        f.shuaxinbiaozhi = kDone;
+        f.state().database.shuaxinbiaozhi = RequeryFlag::Done;
     Recordset* rs = f.Data1->recordset();
     if (rs->recordCount() > 0)
         rs->moveLast();
@@ -138,7 +135,7 @@ void showSearch(Form1& f, const RecordSearch& search)
     hideNameEntry(f);
     f.Data1->setRecordSource(search.source, search.params);
     f.Data1->refresh();
-    f.shuaxinbiaozhi = kDone;
+    f.state().database.shuaxinbiaozhi = RequeryFlag::Done;
     Recordset* rs = f.Data1->recordset();
     if (rs->recordCount() > 0)
         rs->moveLast();
@@ -268,10 +265,10 @@ bool Form1::paixu_Click(int index)
     if (sortRecordSource(index).isEmpty())
         return true;
     std::optional<HandlerFailure> failed = failureOf(Data1->databaseName(), [&] { showSorted(*this, index); });
-    if (failed && qidongbiaozhi == kStart) {
+    if (failed && state_.qidongbiaozhi == StartFlag::Pending) {
         // At start-up the database the settings name is given up for the last one of the
         // menu, which is remembered once it has opened. Without any database there is none.
-        qidongbiaozhi.clear();
+        state_.qidongbiaozhi = StartFlag::Idle;
         const QString last = shujuku1.size() > 2 ? itemName(shujuku1.back()) : QString();
         if (!last.isEmpty()) {
             const QString previous = Data1->databaseName();
@@ -323,7 +320,7 @@ bool Form1::xunzhaobianhaomax_and_chongzhichaxuncaidan()
         } catch (const DbError&) {
         }
     }
-    bianhaomax = scan.largestNumber;
+    state_.database.bianhaomax = scan.largestNumber;
     setQueryMenuLabels(*this, scan.labels);
     return opened;
 }
@@ -419,10 +416,10 @@ bool Form1::shujuku1_Click(int index)
             return false;
         emit databaseChanging();
         const int listed = std::max(0, int(shujuku1.size()) - 2);
-        shujukumingcheng = freeDatabaseName(databaseFolder(programDir()), listed, QDate::currentDate());
+        state_.database.shujukumingcheng = freeDatabaseName(databaseFolder(programDir()), listed, QDate::currentDate());
         if (handedToPasswordDialog(QString::fromUtf8(kCaptionNewDatabase)))
             return false;
-        if (!createDatabase(shujukumingcheng, QString::fromUtf8(kBusyNewDatabase), failureText))
+        if (!createDatabase(state_.database.shujukumingcheng, QString::fromUtf8(kBusyNewDatabase), failureText))
             return false;
         Timer1_Timer();
         return true;
@@ -430,24 +427,25 @@ bool Form1::shujuku1_Click(int index)
     if (index < 2 || index >= int(shujuku1.size()))
         return false;
     const QString name = itemName(shujuku1[std::size_t(index)]);
-    const bool copying = fuzhidaobiaozhi == kStart || fuzhidaobiaozhi == kCancel;
+    const SwitchReason reason = state_.database.fuzhidaobiaozhi;
+    const bool copying = !state_.database.switchAsksUser();
     if (!copying && !askYesNo(QStringLiteral("确实使用 \"") + name + QStringLiteral("\" 数据库吗?")))
         return false;
     emit databaseChanging();
     if (!copying) {
-        shujukumingcheng = name;
+        state_.database.shujukumingcheng = name;
         if (handedToPasswordDialog(QString::fromUtf8(kCaptionChooseDatabase)))
             return false;
     }
-    const QString busyText = fuzhidaobiaozhi == kStart    ? QStringLiteral(" 正在复制到,请稍侯...")
-                             : fuzhidaobiaozhi == kCancel ? QStringLiteral("  正在取消,请稍侯...")
+    const QString busyText = reason == SwitchReason::CopyTo         ? QStringLiteral(" 正在复制到,请稍侯...")
+                             : reason == SwitchReason::CopyToCancel ? QStringLiteral("  正在取消,请稍侯...")
                                                           : QString::fromUtf8(kBusyChooseDatabase);
     const bool switched = useDatabase(name, busyText, failureText);
     if (switched && !copying)
         Timer1_Timer();
     // Also after a failure: a later choice from the menu is the user's, with its question
     // and password, not the rest of a copy-to.
-    fuzhidaobiaozhi = kDone;
+    state_.database.fuzhidaobiaozhi = SwitchReason::Chosen;
     return switched;
 }
 

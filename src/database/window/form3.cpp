@@ -134,7 +134,7 @@ void Form3::Timer1_Timer()
         const QString caption = windowTitle();
         // Also while the start-up step runs: a message it shows comes before the window.
         const bool waiting = isStartUpCaption(caption) &&
-                             (main_->Data1->caption() == utf8(kReadingDataCaption) || main_->startUpRunning_);
+                             (main_->Data1->caption() == utf8(kReadingDataCaption) || main_->state().startStepRunning);
         if (waiting) {
             Label2->setVisible(true);
             for (QWidget* w : std::initializer_list<QWidget*>{Label1, cmdOK, cmdCancel, Text1}) w->setVisible(false);
@@ -236,7 +236,7 @@ void Form3::runOperation()
         if (right) {
             // The dialog stays up until the new database is open and its message is shown.
             backToMain(false);
-            if (main_->createDatabase(main_->shujukumingcheng, utf8(kBusyNewDatabase), failureText)) {
+            if (main_->createDatabase(main_->state().database.shujukumingcheng, utf8(kBusyNewDatabase), failureText)) {
                 main_->Timer1_Timer();
                 msgBox(QStringLiteral("数据库新建完成!"));
             }
@@ -255,7 +255,7 @@ void Form3::runOperation()
             copy();
         } else if (right) {
             backToMain();
-            if (main_->useDatabase(main_->shujukumingcheng, utf8(kBusyChooseDatabase), failureText)) {
+            if (main_->useDatabase(main_->state().database.shujukumingcheng, utf8(kBusyChooseDatabase), failureText)) {
                 main_->Timer1_Timer();
                 msgBox(QStringLiteral("数据库选择完成!"));
             }

@@ -241,9 +241,10 @@ void Form1::Timer1_Timer()
     // Presets menu: name and formula of each preset of the settings; an empty formula hides
     // its item.
     attempt([&] {
-        const Form2* settings = form2();
+        form2();   // loads the settings at the first pass
+        const SettingsRecord& settings = state_.settings;
         for (std::size_t i = 0; i < live.presetCaptions.size(); ++i) {
-            std::pair<QString, QString> in{settings->fuhefeimingcheng[i]->text(), settings->peihebi[i]->text()};
+            std::pair<QString, QString> in{settings.at(kProductNames, int(i)), settings.at(kPresetFormulas, int(i))};
             if (live.presetCaptions[i].isNull() || live.presetInputs[i] != in) {
                 live.presetCaptions[i] = presetCaption(in.first, in.second);
                 live.presetShown[i] = presetVisible(in.second);
@@ -278,7 +279,7 @@ void Form1::Timer1_Timer()
 
     // Rounding captions by the units and the calculation item's state.
     attempt([&] {
-        const std::pair<RoundingUnits, bool> in{quzhengshu, jisuanpeifang->isEnabled()};
+        const std::pair<RoundingUnits, bool> in{state_.options.quzhengshu, jisuanpeifang->isEnabled()};
         if (live.roundingInputs != in) {
             live.rounding = roundingCaptions(in.first, in.second);
             live.roundingInputs = in;

@@ -56,7 +56,7 @@ void Form1::writeKeypadPick(bool first)
     const KeypadTarget& t = *target->target;
     if (t.placement == KeypadPlacement::Strip) {
         Combo1->setText(first ? keypadFirstPick(picked, t.maxLength)
-                              : keypadFurtherPick(Combo1->text(), picked, t.maxLength));
+                              : keypadFurtherPick(state_.options.total, picked, t.maxLength));
         return;
     }
     TextBox* b = box(QString::fromLatin1(t.field), target->index);

@@ -133,16 +133,12 @@ void Form1::Check1_Click(int index)
 void Form1::beizhu_Click()
 {
     runHandler(QStringLiteral("beizhu_Click()错误,错误号:"), [&] {
-        const QString caption = beizhu->text();
-        if (caption == QStringLiteral("打开备注(&B)")) {
-            beizhu->setText(QStringLiteral("关闭备注(&B)"));
-            Frame2->setVisible(true);
+        // Opening the remarks closes the lab-result correction panel's item.
+        const bool opened = state_.toggleRemarks() == OpenPanel::Remarks;
+        showStateCaptions();
+        Frame2->setVisible(opened);
+        if (opened)
             Frame1->setVisible(false);
-            shejihanliang->setText(QStringLiteral("进入配方化验校正(&J)"));
-        } else if (caption == QStringLiteral("关闭备注(&B)")) {
-            beizhu->setText(QStringLiteral("打开备注(&B)"));
-            Frame2->setVisible(false);
-        }
     });
 }
 

@@ -68,9 +68,18 @@ Form2::Form2(Form1* main) : QWidget(nullptr, kEditorWindowFlags), main_(main)
     Data1 = new DataControl(this);
     Data1->setObjectName(QStringLiteral("Data1"));
     Data1->setVisible(false);
+    // The boxes show and edit the settings record of the main window's state: the record
+    // follows every box of the loaded holder, from its empty start through the load.
+    main_->state().settings = SettingsRecord{};
     for (int g = 0; g < int(kSettingsGroups.size()); ++g)
-        for (int i = 0; i < kSettingsGroupSize; ++i)
-            Data1->bind(group(g)[std::size_t(i)], settingsColumn(g, i));
+        for (int i = 0; i < kSettingsGroupSize; ++i) {
+            TextBox* box = group(g)[std::size_t(i)];
+            Data1->bind(box, settingsColumn(g, i));
+            connect(box, &QLineEdit::textChanged, this, [this, g, i](const QString& text) {
+                if (!unloading_)
+                    main_->state().settings.names[std::size_t(g)][std::size_t(i)] = text;
+            });
+        }
 }
 
 Form2::~Form2() = default;
@@ -368,7 +377,7 @@ void Form2::liebiaokuang()
             list->clear();
         for (int i = 0; i < kSettingsGroupSize; ++i)
             for (const auto& [list, g] : lists) {
-                const QString name = group(g)[std::size_t(i)]->text();
+                const QString& name = main_->state().settings.at(g, i);
                 if (!isBlankText(name))
                     list->addItem(name);   // as stored, leading blanks and all
             }

@@ -27,7 +27,6 @@ constexpr unsigned kRed = 0xFF;
 constexpr unsigned kBlue = 0xFF0000;
 constexpr unsigned kMagenta = 0xFF00FF;
 
-const QString kOpenCaption = QStringLiteral("打开综合查询(&Z)");
 
 // The table's container: borderless, with the grid lines drawn on it.
 class TableFrame : public QWidget {
@@ -426,7 +425,7 @@ void Form5::Form_Unload()
     Timer1->stop();
     runHandler(QStringLiteral("Form_Unload错误,错误号:"), [&] {
         if (main_)
-            main_->zonghechaxun->setText(kOpenCaption);
+            main_->queryWindowClosed();
     });
 }
 

@@ -39,8 +39,8 @@ QString observe(Form1& f, const ScriptedDialogs& d, RecordingLauncher& l, const 
     parts << QString::number(f.Data1->isEnabled()) << f.Data1->caption() << f.Data1->recordSource();
     if (const Recordset* rs = f.Data1->recordset())
         parts << QString::number(rs->absolutePosition()) << QString::number(rs->recordCount());
-    parts << f.bianjicaozuo << f.dayinfangshi << QString::number(f.isVisible()) << QString::number(f.isEnabled());
-    for (int u : f.quzhengshu) parts << QString::number(u);
+    parts << operationText(f.state().edit.bianjicaozuo) << QString::number(int(f.state().dayinfangshi)) << QString::number(f.isVisible()) << QString::number(f.isEnabled());
+    for (int u : f.state().options.quzhengshu) parts << QString::number(u);
     for (QAction* a : f.commandActions)
         if (a) parts << a->text() + QString::number(a->isChecked()) + QString::number(a->isEnabled()) +
                             QString::number(a->isVisible());

@@ -61,15 +61,15 @@ TEST_F(StartUpTest, TheFirstPassOpensTheCurrentDatabaseWithTheCompanyAndTheCount
     // The load leaves the initial database bound, the loading caption and the start flag.
     EXPECT_EQ(form->Data1->databaseName(), form->initialDatabasePath());
     EXPECT_EQ(form->Data1->caption(), kLoading);
-    EXPECT_EQ(form->qidongbiaozhi, QStringLiteral("开始"));
+    EXPECT_EQ(form->state().qidongbiaozhi, StartFlag::Pending);
     EXPECT_EQ(form->windowTitle(), titleWithVersion(kProgramVersion));
     EXPECT_EQ(form->Tag, QStringLiteral("Windows XP"));
-    EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(form->state().options.quzhengshu, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(form->Combo2->currentText(), QStringLiteral("2"));
 
     form->Timer1_Timer();
     EXPECT_EQ(form->Data1->databaseName(), form->databasePath(kShippedDatabase));
-    EXPECT_TRUE(form->qidongbiaozhi.isEmpty());
+    EXPECT_TRUE(form->state().qidongbiaozhi == StartFlag::Idle);
     EXPECT_EQ(form->Label1[0]->text(), setting(kSettingsCompanyName));
     EXPECT_FALSE(form->Label1[0]->text().isEmpty());
     EXPECT_EQ(disabledDatabases(), QStringList{kShippedDatabase});
@@ -104,7 +104,7 @@ TEST_F(StartUpTest, ACompanyNameWithoutAValueKeepsTheTitle)
     form->Label1[0]->setText(QStringLiteral("原标题"));
     form->Timer1_Timer();
     EXPECT_EQ(form->Label1[0]->text(), QStringLiteral("原标题"));
-    EXPECT_TRUE(form->qidongbiaozhi.isEmpty());
+    EXPECT_TRUE(form->state().qidongbiaozhi == StartFlag::Idle);
 }
 
 TEST_F(StartUpTest, AMissingCurrentDatabaseGivesWayToTheLastOneWithoutAMessage)
@@ -127,7 +127,7 @@ TEST_F(StartUpTest, WithoutAnyDatabaseTheWaitStillEnds)
     // the step is over.
     EXPECT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();
     EXPECT_NE(form->Data1->caption(), kLoading);
-    EXPECT_TRUE(form->qidongbiaozhi.isEmpty());
+    EXPECT_TRUE(form->state().qidongbiaozhi == StartFlag::Idle);
     EXPECT_FALSE(form->Label1[0]->text().isEmpty());
 }
 
@@ -189,22 +189,22 @@ TEST_F(StartUpTest, APassDuringAMessageOfTheStepDoesNotStartTheStepAgain)
     form->form2Unloaded(form->form2());
 
     auto scripted = std::make_shared<PassDuringMessages>();
-    QString flagInsideTheBox;
-    QString flagAfterTheInnerPass;
+    StartFlag flagInsideTheBox = StartFlag::Idle;
+    StartFlag flagAfterTheInnerPass = StartFlag::Idle;
     scripted->duringMessage = [&] {
-        flagInsideTheBox = form->qidongbiaozhi;
+        flagInsideTheBox = form->state().qidongbiaozhi;
         form->Timer1_Timer();
-        flagAfterTheInnerPass = form->qidongbiaozhi;
+        flagAfterTheInnerPass = form->state().qidongbiaozhi;
     };
     const std::shared_ptr<Dialogs> previous = currentDialogs();
     setDialogs(scripted);
     form->Timer1_Timer();
     setDialogs(previous);
 
-    EXPECT_EQ(flagInsideTheBox, QStringLiteral("开始"));
+    EXPECT_EQ(flagInsideTheBox, StartFlag::Pending);
     // A second step would have run to its end and cleared the flag.
-    EXPECT_EQ(flagAfterTheInnerPass, QStringLiteral("开始"));
-    EXPECT_TRUE(form->qidongbiaozhi.isEmpty());
+    EXPECT_EQ(flagAfterTheInnerPass, StartFlag::Pending);
+    EXPECT_TRUE(form->state().qidongbiaozhi == StartFlag::Idle);
     ASSERT_FALSE(scripted->asked.empty());
     EXPECT_TRUE(scripted->asked.front().text.contains(form->form2()->settingsPath()))
         << scripted->asked.front().text.toStdString();

@@ -143,11 +143,11 @@ TEST_F(CalculationWindowTest, RoundingUnitCommand)
     dialogs->inputs.push_back(QStringLiteral("2.5"));
     form->quzheng_Click(1);
     EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("取整数应为自然数,请重新输入"));
-    EXPECT_EQ(form->quzhengshu[0], 1);
+    EXPECT_EQ(form->state().options.quzhengshu[0], 1);
 
     dialogs->inputs.push_back(QStringLiteral("7"));
     form->quzheng_Click(0);
-    EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{7, 7, 7, 7, 7, 7, 7}));
+    EXPECT_EQ(form->state().options.quzhengshu, (std::array<int, 7>{7, 7, 7, 7, 7, 7, 7}));
     // In edit state with ticked rows the calculation ran again with the new units.
     EXPECT_EQ(form->Label6[0]->text(), QStringLiteral("结果"));
     EXPECT_EQ(form->shuliang[0]->text().trimmed().toInt() % 7, 0);
@@ -166,7 +166,7 @@ TEST_F(CalculationWindowTest, RoundingUnitCancelAndBrowseStateRunNothing)
     ASSERT_FALSE(dialogs->asked.empty());
     EXPECT_EQ(dialogs->asked.back().text, QStringLiteral("\r\r请输入第1项(1)取整数:"));
     EXPECT_EQ(dialogs->asked.back().title, QString::fromLatin1(kDefaultTitle));
-    EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(form->state().options.quzhengshu, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(dialogs->beeps, 0);
     EXPECT_EQ(form->shuliang[0]->text().trimmed().toDouble(), 0);
 
@@ -177,7 +177,7 @@ TEST_F(CalculationWindowTest, RoundingUnitCancelAndBrowseStateRunNothing)
     dialogs->inputs.push_back(QStringLiteral("5"));
     form->quzheng_Click(2);
     EXPECT_EQ(dialogs->asked.back().text, QStringLiteral("\r\r请输入第2项(1)取整数:"));
-    EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{1, 5, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(form->state().options.quzhengshu, (std::array<int, 7>{1, 5, 1, 1, 1, 1, 1}));
     EXPECT_EQ(dialogs->beeps, 0);
     EXPECT_TRUE(dialogs->messages().isEmpty());
     EXPECT_EQ(form->shuliang[0]->text().trimmed().toDouble(), 0);
@@ -195,7 +195,7 @@ TEST_F(CalculationWindowTest, RoundingUnitCommandTrapsItsFailures)
     form->quzheng_Click(0);
     setDialogs(previous);
     EXPECT_EQ(failing->lastMessage(), QStringLiteral("取整_出现错误!错误号:7"));
-    EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(form->state().options.quzhengshu, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
 }
 
 TEST(CalculationStrip, InitialOptions)
@@ -544,30 +544,30 @@ TEST_F(CalculationWindowTest, RoundingUnitEntries)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        form->quzhengshu = {1, 1, 1, 1, 1, 1, 1};
+        form->state().options.quzhengshu = {1, 1, 1, 1, 1, 1, 1};
         form->Label6[0]->setText(QString());
         dialogs->asked.clear();
         dialogs->inputs.push_back(QString::fromUtf8(c.entry));
         form->quzheng_Click(1);
         if (c.unit == 0) {
             EXPECT_EQ(dialogs->messages(), QStringList{refused});
-            EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
+            EXPECT_EQ(form->state().options.quzhengshu, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
             EXPECT_TRUE(form->Label6[0]->text().isEmpty());  // nothing recalculated
         } else {
             EXPECT_FALSE(dialogs->messages().contains(refused));
-            EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{c.unit, 1, 1, 1, 1, 1, 1}));
+            EXPECT_EQ(form->state().options.quzhengshu, (std::array<int, 7>{c.unit, 1, 1, 1, 1, 1, 1}));
             EXPECT_EQ(form->Label6[0]->text(), QStringLiteral("结果"));
             EXPECT_EQ(form->shuliang[0]->text().trimmed().toInt() % c.unit, 0);
         }
     }
     // The prompt for all units names the common unit of items 1 to 5 only.
-    form->quzhengshu = {3, 3, 3, 3, 3, 3, 1};
+    form->state().options.quzhengshu = {3, 3, 3, 3, 3, 3, 1};
     dialogs->asked.clear();
     dialogs->inputs.push_back(QStringLiteral("10"));
     form->quzheng_Click(0);
     ASSERT_FALSE(dialogs->asked.empty());
     EXPECT_EQ(dialogs->asked.front().text, QStringLiteral("\r\r请输入全部(3)取整数:"));
-    EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{10, 10, 10, 10, 10, 10, 10}));
+    EXPECT_EQ(form->state().options.quzhengshu, (std::array<int, 7>{10, 10, 10, 10, 10, 10, 10}));
 }
 
 TEST_F(CalculationWindowTest, AClickOnAStripCaptionClosesThePickLists)
@@ -640,7 +640,7 @@ TEST_F(CalculationWindowTest, MenuItemButtonAndRoundingMenuStartTheRun)
         EXPECT_EQ(panel.shown, ++runs);
         EXPECT_EQ(dialogs->beeps, runs);
     }
-    EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{1, 1, 5, 1, 1, 1, 1}));
+    EXPECT_EQ(form->state().options.quzhengshu, (std::array<int, 7>{1, 1, 5, 1, 1, 1, 1}));
     form->Timer1_Timer();
     EXPECT_EQ(form->quzheng[0]->text(), QStringLiteral("全部取整计算(&A)"));
     EXPECT_EQ(form->quzheng[3]->text(), QStringLiteral("第3项(5)取整计算(&S)"));
@@ -666,7 +666,7 @@ TEST_F(CalculationWindowTest, NoSecondRunFromTheWindowWhileOneIsBusy)
     ASSERT_TRUE(tried);
     EXPECT_EQ(panel.shown, 1);
     EXPECT_EQ(dialogs->beeps, 1);
-    EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(form->state().options.quzhengshu, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
     for (const auto& a : dialogs->asked)
         EXPECT_NE(a.kind, ScriptedDialogs::Asked::Input);
 }

@@ -146,9 +146,9 @@ TEST_F(DatabaseWindowTest, StartStepOpensTheCurrentDatabaseInDateOrder)
 {
     EXPECT_EQ(form->Data1->databaseName(), file(kShippedDatabase));
     EXPECT_EQ(rs().recordCount(), 1);
-    EXPECT_EQ(form->bianhaomax, 1);
+    EXPECT_EQ(form->state().database.bianhaomax, 1);
     EXPECT_EQ(checkedSortItem(), 2);
-    EXPECT_EQ(form->shuaxinbiaozhi, "结束");
+    EXPECT_EQ(form->state().database.shuaxinbiaozhi, RequeryFlag::Done);
     EXPECT_EQ(captions(form->chakanmingcheng1, 2), QStringList{"15-15-15(15-15-15-0)"});
     EXPECT_EQ(form->chakanmingcheng1[0]->text(), "自 定 义");
     EXPECT_TRUE(form->chakanmingcheng1[1]->isSeparator());
@@ -162,13 +162,13 @@ TEST_F(DatabaseWindowTest, StartUpFallsBackToTheLastDatabaseAndRemembersIt)
         if (broken.startsWith("000"))
             QFile(file(broken)).open(QIODevice::WriteOnly);
         ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), broken));
-        form->qidongbiaozhi = "开始";
+        form->state().qidongbiaozhi = StartFlag::Pending;
         reopenCurrentDatabase();
         const QString last = captions(form->shujuku1, 2).last();
         EXPECT_EQ(form->Data1->databaseName(), file(last));
         EXPECT_EQ(currentDatabase(), last);
         EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{last});
-        EXPECT_TRUE(form->qidongbiaozhi.isEmpty());
+        EXPECT_TRUE(form->state().qidongbiaozhi == StartFlag::Idle);
         EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
     }
     EXPECT_EQ(QFileInfo(file("000-空文件")).size(), 0);
@@ -178,13 +178,13 @@ TEST_F(DatabaseWindowTest, StartUpWithoutAnyDatabaseStoresNoName)
 {
     for (const QString& name : {kShippedDatabase, kSecondDatabase})
         ASSERT_TRUE(QFile::remove(file(name)));
-    form->qidongbiaozhi = "开始";
+    form->state().qidongbiaozhi = StartFlag::Pending;
     reopenCurrentDatabase();
     ASSERT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();
     EXPECT_TRUE(dialogs->lastMessage().startsWith("paixu_Click_出现错误!错误号:3024\n"));
     EXPECT_TRUE(dialogs->lastMessage().contains(file(kShippedDatabase))) << dialogs->lastMessage().toStdString();
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
-    EXPECT_TRUE(form->qidongbiaozhi.isEmpty());
+    EXPECT_TRUE(form->state().qidongbiaozhi == StartFlag::Idle);
 }
 
 TEST_F(DatabaseWindowTest, ASortThatFailsLaterSaysWhereAndChangesNothingElse)
@@ -207,16 +207,16 @@ TEST_F(DatabaseWindowTest, ASortThatFailsLaterSaysWhereAndChangesNothingElse)
 TEST_F(DatabaseWindowTest, EachSortItemOrdersTheTableAndStandsOnItsLast)
 {
     openSecond();
-    form->shuaxinbiaozhi = "开始";
+    form->state().database.shuaxinbiaozhi = RequeryFlag::Pending;
     struct Case {
         int index;
         QStringList order;
-        QString flag;
+        RequeryFlag flag;
     } cases[] = {
-        {0, {"   PF-7", "     120", "    1234", "      12"}, "开始"},
-        {1, {"      12", "     120", "    1234", "   PF-7"}, "开始"},
-        {4, {"    1234", "      12", "     120", "   PF-7"}, "开始"},
-        {2, {"      12", "   PF-7", "     120", "    1234"}, "结束"},
+        {0, {"   PF-7", "     120", "    1234", "      12"}, RequeryFlag::Pending},
+        {1, {"      12", "     120", "    1234", "   PF-7"}, RequeryFlag::Pending},
+        {4, {"    1234", "      12", "     120", "   PF-7"}, RequeryFlag::Pending},
+        {2, {"      12", "   PF-7", "     120", "    1234"}, RequeryFlag::Done},
     };
     for (const Case& c : cases) {
         form->Text1->setVisible(true);
@@ -224,7 +224,7 @@ TEST_F(DatabaseWindowTest, EachSortItemOrdersTheTableAndStandsOnItsLast)
         EXPECT_EQ(checkedSortItem(), c.index);
         EXPECT_EQ(numbers(), c.order) << c.index;
         EXPECT_EQ(current(), c.order.last());
-        EXPECT_EQ(form->shuaxinbiaozhi, c.flag);
+        EXPECT_EQ(form->state().database.shuaxinbiaozhi, c.flag);
         EXPECT_FALSE(form->Text1->isVisible());
     }
 }
@@ -232,14 +232,14 @@ TEST_F(DatabaseWindowTest, EachSortItemOrdersTheTableAndStandsOnItsLast)
 TEST_F(DatabaseWindowTest, TheLargestNumberAndTheQueryMenuFollowTheDatabase)
 {
     openSecond();
-    EXPECT_EQ(form->bianhaomax, 1234);
+    EXPECT_EQ(form->state().database.bianhaomax, 1234);
     EXPECT_EQ(captions(form->chakanmingcheng1, 2),
               QStringList({"A1(10-10-10-0)", "A1(9-9-9-0)", "复合肥(15-15-15-0)", "高塔复合肥(15-15-15-0)"}));
     EXPECT_EQ(form->chakanmingcheng->actions().size(), 6);
     // An empty table: no number, the fixed items only, still the date order.
     const int created = form->shujuku1_Click(0);
     ASSERT_TRUE(created);
-    EXPECT_EQ(form->bianhaomax, 0);
+    EXPECT_EQ(form->state().database.bianhaomax, 0);
     EXPECT_EQ(form->chakanmingcheng1.size(), 2u);
     EXPECT_EQ(checkedSortItem(), 2);
     EXPECT_EQ(rs().recordCount(), 0);
@@ -262,7 +262,7 @@ TEST_F(DatabaseWindowTest, ANewRecordIsNumberedAfterTheLargestNumberOfItsDatabas
                               formula("7", "x", "2023", " 1", " 3")});
     form->shujukucaidan();
     ASSERT_TRUE(form->shujuku1_Click(indexOf(form->shujuku1, third)));
-    EXPECT_EQ(form->bianhaomax, 123);
+    EXPECT_EQ(form->state().database.bianhaomax, 123);
     form->bianji_Click(0);
     EXPECT_EQ(current().trimmed(), "124");
 }
@@ -282,7 +282,7 @@ TEST_F(DatabaseWindowTest, NumberSearchAsksAndStandsOnTheLastMatchByDate)
     EXPECT_EQ(numbers(), QStringList({"      12", "     112", "     120", "    1234"}));
     EXPECT_EQ(current(), "    1234");
     EXPECT_EQ(checkedSortItem(), 2);
-    EXPECT_EQ(form->shuaxinbiaozhi, "结束");
+    EXPECT_EQ(form->state().database.shuaxinbiaozhi, RequeryFlag::Done);
     EXPECT_TRUE(form->Timer1->isActive());
 
     // Cancelled, or blanks only: nothing is searched.
@@ -396,7 +396,7 @@ TEST_F(DatabaseWindowTest, CreatingADatabaseMakesItCurrent)
     EXPECT_EQ(changing.count(), 1);
     const QString name = today(2);
     EXPECT_EQ(dialogs->messages(), QStringList({"确实_新建数据库_吗?", "确实_新建数据库_吗?"}));
-    EXPECT_EQ(form->shujukumingcheng, name);
+    EXPECT_EQ(form->state().database.shujukumingcheng, name);
     EXPECT_EQ(currentDatabase(), name);
     EXPECT_EQ(form->Data1->databaseName(), file(name));
     EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{name});
@@ -456,18 +456,18 @@ TEST_F(DatabaseWindowTest, SwitchingAsksOpensAndRemembers)
     EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kSecondDatabase});
     EXPECT_EQ(disabled(form->fuzhidao1, 0), QStringList{kSecondDatabase});
     EXPECT_EQ(current(), "    1234");
-    EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
+    EXPECT_EQ(form->state().database.fuzhidaobiaozhi, SwitchReason::Chosen);
     EXPECT_EQ(form->Data1->caption(), recordCounterText(3, 4));   // the refresh ran
 }
 
 TEST_F(DatabaseWindowTest, ACopyToSwitchAsksNothing)
 {
-    form->fuzhidaobiaozhi = "开始";
+    form->state().database.fuzhidaobiaozhi = SwitchReason::CopyTo;
     ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(kSettingsPassword), "secret"));
     EXPECT_TRUE(useSecond());
     EXPECT_TRUE(dialogs->messages().isEmpty());
     EXPECT_EQ(currentDatabase(), kSecondDatabase);
-    EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
+    EXPECT_EQ(form->state().database.fuzhidaobiaozhi, SwitchReason::Chosen);
     EXPECT_EQ(form->Data1->caption(), " 正在复制到,请稍侯...");   // no refresh pass after a copy-to's switch
 }
 
@@ -476,7 +476,7 @@ TEST_F(DatabaseWindowTest, WithAPasswordTheChoiceWaitsForTheDialog)
     ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(kSettingsPassword), "secret"));
     EXPECT_FALSE(useSecond());
     EXPECT_FALSE(form->shujuku1_Click(0));
-    EXPECT_EQ(form->shujukumingcheng, today(2));
+    EXPECT_EQ(form->state().database.shujukumingcheng, today(2));
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
     EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())), QStringList({kShippedDatabase, kSecondDatabase}));
 }
@@ -486,7 +486,7 @@ TEST_F(DatabaseWindowTest, ASwitchThatCannotOpenSaysSoAndKeepsTheCurrentDatabase
     const QString empty = QStringLiteral("02-空文件");
     QFile(file(empty)).open(QIODevice::WriteOnly);
     form->shujukucaidan();
-    form->fuzhidaobiaozhi = "开始";
+    form->state().database.fuzhidaobiaozhi = SwitchReason::CopyTo;
     EXPECT_FALSE(form->shujuku1_Click(indexOf(form->shujuku1, empty)));
     const QString message = dialogs->lastMessage();
     EXPECT_TRUE(message.startsWith("shujuku1_Click(Index As Integer)错误,错误号:3078\n")) << message.toStdString();
@@ -499,7 +499,7 @@ TEST_F(DatabaseWindowTest, ASwitchThatCannotOpenSaysSoAndKeepsTheCurrentDatabase
     EXPECT_EQ(rs().recordCount(), 1);
     EXPECT_EQ(QFileInfo(file(empty)).size(), 0);
     // The next choice is the user's own again: it asks.
-    EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
+    EXPECT_EQ(form->state().database.fuzhidaobiaozhi, SwitchReason::Chosen);
     dialogs->asked.clear();
     EXPECT_TRUE(useSecond());
     EXPECT_EQ(dialogs->messages().size(), 1);

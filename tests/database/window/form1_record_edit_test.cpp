@@ -100,15 +100,15 @@ TEST_F(RecordEditTest, AddNumbersOneAboveTheLargestAndDatesToday)
     EXPECT_EQ(v.ri, today.ri);
     EXPECT_EQ(v.fuhefeimingcheng, "");
     EXPECT_EQ(form->Check1[2]->value(), 0);
-    EXPECT_EQ(form->bianjicaozuo, "添加");
-    EXPECT_EQ(form->jilubiaoshi[1], "7");   // the record the add began on
+    EXPECT_EQ(form->state().edit.bianjicaozuo, PendingOperation::Add);
+    EXPECT_EQ(form->state().edit.jilubiaoshi[1], "7");   // the record the add began on
 
     type(form->fuhefeimingcheng, "新配方");
     ASSERT_TRUE(form->baocun_Click());
     EXPECT_FALSE(editing());
     EXPECT_EQ(stored(shipped, "配方编号"), QStringList({"5", "41", "7", "42"}));
     EXPECT_EQ(form->sheetValue().fuhefeimingcheng, "新配方");   // the stored record is current
-    EXPECT_EQ(form->bianhaomax, 42);
+    EXPECT_EQ(form->state().database.bianhaomax, 42);
 }
 
 TEST_F(RecordEditTest, NoToTheQuestionChangesNoRecordButTheStartStepsStay)
@@ -119,7 +119,7 @@ TEST_F(RecordEditTest, NoToTheQuestionChangesNoRecordButTheStartStepsStay)
         form->bianji_Click(index);
         EXPECT_FALSE(editing());
     }
-    EXPECT_EQ(form->bianjicaozuo, "修改");
+    EXPECT_EQ(form->state().edit.bianjicaozuo, PendingOperation::Modify);
     EXPECT_EQ(form->Check1[0]->value(), 0);
     EXPECT_EQ(rs().recordCount(), 3);
     EXPECT_EQ(rs().editMode(), Recordset::EditMode::None);
@@ -127,7 +127,7 @@ TEST_F(RecordEditTest, NoToTheQuestionChangesNoRecordButTheStartStepsStay)
 
 TEST_F(RecordEditTest, ANumberTooWideForItsFieldIsRefusedNotCut)
 {
-    form->bianhaomax = 99999999;
+    form->state().database.bianhaomax = 99999999;
     const QStringList before = wholeFile(shipped);
     form->bianji_Click(0);
     EXPECT_TRUE(dialogs->lastMessage().contains("配方编号")) << dialogs->lastMessage().toStdString();
@@ -268,10 +268,10 @@ TEST_F(RecordEditTest, DeleteRefusesTheLastRecordAndKeepsThePlace)
 TEST_F(RecordEditTest, EscAnywhereInTheWindowAsksACalculationToStop)
 {
     form->bianji_Click(3);
-    form->tingzhibiaozhi.clear();
+    form->state().clearStop();
     form->mingcheng[2]->setFocus();
     QTest::keyClick(form->mingcheng[2], Qt::Key_Escape);
-    EXPECT_EQ(form->tingzhibiaozhi, "停止");
+    EXPECT_TRUE(form->state().stopRequested());
 }
 
 // ---------------------------------------------------------------- copy to another database
@@ -302,10 +302,10 @@ protected:
 TEST_F(CopyToTest, OpeningTheSubmenuNotesTheRecordAndUnticksTheRows)
 {
     form->Check1[1]->setValue(1);
-    form->bianjicaozuo = "添加";
+    form->state().edit.bianjicaozuo = PendingOperation::Add;
     emit form->fuzhidao->aboutToShow();
-    EXPECT_EQ(form->bianjicaozuo, "");
-    EXPECT_EQ(form->jilubiaoshi[1], "7");
+    EXPECT_EQ(form->state().edit.bianjicaozuo, PendingOperation::None);
+    EXPECT_EQ(form->state().edit.jilubiaoshi[1], "7");
     EXPECT_EQ(form->Check1[1]->value(), 0);
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
@@ -317,8 +317,8 @@ TEST_F(CopyToTest, TheCopyJoinsTheTargetWhichStaysCurrentAfterSave)
               QStringList({"  确实要使用并将当前记录复制到:\r\"" + kSecondDatabase + "\"\r数据库吗?"}));
     ASSERT_TRUE(editing());
     EXPECT_EQ(form->Data1->databaseName(), second);
-    EXPECT_EQ(form->bianjicaozuo, "复制到数据库");
-    EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
+    EXPECT_EQ(form->state().edit.bianjicaozuo, PendingOperation::CopyToDatabase);
+    EXPECT_EQ(form->state().database.fuzhidaobiaozhi, SwitchReason::Chosen);
     const SheetValue v = form->sheetValue();
     EXPECT_EQ(v.peifangbianhao, "26");   // the target's largest number + 1
     EXPECT_EQ(v.fuhefeimingcheng, "丙");
@@ -343,7 +343,7 @@ TEST_F(CopyToTest, CancelReturnsToTheSourceByNameEvenWhenTheMenuChanged)
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
     EXPECT_EQ(form->sheetValue().peifangbianhao, "5");
     EXPECT_EQ(stored(second, "配方编号"), QStringList({"25"}));
-    EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
+    EXPECT_EQ(form->state().database.fuzhidaobiaozhi, SwitchReason::Chosen);
 }
 
 TEST_F(CopyToTest, WithAPasswordTheCopyWaitsForIt)
@@ -357,7 +357,7 @@ TEST_F(CopyToTest, WithAPasswordTheCopyWaitsForIt)
     dlg.cmdOK_Click();
     EXPECT_EQ(form->Data1->databaseName(), shipped);
     EXPECT_FALSE(editing());
-    EXPECT_NE(form->fuzhidaobiaozhi, "开始");
+    EXPECT_NE(form->state().database.fuzhidaobiaozhi, SwitchReason::CopyTo);
 
     form->fuzhidao_Click(copyItem(kSecondDatabase));
     dlg.Text1->setText("pw");
@@ -376,7 +376,7 @@ TEST_F(CopyToTest, ASwitchThatFailsEndsTheCopyOnTheSource)
     EXPECT_FALSE(editing());
     EXPECT_EQ(form->Data1->databaseName(), shipped);
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
-    EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
+    EXPECT_EQ(form->state().database.fuzhidaobiaozhi, SwitchReason::Chosen);
     EXPECT_EQ(stored(shipped, "配方编号"), QStringList({"5", "41", "7"}));
 }
 

@@ -276,7 +276,7 @@ TEST_F(PasswordDialogTest, WhileANewDatabaseIsMadeTheCloseBoxAndASecondOkAreIgno
 {
     setPassword("pw");
     EXPECT_FALSE(form->shujuku1_Click(0));
-    const QString made = form->databasePath(form->shujukumingcheng);
+    const QString made = form->databasePath(form->state().database.shujukumingcheng);
     bool visibleAfterClose = false, busyMeanwhile = false;
     // The creation pauses with its busy text; the timer fires inside that pause.
     QTimer::singleShot(20, &dlg(), [&] {

@@ -90,7 +90,7 @@ TEST_F(RefreshTest, CalculationAndRoundingMenusFollowStateTicksAndUnits)
     EXPECT_EQ(form->quzheng[0]->text(), QStringLiteral("全部(1)取整计算(&A)"));
 
     tickRows(8);
-    form->quzhengshu[2] = 5;
+    form->state().options.quzhengshu[2] = 5;
     form->Timer1_Timer();
     expectCalculation(false, "计算配方(&C)", "计算配方(&C)");
     EXPECT_EQ(form->quzheng[0]->text(), QStringLiteral("全部取整(&A)"));

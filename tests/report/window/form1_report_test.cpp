@@ -43,7 +43,7 @@ TEST_F(Form1Report, PrintShowsTheReportWindowWithTheFormula)
     EXPECT_EQ(cell(5, 2), "15-15-15");
     EXPECT_EQ(cell(1, 4), "尿素");
     EXPECT_EQ(cell(9, 4), "");
-    EXPECT_TRUE(form->dayinfangshi.isEmpty());
+    EXPECT_EQ(form->state().dayinfangshi, PrintMode::Plain);
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
@@ -52,7 +52,7 @@ TEST_F(Form1Report, PricesOnlyWhileThePrintWithPricesCommandRuns)
     form->hanbeizhudayin->trigger();
     EXPECT_EQ(cell(9, 4), "2350.0");
     EXPECT_EQ(cell(3, 22), "2508.5");
-    EXPECT_TRUE(form->dayinfangshi.isEmpty());
+    EXPECT_EQ(form->state().dayinfangshi, PrintMode::Plain);
     wek_dayin* first = window();
     // A second print shows the same window, begins a new report and shows no prices.
     window()->ReportX1->grid().op21_appendRow(5);
@@ -112,7 +112,7 @@ TEST_F(Form1Report, AWindowThatCannotBeMadeIsReportedOnceAndThePrintStops)
     form->hanbeizhudayin->trigger();
     ASSERT_EQ(dialogs->messages().size(), 1);
     EXPECT_EQ(dialogs->lastMessage(), "打印窗口无法打开,不能打印报表。");
-    EXPECT_TRUE(form->dayinfangshi.isEmpty());
+    EXPECT_EQ(form->state().dayinfangshi, PrintMode::Plain);
     form->makeReportWindow = []() -> wek_dayin* { throw std::bad_alloc(); };
     form->dayin->trigger();
     EXPECT_EQ(dialogs->messages().size(), 2);
