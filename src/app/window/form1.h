@@ -303,6 +303,16 @@ public:
     VbLabel* Label7 = nullptr;         // grade label above the sheet, e.g. "15-15-15 NPK:45%"
     struct LiveSheet;                  // the refresh's display labels and cached texts
     std::shared_ptr<LiveSheet> live_;
+private:
+    // The steps of the refresh pass, in its order.
+    void refreshTitleAndCounter(LiveSheet& live);
+    void refreshPresetItems(LiveSheet& live);
+    void refreshCalculationItems(LiveSheet& live, const SheetValue& sheet, bool edit);
+    void refreshRoundingCaptions(LiveSheet& live);
+    void refreshDerivedValues(LiveSheet& live, SheetValue& sheet);
+    void closeKeypadBesidePickLists();
+
+public:
 
     // ------------------------------------------------------------------ undo
     // The undo engine: "记录" records the sheet, "撤消" undoes, "恢复" redoes.
