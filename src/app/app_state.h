@@ -81,6 +81,14 @@ struct DatabaseState {
     bool switchAsksUser() const { return fuzhidaobiaozhi == SwitchReason::Chosen; }
 };
 
+// The pick lists and the keypad: the field the keypad writes and the rows last clicked.
+struct PickState {
+    int ziduandaima = 0;         // keypad target field code
+    int mingchenghang = 0;       // rows clicked last in the three row columns
+    int chandihang = 0;
+    int cunfangweizhihang = 0;
+};
+
 struct AppState {
     StartFlag qidongbiaozhi = StartFlag::Idle;
     bool startStepRunning = false;   // the start-up step waits in a message box
@@ -92,6 +100,7 @@ struct AppState {
     EditCycle edit;
     DatabaseState database;
     SettingsRecord settings;
+    PickState picks;
 
     // The start-up step runs when the flag is pending and it is not already running (a
     // pass that comes while it waits in a message box); true when it begins now.

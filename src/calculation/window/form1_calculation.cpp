@@ -44,7 +44,7 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-            return o->isWidgetType() && o != w_->Command1_jisuan;
+            return o->isWidgetType() && o != w_->controls().Command1_jisuan;
         case QEvent::Close:
             return o == w_;
         default:
@@ -70,31 +70,31 @@ public:
     explicit WindowHooks(Form1* w) : w_(w), filter_(w) {}
     ~WindowHooks() override { release(); }
 
-    void total(const QString& normalised) override { w_->Combo1->setText(normalised); }
+    void total(const QString& normalised) override { w_->controls().Combo1->setText(normalised); }
     void busyBegin() override
     {
         if (depth_++ > 0)
             return;  // the fallback's nested run: already busy
         qApp->installEventFilter(&filter_);
         filtering_ = true;
-        w_->Timer1->stop();
+        w_->controls().Timer1->stop();
         w_->setCursor(Qt::WaitCursor);
         pumpEventsFor(100, QEventLoop::AllEvents, [this] {
-            w_->Command3->show();
-            w_->Command3->raise();
-            w_->Picture1_jisuan->show();
+            w_->controls().Command3->show();
+            w_->controls().Command3->raise();
+            w_->controls().Picture1_jisuan->show();
         });
     }
     void panel(const QString& line0, const QString& line1, bool stopEnabled) override
     {
-        w_->Label1_jisuan[0]->setText(line0);
-        w_->Label1_jisuan[1]->setText(line1);
-        w_->Command1_jisuan->setEnabled(stopEnabled);
+        w_->controls().Label1_jisuan[0]->setText(line0);
+        w_->controls().Label1_jisuan[1]->setText(line1);
+        w_->controls().Command1_jisuan->setEnabled(stopEnabled);
     }
     void progress(const QString& line1) override
     {
-        if (w_->Label1_jisuan[1]->text() != line1)
-            w_->Label1_jisuan[1]->setText(line1);
+        if (w_->controls().Label1_jisuan[1]->text() != line1)
+            w_->controls().Label1_jisuan[1]->setText(line1);
     }
     bool pump() override
     {
@@ -107,9 +107,9 @@ public:
         if (--depth_ > 0)
             return;
         w_->unsetCursor();
-        w_->Command3->hide();
-        w_->Picture1_jisuan->hide();
-        w_->Timer1->start();
+        w_->controls().Command3->hide();
+        w_->controls().Picture1_jisuan->hide();
+        w_->controls().Timer1->start();
         release();
     }
 

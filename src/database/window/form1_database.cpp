@@ -54,9 +54,9 @@ class DatabaseBusy {
 public:
     DatabaseBusy(Form1& f, const QString& text) : f_(f), text_(text)
     {
-        f_.Timer1->stop();
+        f_.controls().Timer1->stop();
         f_.setCursor(Qt::WaitCursor);
-        f_.Data1->setCaption(text_);
+        f_.controls().Data1->setCaption(text_);
         clock_.start();
     }
     ~DatabaseBusy() { end(); }
@@ -65,7 +65,7 @@ public:
 
     void pause()
     {
-        pumpEventsUntil(clock_, 100, QEventLoop::ExcludeUserInputEvents, [this] { f_.Data1->setCaption(text_); });
+        pumpEventsUntil(clock_, 100, QEventLoop::ExcludeUserInputEvents, [this] { f_.controls().Data1->setCaption(text_); });
     }
     // Refresh on and the normal pointer again (before a message, or at the end).
     void end()
@@ -73,7 +73,7 @@ public:
         if (ended_)
             return;
         ended_ = true;
-        f_.Timer1->start();
+        f_.controls().Timer1->start();
         f_.unsetCursor();
     }
 
@@ -87,22 +87,22 @@ private:
 // A search's or a sort's end when nothing was searched: the refresh on, the normal pointer.
 void endStep(Form1& f)
 {
-    f.Timer1->start();
+    f.controls().Timer1->start();
     f.unsetCursor();
 }
 
 void hideNameEntry(Form1& f)
 {
-    f.Text1->setVisible(false);
-    f.Label2[1]->setVisible(false);
-    f.Label3->setVisible(false);
+    f.controls().Text1->setVisible(false);
+    f.controls().Label2[1]->setVisible(false);
+    f.controls().Label3->setVisible(false);
 }
 
 void checkSortItem(Form1& f, int index)
 {
-    for (int i = 0; i < int(f.paixu.size()); ++i)
+    for (int i = 0; i < int(f.controls().paixu.size()); ++i)
         if (i != 3)
-            f.paixu[std::size_t(i)]->setChecked(i == index);
+            f.controls().paixu[std::size_t(i)]->setChecked(i == index);
 }
 
 // The whole table in the order of sort item `index`, the last record current. The
@@ -110,16 +110,16 @@ void checkSortItem(Form1& f, int index)
 void showSorted(Form1& f, int index)
 {
     try {
-        refuseFixedDatabase(f.Data1->databaseName());
+        refuseFixedDatabase(f.controls().Data1->databaseName());
     } catch (const DbError& e) {
-        f.Data1->unbind(e);
+        f.controls().Data1->unbind(e);
         throw;
     }
-    f.Data1->setRecordSource(sortRecordSource(index));
-    f.Data1->refresh();
+    f.controls().Data1->setRecordSource(sortRecordSource(index));
+    f.controls().Data1->refresh();
     if (index == kSortByDate)
         f.state().database.shuaxinbiaozhi = RequeryFlag::Done;
-    Recordset* rs = f.Data1->recordset();
+    Recordset* rs = f.controls().Data1->recordset();
     if (rs->recordCount() > 0)
         rs->moveLast();
 }
@@ -133,10 +133,10 @@ void showSearch(Form1& f, const RecordSearch& search)
     // What a date sort leaves: its mark in the sort menu, the name entry closed.
     checkSortItem(f, kSortByDate);
     hideNameEntry(f);
-    f.Data1->setRecordSource(search.source, search.params);
-    f.Data1->refresh();
+    f.controls().Data1->setRecordSource(search.source, search.params);
+    f.controls().Data1->refresh();
     f.state().database.shuaxinbiaozhi = RequeryFlag::Done;
-    Recordset* rs = f.Data1->recordset();
+    Recordset* rs = f.controls().Data1->recordset();
     if (rs->recordCount() > 0)
         rs->moveLast();
 }
@@ -152,10 +152,10 @@ void joinQueryMenuItems(Form1& f)
     // From the last item back, each one that is not in the menu yet goes before its
     // successor, which is in the menu by then.
     QAction* next = nullptr;
-    for (std::size_t i = f.chakanmingcheng1.size(); i-- > 2;) {
-        QAction* a = f.chakanmingcheng1[i];
+    for (std::size_t i = f.controls().chakanmingcheng1.size(); i-- > 2;) {
+        QAction* a = f.controls().chakanmingcheng1[i];
         if (a->associatedObjects().isEmpty())
-            f.chakanmingcheng->insertAction(next, a);
+            f.controls().chakanmingcheng->insertAction(next, a);
         next = a;
     }
 }
@@ -165,7 +165,7 @@ void joinQueryMenuItems(Form1& f)
 // new labels get new items; a menu whose labels are the same is not touched at all.
 void setQueryMenuLabels(Form1& f, const QStringList& labels)
 {
-    std::vector<QAction*>& items = f.chakanmingcheng1;
+    std::vector<QAction*>& items = f.controls().chakanmingcheng1;
     bool same = qsizetype(items.size()) == labels.size() + 2;
     for (qsizetype k = 0; same && k < labels.size(); ++k)
         same = itemName(items[std::size_t(k + 2)]) == labels[k];
@@ -184,7 +184,7 @@ void setQueryMenuLabels(Form1& f, const QStringList& labels)
             continue;
         }
         // Made for the menu but not yet in it; its menu's row of the command table runs it.
-        QAction* a = new QAction(menuText(label), f.chakanmingcheng);
+        QAction* a = new QAction(menuText(label), f.controls().chakanmingcheng);
         a->setData(label);
         merged.push_back(a);
         ++added;
@@ -193,7 +193,7 @@ void setQueryMenuLabels(Form1& f, const QStringList& labels)
     items = std::move(merged);
     for (QAction* a : gone)
         delete a;
-    if (added * qsizetype(items.size()) <= kItemJoinBudget || f.chakanmingcheng->isVisible())
+    if (added * qsizetype(items.size()) <= kItemJoinBudget || f.controls().chakanmingcheng->isVisible())
         joinQueryMenuItems(f);
 }
 

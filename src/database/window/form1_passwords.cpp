@@ -31,6 +31,8 @@ Form3* Form1::form3()
     return form3_;
 }
 
+Form3* Form1::passwordDialog() const { return form3_; }
+
 std::optional<QString> Form1::qidongmima()
 {
     Form2* settings = form2();

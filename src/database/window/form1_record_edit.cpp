@@ -30,7 +30,7 @@ namespace {
 // repaints; the user's input waits for the operation.
 void busyPause(Form1& f, const QString& text)
 {
-    pumpEventsFor(100, QEventLoop::ExcludeUserInputEvents, [&] { f.Data1->setCaption(text); });
+    pumpEventsFor(100, QEventLoop::ExcludeUserInputEvents, [&] { f.controls().Data1->setCaption(text); });
 }
 
 // The pause of an append before edit state: the timers keep ticking, so the refresh and

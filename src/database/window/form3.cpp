@@ -134,7 +134,7 @@ void Form3::Timer1_Timer()
         const QString caption = windowTitle();
         // Also while the start-up step runs: a message it shows comes before the window.
         const bool waiting = isStartUpCaption(caption) &&
-                             (main_->Data1->caption() == utf8(kReadingDataCaption) || main_->state().startStepRunning);
+                             (main_->controls().Data1->caption() == utf8(kReadingDataCaption) || main_->state().startStepRunning);
         if (waiting) {
             Label2->setVisible(true);
             for (QWidget* w : std::initializer_list<QWidget*>{Label1, cmdOK, cmdCancel, Text1}) w->setVisible(false);
@@ -194,7 +194,7 @@ void Form3::cmdOK_Click()
         carryOut = nullptr;
     if (!ended_)
         Text1->clear();
-    main_->Timer1->start();
+    main_->controls().Timer1->start();
     main_->unsetCursor();
 }
 

@@ -159,7 +159,7 @@ void buildLiveSheet(Form1& f, Form1::LiveSheet& live)
         if (TextBox* t = f.box(QString::fromLatin1(b.field), b.index))
             live.baseLimits.emplace_back(t, b.baseLimit);
     }
-    live.editStateSeen = f.Data1 && sheetInEditState(f);
+    live.editStateSeen = f.controls().Data1 && sheetInEditState(f);
 }
 
 }  // namespace
@@ -175,7 +175,7 @@ Form1::LiveSheet& liveSheetOf(Form1& form)
 
 bool sheetInEditState(const Form1& form)
 {
-    return form.Data1->testAttribute(Qt::WA_ForceDisabled);
+    return form.controls().Data1->testAttribute(Qt::WA_ForceDisabled);
 }
 
 void Form1::installLiveSheet()

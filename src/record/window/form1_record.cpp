@@ -173,7 +173,7 @@ void withBudgetBox(const Form1& f, const char* field, int index, F&& use)
 {
     const QString name = QString::fromLatin1(field);
     if (name == QLatin1String("beizhu_Text"))
-        use(*f.beizhu_Text);
+        use(*f.controls().beizhu_Text);
     else
         use(*f.box(name, index));
 }

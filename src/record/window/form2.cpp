@@ -368,11 +368,11 @@ bool Form2::writeSetting(const QString& column, const QString& value)
 void Form2::liebiaokuang()
 {
     runHandler(QStringLiteral("Sub liebiaokuang() 错误,错误号:"), [&] {
-        const std::pair<VbList*, int> lists[] = {{main_->listfuhefeimingcheng, kProductNames},
-                                                 {main_->listmingcheng, kMaterialNames},
-                                                 {main_->listchandi, kOrigins},
-                                                 {main_->listcunfangweizhi, kStoragePlaces},
-                                                 {main_->listzhibiao, kTableMakers}};
+        const std::pair<VbList*, int> lists[] = {{main_->controls().listfuhefeimingcheng, kProductNames},
+                                                 {main_->controls().listmingcheng, kMaterialNames},
+                                                 {main_->controls().listchandi, kOrigins},
+                                                 {main_->controls().listcunfangweizhi, kStoragePlaces},
+                                                 {main_->controls().listzhibiao, kTableMakers}};
         for (const auto& [list, g] : lists)
             list->clear();
         for (int i = 0; i < kSettingsGroupSize; ++i)

@@ -96,7 +96,7 @@ void form4::cmdOK_Click()
             cmdOK->setText(kModify);
             cmdCancel->setText(kClose);
             Text1->setEnabled(false);
-            main_->Label1[0]->setText(storedName());
+            main_->controls().Label1[0]->setText(storedName());
         }
     });
 }
@@ -122,8 +122,7 @@ void form4::Form_Unload()
         main_->activateWindow();
         main_->setFocus();
     });
-    if (main_->form4_ == this)
-        main_->form4_ = nullptr;
+    main_->form4Unloaded(this);
     deleteLater();
 }
 

@@ -278,8 +278,8 @@ void Form5::Form_Load()
         for (int r = 0; r < kQueryPageRows; ++r)
             for (QLabel* l : rowLabels(r)) setLabelBack(l, backColor(waikuang));
         caidan->hide();
-        databaseName = main_->Data1->databaseName();
-        Label1[0]->setText(main_->Label1[0]->text());
+        databaseName = main_->controls().Data1->databaseName();
+        Label1[0]->setText(main_->controls().Label1[0]->text());
         const int w = screenWidth ? screenWidth() : primaryScreenWidth();
         if (w > 800) {
             setWindowState(Qt::WindowNoState);
