@@ -90,6 +90,7 @@ struct PickState {
 };
 
 struct AppState {
+    bool editing = false;            // edit state: a record is being edited (else browse state)
     StartFlag qidongbiaozhi = StartFlag::Idle;
     bool startStepRunning = false;   // the start-up step waits in a message box
     StopRequest tingzhibiaozhi = StopRequest::None;

@@ -175,7 +175,7 @@ Form1::LiveSheet& liveSheetOf(Form1& form)
 
 bool sheetInEditState(const Form1& form)
 {
-    return form.controls().Data1->testAttribute(Qt::WA_ForceDisabled);
+    return form.state().editing;
 }
 
 void Form1::installLiveSheet()

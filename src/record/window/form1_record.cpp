@@ -92,8 +92,10 @@ void Form1::nengfoubianji(bool k)
             else if (by == Enabled::BrowseState) commandActions[i]->setEnabled(!k);
         }
 
-        // Remarks box and the data control (its Enabled is the state flag).
+        // Remarks box and the data control, which is disabled while the record is edited;
+        // the state changes first, so that what watches the control finds it.
         beizhu_Text->setEnabled(k);
+        state_.editing = k;
         Data1->setEnabled(!k);
 
         // The name-query entry closes in both states.
@@ -116,9 +118,9 @@ void Form1::nengfoubianji(bool k)
 void Form1::Check1_Click(int index)
 {
     runHandler(QStringLiteral("Check1_Click(Index As Integer)错误,错误号:"), [&] {
-        // The data control's own Enabled is the state flag, whatever its window's Enabled
-        // (an editor opened from the tools menu disables the whole window).
-        const bool editing = Data1->testAttribute(Qt::WA_ForceDisabled);
+        // The state's, whatever the window's Enabled (an editor opened from the tools menu
+        // disables the whole window).
+        const bool editing = state_.editing;
         if (Check1[index]->value() == 0 && editing) {
             shuliang[index]->setEnabled(true);
             setBackColor(shuliang[index], editColour());
