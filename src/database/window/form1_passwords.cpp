@@ -56,7 +56,7 @@ bool Form1::handedToPasswordDialog(const QString& caption)
     if (password->isEmpty())
         return false;
     setEnabled(false);
-    form3()->ask(caption, QString::fromUtf8(kPromptPassword));
+    form3()->ask(caption, PasswordPrompt::Password);
     return true;
 }
 
