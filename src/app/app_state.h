@@ -101,6 +101,7 @@ struct AppState {
     EditCycle edit;
     DatabaseState database;
     SettingsRecord settings;
+    QString companyName;             // the sheet's title: the settings' company name once read
     PickState picks;
 
     // The start-up step runs when the flag is pending and it is not already running (a

@@ -304,6 +304,8 @@ public:
     // and clears the flag. A pass that comes while the step waits in a message box does
     // not run it a second time.
     void chengxukaishi();
+    // The company name as the sheet's title, which the reports and the combined query take.
+    void setCompanyName(const QString& name);
     // Sizes and places the window for a primary screen `screenWidth` pixels wide with the
     // `available` area for windows (see startGeometry).
     void sizeToScreen(int screenWidth, const QRect& available);

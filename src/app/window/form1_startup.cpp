@@ -142,6 +142,12 @@ void Form1::showEvent(QShowEvent* e)
     }
 }
 
+void Form1::setCompanyName(const QString& name)
+{
+    state_.companyName = name;
+    Label1[0]->setText(name);
+}
+
 void Form1::chengxukaishi()
 {
     // The flag stays "开始" to the end, as the sort's start-up fallback reads it; the
@@ -161,7 +167,7 @@ void Form1::chengxukaishi()
         if (const Recordset* rs = form2()->Data1->recordset(); rs && form2()->settingsAvailable()) {
             const FieldValue name = rs->value(QString::fromUtf8(kSettingsCompanyName));
             if (name)
-                Label1[0]->setText(*name);
+                setCompanyName(*name);
         }
     });
     state_.endStartStep();

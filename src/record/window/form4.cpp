@@ -98,7 +98,7 @@ void form4::cmdOK_Click()
             cmdOK->setText(kModify);
             cmdCancel->setText(kClose);
             Text1->setEnabled(false);
-            main_->controls().Label1[0]->setText(storedName());
+            main_->setCompanyName(storedName());
         }
     });
 }

@@ -69,7 +69,7 @@ void Form1::dayin_Click()
     const bool withPrices = state_.dayinfangshi == PrintMode::WithPrices;
     if (!withPrices) prepareSheetForPrint();
     if (wek_dayin* w = showReportWindow())
-        layOutFormulaReport(w->ReportX1->grid(), sheetValue(), Label1[0]->text(), withPrices);
+        layOutFormulaReport(w->ReportX1->grid(), sheetValue(), state_.companyName, withPrices);
     state_.dayinfangshi = PrintMode::Plain;
 }
 

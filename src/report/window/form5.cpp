@@ -279,7 +279,7 @@ void Form5::Form_Load()
             for (QLabel* l : rowLabels(r)) setLabelBack(l, backColor(waikuang));
         caidan->hide();
         databaseName = main_->controls().Data1->databaseName();
-        Label1[0]->setText(main_->controls().Label1[0]->text());
+        Label1[0]->setText(main_->state().companyName);
         const int w = screenWidth ? screenWidth() : primaryScreenWidth();
         if (w > 800) {
             setWindowState(Qt::WindowNoState);

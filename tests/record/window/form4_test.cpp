@@ -47,7 +47,7 @@ protected:
     // sheet title unchanged; cancelling then returns to view state.
     void expectFailedSaveKeepsEditing()
     {
-        form->controls().Label1[0]->setText(company);
+        form->setCompanyName(company);
         form4* f4 = open();
         f4->cmdOK_Click();
         f4->Text1->setText(QStringLiteral("保存不了"));
@@ -97,7 +97,7 @@ TEST_F(CompanyNameEditorTest, SaveStoresTheNameAndShowsItOnTheSheet)
 
 TEST_F(CompanyNameEditorTest, CancelKeepsTheStoredName)
 {
-    form->controls().Label1[0]->setText(company);
+    form->setCompanyName(company);
     form4* f4 = open();
     f4->cmdOK_Click();
     f4->Text1->setText(QStringLiteral("不要"));

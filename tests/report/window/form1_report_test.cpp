@@ -19,7 +19,7 @@ protected:
         Form1Fixture::SetUp();
         if (HasFatalFailure()) return;
         form->setSheetValue(testing::sampleFormula());
-        form->controls().Label1[0]->setText(testing::kSampleTitle);
+        form->setCompanyName(testing::kSampleTitle);
     }
     void TearDown() override
     {

@@ -51,7 +51,7 @@ protected:
         Form1Fixture::SetUp();
         if (HasFatalFailure()) return;
         Form5::screenWidth = [this] { return screen; };
-        form->controls().Label1[0]->setText(QStringLiteral("金丰复合肥厂"));
+        form->setCompanyName(QStringLiteral("金丰复合肥厂"));
         useFormulas(31);
     }
     void TearDown() override
@@ -148,7 +148,7 @@ TEST_F(Form5Test, TheMenuItemOpensAFreshWindowInDateOrderAndClosesIt)
     EXPECT_TRUE(dialogs->messages().isEmpty());
 
     // A company name changed meanwhile shows only at the next opening.
-    form->controls().Label1[0]->setText(QStringLiteral("新厂名"));
+    form->setCompanyName(QStringLiteral("新厂名"));
     EXPECT_EQ(w->Label1[0]->text(), "金丰复合肥厂");
 
     // Another sort, the filter and page 2, then closed from its own menu and opened again:
