@@ -375,7 +375,8 @@ public:
     void Check5_Click();
 private:
     void stripEdited();   // the strip's controls were edited: the options follow them
-    void wek_jisuan_yanxu01();   // lays out and colours the result line Label6
+    // Lays out and colours the result line Label6, which shows the run's result texts.
+    void wek_jisuan_yanxu01(std::array<QString, 8> captions);
 public:
     // True while a run is busy: then nothing but the stop button and Esc acts.
     bool calculationBusy() const;

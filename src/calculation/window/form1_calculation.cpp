@@ -281,7 +281,7 @@ void Form1::jisuanpeifang_Click()
         wucha[static_cast<std::size_t>(j)]->setText(r.wucha[static_cast<std::size_t>(j)]);
     for (int k = 0; k < 8; ++k)
         Label6[static_cast<std::size_t>(k)]->setText(r.label6[static_cast<std::size_t>(k)]);
-    wek_jisuan_yanxu01();
+    wek_jisuan_yanxu01(r.label6);
     Timer1_Timer();
     {
         BusyInputFilter filter(this);
@@ -297,7 +297,7 @@ void Form1::jisuanpeifang_Click()
         msgBox(closing.message);
 }
 
-void Form1::wek_jisuan_yanxu01()
+void Form1::wek_jisuan_yanxu01(std::array<QString, 8> captions)
 {
     // Each label sizes itself to its caption, "结果" included; the row closes up with gaps
     // of 100 twips.
@@ -311,11 +311,7 @@ void Form1::wek_jisuan_yanxu01()
         label->adjustSize();
         label->move(prev->x() + prev->width() + twipsToPx(100), label->y());
     }
-    std::array<QString, 8> captions;
     std::array<std::uint32_t, 8> colours{};
-    for (int k = 0; k < 8; ++k)
-        if (Label6[static_cast<std::size_t>(k)])
-            captions[static_cast<std::size_t>(k)] = Label6[static_cast<std::size_t>(k)]->text();
     calc::colourResultLabels(captions, colours);
     for (int k = 1; k <= 7; ++k) {
         VbLabel* label = Label6[static_cast<std::size_t>(k)];
