@@ -102,6 +102,7 @@ struct AppState {
     DatabaseState database;
     SettingsRecord settings;
     QString companyName;             // the sheet's title: the settings' company name once read
+    QString Tag;                     // the window's tag by the platform ("Windows XP" here)
     PickState picks;
 
     // The start-up step runs when the flag is pending and it is not already running (a

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the formula sheet with its boxes, overlay labels, pick lists, panels,
-// menus, timers and the variables the subsystems share. Its member functions live in the
+// menus and timers (Form1Controls, held privately), and the window's state (AppState,
+// without widgets), which the controls display and edit. Its member functions live in the
 // folder of the subsystem they belong to (form1_*.cpp); this header is the one place that
 // names the controls, so every part of the program reaches the sheet by the same names.
 #include "app/app_state.h"
@@ -189,8 +190,6 @@ struct Form1Controls {
     std::vector<QAction*> commandActions;
 
     // ------------------------------------------------------------------ further controls
-    // The window's tag by the platform ("Windows XP" here); save and cancel read it.
-    QString Tag;
     VbFrame* Frame5 = nullptr;   // the band at the top of the sheet that explains the steps
     // The five collections of tips, each holding one tip under its control's name.
     std::array<std::map<QString, std::shared_ptr<class cToolTip>>, 5> tishijihe;

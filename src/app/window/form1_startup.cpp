@@ -90,7 +90,7 @@ void Form1::startUp()
     // The load reports nothing: a step that fails is skipped.
     skipFailure([&] { Combo2->setCurrentIndex(1); });
     skipFailure([&] { attachOptionTooltips(); });
-    Tag = platformTag(kPlatformNtFamily, Tag);
+    state_.Tag = platformTag(kPlatformNtFamily, state_.Tag);
     skipFailure([&] {
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             sizeToScreen(int(screen->geometry().width() * screen->devicePixelRatio()), screen->availableGeometry());

@@ -63,7 +63,7 @@ TEST_F(StartUpTest, TheFirstPassOpensTheCurrentDatabaseWithTheCompanyAndTheCount
     EXPECT_EQ(form->controls().Data1->caption(), kLoading);
     EXPECT_EQ(form->state().qidongbiaozhi, StartFlag::Pending);
     EXPECT_EQ(form->windowTitle(), titleWithVersion(kProgramVersion));
-    EXPECT_EQ(form->controls().Tag, QStringLiteral("Windows XP"));
+    EXPECT_EQ(form->state().Tag, QStringLiteral("Windows XP"));
     EXPECT_EQ(form->state().options.quzhengshu, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(form->controls().Combo2->currentText(), QStringLiteral("2"));
 
