@@ -93,8 +93,9 @@ std::vector<Form1Command> makeTable()
     item("bianjijilu", indexed("bianji", 1), u8("复制(&C)"), [](Form1& f) { f.bianji_Click(1); },
          [](Form1& f, QAction* a) { f.controls().bianji[1] = a; }, Enabled::BrowseState);
     // Opening the copy-to submenu is bianji(2); its items are the other databases.
-    Form1Command& copyTo = submenu("bianjijilu", "fuzhidao", "复制到(&D)", [](Form1& f, QMenu* m) { f.controls().fuzhidao = m; },
-                                   [](Form1& f, QAction* a) { f.controls().bianji[2] = a; }, Enabled::BrowseState);
+    Form1Command& copyTo = submenu(
+        "bianjijilu", "fuzhidao", "复制到(&D)", [](Form1& f, QMenu* m) { f.controls().fuzhidao = m; },
+        [](Form1& f, QAction* a) { f.controls().bianji[2] = a; }, Enabled::BrowseState);
     copyTo.run = [](Form1& f) { f.bianji_Click(2); };
     copyTo.choose = [](Form1& f, QAction* a) {
         if (const int i = indexOf(f.controls().fuzhidao1, a); i >= 0) f.fuzhidao_Click(i);
@@ -106,7 +107,8 @@ std::vector<Form1Command> makeTable()
     item("bianjijilu", indexed("bianji", 5), u8("删除(&D)"), [](Form1& f) { f.bianji_Click(5); },
          [](Form1& f, QAction* a) { f.controls().bianji[5] = a; }, Enabled::BrowseState);
     for (int i = 6; i < 9; ++i)   // items of the menu array that are never shown
-        item("bianjijilu", indexed("bianji", i), QString(), {}, [i](Form1& f, QAction* a) { f.controls().bianji[std::size_t(i)] = a; })
+        item("bianjijilu", indexed("bianji", i), QString(), {},
+             [i](Form1& f, QAction* a) { f.controls().bianji[std::size_t(i)] = a; })
             .visible = false;
 
     // ------------------------------------------------------------------ 查询(&U)
@@ -174,7 +176,8 @@ std::vector<Form1Command> makeTable()
                                        : QStringLiteral("第%1项(1)取整计算(&%2)").arg(i).arg(QChar(keys[i]));
         Form1Command& c = item("jisuan", indexed("quzheng", i), caption,
                                i <= 7 ? std::function<void(Form1&)>([i](Form1& f) { f.quzheng_Click(i); }) : nullptr,
-                               [i](Form1& f, QAction* a) { f.controls().quzheng[std::size_t(i)] = a; }, Enabled::EditAndRefresh);
+                               [i](Form1& f, QAction* a) { f.controls().quzheng[std::size_t(i)] = a; },
+                               Enabled::EditAndRefresh);
         c.visible = i <= 7;
     }
     separator("jisuan");

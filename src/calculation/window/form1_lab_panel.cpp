@@ -15,7 +15,8 @@ namespace {
 // A label-button's look: orange text in a blue outline, red in magenta while lit.
 void paintLabButton(Form1& f, std::size_t i, bool lit)
 {
-    paintLabelButton(f.controls().Frame1_Command1.at(i), f.controls().Shape1.at(i), bgr(lit ? 0xFF : 0x80FF), bgr(lit ? 0xFF00FF : 0xFF0000),
+    const Form1Controls& c = f.controls();
+    paintLabelButton(c.Frame1_Command1.at(i), c.Shape1.at(i), bgr(lit ? 0xFF : 0x80FF), bgr(lit ? 0xFF00FF : 0xFF0000),
                      QStringLiteral("transparent"));
 }
 

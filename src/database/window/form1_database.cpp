@@ -65,7 +65,8 @@ public:
 
     void pause()
     {
-        pumpEventsUntil(clock_, 100, QEventLoop::ExcludeUserInputEvents, [this] { f_.controls().Data1->setCaption(text_); });
+        pumpEventsUntil(clock_, 100, QEventLoop::ExcludeUserInputEvents,
+                        [this] { f_.controls().Data1->setCaption(text_); });
     }
     // Refresh on and the normal pointer again (before a message, or at the end).
     void end()

@@ -146,8 +146,8 @@ void Form3::Timer1_Timer()
     bool failed = false;
     try {
         // Also while the start-up step runs: a message it shows comes before the window.
-        const bool waiting = startUpCaption_ &&
-                             (main_->controls().Data1->caption() == utf8(kReadingDataCaption) || main_->state().startStepRunning);
+        const bool reading = main_->controls().Data1->caption() == utf8(kReadingDataCaption);
+        const bool waiting = startUpCaption_ && (reading || main_->state().startStepRunning);
         if (waiting) {
             Label2->setVisible(true);
             for (QWidget* w : std::initializer_list<QWidget*>{Label1, cmdOK, cmdCancel, Text1}) w->setVisible(false);
