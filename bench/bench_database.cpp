@@ -57,11 +57,11 @@ public:
         form->startUp();
         form->form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), db.name);
         form->shujukucaidan();
-        if (!form->openCurrentDatabase() || form->Data1->recordset()->recordCount() != kFormulas)
+        if (!form->openCurrentDatabase() || form->controls().Data1->recordset()->recordCount() != kFormulas)
             state.SkipWithError("the large database did not open");
     }
-    bool ready() const { return form && form->Data1->recordset(); }
-    Recordset& rs() { return *form->Data1->recordset(); }
+    bool ready() const { return form && form->controls().Data1->recordset(); }
+    Recordset& rs() { return *form->controls().Data1->recordset(); }
 
     ScopedScriptedDialogs dialogs;
     std::unique_ptr<Form1> form;
@@ -74,7 +74,7 @@ void BM_OpenInDateOrder(benchmark::State& state)
         return;
     const QString path = w.form->databasePath(largeDatabase().name);
     for (auto _ : state) {
-        w.form->Data1->setDatabaseName(path);
+        w.form->controls().Data1->setDatabaseName(path);
         if (!w.form->paixu_Click(2))
             state.SkipWithError("the sort failed");
     }
@@ -113,7 +113,7 @@ void BM_NameSearch(benchmark::State& state)
     if (!w.ready())
         return;
     for (auto _ : state) {
-        w.form->Text1->setText(QStringLiteral("专用"));
+        w.form->controls().Text1->setText(QStringLiteral("专用"));
         int enter = 13;
         w.form->Text1_KeyPress(enter);
     }
@@ -126,7 +126,7 @@ void BM_LabelSearch(benchmark::State& state)
     Window w(state);
     if (!w.ready())
         return;
-    const int item = int(w.form->chakanmingcheng1.size()) / 2;
+    const int item = int(w.form->controls().chakanmingcheng1.size()) / 2;
     for (auto _ : state)
         w.form->chakanmingcheng_Click(item);
     state.counters["found"] = w.rs().recordCount();
@@ -140,7 +140,7 @@ void BM_LargestNumberAndQueryMenu(benchmark::State& state)
         return;
     for (auto _ : state)
         w.form->xunzhaobianhaomax_and_chongzhichaxuncaidan();
-    state.counters["labels"] = double(w.form->chakanmingcheng1.size() - 2);
+    state.counters["labels"] = double(w.form->controls().chakanmingcheng1.size() - 2);
 }
 BENCHMARK(BM_LargestNumberAndQueryMenu)->Unit(benchmark::kMillisecond)->Apply(bench::fiveRuns);
 
@@ -162,10 +162,10 @@ void BM_StartUp(benchmark::State& state)
         form->startUp();
         form->Timer1_Timer();
         form->Timer4_Timer();
-        if (!form->Data1->recordset() || form->Data1->recordset()->recordCount() != kFormulas)
+        if (!form->controls().Data1->recordset() || form->controls().Data1->recordset()->recordCount() != kFormulas)
             state.SkipWithError("the large database did not open");
         state.PauseTiming();
-        state.counters["labels"] = double(form->chakanmingcheng1.size() - 2);
+        state.counters["labels"] = double(form->controls().chakanmingcheng1.size() - 2);
         form.reset();
         state.ResumeTiming();
     }
@@ -189,13 +189,13 @@ void BM_ModifyAndSave(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         w.form->bianji_Click(3);
-        w.form->shuliang[0]->setText(QStringLiteral("%1").arg(100 + ++i % 300, 6));
+        w.form->controls().shuliang[0]->setText(QStringLiteral("%1").arg(100 + ++i % 300, 6));
         if (!w.form->baocun_Click())
             state.SkipWithError("the save failed");
         work += double(clock.nsecsElapsed()) / 1e6 - 100;
     }
     state.counters["work_ms"] = work / double(state.iterations());
-    state.counters["labels"] = double(w.form->chakanmingcheng1.size() - 2);
+    state.counters["labels"] = double(w.form->controls().chakanmingcheng1.size() - 2);
     if (w.rs().recordCount() != kFormulas)
         state.SkipWithError("the save lost records");
 }
@@ -214,9 +214,9 @@ void BM_NextRecord(benchmark::State& state)
     w.rs().moveFirst();
     w.rs().move(at);
     for (auto _ : state) {
-        w.form->Data1->navigateNext();
+        w.form->controls().Data1->navigateNext();
         state.PauseTiming();
-        w.form->Data1->navigatePrevious();
+        w.form->controls().Data1->navigatePrevious();
         state.ResumeTiming();
     }
     if (w.rs().absolutePosition() != at)
@@ -233,16 +233,16 @@ void BM_NextRecordAmongMatches(benchmark::State& state)
     Window w(state);
     if (!w.ready())
         return;
-    w.form->Text1->setText(QStringLiteral("专用"));
+    w.form->controls().Text1->setText(QStringLiteral("专用"));
     int enter = 13;
     w.form->Text1_KeyPress(enter);
     const int at = w.rs().recordCount() / 2;
     w.rs().moveFirst();
     w.rs().move(at);
     for (auto _ : state) {
-        w.form->Data1->navigateNext();
+        w.form->controls().Data1->navigateNext();
         state.PauseTiming();
-        w.form->Data1->navigatePrevious();
+        w.form->controls().Data1->navigatePrevious();
         state.ResumeTiming();
     }
     if (w.rs().absolutePosition() != at)

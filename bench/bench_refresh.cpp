@@ -113,7 +113,7 @@ void BM_WindowPassChanged(benchmark::State& state)
     auto form = fullWindow();
     int i = 0;
     for (auto _ : state) {
-        form->shin->setText(++i % 2 ? QStringLiteral("15.6") : QStringLiteral("15.7"));
+        form->controls().shin->setText(++i % 2 ? QStringLiteral("15.6") : QStringLiteral("15.7"));
         form->Timer1_Timer();
         form->Timer4_Timer();
     }

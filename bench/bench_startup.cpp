@@ -32,7 +32,7 @@ void BM_StartUpWork(benchmark::State& state)
         form->startUp();
         form->Timer1_Timer();   // the start-up step, then the pass
         form->Timer4_Timer();   // the display labels
-        if (form->Lab_fuhefeimingcheng->text() != kLastShipped)
+        if (form->controls().Lab_fuhefeimingcheng->text() != kLastShipped)
             state.SkipWithError("the current database's last formula is not shown");
         state.PauseTiming();
         form.reset();
@@ -51,7 +51,7 @@ void BM_StartUpToFirstShownRecord(benchmark::State& state)
         form->run();
         QElapsedTimer limit;
         limit.start();
-        while (!(form->isVisible() && form->Lab_fuhefeimingcheng->text() == kLastShipped)) {
+        while (!(form->isVisible() && form->controls().Lab_fuhefeimingcheng->text() == kLastShipped)) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
             if (limit.elapsed() > 10000) {
                 state.SkipWithError("no record shown within 10 s");

@@ -6,6 +6,17 @@ namespace {
 QString utf8(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
+QString promptText(PasswordPrompt prompt)
+{
+    switch (prompt) {
+    case PasswordPrompt::OldPassword: return utf8(kPromptOldPassword);
+    case PasswordPrompt::NewPassword: return utf8(kPromptNewPassword);
+    case PasswordPrompt::VerifyPassword: return utf8(kPromptVerifyPassword);
+    case PasswordPrompt::Password: break;
+    }
+    return utf8(kPromptPassword);
+}
+
 GuardedOperation guardedOperationOf(const QString& caption)
 {
     if (caption == utf8(kCaptionStartUp)) return GuardedOperation::StartUp;
@@ -40,34 +51,40 @@ bool passwordMatches(const QString& entry, const std::optional<QString>& stored)
     return stored && entry == *stored;
 }
 
-QString firstChangePrompt(const QString& stored)
+PasswordPrompt firstChangePrompt(const QString& stored)
 {
-    return utf8(stored.isEmpty() ? kPromptNewPassword : kPromptOldPassword);
+    return stored.isEmpty() ? PasswordPrompt::NewPassword : PasswordPrompt::OldPassword;
 }
 
-PasswordChangeStep passwordChangeStep(const QString& prompt, const QString& entry, const QString& stored,
+PasswordChangeStep passwordChangeStep(PasswordPrompt prompt, const QString& entry, const QString& stored,
                                       const QString& xinmima)
 {
     PasswordChangeStep step{prompt, xinmima, std::nullopt, QString()};
-    if (prompt == utf8(kPromptOldPassword)) {
+    switch (prompt) {
+    case PasswordPrompt::OldPassword:
         if (entry == stored) {
-            step.prompt = utf8(kPromptNewPassword);
+            step.prompt = PasswordPrompt::NewPassword;
         } else {
-            step.prompt.clear();
+            step.prompt.reset();
             step.message = QStringLiteral("密码错误!");
         }
-    } else if (prompt == utf8(kPromptNewPassword)) {
+        break;
+    case PasswordPrompt::NewPassword:
         step.xinmima = entry;
-        step.prompt = utf8(kPromptVerifyPassword);
-    } else if (prompt == utf8(kPromptVerifyPassword)) {
+        step.prompt = PasswordPrompt::VerifyPassword;
+        break;
+    case PasswordPrompt::VerifyPassword:
         if (entry == xinmima) {
-            step.prompt.clear();
+            step.prompt.reset();
             step.store = xinmima;
         } else {
             // The old password stays in force until a verification matches.
-            step.prompt = utf8(kPromptNewPassword);
+            step.prompt = PasswordPrompt::NewPassword;
             step.message = QStringLiteral("密码错误!请重新输入!");
         }
+        break;
+    case PasswordPrompt::Password:
+        break;
     }
     return step;
 }

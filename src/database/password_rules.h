@@ -23,6 +23,11 @@ inline constexpr const char* kPromptOldPassword = "请输入原密码:";
 inline constexpr const char* kPromptNewPassword = "请输入新密码:";
 inline constexpr const char* kPromptVerifyPassword = "请验证新密码:";
 
+// The step the dialog asks for: the password of a guarded operation, or a step of the change.
+enum class PasswordPrompt { Password, OldPassword, NewPassword, VerifyPassword };
+// Its prompt, one of the texts above.
+QString promptText(PasswordPrompt prompt);
+
 enum class GuardedOperation { None, StartUp, Modify, Delete, NewDatabase, ChooseDatabase };
 
 // The operation a caption names, compared as the whole text; None for any other caption
@@ -39,18 +44,18 @@ QString wrongPasswordMessage(GuardedOperation op);
 bool passwordMatches(const QString& entry, const std::optional<QString>& stored);
 
 // The first prompt of a change of password: the old password is asked only when one is set.
-QString firstChangePrompt(const QString& stored);
+PasswordPrompt firstChangePrompt(const QString& stored);
 
 // One step of the change of password.
 struct PasswordChangeStep {
-    QString prompt;                 // the next prompt; empty when the change has ended
+    std::optional<PasswordPrompt> prompt;   // the next step; nothing when the change has ended
     QString xinmima;                // the new password held until it is verified
     std::optional<QString> store;   // the password to store now
     QString message;                // shown once the dialog has gone ("" for none)
 };
-// The step the prompt names, for the entry typed at it. A prompt that names no step
-// changes nothing (the same prompt comes back).
-PasswordChangeStep passwordChangeStep(const QString& prompt, const QString& entry, const QString& stored,
+// The step after `prompt`, for the entry typed at it. The prompt of a guarded operation is
+// no step of the change: it changes nothing (the same prompt comes back).
+PasswordChangeStep passwordChangeStep(PasswordPrompt prompt, const QString& entry, const QString& stored,
                                       const QString& xinmima);
 // The message once the password is stored, by what the settings then hold.
 QString passwordStoredMessage(const QString& storedNow);

@@ -31,6 +31,13 @@ inline constexpr int kOrigins = 3;
 inline constexpr int kStoragePlaces = 4;
 inline constexpr int kTableMakers = 5;
 
+// The quick names and presets of the settings record, as the quick-names window shows
+// them: names[g][i] is column i of group g (kProductNames … kTableMakers).
+struct SettingsRecord {
+    std::array<std::array<QString, kSettingsGroupSize>, kSettingsGroups.size()> names;
+    const QString& at(int group, int index) const { return names[std::size_t(group)][std::size_t(index)]; }
+};
+
 // The three single-valued columns.
 inline constexpr const char* kSettingsCompanyName = "企业名称";       // sheet title, 22 characters
 inline constexpr const char* kSettingsPassword = "启动密码";          // "" = no password asked

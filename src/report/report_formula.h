@@ -12,9 +12,6 @@
 
 namespace talvenor {
 
-// The print mode that prints the prices; any other mode prints none.
-inline constexpr const char* kPrintWithPrices = "含价格全部打印";
-
 inline constexpr int kFormulaReportColumns = 11;
 inline constexpr int kFormulaReportRows = 29;
 

@@ -27,33 +27,33 @@ TEST(PasswordRules, OnlyAnExactEntryMatchesAndAnUnreadablePasswordNone)
 TEST(PasswordRules, ChangeSteps)
 {
     struct Case {
-        const char* prompt;
+        PasswordPrompt prompt;
         const char* entry;
         const char* stored;
         const char* xinmima;
-        const char* next;
+        std::optional<PasswordPrompt> next;
         std::optional<QString> store;
         const char* message;
     };
     const Case cases[] = {
-        {"请输入原密码:", "old", "old", "", "请输入新密码:", std::nullopt, ""},
-        {"请输入原密码:", "OLD", "old", "", "", std::nullopt, "密码错误!"},
-        {"请输入新密码:", "", "old", "x", "请验证新密码:", std::nullopt, ""},
-        {"请验证新密码:", "abc", "", "abc", "", QString("abc"), ""},
-        {"请验证新密码:", "", "old", "", "", QString(""), ""},
-        {"请验证新密码:", "abd", "", "abc", "请输入新密码:", std::nullopt, "密码错误!请重新输入!"},
-        {"请输入密码:", "x", "", "", "请输入密码:", std::nullopt, ""},
+        {PasswordPrompt::OldPassword, "old", "old", "", PasswordPrompt::NewPassword, std::nullopt, ""},
+        {PasswordPrompt::OldPassword, "OLD", "old", "", std::nullopt, std::nullopt, "密码错误!"},
+        {PasswordPrompt::NewPassword, "", "old", "x", PasswordPrompt::VerifyPassword, std::nullopt, ""},
+        {PasswordPrompt::VerifyPassword, "abc", "", "abc", std::nullopt, QString("abc"), ""},
+        {PasswordPrompt::VerifyPassword, "", "old", "", std::nullopt, QString(""), ""},
+        {PasswordPrompt::VerifyPassword, "abd", "", "abc", PasswordPrompt::NewPassword, std::nullopt, "密码错误!请重新输入!"},
+        {PasswordPrompt::Password, "x", "", "", PasswordPrompt::Password, std::nullopt, ""},
     };
     for (const Case& c : cases) {
         const PasswordChangeStep s = passwordChangeStep(c.prompt, c.entry, c.stored, c.xinmima);
-        SCOPED_TRACE(std::string(c.prompt) + " / " + c.entry);
-        EXPECT_EQ(s.prompt, QString::fromUtf8(c.next));
+        SCOPED_TRACE(promptText(c.prompt).toStdString() + " / " + c.entry);
+        EXPECT_EQ(s.prompt, c.next);
         EXPECT_EQ(s.store, c.store);
         EXPECT_EQ(s.message, QString::fromUtf8(c.message));
     }
-    EXPECT_EQ(passwordChangeStep("请输入新密码:", "n", "", "").xinmima, "n");
-    EXPECT_EQ(firstChangePrompt(""), "请输入新密码:");
-    EXPECT_EQ(firstChangePrompt("x"), "请输入原密码:");
+    EXPECT_EQ(passwordChangeStep(PasswordPrompt::NewPassword, "n", "", "").xinmima, "n");
+    EXPECT_EQ(firstChangePrompt(""), PasswordPrompt::NewPassword);
+    EXPECT_EQ(firstChangePrompt("x"), PasswordPrompt::OldPassword);
     EXPECT_EQ(passwordStoredMessage(""), "取消密码成功!");
     EXPECT_EQ(passwordStoredMessage("x"), "密码修改成功!");
 }

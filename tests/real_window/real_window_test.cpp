@@ -217,14 +217,14 @@ protected:
         form->run();
         ASSERT_TRUE(waitFor([this] {
             return form->isVisible() && form->isEnabled() && form->windowHandle() &&
-                   form->windowHandle()->isExposed() && form->qidongbiaozhi.isEmpty();
+                   form->windowHandle()->isExposed() && form->state().qidongbiaozhi == StartFlag::Idle;
         })) << "the main window did not come up";
         // The window manager has placed it (maximised) before the first click.
         ASSERT_TRUE(waitFor([this] { return form->isMaximized(); }));
         QTest::qWait(200);
     }
 
-    bool editing() const { return !form->Data1->isEnabled(); }
+    bool editing() const { return !form->controls().Data1->isEnabled(); }
 
     // A menu of the sheet's bar (by its caption's index), then the items along `path`.
     void choose(int caption, std::vector<QAction*> path)
@@ -236,7 +236,7 @@ protected:
             menu = a->menu();
         }
         clicker.start(std::move(steps));
-        click(form->Lab_caidan[std::size_t(caption)]);
+        click(form->controls().Lab_caidan[std::size_t(caption)]);
         ASSERT_TRUE(waitFor([this] { return clicker.done() && !anyMenuShown(); }))
             << "could not choose " << path.back()->text().toStdString();
     }
@@ -257,8 +257,8 @@ protected:
     // A raw material by a click into its name box and a click on its quick name.
     void pickMaterial(int row, const QString& name)
     {
-        click(form->mingcheng[std::size_t(row)]);
-        VbList* list = form->listmingcheng;
+        click(form->controls().mingcheng[std::size_t(row)]);
+        VbList* list = form->controls().listmingcheng;
         ASSERT_TRUE(waitFor([list] { return list->isVisible(); })) << "row " << row;
         const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
         ASSERT_FALSE(found.isEmpty()) << name.toStdString();
@@ -266,8 +266,8 @@ protected:
         QCoreApplication::processEvents();
         const QRect r = list->visualItemRect(found.front());
         clickAt(list->viewport()->mapToGlobal(r.center()));
-        ASSERT_TRUE(waitFor([this, row, name] { return form->mingcheng[std::size_t(row)]->text().trimmed() == name; }))
-            << "row " << row << " reads " << form->mingcheng[std::size_t(row)]->text().toStdString();
+        ASSERT_TRUE(waitFor([this, row, name] { return form->controls().mingcheng[std::size_t(row)]->text().trimmed() == name; }))
+            << "row " << row << " reads " << form->controls().mingcheng[std::size_t(row)]->text().toStdString();
         // The next click is a click of its own, not the second of a double-click.
         QTest::qWait(QApplication::doubleClickInterval() + 100);
     }
@@ -287,54 +287,54 @@ TEST_F(RealWindowTest, TheTechniciansJob)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     dialogs->expected = {QStringLiteral("确实要_添加_吗?")};
-    ASSERT_NO_FATAL_FAILURE(choose(0, {form->wek_tianjia}));
+    ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().wek_tianjia}));
     ASSERT_TRUE(waitFor([this] { return editing(); }));
-    const QString number = form->peifangbianhao->text().trimmed();
+    const QString number = form->controls().peifangbianhao->text().trimmed();
 
-    ASSERT_NO_FATAL_FAILURE(typeInto(form->biaon, "15"));
-    ASSERT_NO_FATAL_FAILURE(typeInto(form->biaop2o5, "15"));
-    ASSERT_NO_FATAL_FAILURE(typeInto(form->biaok2o, "15"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->controls().biaon, "15"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->controls().biaop2o5, "15"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->controls().biaok2o, "15"));
     const char* materials[4] = {"尿素", "磷酸一铵", "氯化钾", "填充料"};
     for (int row = 0; row < 4; ++row) ASSERT_NO_FATAL_FAILURE(pickMaterial(row, QString::fromUtf8(materials[row])));
-    ASSERT_NO_FATAL_FAILURE(typeInto(form->n[0], "46"));
-    ASSERT_NO_FATAL_FAILURE(typeInto(form->n[1], "11"));
-    ASSERT_NO_FATAL_FAILURE(typeInto(form->p2o5[1], "52"));
-    ASSERT_NO_FATAL_FAILURE(typeInto(form->k2o[2], "60"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->controls().n[0], "46"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->controls().n[1], "11"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->controls().p2o5[1], "52"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->controls().k2o[2], "60"));
     // The design contents from the standard ones, by a double-click on their caption.
     dialogs->expected = {QStringLiteral("确实自动输入下面的设计养分含量吗？")};
-    ASSERT_NO_FATAL_FAILURE(click(form->Label1[30], 2));
-    ASSERT_TRUE(waitFor([this] { return !form->shejin->text().trimmed().isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(click(form->controls().Label1[30], 2));
+    ASSERT_TRUE(waitFor([this] { return !form->controls().shejin->text().trimmed().isEmpty(); }));
     for (int row = 0; row < 4; ++row) {
-        ASSERT_NO_FATAL_FAILURE(click(form->Check1[std::size_t(row)]));
-        ASSERT_TRUE(waitFor([this, row] { return form->Check1[std::size_t(row)]->value() == 1; }));
+        ASSERT_NO_FATAL_FAILURE(click(form->controls().Check1[std::size_t(row)]));
+        ASSERT_TRUE(waitFor([this, row] { return form->controls().Check1[std::size_t(row)]->value() == 1; }));
     }
     // The calculation by the linear programme (用新版), from the strip's button.
-    if (form->Check5->value() != 1) {
-        ASSERT_NO_FATAL_FAILURE(click(form->Check5));
-        ASSERT_TRUE(waitFor([this] { return form->Check5->value() == 1; }));
+    if (form->controls().Check5->value() != 1) {
+        ASSERT_NO_FATAL_FAILURE(click(form->controls().Check5));
+        ASSERT_TRUE(waitFor([this] { return form->controls().Check5->value() == 1; }));
     }
-    ASSERT_TRUE(waitFor([this] { return form->Command2->isEnabled(); }));
-    ASSERT_NO_FATAL_FAILURE(click(form->Command2));
-    ASSERT_TRUE(waitFor([this] { return !form->calculationBusy() && !form->shuliang[0]->text().trimmed().isEmpty(); },
+    ASSERT_TRUE(waitFor([this] { return form->controls().Command2->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(click(form->controls().Command2));
+    ASSERT_TRUE(waitFor([this] { return !form->calculationBusy() && !form->controls().shuliang[0]->text().trimmed().isEmpty(); },
                         120000));
     QTest::qWait(300);
     double total = 0;
-    for (int row = 0; row < 4; ++row) total += form->shuliang[std::size_t(row)]->text().toDouble();
+    for (int row = 0; row < 4; ++row) total += form->controls().shuliang[std::size_t(row)]->text().toDouble();
     EXPECT_NEAR(total, 1000.0, 10.0);
-    const QString product = form->chengpinn->text().trimmed();
+    const QString product = form->controls().chengpinn->text().trimmed();
     EXPECT_FALSE(product.isEmpty());
     const QString picture = QStringLiteral(TALVENOR_BIN_DIR) + "/../screenshots/real_window_calculated.png";
     QDir().mkpath(QFileInfo(picture).absolutePath());
     EXPECT_TRUE(form->grab().save(picture));
     std::array<QString, 4> amounts;
-    for (int row = 0; row < 4; ++row) amounts[std::size_t(row)] = form->shuliang[std::size_t(row)]->text();
+    for (int row = 0; row < 4; ++row) amounts[std::size_t(row)] = form->controls().shuliang[std::size_t(row)]->text();
 
     dialogs->expected = {QStringLiteral("确实要_保存_吗?")};
-    ASSERT_NO_FATAL_FAILURE(choose(0, {form->baocun}));
+    ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().baocun}));
     ASSERT_TRUE(waitFor([this] { return !editing(); }));
 
     dialogs->expected = {QStringLiteral("确实要_退出_吗?")};
-    ASSERT_NO_FATAL_FAILURE(choose(0, {form->tuichu}));
+    ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().tuichu}));
     ASSERT_TRUE(waitFor([this] { return !form->isVisible(); }));
     form.reset();
     QCoreApplication::processEvents();
@@ -343,16 +343,16 @@ TEST_F(RealWindowTest, TheTechniciansJob)
     ASSERT_NO_FATAL_FAILURE(start());
     dialogs->expected = {};
     dialogs->inputs.push_back(number);
-    ASSERT_NO_FATAL_FAILURE(choose(2, {form->chakanbianhao}));
-    ASSERT_TRUE(waitFor([this, number] { return form->peifangbianhao->text().trimmed() == number; }));
+    ASSERT_NO_FATAL_FAILURE(choose(2, {form->controls().chakanbianhao}));
+    ASSERT_TRUE(waitFor([this, number] { return form->controls().peifangbianhao->text().trimmed() == number; }));
     for (int row = 0; row < 4; ++row)
-        EXPECT_EQ(form->shuliang[std::size_t(row)]->text(), amounts[std::size_t(row)]) << row;
-    EXPECT_EQ(form->mingcheng[0]->text().trimmed(), QString::fromUtf8(materials[0]));
+        EXPECT_EQ(form->controls().shuliang[std::size_t(row)]->text(), amounts[std::size_t(row)]) << row;
+    EXPECT_EQ(form->controls().mingcheng[0]->text().trimmed(), QString::fromUtf8(materials[0]));
 
     // The formula report, printed to PDF from the report window's toolbar.
-    ASSERT_NO_FATAL_FAILURE(choose(0, {form->dayin}));
-    ASSERT_TRUE(waitFor([this] { return form->reportWindow_ && form->reportWindow_->isVisible(); }));
-    auto* report = qobject_cast<wek_dayin*>(form->reportWindow_.data());
+    ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().dayin}));
+    ASSERT_TRUE(waitFor([this] { return form->reportWindow() && form->reportWindow()->isVisible(); }));
+    auto* report = qobject_cast<wek_dayin*>(form->reportWindow());
     ASSERT_NE(report, nullptr);
     QAction* print = nullptr;
     for (QAction* a : report->Toolbar1->actions())
@@ -390,13 +390,13 @@ TEST_F(RealWindowTest, TheWindowStaysThroughTheRecordCycle)
     dialogs->expected = {QStringLiteral("确实要_添加_吗?"), QStringLiteral("确实要_保存_吗?"),
                          QStringLiteral("确实要_取消_吗?")};
     for (int i = 0; i < 25; ++i) {
-        ASSERT_NO_FATAL_FAILURE(choose(0, {form->wek_tianjia}));
+        ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().wek_tianjia}));
         ASSERT_TRUE(waitFor([this] { return editing(); })) << i;
-        ASSERT_NO_FATAL_FAILURE(choose(0, {form->baocun}));
+        ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().baocun}));
         ASSERT_TRUE(waitFor([this] { return !editing(); })) << i;
-        ASSERT_NO_FATAL_FAILURE(choose(0, {form->wek_tianjia}));
+        ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().wek_tianjia}));
         ASSERT_TRUE(waitFor([this] { return editing(); })) << i;
-        ASSERT_NO_FATAL_FAILURE(choose(0, {form->quxiao}));
+        ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().quxiao}));
         ASSERT_TRUE(waitFor([this] { return !editing(); })) << i;
         ASSERT_EQ(form->winId(), id) << i;
         ASSERT_TRUE(form->isMaximized()) << i;
@@ -424,7 +424,7 @@ TEST_F(RealWindowTest, ThePasswordIsSetChangedAndRemovedFromTheMenu)
         ASSERT_TRUE(waitFor([d, before] { return !d->isVisible() || d->Label1->text() != before || d->Text1->text().isEmpty(); }));
     };
     dialogs->expected = {QStringLiteral("密码修改成功!"), QStringLiteral("取消密码成功!")};
-    ASSERT_NO_FATAL_FAILURE(choose(4, {form->gongju1[0]}));
+    ASSERT_NO_FATAL_FAILURE(choose(4, {form->controls().gongju1[0]}));
     ASSERT_NO_FATAL_FAILURE(enter("abc"));
     ASSERT_NO_FATAL_FAILURE(enter("abc"));
     ASSERT_TRUE(waitFor([d] { return !d->isVisible(); }));
@@ -432,7 +432,7 @@ TEST_F(RealWindowTest, ThePasswordIsSetChangedAndRemovedFromTheMenu)
     EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("密码修改成功!"));
 
     ASSERT_TRUE(waitFor([this] { return form->isEnabled(); }));
-    ASSERT_NO_FATAL_FAILURE(choose(4, {form->gongju1[0]}));
+    ASSERT_NO_FATAL_FAILURE(choose(4, {form->controls().gongju1[0]}));
     ASSERT_NO_FATAL_FAILURE(enter("abc"));
     ASSERT_NO_FATAL_FAILURE(enter("xyz"));
     ASSERT_NO_FATAL_FAILURE(enter("xyz"));
@@ -440,7 +440,7 @@ TEST_F(RealWindowTest, ThePasswordIsSetChangedAndRemovedFromTheMenu)
     EXPECT_EQ(setting("启动密码"), QStringLiteral("xyz"));
 
     ASSERT_TRUE(waitFor([this] { return form->isEnabled(); }));
-    ASSERT_NO_FATAL_FAILURE(choose(4, {form->gongju1[0]}));
+    ASSERT_NO_FATAL_FAILURE(choose(4, {form->controls().gongju1[0]}));
     ASSERT_NO_FATAL_FAILURE(enter("xyz"));
     ASSERT_NO_FATAL_FAILURE(enter(""));
     ASSERT_NO_FATAL_FAILURE(enter(""));

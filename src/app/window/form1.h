@@ -1,8 +1,10 @@
 #pragma once
 // The main window: the formula sheet with its boxes, overlay labels, pick lists, panels,
-// menus, timers and the variables the subsystems share. Its member functions live in the
+// menus and timers (Form1Controls, held privately), and the window's state (AppState,
+// without widgets), which the controls display and edit. Its member functions live in the
 // folder of the subsystem they belong to (form1_*.cpp); this header is the one place that
 // names the controls, so every part of the program reaches the sheet by the same names.
+#include "app/app_state.h"
 #include "platform/window/ui_controls.h"
 #include "record/sheet_value.h"
 
@@ -23,6 +25,7 @@ namespace talvenor {
 
 class DataControl;
 class SheetBinder;
+class UndoHistory;
 
 // Single boxes of the sheet; each has an overlay label Lab_<name>. fuhefeimingcheng product
 // name, peifangbianhao formula number; biao* standard, sheji* design, shejishengsunlv* design
@@ -57,13 +60,10 @@ class SheetBinder;
     X(Frame1_shejiyoujizhi) X(Frame1_shejishengsunlvn) X(Frame1_shejishengsunlvp2o5)                \
     X(Frame1_shejishengsunlvk2o) X(Frame1_shejishengsunlvyoujizhi)
 
-class Form1 : public QMainWindow {
-    Q_OBJECT
-public:
-    explicit Form1(QWidget* parent = nullptr);
-    ~Form1() override;
-
-    // ------------------------------------------------------------------ controls
+// The main window's controls: the sheet's boxes and labels, its panels, pick lists, menus,
+// timers and data control. Form1 holds them privately; its member functions use them by
+// name, and other windows, the binder and the tests reach them through Form1::controls().
+struct Form1Controls {
     VbFrame* waikuang = nullptr;   // the sheet frame holding every field
 
 #define TALVENOR_DECLARE_SINGLE(name) TextBox* name = nullptr; VbLabel* Lab_##name = nullptr;
@@ -189,17 +189,58 @@ public:
     // The action of each row of the command table (form1Commands), nullptr for a menu.
     std::vector<QAction*> commandActions;
 
-    // ------------------------------------------------------------------ shared variables
-    QString qidongbiaozhi;             // start flag: "开始" until the start-up step ran
-    QString tingzhibiaozhi;            // "停止" asks a running calculation to stop
-    std::array<int, 7> quzhengshu{1, 1, 1, 1, 1, 1, 1};   // rounding units
-    int ziduandaima = 0;               // keypad target field code
-    int chexiaoweizhi = 0;             // undo position
-    int chexiaozuida = 0;              // last undo position
-    QString dayinfangshi;              // print mode
-    int zhizheng = 0;                  // saved record position
-    QString shujukumingcheng;          // database named while the password dialog asks
-    QString shuaxinbiaozhi;            // requery flag
+    // ------------------------------------------------------------------ further controls
+    VbFrame* Frame5 = nullptr;   // the band at the top of the sheet that explains the steps
+    // The five collections of tips, each holding one tip under its control's name.
+    std::array<std::map<QString, std::shared_ptr<class cToolTip>>, 5> tishijihe;
+    VbLabel* Label7 = nullptr;         // grade label above the sheet, e.g. "15-15-15 NPK:45%"
+    std::vector<QAction*> chakanmingcheng1;   // 0 自 定 义, 1 separator, 2 on the product labels
+    std::vector<QAction*> fuzhidao1;          // the databases of 复制到(&D)
+    std::array<QFrame*, 4> Shape1{};   // the outlines of the panel's label-buttons
+    // The window's client area scrolls, so that a screen smaller than the sheet still
+    // reaches every control; its widget is the window's own background, on which the
+    // framed background picture Picture1 and the sheet frame waikuang lie.
+    QScrollArea* clientArea = nullptr;
+    VbFrame* formBackground = nullptr;
+    QFrame* Picture1 = nullptr;
+    // The menu bar the sheet draws itself: six captions that open the window's six menus,
+    // and the highlight behind the caption under the mouse.
+    std::array<VbLabel*, 6> Lab_caidan{};
+    QFrame* Shape10 = nullptr;
+
+    // ------------------------------------------------------------------ replaceable parts
+    // Shows a menu as a pop-up at a point of the screen and returns once it has closed
+    // (after a chosen item's command ran). Tests put their own here.
+    std::function<void(QMenu*, const QPoint&)> popupMenu;
+    // Makes the report window; tests put their own here to meet one that cannot be made.
+    std::function<class wek_dayin*()> makeReportWindow;
+};
+
+class Form1 : public QMainWindow, private Form1Controls {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The controls, for the other windows, the binder and the tests.
+    Form1Controls& controls() { return *this; }
+    const Form1Controls& controls() const { return *this; }
+    // The windows the main window opened, nullptr while none is: the combined query, the
+    // report window, the company-name editor and the password dialog (made at its first use).
+    QWidget* queryWindow() const { return queryWindow_; }
+    QMainWindow* reportWindow() const { return reportWindow_; }
+    class form4* companyNameEditor() const { return form4_; }
+    class Form3* passwordDialog() const;
+
+
+    // ------------------------------------------------------------------ state
+    // The window's state without its widgets; the controls display and edit it.
+    AppState& state() { return state_; }
+    const AppState& state() const { return state_; }
+private:
+    // The menu items whose captions tell the state: the panels' items and the combined query's.
+    void showStateCaptions();
+public:
 
     // ------------------------------------------------------------------ access by name
     // The box of a sheet field ("shuliang", 3) or a panel box ("Frame1_shin"); nullptr if none.
@@ -212,7 +253,9 @@ public:
     void setProgramDir(const QString& dir) { programDir_ = dir; }
 
     // ------------------------------------------------------------------ record (sheet input)
+private:
     void wek_tianjia_shujvku_ziduan(const QString& path);   // adds the columns a formula database lacks
+public:
     void nengfoubianji(bool k);   // "can edit": edit state (true) or browse state
     void Check1_Click(int index);
     void beizhu_Click();
@@ -235,9 +278,11 @@ public:
     // Formats every number of the sheet; false when a number could not be formatted
     // (the message has been shown and nothing was changed): the caller then stops.
     bool geshihuashuzi_Click();
+private:
     // The same pass on a value the caller holds (the sheet as it stands): on success the
     // formatted value is written to the sheet and left in `sheet`.
     bool formatSheetNumbers(SheetValue& sheet);
+public:
 
     // ------------------------------------------------------------------ start-up
     // Start-up: opens the initial database (after bringing its columns up to date) and
@@ -258,11 +303,11 @@ public:
     // and clears the flag. A pass that comes while the step waits in a message box does
     // not run it a second time.
     void chengxukaishi();
+    // The company name as the sheet's title, which the reports and the combined query take.
+    void setCompanyName(const QString& name);
     // Sizes and places the window for a primary screen `screenWidth` pixels wide with the
     // `available` area for windows (see startGeometry).
     void sizeToScreen(int screenWidth, const QRect& available);
-    // The window's tag by the platform ("Windows XP" here); save and cancel read it.
-    QString Tag;
 
     // ------------------------------------------------------------------ help menu, tooltips, shutdown
     // The help items by index: 1 the feature text, 5 the home page, 7 the contact box, 8 the
@@ -270,13 +315,10 @@ public:
     void bangzhu1_Click(int index);
     // "退出(&X)": asks, then closes the main window, which ends the program.
     void tuichu_Click();
+private:
     // The calculation options explained in balloons: Check3, Check2, Frame5, Check4, Check5.
     void attachOptionTooltips();
-    VbFrame* Frame5 = nullptr;   // the band at the top of the sheet that explains the steps
-    // The five collections of tips, each holding one tip under its control's name.
-    std::array<std::map<QString, std::shared_ptr<class cToolTip>>, 5> tishijihe;
-    bool startUpRunning_ = false;
-    bool quitOnLastWindowAfterStart_ = false;   // run() held the quit back until the first show
+public:
 
     // ------------------------------------------------------------------ the sheet's value
     // The whole sheet (every box, tick, the remarks, the loss ratio and the correction
@@ -297,19 +339,28 @@ public:
     void Timer4_Timer();
     // Last step of the load: every display label takes its box's text and rectangle.
     void placeOverlayLabels();
+private:
     // Connects Timer1, Timer4 and the undo buttons to their handlers (once; later calls
     // do nothing). Called by the constructor.
     void installLiveSheet();
-    VbLabel* Label7 = nullptr;         // grade label above the sheet, e.g. "15-15-15 NPK:45%"
+public:
     struct LiveSheet;                  // the refresh's display labels and cached texts
-    std::shared_ptr<LiveSheet> live_;
+private:
+    // The steps of the refresh pass, in its order.
+    void refreshTitleAndCounter(LiveSheet& live);
+    void refreshPresetItems(LiveSheet& live);
+    void refreshCalculationItems(LiveSheet& live, const SheetValue& sheet, bool edit);
+    void refreshRoundingCaptions(LiveSheet& live);
+    void refreshDerivedValues(LiveSheet& live, SheetValue& sheet);
+    void closeKeypadBesidePickLists();
+
+public:
 
     // ------------------------------------------------------------------ undo
     // The undo engine: "记录" records the sheet, "撤消" undoes, "恢复" redoes.
     void chexiao_huifu_shuju(const QString& xiang);
     void Command1_Click(int index);
     struct UndoState;                  // the history of the edit
-    std::shared_ptr<UndoState> undo_;
 
     // ------------------------------------------------------------------ calculation
     // The calculation run and the handlers of the calculation strip, the progress panel
@@ -321,11 +372,14 @@ public:
     void Command1_jisuan_Click();   // 停止计算: stop the run
     void quzheng_Click(int index);   // 计算 > 取整: the rounding unit of all (0) or one item
     void Check5_Click();
-    void wek_jisuan_yanxu01();   // lays out and colours the result line Label6
+private:
+    void stripEdited();   // the strip's controls were edited: the options follow them
+    // Lays out and colours the result line Label6, which shows the run's result texts.
+    void wek_jisuan_yanxu01(std::array<QString, 8> captions);
+public:
     // True while a run is busy: then nothing but the stop button and Esc acts.
     bool calculationBusy() const;
     struct Calculation;                // the engine and what a run keeps on the window
-    std::shared_ptr<Calculation> calc_;
 
     // ------------------------------------------------------------------ settings, keys, pick lists, keypad
     // The settings record's holder, loaded hidden at its first reference; every read and
@@ -371,9 +425,6 @@ public:
     void listnian_Click();
     void listyue_Click();
     void listri_Click();
-    int mingchenghang = 0;       // rows clicked last in the three row columns
-    int chandihang = 0;
-    int cunfangweizhihang = 0;
 
     // On-screen keypad: a click in a keypad field ("youjizhi", 3) opens the first list at
     // it; Command4 opens it for Combo1; the two lists' picks write the target ziduandaima.
@@ -386,18 +437,19 @@ public:
     void sheetKeyDown(const QString& field, int index, int& keyCode);
     void openPickList(const QString& field, int index);
     void choosePick(const QString& list);
+private:
     void openKeypad(int code);
     void writeKeypadPick(bool first);
-    class Form2* form2_ = nullptr;
-    bool settingsFailureReported_ = false;   // the unreadable settings file was named once already
-    bool sheetInputConnected_ = false;
+public:
 
     // ------------------------------------------------------------------ formula databases
     // The database menus, the sort orders, the largest number and the query menu, the three
     // searches, and creating and switching databases (their menu commands are rows of the
     // command table). installDatabase connects the name entry (once; later calls do
     // nothing); the constructor calls it. The start-up step is: shujukucaidan(), openCurrentDatabase().
+private:
     void installDatabase();
+public:
     // Rebuilds 选择数据库(&X) and 复制到(&D) from the database folder; the database the
     // settings name is the disabled item.
     void shujukucaidan();
@@ -437,12 +489,6 @@ public:
     void showQueryMenu();
     // As the database menu opens.
     void showDatabaseMenu();
-    bool databaseInstalled_ = false;
-    double bianhaomax = 0;             // largest formula number of the current database
-    QString fuzhidaobiaozhi;           // reason of a database switch
-    QString yuanshujuku;               // file name of the database a copy-to began in
-    std::vector<QAction*> chakanmingcheng1;   // 0 自 定 义, 1 separator, 2 on the product labels
-    std::vector<QAction*> fuzhidao1;          // the databases of 复制到(&D)
 signals:
     // A database is about to be created or switched to: the combined query closes.
     void databaseChanging();
@@ -469,13 +515,14 @@ public:
     void showStartUpDialog();
     // 工具 > 修改密码(&M): the dialog's change of password.
     void xiugaimima();
-    class Form3* form3_ = nullptr;
 
     // ------------------------------------------------------------------ the record edit cycle
     // The edit menu (0 add, 1 copy, 2 the copy-to submenu opened, 3 modify, 5 delete), the
     // file menu's save and cancel, copy to another database and Esc. installRecordEdit
     // connects Esc (once; later calls do nothing); the constructor calls it.
+private:
     void installRecordEdit();
+public:
     void bianji_Click(int index);
     // 保存记录(&V): stores the sheet into the pending record in one transaction, then the
     // table in date order with the stored record current and browse state. False when not
@@ -494,9 +541,8 @@ public:
     // on the current record, and the deletion of the current record.
     void modifyRecord();
     void deleteRecord();
-    std::array<QString, 10> jilubiaoshi;   // the identity of the record the edit began on
-    QString bianjicaozuo;                  // the pending operation: 添加, 复制, 修改, 删除, 复制到数据库
 
+private:
     // Shared steps of the cycle.
     void startEditOperation(int index);
     bool appendRecord(const SheetValue* copyOf);
@@ -507,7 +553,7 @@ public:
     bool returnToSourceDatabase();
     // Data1 loads every record into the sheet's value and stores the value's record.
     void bindSheetToRecord();
-    bool recordEditInstalled_ = false;
+public:
 
 
     // ------------------------------------------------------------------ printing (formula report)
@@ -516,44 +562,50 @@ public:
     void dayin_Click();
     // "含价格打印(&D)": prepares the sheet, sets the print mode and prints with prices.
     void hanbeizhudayin_Click();
+private:
     // The sheet made ready for a report: pick lists hidden, numbers formatted, the remarks
     // panel open (and the lab-result correction panel closed).
     void prepareSheetForPrint();
+public:
     // The report window, made on first use and shown (again) modeless; nullptr, after one
     // message, when it cannot be made.
     class wek_dayin* showReportWindow();
     // Closes the report window with the main window.
     void closeReportWindow();
+private:
     // Sets the report window's maker (once; later calls do nothing). Called by the constructor.
     void installReport();
-    QPointer<QMainWindow> reportWindow_;
-    // Makes the report window; tests put their own here to meet one that cannot be made.
-    std::function<class wek_dayin*()> makeReportWindow;
-    bool reportInstalled_ = false;
+public:
 
     // ------------------------------------------------------------------ combined query
     // "打开综合查询(&Z)" / "关闭综合查询(&Z)": opens a fresh combined-query window or closes
-    // the open one; the item's caption tells which.
+    // the open one, as the state says; the item's caption shows which.
     void zonghechaxun_Click();
-    // Closes the combined-query window when it is open (its unload resets the caption).
+    // Closes the combined-query window when it is open (its unload notes it closed).
     void closeQueryWindow();
+    // The combined-query window's unload: the state notes it closed and the caption follows.
+    void queryWindowClosed();
+private:
     // Connects the database change (once). Called by the constructor.
     void installQuery();
-    QPointer<QWidget> queryWindow_;
-    bool queryInstalled_ = false;
+public:
 
     // ------------------------------------------------------------------ row order, settings editors, presets, lab panel
+private:
     // Connects the items below to their captions and label-buttons (once; later calls do
     // nothing); their menu commands are rows of the command table. Called by the constructor.
     void installSheetAids();
+public:
     // 计算 > 重置: re-orders the raw-material rows (item 0..3) after a question.
     void chongzhi1_Click(int index);
+private:
     // Moves the rows so that the keys npk (one per row) fall from row 0 to row 9, stably.
     void chongzhipeifang(std::array<double, kSheetRows>& npk);
+public:
     // 工具 items: 1 opens the company-name editor, 2 the quick-names editor, each with the
     // main window disabled until it closes.
     void gongju1_Click(int index);
-    class form4* form4_ = nullptr;     // the company-name editor while it is open
+    void form4Unloaded(class form4* unloaded);   // the company-name editor's unload
     // 查询 > presets: 0..14 fill the product name and standard contents (edit state only),
     // 16 opens the quick-names editor.
     void fuhunfeipeiheshi1_Click(int index);
@@ -566,21 +618,9 @@ public:
     void Frame1_Command1_Click(int index);
     void Frame1_Command1_MouseMove(int index);
     void Frame1_MouseMove();
-    std::array<QFrame*, 4> Shape1{};   // the outlines of the panel's label-buttons
-    bool sheetAidsConnected_ = false;
 
 
     // ------------------------------------------------------------------ menu bar, label mouse, layout
-    // The window's client area scrolls, so that a screen smaller than the sheet still
-    // reaches every control; its widget is the window's own background, on which the
-    // framed background picture Picture1 and the sheet frame waikuang lie.
-    QScrollArea* clientArea = nullptr;
-    VbFrame* formBackground = nullptr;
-    QFrame* Picture1 = nullptr;
-    // The menu bar the sheet draws itself: six captions that open the window's six menus,
-    // and the highlight behind the caption under the mouse.
-    std::array<VbLabel*, 6> Lab_caidan{};
-    QFrame* Shape10 = nullptr;
     // The menu that caption `index` opens.
     QMenu* caidanMenu(int index) const;
     // Mouse handlers; button: 1 left, 2 right, 4 middle; `global` where the pointer is.
@@ -590,22 +630,22 @@ public:
     void Form_MouseMove();
     void Label1_MouseMove(int index);
     void waikuang_MouseMove();
+private:
     // The right button over a label (by its name, "Lab_n(3)", "Label1(0)") or over the
     // window's or the sheet's background ("Form1", "waikuang") opens 计算 at the pointer.
     void rightButtonMenu(const QString& control, int button, const QPoint& global);
+public:
     void Label1_Click(int index);
     void Label5_Click(int index);
     // The layout tick: re-places the sheet and the picture when the client size changed.
     void Timer2_Timer();
-    // Shows a menu as a pop-up at a point of the screen and returns once it has closed
-    // (after a chosen item's command ran). Tests put their own here.
-    std::function<void(QMenu*, const QPoint&)> popupMenu;
+private:
     // Builds the bar's captions and highlight (the constructor, before the pick lists are
     // raised) and connects the mouse handlers and Timer2 (once; later calls do nothing).
     void buildMenuBar();
     void installSheetMouse();
+public:
     struct SheetMouse;                 // the highlight's state and the layout tick
-    std::shared_ptr<SheetMouse> mouse_;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -620,6 +660,28 @@ private:
     void connectHandlers();
     void hideAllPickLists(const char* failureText);
 
+    // The subsystems' parts of the window, each reached by its own window code.
+    friend LiveSheet& liveSheetOf(Form1& form);
+    friend UndoHistory& undoHistoryOf(Form1& form);
+    friend SheetMouse& sheetMouseOf(Form1& form);
+    AppState state_;
+    bool quitOnLastWindowAfterStart_ = false;   // run() held the quit back until the first show
+    std::shared_ptr<LiveSheet> live_;
+    std::shared_ptr<UndoState> undo_;
+    std::shared_ptr<Calculation> calc_;
+    class Form2* form2_ = nullptr;
+    bool settingsFailureReported_ = false;   // the unreadable settings file was named once already
+    bool sheetInputConnected_ = false;
+    bool databaseInstalled_ = false;
+    QPointer<class Form3> form3_;
+    bool recordEditInstalled_ = false;
+    QPointer<QMainWindow> reportWindow_;
+    bool reportInstalled_ = false;
+    QPointer<QWidget> queryWindow_;
+    bool queryInstalled_ = false;
+    class form4* form4_ = nullptr;     // the company-name editor while it is open
+    bool sheetAidsConnected_ = false;
+    std::shared_ptr<SheetMouse> mouse_;
     mutable std::shared_ptr<SheetBinder> binder_;
     std::map<QString, TextBox*> boxes_;
     std::map<QString, VbLabel*> overlays_;

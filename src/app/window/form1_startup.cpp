@@ -22,7 +22,6 @@ namespace talvenor {
 
 namespace {
 
-const QString kStart = QStringLiteral("开始");
 
 // A step of the load or of the start-up step: one that fails is skipped and the next runs.
 template <class F>
@@ -91,7 +90,7 @@ void Form1::startUp()
     // The load reports nothing: a step that fails is skipped.
     skipFailure([&] { Combo2->setCurrentIndex(1); });
     skipFailure([&] { attachOptionTooltips(); });
-    Tag = platformTag(kPlatformNtFamily, Tag);
+    state_.Tag = platformTag(kPlatformNtFamily, state_.Tag);
     skipFailure([&] {
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             sizeToScreen(int(screen->geometry().width() * screen->devicePixelRatio()), screen->availableGeometry());
@@ -109,9 +108,9 @@ void Form1::startUp()
         Data1->refresh();
     });
 
-    quzhengshu.fill(1);
+    state_.options.quzhengshu.fill(1);
     nengfoubianji(false);
-    qidongbiaozhi = kStart;
+    state_.qidongbiaozhi = StartFlag::Pending;
     Frame2->move(Frame1->pos());
     installByteBudgets();
     Timer1->start();
@@ -143,13 +142,18 @@ void Form1::showEvent(QShowEvent* e)
     }
 }
 
+void Form1::setCompanyName(const QString& name)
+{
+    state_.companyName = name;
+    Label1[0]->setText(name);
+}
+
 void Form1::chengxukaishi()
 {
     // The flag stays "开始" to the end, as the sort's start-up fallback reads it; the
     // running mark keeps a pass that comes while a step waits in a message box out.
-    if (qidongbiaozhi != kStart || startUpRunning_)
+    if (!state_.beginStartStep())
         return;
-    startUpRunning_ = true;
     skipFailure([&] { shujukucaidan(); });
     skipFailure([&] { openCurrentDatabase(); });
     skipFailure([&] {
@@ -163,11 +167,10 @@ void Form1::chengxukaishi()
         if (const Recordset* rs = form2()->Data1->recordset(); rs && form2()->settingsAvailable()) {
             const FieldValue name = rs->value(QString::fromUtf8(kSettingsCompanyName));
             if (name)
-                Label1[0]->setText(*name);
+                setCompanyName(*name);
         }
     });
-    qidongbiaozhi.clear();
-    startUpRunning_ = false;
+    state_.endStartStep();
 }
 
 }  // namespace talvenor

@@ -17,12 +17,6 @@
 
 namespace talvenor {
 
-namespace {
-
-const QString kStop = QStringLiteral("停止");
-
-}  // namespace
-
 // While a run is busy only the stop button and Esc reach the window: every other input
 // is swallowed, so no handler can start a second run or change the sheet under it.
 class BusyInputFilter : public QObject {
@@ -35,7 +29,7 @@ protected:
         switch (e->type()) {
         case QEvent::KeyPress:
             if (o->isWidgetType() && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
-                w_->tingzhibiaozhi = kStop;
+                w_->state().requestStop();
             return o->isWidgetType();
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
@@ -50,7 +44,7 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-            return o->isWidgetType() && o != w_->Command1_jisuan;
+            return o->isWidgetType() && o != w_->controls().Command1_jisuan;
         case QEvent::Close:
             return o == w_;
         default:
@@ -76,46 +70,46 @@ public:
     explicit WindowHooks(Form1* w) : w_(w), filter_(w) {}
     ~WindowHooks() override { release(); }
 
-    void total(const QString& normalised) override { w_->Combo1->setText(normalised); }
+    void total(const QString& normalised) override { w_->controls().Combo1->setText(normalised); }
     void busyBegin() override
     {
         if (depth_++ > 0)
             return;  // the fallback's nested run: already busy
         qApp->installEventFilter(&filter_);
         filtering_ = true;
-        w_->Timer1->stop();
+        w_->controls().Timer1->stop();
         w_->setCursor(Qt::WaitCursor);
         pumpEventsFor(100, QEventLoop::AllEvents, [this] {
-            w_->Command3->show();
-            w_->Command3->raise();
-            w_->Picture1_jisuan->show();
+            w_->controls().Command3->show();
+            w_->controls().Command3->raise();
+            w_->controls().Picture1_jisuan->show();
         });
     }
     void panel(const QString& line0, const QString& line1, bool stopEnabled) override
     {
-        w_->Label1_jisuan[0]->setText(line0);
-        w_->Label1_jisuan[1]->setText(line1);
-        w_->Command1_jisuan->setEnabled(stopEnabled);
+        w_->controls().Label1_jisuan[0]->setText(line0);
+        w_->controls().Label1_jisuan[1]->setText(line1);
+        w_->controls().Command1_jisuan->setEnabled(stopEnabled);
     }
     void progress(const QString& line1) override
     {
-        if (w_->Label1_jisuan[1]->text() != line1)
-            w_->Label1_jisuan[1]->setText(line1);
+        if (w_->controls().Label1_jisuan[1]->text() != line1)
+            w_->controls().Label1_jisuan[1]->setText(line1);
     }
     bool pump() override
     {
         QCoreApplication::processEvents();
-        return w_->tingzhibiaozhi == kStop;
+        return w_->state().stopRequested();
     }
-    void clearStop() override { w_->tingzhibiaozhi.clear(); }
+    void clearStop() override { w_->state().clearStop(); }
     void busyEnd() override
     {
         if (--depth_ > 0)
             return;
         w_->unsetCursor();
-        w_->Command3->hide();
-        w_->Picture1_jisuan->hide();
-        w_->Timer1->start();
+        w_->controls().Command3->hide();
+        w_->controls().Picture1_jisuan->hide();
+        w_->controls().Timer1->start();
         release();
     }
 
@@ -187,16 +181,40 @@ void Form1::installCalculation()
     place(divider, at.frame6);
     divider->show();
 
+    // The strip's controls edit the options of the state, which a run reads.
+    for (VbCheck* c : {Check2, Check3, Check4, Check5})
+        connect(c, &QAbstractButton::toggled, this, [this] { stripEdited(); });
+    for (VbCombo* c : {Combo1, Combo2}) {
+        connect(c, &QComboBox::currentTextChanged, this, [this] { stripEdited(); });
+        connect(c, &QComboBox::editTextChanged, this, [this] { stripEdited(); });
+    }
+    stripEdited();
+
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command1_jisuan, &QPushButton::clicked, this, [this] { Command1_jisuan_Click(); });
-    connect(Check5, &VbCheck::click, this, [this] { Check5_Click(); });
+    // The tick's own click comes before the state has followed it.
+    connect(Check5, &VbCheck::click, this, [this] {
+        stripEdited();
+        Check5_Click();
+    });
+}
+
+void Form1::stripEdited()
+{
+    CalculationOptions& o = state_.options;
+    o.exact = Check2->value() != 0;
+    o.fixedTotal = Check3->value() != 0;
+    o.pricePriority = Check4->value() != 0;
+    o.newVersion = Check5->value() != 0;
+    o.total = Combo1->text();
+    o.precision = Combo2->text();
 }
 
 bool Form1::calculationBusy() const { return calc_ && (calc_->engine.busy() || calc_->reporting); }
 
 void Form1::Command2_Click() { jisuanpeifang_Click(); }
 
-void Form1::Command1_jisuan_Click() { tingzhibiaozhi = kStop; }
+void Form1::Command1_jisuan_Click() { state_.requestStop(); }
 
 void Form1::jisuanpeifang_Click()
 {
@@ -210,16 +228,17 @@ void Form1::jisuanpeifang_Click()
     in.sheet = sheetValue();
     if (!formatSheetNumbers(in.sheet))
         return;
-    tingzhibiaozhi.clear();
+    state_.clearStop();
 
-    in.check2 = Check2->value();
-    in.check3 = Check3->value();
-    in.check4 = Check4->value();
-    in.check5 = Check5->value();
-    in.combo1 = Combo1->text();
-    in.combo2 = Combo2->text();
+    const CalculationOptions& options = state_.options;
+    in.check2 = options.exact ? 1 : 0;
+    in.check3 = options.fixedTotal ? 1 : 0;
+    in.check4 = options.pricePriority ? 1 : 0;
+    in.check5 = options.newVersion ? 1 : 0;
+    in.combo1 = options.total;
+    in.combo2 = options.precision;
     for (int k = 0; k < 7; ++k)
-        in.quzhengshu[static_cast<std::size_t>(k)] = quzhengshu[static_cast<std::size_t>(k)];
+        in.quzhengshu[static_cast<std::size_t>(k)] = state_.options.quzhengshu[static_cast<std::size_t>(k)];
     in.programDir = programDir();
     in.solver = [](const calc::SolverInput& si) { return calc::runOutsideSolver(si); };
 
@@ -262,7 +281,7 @@ void Form1::jisuanpeifang_Click()
         wucha[static_cast<std::size_t>(j)]->setText(r.wucha[static_cast<std::size_t>(j)]);
     for (int k = 0; k < 8; ++k)
         Label6[static_cast<std::size_t>(k)]->setText(r.label6[static_cast<std::size_t>(k)]);
-    wek_jisuan_yanxu01();
+    wek_jisuan_yanxu01(r.label6);
     Timer1_Timer();
     {
         BusyInputFilter filter(this);
@@ -278,7 +297,7 @@ void Form1::jisuanpeifang_Click()
         msgBox(closing.message);
 }
 
-void Form1::wek_jisuan_yanxu01()
+void Form1::wek_jisuan_yanxu01(std::array<QString, 8> captions)
 {
     // Each label sizes itself to its caption, "结果" included; the row closes up with gaps
     // of 100 twips.
@@ -292,11 +311,7 @@ void Form1::wek_jisuan_yanxu01()
         label->adjustSize();
         label->move(prev->x() + prev->width() + twipsToPx(100), label->y());
     }
-    std::array<QString, 8> captions;
     std::array<std::uint32_t, 8> colours{};
-    for (int k = 0; k < 8; ++k)
-        if (Label6[static_cast<std::size_t>(k)])
-            captions[static_cast<std::size_t>(k)] = Label6[static_cast<std::size_t>(k)]->text();
     calc::colourResultLabels(captions, colours);
     for (int k = 1; k <= 7; ++k) {
         VbLabel* label = Label6[static_cast<std::size_t>(k)];
@@ -318,7 +333,7 @@ void Form1::quzheng_Click(int index)
     // before the failing step.
     auto trap = [](int number) { msgBox(QStringLiteral("取整_出现错误!错误号:") + QString::number(number)); };
     try {
-        calc::RoundingUnits units = quzhengshu;
+        calc::RoundingUnits units = state_.options.quzhengshu;
         const std::optional<QString> entry = dialogs().input(calc::roundingInputText(index, units));
         const calc::UnitEntry e = calc::checkRoundingEntry(entry.value_or(QString()), !entry.has_value());
         if (e.kind == calc::UnitEntry::Kind::Ignore)
@@ -328,7 +343,7 @@ void Form1::quzheng_Click(int index)
             return;
         }
         calc::storeRoundingUnit(index, e.value, units);
-        quzhengshu = units;
+        state_.options.quzhengshu = units;
         if (jisuanpeifang->isEnabled())
             jisuanpeifang_Click();
     } catch (const vb::Error& e) {
@@ -342,7 +357,7 @@ void Form1::quzheng_Click(int index)
 
 void Form1::Check5_Click()
 {
-    const calc::StripLook look = calc::stripLook(Check5->value());
+    const calc::StripLook look = calc::stripLook(state_.options.newVersion ? 1 : 0);
     Check2->setEnabled(look.gridOptionsEnabled);
     Label5[1]->setEnabled(look.gridOptionsEnabled);
     Combo2->setEnabled(look.gridOptionsEnabled);

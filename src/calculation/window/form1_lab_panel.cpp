@@ -12,13 +12,11 @@ namespace talvenor {
 
 namespace {
 
-const QString kPanelClosed = QStringLiteral("进入配方化验校正(&J)");
-const QString kPanelOpen = QStringLiteral("关闭配方化验校正(&J)");
-
 // A label-button's look: orange text in a blue outline, red in magenta while lit.
 void paintLabButton(Form1& f, std::size_t i, bool lit)
 {
-    paintLabelButton(f.Frame1_Command1.at(i), f.Shape1.at(i), bgr(lit ? 0xFF : 0x80FF), bgr(lit ? 0xFF00FF : 0xFF0000),
+    const Form1Controls& c = f.controls();
+    paintLabelButton(c.Frame1_Command1.at(i), c.Shape1.at(i), bgr(lit ? 0xFF : 0x80FF), bgr(lit ? 0xFF00FF : 0xFF0000),
                      QStringLiteral("transparent"));
 }
 
@@ -27,15 +25,14 @@ void paintLabButton(Form1& f, std::size_t i, bool lit)
 void Form1::shejihanliang_Click()
 {
     runHandler(QStringLiteral("shejihanliang_Click()错误,错误号:"), [&] {
-        const QString caption = shejihanliang->text();
-        if (caption == kPanelClosed) {
-            shejihanliang->setText(kPanelOpen);
+        // Opening the panel closes the remarks' item.
+        const bool opened = state_.toggleLabCorrection() == OpenPanel::LabCorrection;
+        showStateCaptions();
+        if (opened) {
             setSheetValue(calc::withLabPanelFilled(sheetValue()));
             Frame1->setVisible(true);
             Frame2->setVisible(false);
-            beizhu->setText(QStringLiteral("打开备注(&B)"));
-        } else if (caption == kPanelOpen) {
-            shejihanliang->setText(kPanelClosed);
+        } else {
             Frame1->setVisible(false);
         }
     });
@@ -78,7 +75,8 @@ void Form1::Frame1_Command1_Click(int index)
         geshihuashuzi_Click();
         break;
     case 3:
-        shejihanliang->setText(kPanelClosed);
+        state_.closeLabCorrection();
+        showStateCaptions();
         Frame1->setVisible(false);
         break;
     default:

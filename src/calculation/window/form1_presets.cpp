@@ -19,10 +19,11 @@ void Form1::fuhunfeipeiheshi1_Click(int index)
     if (index < 0 || index >= kSettingsGroupSize || !sheetInEditState(*this))
         return;
     runHandler(QStringLiteral("fuhunfeipeiheshi1_Click(Index As Integer)错误,错误号:"), [&] {
-        const Form2* settings = form2();
-        const auto i = std::size_t(index);
+        form2();   // loads the settings at their first use
+        const SettingsRecord& settings = state_.settings;
         // Every part is read before the question, so a faulty preset changes nothing.
-        const calc::PresetChoice preset = calc::readPreset(settings->fuhefeimingcheng[i]->text(), settings->peihebi[i]->text());
+        const calc::PresetChoice preset =
+            calc::readPreset(settings.at(kProductNames, index), settings.at(kPresetFormulas, index));
         if (askYesNo(calc::presetQuestion(preset)))
             setSheetValue(calc::withPreset(sheetValue(), preset));
     });

@@ -14,14 +14,6 @@
 
 namespace talvenor {
 
-namespace {
-
-const QString kStart = QStringLiteral("开始");
-const QString kCancel = QStringLiteral("取消");
-const QString kDone = QStringLiteral("结束");
-
-}  // namespace
-
 int Form1::databaseItem(const QString& name) const
 {
     for (std::size_t i = 2; i < shujuku1.size(); ++i)
@@ -36,7 +28,7 @@ void Form1::fuzhidao_Click(int index)
         return;
     if (refusedWithoutDatabase(QStringLiteral("复制到")))
         return;
-    jilubiaoshi = recordIdentity(sheetValue());
+    state_.edit.jilubiaoshi = recordIdentity(sheetValue());
     const QString target = fuzhidao1[std::size_t(index)]->data().toString();
     const QChar cr(13);
     if (!askYesNo(QStringLiteral("  确实要使用并将当前记录复制到:") + cr + u'"' + target + u'"' + cr +
@@ -44,13 +36,13 @@ void Form1::fuzhidao_Click(int index)
         return;
     const SheetValue source = sheetValue();
     if (const Recordset* rs = Data1->recordset())
-        zhizheng = rs->absolutePosition();
+        state_.edit.zhizheng = rs->absolutePosition();
     // The database the copy began in, by its file name: the menus are rebuilt by the switch.
-    yuanshujuku = QFileInfo(Data1->databaseName()).fileName();
+    state_.database.yuanshujuku = QFileInfo(Data1->databaseName()).fileName();
     // With a password set the switch waits for it, as a choice of database does.
     const std::optional<QString> password = qidongmima();
     if (!password || !password->isEmpty()) {
-        shujukumingcheng = target;
+        state_.database.shujukumingcheng = target;
         form3()->carryOut = [this, target, source] { copyInto(target, source); };
         if (!handedToPasswordDialog(QString::fromUtf8(kCaptionChooseDatabase)))
             form3()->carryOut = nullptr;
@@ -66,14 +58,15 @@ bool Form1::copyInto(const QString& target, const SheetValue& source)
         msgBox(operationFailureText(QStringLiteral("复制到"), QStringLiteral("\n找不到数据库:") + target));
         return false;
     }
-    shuaxinbiaozhi = kStart;
-    fuzhidaobiaozhi = kStart;
-    bianjicaozuo = QString::fromUtf8(kCopyToOperation);
+    state_.database.shuaxinbiaozhi = RequeryFlag::Pending;
+    state_.database.fuzhidaobiaozhi = SwitchReason::CopyTo;
+    state_.edit.beginCopyTo();
     const bool switched = shujuku1_Click(item);
     // A switch that failed has said why; the copy ends on the database it began in.
-    if (!switched || shuaxinbiaozhi != kDone || QFileInfo(Data1->databaseName()).fileName() != target) {
-        fuzhidaobiaozhi = kDone;
-        if (QFileInfo(Data1->databaseName()).fileName() != yuanshujuku)
+    if (!switched || state_.database.shuaxinbiaozhi != RequeryFlag::Done ||
+        QFileInfo(Data1->databaseName()).fileName() != target) {
+        state_.database.fuzhidaobiaozhi = SwitchReason::Chosen;
+        if (QFileInfo(Data1->databaseName()).fileName() != state_.database.yuanshujuku)
             returnToSourceDatabase();
         return false;
     }
@@ -86,16 +79,16 @@ bool Form1::copyInto(const QString& target, const SheetValue& source)
 
 bool Form1::returnToSourceDatabase()
 {
-    const int item = databaseItem(yuanshujuku);
+    const int item = databaseItem(state_.database.yuanshujuku);
     if (item < 0) {
-        fuzhidaobiaozhi = kDone;
+        state_.database.fuzhidaobiaozhi = SwitchReason::Chosen;
         msgBox(operationFailureText(QStringLiteral("取消"),
-                                    QStringLiteral("\n找不到原来的数据库:") + yuanshujuku));
+                                    QStringLiteral("\n找不到原来的数据库:") + state_.database.yuanshujuku));
         return false;
     }
-    fuzhidaobiaozhi = kCancel;
+    state_.database.fuzhidaobiaozhi = SwitchReason::CopyToCancel;
     const bool switched = shujuku1_Click(item);
-    fuzhidaobiaozhi = kDone;
+    state_.database.fuzhidaobiaozhi = SwitchReason::Chosen;
     return switched;
 }
 

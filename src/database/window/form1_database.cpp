@@ -27,9 +27,6 @@ namespace talvenor {
 
 namespace {
 
-const QString kStart = QStringLiteral("开始");
-const QString kCancel = QStringLiteral("取消");
-const QString kDone = QStringLiteral("结束");
 
 QString databaseNameSetting() { return QString::fromUtf8(kSettingsDatabaseName); }
 
@@ -57,9 +54,9 @@ class DatabaseBusy {
 public:
     DatabaseBusy(Form1& f, const QString& text) : f_(f), text_(text)
     {
-        f_.Timer1->stop();
+        f_.controls().Timer1->stop();
         f_.setCursor(Qt::WaitCursor);
-        f_.Data1->setCaption(text_);
+        f_.controls().Data1->setCaption(text_);
         clock_.start();
     }
     ~DatabaseBusy() { end(); }
@@ -68,7 +65,8 @@ public:
 
     void pause()
     {
-        pumpEventsUntil(clock_, 100, QEventLoop::ExcludeUserInputEvents, [this] { f_.Data1->setCaption(text_); });
+        pumpEventsUntil(clock_, 100, QEventLoop::ExcludeUserInputEvents,
+                        [this] { f_.controls().Data1->setCaption(text_); });
     }
     // Refresh on and the normal pointer again (before a message, or at the end).
     void end()
@@ -76,7 +74,7 @@ public:
         if (ended_)
             return;
         ended_ = true;
-        f_.Timer1->start();
+        f_.controls().Timer1->start();
         f_.unsetCursor();
     }
 
@@ -90,22 +88,22 @@ private:
 // A search's or a sort's end when nothing was searched: the refresh on, the normal pointer.
 void endStep(Form1& f)
 {
-    f.Timer1->start();
+    f.controls().Timer1->start();
     f.unsetCursor();
 }
 
 void hideNameEntry(Form1& f)
 {
-    f.Text1->setVisible(false);
-    f.Label2[1]->setVisible(false);
-    f.Label3->setVisible(false);
+    f.controls().Text1->setVisible(false);
+    f.controls().Label2[1]->setVisible(false);
+    f.controls().Label3->setVisible(false);
 }
 
 void checkSortItem(Form1& f, int index)
 {
-    for (int i = 0; i < int(f.paixu.size()); ++i)
+    for (int i = 0; i < int(f.controls().paixu.size()); ++i)
         if (i != 3)
-            f.paixu[std::size_t(i)]->setChecked(i == index);
+            f.controls().paixu[std::size_t(i)]->setChecked(i == index);
 }
 
 // The whole table in the order of sort item `index`, the last record current. The
@@ -113,16 +111,16 @@ void checkSortItem(Form1& f, int index)
 void showSorted(Form1& f, int index)
 {
     try {
-        refuseFixedDatabase(f.Data1->databaseName());
+        refuseFixedDatabase(f.controls().Data1->databaseName());
     } catch (const DbError& e) {
-        f.Data1->unbind(e);
+        f.controls().Data1->unbind(e);
         throw;
     }
-    f.Data1->setRecordSource(sortRecordSource(index));
-    f.Data1->refresh();
+    f.controls().Data1->setRecordSource(sortRecordSource(index));
+    f.controls().Data1->refresh();
     if (index == kSortByDate)
-        f.shuaxinbiaozhi = kDone;
-    Recordset* rs = f.Data1->recordset();
+        f.state().database.shuaxinbiaozhi = RequeryFlag::Done;
+    Recordset* rs = f.controls().Data1->recordset();
     if (rs->recordCount() > 0)
         rs->moveLast();
 }
@@ -136,10 +134,10 @@ void showSearch(Form1& f, const RecordSearch& search)
     // What a date sort leaves: its mark in the sort menu, the name entry closed.
     checkSortItem(f, kSortByDate);
     hideNameEntry(f);
-    f.Data1->setRecordSource(search.source, search.params);
-    f.Data1->refresh();
-    f.shuaxinbiaozhi = kDone;
-    Recordset* rs = f.Data1->recordset();
+    f.controls().Data1->setRecordSource(search.source, search.params);
+    f.controls().Data1->refresh();
+    f.state().database.shuaxinbiaozhi = RequeryFlag::Done;
+    Recordset* rs = f.controls().Data1->recordset();
     if (rs->recordCount() > 0)
         rs->moveLast();
 }
@@ -155,10 +153,10 @@ void joinQueryMenuItems(Form1& f)
     // From the last item back, each one that is not in the menu yet goes before its
     // successor, which is in the menu by then.
     QAction* next = nullptr;
-    for (std::size_t i = f.chakanmingcheng1.size(); i-- > 2;) {
-        QAction* a = f.chakanmingcheng1[i];
+    for (std::size_t i = f.controls().chakanmingcheng1.size(); i-- > 2;) {
+        QAction* a = f.controls().chakanmingcheng1[i];
         if (a->associatedObjects().isEmpty())
-            f.chakanmingcheng->insertAction(next, a);
+            f.controls().chakanmingcheng->insertAction(next, a);
         next = a;
     }
 }
@@ -168,7 +166,7 @@ void joinQueryMenuItems(Form1& f)
 // new labels get new items; a menu whose labels are the same is not touched at all.
 void setQueryMenuLabels(Form1& f, const QStringList& labels)
 {
-    std::vector<QAction*>& items = f.chakanmingcheng1;
+    std::vector<QAction*>& items = f.controls().chakanmingcheng1;
     bool same = qsizetype(items.size()) == labels.size() + 2;
     for (qsizetype k = 0; same && k < labels.size(); ++k)
         same = itemName(items[std::size_t(k + 2)]) == labels[k];
@@ -187,7 +185,7 @@ void setQueryMenuLabels(Form1& f, const QStringList& labels)
             continue;
         }
         // Made for the menu but not yet in it; its menu's row of the command table runs it.
-        QAction* a = new QAction(menuText(label), f.chakanmingcheng);
+        QAction* a = new QAction(menuText(label), f.controls().chakanmingcheng);
         a->setData(label);
         merged.push_back(a);
         ++added;
@@ -196,7 +194,7 @@ void setQueryMenuLabels(Form1& f, const QStringList& labels)
     items = std::move(merged);
     for (QAction* a : gone)
         delete a;
-    if (added * qsizetype(items.size()) <= kItemJoinBudget || f.chakanmingcheng->isVisible())
+    if (added * qsizetype(items.size()) <= kItemJoinBudget || f.controls().chakanmingcheng->isVisible())
         joinQueryMenuItems(f);
 }
 
@@ -268,10 +266,10 @@ bool Form1::paixu_Click(int index)
     if (sortRecordSource(index).isEmpty())
         return true;
     std::optional<HandlerFailure> failed = failureOf(Data1->databaseName(), [&] { showSorted(*this, index); });
-    if (failed && qidongbiaozhi == kStart) {
+    if (failed && state_.qidongbiaozhi == StartFlag::Pending) {
         // At start-up the database the settings name is given up for the last one of the
         // menu, which is remembered once it has opened. Without any database there is none.
-        qidongbiaozhi.clear();
+        state_.qidongbiaozhi = StartFlag::Idle;
         const QString last = shujuku1.size() > 2 ? itemName(shujuku1.back()) : QString();
         if (!last.isEmpty()) {
             const QString previous = Data1->databaseName();
@@ -323,7 +321,7 @@ bool Form1::xunzhaobianhaomax_and_chongzhichaxuncaidan()
         } catch (const DbError&) {
         }
     }
-    bianhaomax = scan.largestNumber;
+    state_.database.bianhaomax = scan.largestNumber;
     setQueryMenuLabels(*this, scan.labels);
     return opened;
 }
@@ -419,10 +417,10 @@ bool Form1::shujuku1_Click(int index)
             return false;
         emit databaseChanging();
         const int listed = std::max(0, int(shujuku1.size()) - 2);
-        shujukumingcheng = freeDatabaseName(databaseFolder(programDir()), listed, QDate::currentDate());
+        state_.database.shujukumingcheng = freeDatabaseName(databaseFolder(programDir()), listed, QDate::currentDate());
         if (handedToPasswordDialog(QString::fromUtf8(kCaptionNewDatabase)))
             return false;
-        if (!createDatabase(shujukumingcheng, QString::fromUtf8(kBusyNewDatabase), failureText))
+        if (!createDatabase(state_.database.shujukumingcheng, QString::fromUtf8(kBusyNewDatabase), failureText))
             return false;
         Timer1_Timer();
         return true;
@@ -430,24 +428,25 @@ bool Form1::shujuku1_Click(int index)
     if (index < 2 || index >= int(shujuku1.size()))
         return false;
     const QString name = itemName(shujuku1[std::size_t(index)]);
-    const bool copying = fuzhidaobiaozhi == kStart || fuzhidaobiaozhi == kCancel;
+    const SwitchReason reason = state_.database.fuzhidaobiaozhi;
+    const bool copying = !state_.database.switchAsksUser();
     if (!copying && !askYesNo(QStringLiteral("确实使用 \"") + name + QStringLiteral("\" 数据库吗?")))
         return false;
     emit databaseChanging();
     if (!copying) {
-        shujukumingcheng = name;
+        state_.database.shujukumingcheng = name;
         if (handedToPasswordDialog(QString::fromUtf8(kCaptionChooseDatabase)))
             return false;
     }
-    const QString busyText = fuzhidaobiaozhi == kStart    ? QStringLiteral(" 正在复制到,请稍侯...")
-                             : fuzhidaobiaozhi == kCancel ? QStringLiteral("  正在取消,请稍侯...")
+    const QString busyText = reason == SwitchReason::CopyTo         ? QStringLiteral(" 正在复制到,请稍侯...")
+                             : reason == SwitchReason::CopyToCancel ? QStringLiteral("  正在取消,请稍侯...")
                                                           : QString::fromUtf8(kBusyChooseDatabase);
     const bool switched = useDatabase(name, busyText, failureText);
     if (switched && !copying)
         Timer1_Timer();
     // Also after a failure: a later choice from the menu is the user's, with its question
     // and password, not the rest of a copy-to.
-    fuzhidaobiaozhi = kDone;
+    state_.database.fuzhidaobiaozhi = SwitchReason::Chosen;
     return switched;
 }
 

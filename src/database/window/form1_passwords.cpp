@@ -31,6 +31,8 @@ Form3* Form1::form3()
     return form3_;
 }
 
+Form3* Form1::passwordDialog() const { return form3_; }
+
 std::optional<QString> Form1::qidongmima()
 {
     Form2* settings = form2();
@@ -54,7 +56,7 @@ bool Form1::handedToPasswordDialog(const QString& caption)
     if (password->isEmpty())
         return false;
     setEnabled(false);
-    form3()->ask(caption, QString::fromUtf8(kPromptPassword));
+    form3()->ask(caption, PasswordPrompt::Password);
     return true;
 }
 

@@ -25,16 +25,12 @@ namespace talvenor {
 
 namespace {
 
-const QString kAdd = QStringLiteral("添加");
-const QString kCopy = QStringLiteral("复制");
-const QString kModify = QStringLiteral("修改");
-const QString kDelete = QStringLiteral("删除");
 
 // A busy text in the data control's caption for a tenth of a second while the window
 // repaints; the user's input waits for the operation.
 void busyPause(Form1& f, const QString& text)
 {
-    pumpEventsFor(100, QEventLoop::ExcludeUserInputEvents, [&] { f.Data1->setCaption(text); });
+    pumpEventsFor(100, QEventLoop::ExcludeUserInputEvents, [&] { f.controls().Data1->setCaption(text); });
 }
 
 // The pause of an append before edit state: the timers keep ticking, so the refresh and
@@ -82,7 +78,7 @@ void Form1::installRecordEdit()
 void Form1::Form_KeyPress(int& keyAscii)
 {
     if (keyAscii == 27)
-        tingzhibiaozhi = QStringLiteral("停止");
+        state_.requestStop();
 }
 
 std::optional<int> Form1::findRecord(const std::array<QString, 10>& identity)
@@ -119,14 +115,8 @@ void Form1::showRecordAt(std::optional<int> position)
 
 void Form1::startEditOperation(int index)
 {
-    jilubiaoshi = recordIdentity(sheetValue());
-    switch (index) {
-    case 0: bianjicaozuo = kAdd; break;
-    case 1: bianjicaozuo = kCopy; break;
-    case 3: bianjicaozuo = kModify; break;
-    case 5: bianjicaozuo = kDelete; break;
-    default: bianjicaozuo.clear(); break;
-    }
+    state_.edit.jilubiaoshi = recordIdentity(sheetValue());
+    state_.edit.begin(index);
     for (VbCheck* c : Check1)
         c->setValue(0);
 }
@@ -135,22 +125,22 @@ bool Form1::appendRecord(const SheetValue* copyOf)
 {
     Recordset* rs = Data1->recordset();
     if (!rs) {
-        msgBox(operationFailureText(bianjicaozuo, QStringLiteral("\n没有打开的配方数据库")));
+        msgBox(operationFailureText(operationText(state_.edit.bianjicaozuo), QStringLiteral("\n没有打开的配方数据库")));
         return false;
     }
     // The number comes first: one that would not fit its field is refused, not cut.
-    const std::optional<QString> number = nextFormulaNumber(bianhaomax);
+    const std::optional<QString> number = nextFormulaNumber(state_.database.bianhaomax);
     if (!number) {
         msgBox(QStringLiteral("新配方的编号超过了配方编号的%1位宽度,不能%2!")
                    .arg(formulaNumberWidth())
-                   .arg(bianjicaozuo));
+                   .arg(operationText(state_.edit.bianjicaozuo)));
         return false;
     }
-    zhizheng = rs->absolutePosition();
+    state_.edit.zhizheng = rs->absolutePosition();
     try {
         rs->addNew();
     } catch (const DbError& e) {
-        msgBox(failureText(bianjicaozuo, e, Data1->databaseName()));
+        msgBox(failureText(operationText(state_.edit.bianjicaozuo), e, Data1->databaseName()));
         return false;
     }
     SheetValue v = sheetValue();
@@ -166,8 +156,12 @@ bool Form1::appendRecord(const SheetValue* copyOf)
 void Form1::bianji_Click(int index)
 {
     // Opening the copy-to submenu is no command yet; its items are refused on their own.
-    static const std::map<int, QString> kRefusedAs = {{0, kAdd}, {1, kCopy}, {3, kModify}, {5, kDelete}};
-    if (const auto it = kRefusedAs.find(index); it != kRefusedAs.end() && refusedWithoutDatabase(it->second))
+    static const std::map<int, PendingOperation> kRefusedAs = {{0, PendingOperation::Add},
+                                                               {1, PendingOperation::Copy},
+                                                               {3, PendingOperation::Modify},
+                                                               {5, PendingOperation::Delete}};
+    if (const auto it = kRefusedAs.find(index);
+        it != kRefusedAs.end() && refusedWithoutDatabase(operationText(it->second)))
         return;
     startEditOperation(index);
     switch (index) {
@@ -187,7 +181,7 @@ void Form1::bianji_Click(int index)
         if (!askYesNo(QStringLiteral("确实要_修改_吗?")))
             break;
         if (Data1->recordset())
-            zhizheng = Data1->recordset()->absolutePosition();
+            state_.edit.zhizheng = Data1->recordset()->absolutePosition();
         if (!handedToPasswordDialog(QString::fromUtf8(kCaptionModify)))
             modifyRecord();
         break;
@@ -217,13 +211,13 @@ void Form1::modifyRecord()
 {
     Recordset* rs = Data1->recordset();
     if (!rs || !rs->hasCurrent()) {
-        msgBox(operationFailureText(kModify, QStringLiteral("\n没有可以修改的记录")));
+        msgBox(operationFailureText(operationText(PendingOperation::Modify), QStringLiteral("\n没有可以修改的记录")));
         return;
     }
     try {
         rs->edit();
     } catch (const DbError& e) {
-        msgBox(failureText(kModify, e, Data1->databaseName()));
+        msgBox(failureText(operationText(PendingOperation::Modify), e, Data1->databaseName()));
         return;
     }
     nengfoubianji(true);
@@ -243,16 +237,16 @@ void Form1::deleteRecord()
         // Nothing was deleted: the record stays current.
         Timer1->start();
         unsetCursor();
-        msgBox(failureText(kDelete, e, Data1->databaseName()));
+        msgBox(failureText(operationText(PendingOperation::Delete), e, Data1->databaseName()));
         return;
     }
     // The cursor comes back to the deleted record's place in the date order.
     rs->moveNext();
     if (rs->eof() && rs->recordCount() > 0)
         rs->moveLast();
-    zhizheng = std::max(0, rs->absolutePosition());
+    state_.edit.zhizheng = std::max(0, rs->absolutePosition());
     xunzhaobianhaomax_and_chongzhichaxuncaidan();
-    showRecordAt(zhizheng);
+    showRecordAt(state_.edit.zhizheng);
     Timer1->start();
     unsetCursor();
 }
@@ -310,13 +304,13 @@ bool Form1::quxiao_Click()
     };
     zifuchangdukongzhi(0);
     step([&] { Data1->updateControls(); });
-    if (bianjicaozuo != kModify) {
+    if (state_.edit.cancelReturnsToRecord()) {
         step([&] { Data1->refresh(); });
-        if (bianjicaozuo == QString::fromUtf8(kCopyToOperation))
+        if (state_.edit.cancelReturnsToSource())
             returnToSourceDatabase();
         // The record the edit began on, or the last one when it is gone: a record is
         // always current afterwards.
-        step([&] { showRecordAt(findRecord(jilubiaoshi)); });
+        step([&] { showRecordAt(findRecord(state_.edit.jilubiaoshi)); });
     }
     nengfoubianji(false);
     return true;

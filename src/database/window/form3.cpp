@@ -102,10 +102,24 @@ void Form3::showPromptView()
     Text1->setFocus();
 }
 
-void Form3::ask(const QString& caption, const QString& prompt)
+void Form3::setCaption(const QString& caption)
 {
     setWindowTitle(caption);
-    Label1->setText(prompt);
+    operation_ = guardedOperationOf(caption);
+    startUpCaption_ = isStartUpCaption(caption);
+    startUpWait_ = caption == utf8(kCaptionStartUpWait);
+}
+
+void Form3::setPrompt(PasswordPrompt prompt)
+{
+    prompt_ = prompt;
+    Label1->setText(promptText(prompt));
+}
+
+void Form3::ask(const QString& caption, PasswordPrompt prompt)
+{
+    setCaption(caption);
+    setPrompt(prompt);
     Text1->clear();
     showPromptView();
     show();
@@ -116,8 +130,8 @@ void Form3::ask(const QString& caption, const QString& prompt)
 
 void Form3::startUp(const QString& caption)
 {
-    setWindowTitle(caption);
-    Label1->setText(utf8(kPromptPassword));
+    setCaption(caption);
+    setPrompt(PasswordPrompt::Password);
     Text1->clear();
     Label2->setVisible(true);
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, cmdOK, cmdCancel, Text1}) w->setVisible(false);
@@ -131,15 +145,14 @@ void Form3::Timer1_Timer()
 {
     bool failed = false;
     try {
-        const QString caption = windowTitle();
         // Also while the start-up step runs: a message it shows comes before the window.
-        const bool waiting = isStartUpCaption(caption) &&
-                             (main_->Data1->caption() == utf8(kReadingDataCaption) || main_->startUpRunning_);
+        const bool reading = main_->controls().Data1->caption() == utf8(kReadingDataCaption);
+        const bool waiting = startUpCaption_ && (reading || main_->state().startStepRunning);
         if (waiting) {
             Label2->setVisible(true);
             for (QWidget* w : std::initializer_list<QWidget*>{Label1, cmdOK, cmdCancel, Text1}) w->setVisible(false);
         } else {
-            if (caption == utf8(kCaptionStartUpWait)) {
+            if (startUpWait_) {
                 main_->show();
                 main_->activateWindow();
                 showPromptView();
@@ -184,7 +197,7 @@ void Form3::cmdOK_Click()
         return;
     busy_ = true;
     runHandler(QStringLiteral("cmdOK_Click()错误,错误号:"), [&] {
-        if (Label1->text() != utf8(kPromptPassword))
+        if (prompt_ != PasswordPrompt::Password)
             changePasswordStep();
         else
             runOperation();
@@ -194,13 +207,13 @@ void Form3::cmdOK_Click()
         carryOut = nullptr;
     if (!ended_)
         Text1->clear();
-    main_->Timer1->start();
+    main_->controls().Timer1->start();
     main_->unsetCursor();
 }
 
 void Form3::runOperation()
 {
-    const GuardedOperation op = guardedOperationOf(windowTitle());
+    const GuardedOperation op = operation_;
     if (op == GuardedOperation::None)
         return;
     // A password that cannot be read lets nothing through.
@@ -236,7 +249,7 @@ void Form3::runOperation()
         if (right) {
             // The dialog stays up until the new database is open and its message is shown.
             backToMain(false);
-            if (main_->createDatabase(main_->shujukumingcheng, utf8(kBusyNewDatabase), failureText)) {
+            if (main_->createDatabase(main_->state().database.shujukumingcheng, utf8(kBusyNewDatabase), failureText)) {
                 main_->Timer1_Timer();
                 msgBox(QStringLiteral("数据库新建完成!"));
             }
@@ -255,7 +268,7 @@ void Form3::runOperation()
             copy();
         } else if (right) {
             backToMain();
-            if (main_->useDatabase(main_->shujukumingcheng, utf8(kBusyChooseDatabase), failureText)) {
+            if (main_->useDatabase(main_->state().database.shujukumingcheng, utf8(kBusyChooseDatabase), failureText)) {
                 main_->Timer1_Timer();
                 msgBox(QStringLiteral("数据库选择完成!"));
             }
@@ -279,7 +292,7 @@ void Form3::changePasswordStep()
         msgBox(QStringLiteral("不能读取设置数据库中的密码,密码没有修改!"));
         return;
     }
-    const PasswordChangeStep step = passwordChangeStep(Label1->text(), Text1->text(), *stored, xinmima);
+    const PasswordChangeStep step = passwordChangeStep(prompt_, Text1->text(), *stored, xinmima);
     xinmima = step.xinmima;
     if (step.store) {
         const QString column = QString::fromUtf8(kSettingsPassword);
@@ -289,7 +302,7 @@ void Form3::changePasswordStep()
             msgBox(passwordStoredMessage(main_->form2()->setting(column)));
         return;
     }
-    if (step.prompt.isEmpty()) {
+    if (!step.prompt) {
         backToMain();
         if (!step.message.isEmpty())
             msgBox(step.message);
@@ -297,7 +310,7 @@ void Form3::changePasswordStep()
     }
     if (!step.message.isEmpty())
         msgBox(step.message);
-    Label1->setText(step.prompt);
+    setPrompt(*step.prompt);
     Text1->setFocus();
 }
 
@@ -306,7 +319,7 @@ void Form3::cmdCancel_Click()
     if (busy_ || ended_)
         return;
     runHandler(QStringLiteral("cmdCancel_Click()错误,错误号:"), [&] {
-        if (isStartUpCaption(windowTitle())) {
+        if (startUpCaption_) {
             quit();
             return;
         }
@@ -337,7 +350,7 @@ void Form3::closeEvent(QCloseEvent* e)
         // The application ends of its own accord: the dialog lets it, and ends nothing
         // itself. Only while the start-up is still to show the main window does it stay,
         // so that the window comes.
-        if (!isStartUpCaption(windowTitle()) || main_->isVisible()) {
+        if (!startUpCaption_ || main_->isVisible()) {
             hide();
             e->accept();
         }

@@ -5,6 +5,8 @@
 // wait window, showing "正在初始化数据,请稍侯..." until the first database load has ended.
 // It is modeless: the command that shows it has disabled the main window (at the start-up
 // the main window is still hidden), and every way out enables the main window again.
+#include "database/password_rules.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -34,7 +36,7 @@ public:
     QString xinmima;                  // the new password until it is verified
 
     // Shows the dialog for an operation: the caption names it, the prompt is the step.
-    void ask(const QString& caption, const QString& prompt);
+    void ask(const QString& caption, PasswordPrompt prompt);
     // The start-up: with `caption` the wait ("Talvenor计算-初始化") or the password
     // ("Talvenor计算-密码-启动"); the wait view shows until the main window's data control
     // no longer reads "正在读取数据,请稍侯...".
@@ -66,11 +68,21 @@ private:
     void backToMain(bool hideDialog = true);
     void runOperation();
     void changePasswordStep();
+    // Shows a caption and notes the operation it names.
+    void setCaption(const QString& caption);
+    // Shows a prompt and notes its step.
+    void setPrompt(PasswordPrompt prompt);
 
     Form1* main_;
     bool busy_ = false;
     bool ended_ = false;
     bool applicationQuitting_ = false;   // the application's quit is closing the windows
+    // What the caption and the prompt show: the operation, whether it is the start-up's
+    // wait or password, and the step asked for.
+    GuardedOperation operation_ = GuardedOperation::None;
+    bool startUpCaption_ = false;
+    bool startUpWait_ = false;
+    PasswordPrompt prompt_ = PasswordPrompt::Password;
 };
 
 }  // namespace talvenor

@@ -47,8 +47,8 @@ struct Form1::LiveSheet {
 // The live-sheet state of a window, built at the first use.
 Form1::LiveSheet& liveSheetOf(Form1& form);
 
-// The sheet's state as the data control holds it: edit while it is explicitly disabled
-// (a disabled main window, as under a dialog, does not make the sheet editable).
+// The sheet's state: edit while a record is being edited (a disabled main window, as under
+// a dialog, does not make the sheet editable).
 bool sheetInEditState(const Form1& form);
 
 }  // namespace talvenor

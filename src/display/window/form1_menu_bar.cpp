@@ -40,9 +40,9 @@ Form1::SheetMouse& sheetMouseOf(Form1& form)
 void showHighlight(Form1& form)
 {
     const menubar::Highlight& h = sheetMouseOf(form).highlight;
-    placeTwips(form.Shape10, h.rect.left, h.rect.top, h.rect.width, h.rect.height);
-    setBackColor(form.Shape10, bgr(h.fill));
-    form.Shape10->setVisible(h.visible);
+    placeTwips(form.controls().Shape10, h.rect.left, h.rect.top, h.rect.width, h.rect.height);
+    setBackColor(form.controls().Shape10, bgr(h.fill));
+    form.controls().Shape10->setVisible(h.visible);
 }
 
 void Form1::buildMenuBar()

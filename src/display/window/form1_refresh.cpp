@@ -159,7 +159,7 @@ void buildLiveSheet(Form1& f, Form1::LiveSheet& live)
         if (TextBox* t = f.box(QString::fromLatin1(b.field), b.index))
             live.baseLimits.emplace_back(t, b.baseLimit);
     }
-    live.editStateSeen = f.Data1 && sheetInEditState(f);
+    live.editStateSeen = f.controls().Data1 && sheetInEditState(f);
 }
 
 }  // namespace
@@ -175,7 +175,7 @@ Form1::LiveSheet& liveSheetOf(Form1& form)
 
 bool sheetInEditState(const Form1& form)
 {
-    return form.Data1->testAttribute(Qt::WA_ForceDisabled);
+    return form.state().editing;
 }
 
 void Form1::installLiveSheet()
@@ -209,6 +209,36 @@ void Form1::Timer1_Timer()
     LiveSheet& live = liveSheetOf(*this);
     // Start trigger: the start-up step runs on the first pass; its failures are its own.
     attempt([&] { chengxukaishi(); });
+    refreshTitleAndCounter(live);
+    attempt([&] { refreshPresetItems(live); });
+
+    // The sheet as it stands.
+    SheetValue sheet = sheetValue();
+    const bool edit = sheetInEditState(*this);
+    attempt([&] { refreshCalculationItems(live, sheet, edit); });
+    attempt([&] { refreshRoundingCaptions(live); });
+    attempt([&] { refreshDerivedValues(live, sheet); });
+    attempt([&] { closeKeypadBesidePickLists(); });
+
+    // Browse state: the free-text boxes return to their base limits.
+    if (!edit)
+        attempt([&] {
+            for (const auto& [box, limit] : live.baseLimits)
+                box->setCharLimit(limit);
+        });
+
+    // Undo: record the sheet while it is edited; drop the history otherwise.
+    noteEditState(*this, edit);
+    if (edit) {
+        attempt([&] { recordUndo(*this, sheet); });
+        attempt([&] { setIfDifferent(Label4, undoHistoryOf(*this).counterText()); });
+    } else {
+        dropUndoHistory(*this);
+    }
+}
+
+void Form1::refreshTitleAndCounter(LiveSheet& live)
+{
     bool failed = false;
 
     // Title with the version.
@@ -237,103 +267,88 @@ void Form1::Timer1_Timer()
             if (Data1->caption() != error)
                 Data1->setCaption(error);
         });
+}
 
-    // Presets menu: name and formula of each preset of the settings; an empty formula hides
-    // its item.
-    attempt([&] {
-        const Form2* settings = form2();
-        for (std::size_t i = 0; i < live.presetCaptions.size(); ++i) {
-            std::pair<QString, QString> in{settings->fuhefeimingcheng[i]->text(), settings->peihebi[i]->text()};
-            if (live.presetCaptions[i].isNull() || live.presetInputs[i] != in) {
-                live.presetCaptions[i] = presetCaption(in.first, in.second);
-                live.presetShown[i] = presetVisible(in.second);
-                live.presetInputs[i] = std::move(in);
-            }
-            setIfDifferent(fuhunfeipeiheshi1[i], live.presetCaptions[i]);
-            fuhunfeipeiheshi1[i]->setVisible(live.presetShown[i]);
+void Form1::refreshPresetItems(LiveSheet& live)
+{
+    // Name and formula of each preset of the settings; an empty formula hides its item.
+    form2();   // loads the settings at the first pass
+    const SettingsRecord& settings = state_.settings;
+    for (std::size_t i = 0; i < live.presetCaptions.size(); ++i) {
+        std::pair<QString, QString> in{settings.at(kProductNames, int(i)), settings.at(kPresetFormulas, int(i))};
+        if (live.presetCaptions[i].isNull() || live.presetInputs[i] != in) {
+            live.presetCaptions[i] = presetCaption(in.first, in.second);
+            live.presetShown[i] = presetVisible(in.second);
+            live.presetInputs[i] = std::move(in);
         }
-    });
-
-    // The sheet as it stands.
-    SheetValue sheet = sheetValue();
-
-    // Calculation item and button by the state and the ticked rows.
-    const bool edit = sheetInEditState(*this);
-    attempt([&] {
-        int ticked = 0;
-        for (int tick : sheet.Check1)
-            ticked += tick == 1 ? 1 : 0;
-        const std::pair<bool, int> in{edit, ticked};
-        if (live.calculationInputs != in) {
-            live.calculation = calculationCommand(edit, ticked);
-            live.calculationInputs = in;
-        }
-        jisuanpeifang->setEnabled(live.calculation.enabled);
-        Command2->setEnabled(live.calculation.enabled);
-        setIfDifferent(jisuanpeifang, live.calculation.menuCaption);
-        setIfDifferent(Command2, live.calculation.buttonCaption);
-        for (std::size_t k = 1; k <= 7; ++k)
-            quzheng[k]->setEnabled(true);
-    });
-
-    // Rounding captions by the units and the calculation item's state.
-    attempt([&] {
-        const std::pair<RoundingUnits, bool> in{quzhengshu, jisuanpeifang->isEnabled()};
-        if (live.roundingInputs != in) {
-            live.rounding = roundingCaptions(in.first, in.second);
-            live.roundingInputs = in;
-        }
-        for (std::size_t k = 0; k < live.rounding.size(); ++k)
-            setIfDifferent(quzheng[k], live.rounding[k]);
-    });
-
-    // Derived values: the lab panel's copy of the standard contents first.
-    attempt([&] {
-        sheet.Frame1_biaon = sheet.biaon;
-        sheet.Frame1_biaop2o5 = sheet.biaop2o5;
-        sheet.Frame1_biaok2o = sheet.biaok2o;
-        sheet.Frame1_biaoyoujizhi = sheet.biaoyoujizhi;
-        DerivedInputs in = derivedInputsOf(sheet);
-        if (live.derivedInputs != in) {
-            live.derived = deriveSheetValues(in);
-            live.derivedInputs = std::move(in);
-        }
-        applyDerivedValues(live.derived, sheet);
-        setSheetValue(sheet);
-        if (Label7 && live.derived.gradeLabel)
-            setIfDifferent(Label7, *live.derived.gradeLabel);
-    });
-
-    // At most one keypad list is open, and none beside an open text pick list.
-    attempt([&] {
-        const std::pair<VbList*, VbList*> pairs[] = {{listfuhefeimingcheng, listmingcheng},
-                                                     {listchandi, listcunfangweizhi},
-                                                     {listzhibiao, listnian},
-                                                     {listyue, listri}};
-        for (const auto& [a, b] : pairs)
-            if (shown(a) || shown(b)) {
-                listdiyiweishu->setVisible(false);
-                listqitaweishu->setVisible(false);
-            }
-        if (shown(listdiyiweishu))
-            listqitaweishu->setVisible(false);
-    });
-
-    // Browse state: the free-text boxes return to their base limits.
-    if (!edit)
-        attempt([&] {
-            for (const auto& [box, limit] : live.baseLimits)
-                box->setCharLimit(limit);
-        });
-
-    // Undo: record the sheet while it is edited; drop the history otherwise.
-    noteEditState(*this, edit);
-    if (edit) {
-        attempt([&] { recordUndo(*this, sheet); });
-        attempt([&] { setIfDifferent(Label4, undoHistoryOf(*this).counterText()); });
-    } else {
-        dropUndoHistory(*this);
+        setIfDifferent(fuhunfeipeiheshi1[i], live.presetCaptions[i]);
+        fuhunfeipeiheshi1[i]->setVisible(live.presetShown[i]);
     }
+}
+
+void Form1::refreshCalculationItems(LiveSheet& live, const SheetValue& sheet, bool edit)
+{
+    // The calculation item and button by the state and the ticked rows.
+    int ticked = 0;
+    for (int tick : sheet.Check1)
+        ticked += tick == 1 ? 1 : 0;
+    const std::pair<bool, int> in{edit, ticked};
+    if (live.calculationInputs != in) {
+        live.calculation = calculationCommand(edit, ticked);
+        live.calculationInputs = in;
+    }
+    jisuanpeifang->setEnabled(live.calculation.enabled);
+    Command2->setEnabled(live.calculation.enabled);
+    setIfDifferent(jisuanpeifang, live.calculation.menuCaption);
+    setIfDifferent(Command2, live.calculation.buttonCaption);
+    for (std::size_t k = 1; k <= 7; ++k)
+        quzheng[k]->setEnabled(true);
+}
+
+void Form1::refreshRoundingCaptions(LiveSheet& live)
+{
+    // By the units and the calculation item's state.
+    const std::pair<RoundingUnits, bool> in{state_.options.quzhengshu, jisuanpeifang->isEnabled()};
+    if (live.roundingInputs != in) {
+        live.rounding = roundingCaptions(in.first, in.second);
+        live.roundingInputs = in;
+    }
+    for (std::size_t k = 0; k < live.rounding.size(); ++k)
+        setIfDifferent(quzheng[k], live.rounding[k]);
+}
+
+void Form1::refreshDerivedValues(LiveSheet& live, SheetValue& sheet)
+{
+    // The lab panel's copy of the standard contents first.
+    sheet.Frame1_biaon = sheet.biaon;
+    sheet.Frame1_biaop2o5 = sheet.biaop2o5;
+    sheet.Frame1_biaok2o = sheet.biaok2o;
+    sheet.Frame1_biaoyoujizhi = sheet.biaoyoujizhi;
+    DerivedInputs in = derivedInputsOf(sheet);
+    if (live.derivedInputs != in) {
+        live.derived = deriveSheetValues(in);
+        live.derivedInputs = std::move(in);
+    }
+    applyDerivedValues(live.derived, sheet);
+    setSheetValue(sheet);
+    if (Label7 && live.derived.gradeLabel)
+        setIfDifferent(Label7, *live.derived.gradeLabel);
+}
+
+void Form1::closeKeypadBesidePickLists()
+{
+    // At most one keypad list is open, and none beside an open text pick list.
+    const std::pair<VbList*, VbList*> pairs[] = {{listfuhefeimingcheng, listmingcheng},
+                                                 {listchandi, listcunfangweizhi},
+                                                 {listzhibiao, listnian},
+                                                 {listyue, listri}};
+    for (const auto& [a, b] : pairs)
+        if (shown(a) || shown(b)) {
+            listdiyiweishu->setVisible(false);
+            listqitaweishu->setVisible(false);
+        }
+    if (shown(listdiyiweishu))
+        listqitaweishu->setVisible(false);
 }
 
 void Form1::Timer4_Timer()

@@ -15,7 +15,7 @@ void Form1::openKeypad(int code)
     const std::optional<KeypadField> target = keypadFieldOfCode(code);
     if (!target)
         return;
-    ziduandaima = code;
+    state_.picks.ziduandaima = code;
     const KeypadTarget& t = *target->target;
     const int listHeight = pxToTwips(listdiyiweishu->height());
     TwipsPoint at;
@@ -49,14 +49,14 @@ void Form1::writeKeypadPick(bool first)
 {
     const VbList* list = first ? listdiyiweishu : listqitaweishu;
     const int item = list->listIndex();
-    const std::optional<KeypadField> target = keypadFieldOfCode(ziduandaima);
+    const std::optional<KeypadField> target = keypadFieldOfCode(state_.picks.ziduandaima);
     if (item < 0 || !target)
         return;   // a code that names no field changes nothing
     const QString picked = list->itemText(item);
     const KeypadTarget& t = *target->target;
     if (t.placement == KeypadPlacement::Strip) {
         Combo1->setText(first ? keypadFirstPick(picked, t.maxLength)
-                              : keypadFurtherPick(Combo1->text(), picked, t.maxLength));
+                              : keypadFurtherPick(state_.options.total, picked, t.maxLength));
         return;
     }
     TextBox* b = box(QString::fromLatin1(t.field), target->index);
@@ -89,13 +89,13 @@ void Form1::listqitaweishu_Click()
 
 void connectKeypad(Form1& f)
 {
-    for (VbList* list : {f.listdiyiweishu, f.listqitaweishu}) {
+    for (VbList* list : {f.controls().listdiyiweishu, f.controls().listqitaweishu}) {
         list->resize(twipsToPx(675), twipsToPx(2340));
         list->setFocusPolicy(Qt::NoFocus);
     }
-    QObject::connect(f.listdiyiweishu, &VbList::click, &f, [&f] { f.listdiyiweishu_Click(); });
-    QObject::connect(f.listqitaweishu, &VbList::click, &f, [&f] { f.listqitaweishu_Click(); });
-    QObject::connect(f.Command4, &QAbstractButton::clicked, &f, [&f] { f.Command4_Click(); });
+    QObject::connect(f.controls().listdiyiweishu, &VbList::click, &f, [&f] { f.listdiyiweishu_Click(); });
+    QObject::connect(f.controls().listqitaweishu, &VbList::click, &f, [&f] { f.listqitaweishu_Click(); });
+    QObject::connect(f.controls().Command4, &QAbstractButton::clicked, &f, [&f] { f.Command4_Click(); });
 
     for (const KeypadTarget& t : kKeypadTargets) {
         if (t.placement == KeypadPlacement::Strip)
@@ -109,7 +109,7 @@ void connectKeypad(Form1& f)
             if (!b || (t.rows && i == t.skipRow))
                 continue;
             QObject::connect(b, &TextBox::change, &f, [&f, changeText] {
-                runHandler(changeText, [&f] { f.listdiyiweishu->setVisible(false); });
+                runHandler(changeText, [&f] { f.controls().listdiyiweishu->setVisible(false); });
             });
             if (keypadCodeOf(field, i) >= 0)
                 QObject::connect(b, &TextBox::click, &f, [&f, field, i] { f.keypadField_Click(field, i); });

@@ -27,9 +27,9 @@ VbList* listOf(const Form1& f, const PickListRule& rule)
 
 int* rememberedRow(Form1& f, const QString& field)
 {
-    if (field == QLatin1String("mingcheng")) return &f.mingchenghang;
-    if (field == QLatin1String("chandi")) return &f.chandihang;
-    if (field == QLatin1String("cunfangweizhi")) return &f.cunfangweizhihang;
+    if (field == QLatin1String("mingcheng")) return &f.state().picks.mingchenghang;
+    if (field == QLatin1String("chandi")) return &f.state().picks.chandihang;
+    if (field == QLatin1String("cunfangweizhi")) return &f.state().picks.cunfangweizhihang;
     return nullptr;
 }
 

@@ -92,8 +92,10 @@ void Form1::nengfoubianji(bool k)
             else if (by == Enabled::BrowseState) commandActions[i]->setEnabled(!k);
         }
 
-        // Remarks box and the data control (its Enabled is the state flag).
+        // Remarks box and the data control, which is disabled while the record is edited;
+        // the state changes first, so that what watches the control finds it.
         beizhu_Text->setEnabled(k);
+        state_.editing = k;
         Data1->setEnabled(!k);
 
         // The name-query entry closes in both states.
@@ -116,9 +118,9 @@ void Form1::nengfoubianji(bool k)
 void Form1::Check1_Click(int index)
 {
     runHandler(QStringLiteral("Check1_Click(Index As Integer)错误,错误号:"), [&] {
-        // The data control's own Enabled is the state flag, whatever its window's Enabled
-        // (an editor opened from the tools menu disables the whole window).
-        const bool editing = Data1->testAttribute(Qt::WA_ForceDisabled);
+        // The state's, whatever the window's Enabled (an editor opened from the tools menu
+        // disables the whole window).
+        const bool editing = state_.editing;
         if (Check1[index]->value() == 0 && editing) {
             shuliang[index]->setEnabled(true);
             setBackColor(shuliang[index], editColour());
@@ -133,16 +135,12 @@ void Form1::Check1_Click(int index)
 void Form1::beizhu_Click()
 {
     runHandler(QStringLiteral("beizhu_Click()错误,错误号:"), [&] {
-        const QString caption = beizhu->text();
-        if (caption == QStringLiteral("打开备注(&B)")) {
-            beizhu->setText(QStringLiteral("关闭备注(&B)"));
-            Frame2->setVisible(true);
+        // Opening the remarks closes the lab-result correction panel's item.
+        const bool opened = state_.toggleRemarks() == OpenPanel::Remarks;
+        showStateCaptions();
+        Frame2->setVisible(opened);
+        if (opened)
             Frame1->setVisible(false);
-            shejihanliang->setText(QStringLiteral("进入配方化验校正(&J)"));
-        } else if (caption == QStringLiteral("关闭备注(&B)")) {
-            beizhu->setText(QStringLiteral("打开备注(&B)"));
-            Frame2->setVisible(false);
-        }
     });
 }
 
@@ -177,7 +175,7 @@ void withBudgetBox(const Form1& f, const char* field, int index, F&& use)
 {
     const QString name = QString::fromLatin1(field);
     if (name == QLatin1String("beizhu_Text"))
-        use(*f.beizhu_Text);
+        use(*f.controls().beizhu_Text);
     else
         use(*f.box(name, index));
 }

@@ -31,6 +31,12 @@ void Form1::form2Unloaded(Form2* unloaded)
         form2_ = nullptr;
 }
 
+void Form1::form4Unloaded(form4* unloaded)
+{
+    if (form4_ == unloaded)
+        form4_ = nullptr;
+}
+
 void Form1::startSheetInput()
 {
     if (!sheetInputConnected_) {

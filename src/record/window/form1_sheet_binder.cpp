@@ -10,14 +10,14 @@ SheetBinder::Control resolve(const Form1& f, const QString& name, int index)
 {
     SheetBinder::Control c;
     if (name == QLatin1String("Check1")) {
-        if (index >= 0 && std::size_t(index) < f.Check1.size())
-            c.tick = f.Check1[std::size_t(index)];
+        if (index >= 0 && std::size_t(index) < f.controls().Check1.size())
+            c.tick = f.controls().Check1[std::size_t(index)];
     } else if (name == QLatin1String("beizhu_Text")) {
-        c.memo = f.beizhu_Text;
+        c.memo = f.controls().beizhu_Text;
     } else if (name == QLatin1String("Combo3")) {
-        c.combo = f.Combo3;
+        c.combo = f.controls().Combo3;
     } else if (name == QLatin1String("shenghai")) {
-        c.text = f.shenghai;
+        c.text = f.controls().shenghai;
     } else {
         c.text = f.box(name, index);
     }

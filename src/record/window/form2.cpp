@@ -68,9 +68,18 @@ Form2::Form2(Form1* main) : QWidget(nullptr, kEditorWindowFlags), main_(main)
     Data1 = new DataControl(this);
     Data1->setObjectName(QStringLiteral("Data1"));
     Data1->setVisible(false);
+    // The boxes show and edit the settings record of the main window's state: the record
+    // follows every box of the loaded holder, from its empty start through the load.
+    main_->state().settings = SettingsRecord{};
     for (int g = 0; g < int(kSettingsGroups.size()); ++g)
-        for (int i = 0; i < kSettingsGroupSize; ++i)
-            Data1->bind(group(g)[std::size_t(i)], settingsColumn(g, i));
+        for (int i = 0; i < kSettingsGroupSize; ++i) {
+            TextBox* box = group(g)[std::size_t(i)];
+            Data1->bind(box, settingsColumn(g, i));
+            connect(box, &QLineEdit::textChanged, this, [this, g, i](const QString& text) {
+                if (!unloading_)
+                    main_->state().settings.names[std::size_t(g)][std::size_t(i)] = text;
+            });
+        }
 }
 
 Form2::~Form2() = default;
@@ -359,16 +368,16 @@ bool Form2::writeSetting(const QString& column, const QString& value)
 void Form2::liebiaokuang()
 {
     runHandler(QStringLiteral("Sub liebiaokuang() 错误,错误号:"), [&] {
-        const std::pair<VbList*, int> lists[] = {{main_->listfuhefeimingcheng, kProductNames},
-                                                 {main_->listmingcheng, kMaterialNames},
-                                                 {main_->listchandi, kOrigins},
-                                                 {main_->listcunfangweizhi, kStoragePlaces},
-                                                 {main_->listzhibiao, kTableMakers}};
+        const std::pair<VbList*, int> lists[] = {{main_->controls().listfuhefeimingcheng, kProductNames},
+                                                 {main_->controls().listmingcheng, kMaterialNames},
+                                                 {main_->controls().listchandi, kOrigins},
+                                                 {main_->controls().listcunfangweizhi, kStoragePlaces},
+                                                 {main_->controls().listzhibiao, kTableMakers}};
         for (const auto& [list, g] : lists)
             list->clear();
         for (int i = 0; i < kSettingsGroupSize; ++i)
             for (const auto& [list, g] : lists) {
-                const QString name = group(g)[std::size_t(i)]->text();
+                const QString& name = main_->state().settings.at(g, i);
                 if (!isBlankText(name))
                     list->addItem(name);   // as stored, leading blanks and all
             }

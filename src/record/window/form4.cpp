@@ -67,6 +67,7 @@ QString form4::storedName() const
 
 void form4::showView()
 {
+    editing_ = false;
     cmdOK->setText(kModify);
     cmdCancel->setText(kClose);
     Text1->setText(storedName());
@@ -81,22 +82,23 @@ void form4::Form_Load()
 void form4::cmdOK_Click()
 {
     runHandler(QStringLiteral("cmdOK_Click()错误,错误号:"), [&] {
-        const QString caption = cmdOK->text();
-        if (caption == kModify) {
+        if (!editing_) {
+            editing_ = true;
             cmdOK->setText(kSave);
             cmdCancel->setText(kCancel);
             Text1->setText(storedName());
             Text1->setEnabled(true);
             Text1->setFocus();
-        } else if (caption == kSave) {
+        } else {
             // A name that could not be stored stays in the box, still being edited, so the
             // user can try again or cancel; the sheet title keeps the stored name.
             if (!main_->form2()->writeSetting(QString::fromUtf8(kSettingsCompanyName), Text1->text()))
                 return;
+            editing_ = false;
             cmdOK->setText(kModify);
             cmdCancel->setText(kClose);
             Text1->setEnabled(false);
-            main_->Label1[0]->setText(storedName());
+            main_->setCompanyName(storedName());
         }
     });
 }
@@ -104,7 +106,7 @@ void form4::cmdOK_Click()
 void form4::cmdCancel_Click()
 {
     runHandler(QStringLiteral("cmdCancel_Click()错误,错误号:"), [&] {
-        if (cmdCancel->text() == kCancel)
+        if (editing_)
             showView();
         else
             close();
@@ -122,8 +124,7 @@ void form4::Form_Unload()
         main_->activateWindow();
         main_->setFocus();
     });
-    if (main_->form4_ == this)
-        main_->form4_ = nullptr;
+    main_->form4Unloaded(this);
     deleteLater();
 }
 

@@ -40,6 +40,7 @@ private:
 
     Form1* main_;
     bool unloading_ = false;
+    bool editing_ = false;   // the name is being edited (the buttons say 保存 and 取消)
 };
 
 }  // namespace talvenor

@@ -17,9 +17,10 @@ void Form1::installQuery()
 void Form1::zonghechaxun_Click()
 {
     runHandler(QStringLiteral("zonghechaxun_Click()错误,错误号:"), [&] {
-        if (zonghechaxun->text() == QStringLiteral("打开综合查询(&Z)")) {
+        if (!state_.queryOpen) {
             closeQueryWindow();   // a window still closing gives way to the fresh one
-            zonghechaxun->setText(QStringLiteral("关闭综合查询(&Z)"));
+            state_.queryOpen = true;
+            showStateCaptions();
             auto* w = new Form5(this);
             queryWindow_ = w;
             // Without an owner; it goes with the main window through closeQueryWindow.
@@ -27,10 +28,16 @@ void Form1::zonghechaxun_Click()
             w->show();
             w->chengjie_Form1();
         } else {
-            zonghechaxun->setText(QStringLiteral("打开综合查询(&Z)"));
+            queryWindowClosed();
             closeQueryWindow();
         }
     });
+}
+
+void Form1::queryWindowClosed()
+{
+    state_.queryOpen = false;
+    showStateCaptions();
 }
 
 void Form1::closeQueryWindow()

@@ -24,11 +24,11 @@ void Form1::prepareSheetForPrint()
 {
     Form_Click();
     geshihuashuzi_Click();   // reports its own failure; the print goes on with the sheet as it is
-    // Whatever the panel's state and its menu caption, the last toggle made opens it.
+    // Whatever the panel's state and its menu item, the last toggle made opens it.
     if (Frame2->isHidden()) beizhu_Click();
-    if (beizhu->text() == QStringLiteral("打开备注(&B)")) {
+    if (state_.openPanel != OpenPanel::Remarks) {
         beizhu_Click();
-    } else if (beizhu->text() == QStringLiteral("关闭备注(&B)")) {
+    } else {
         beizhu_Click();
         beizhu_Click();
     }
@@ -63,14 +63,14 @@ void Form1::closeReportWindow()
 void Form1::dayin_Click()
 {
     if (refusedWithoutDatabase(QStringLiteral("打印"))) {
-        dayinfangshi.clear();
+        state_.dayinfangshi = PrintMode::Plain;
         return;
     }
-    const bool withPrices = dayinfangshi == QString::fromUtf8(kPrintWithPrices);
+    const bool withPrices = state_.dayinfangshi == PrintMode::WithPrices;
     if (!withPrices) prepareSheetForPrint();
     if (wek_dayin* w = showReportWindow())
-        layOutFormulaReport(w->ReportX1->grid(), sheetValue(), Label1[0]->text(), withPrices);
-    dayinfangshi.clear();
+        layOutFormulaReport(w->ReportX1->grid(), sheetValue(), state_.companyName, withPrices);
+    state_.dayinfangshi = PrintMode::Plain;
 }
 
 void Form1::hanbeizhudayin_Click()
@@ -79,7 +79,7 @@ void Form1::hanbeizhudayin_Click()
         return;
     runHandler(QStringLiteral("含价格打印_出现错误!,错误号:"), [&] {
         prepareSheetForPrint();
-        dayinfangshi = QString::fromUtf8(kPrintWithPrices);
+        state_.dayinfangshi = PrintMode::WithPrices;
         dayin_Click();
     });
 }

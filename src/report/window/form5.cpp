@@ -27,7 +27,6 @@ constexpr unsigned kRed = 0xFF;
 constexpr unsigned kBlue = 0xFF0000;
 constexpr unsigned kMagenta = 0xFF00FF;
 
-const QString kOpenCaption = QStringLiteral("打开综合查询(&Z)");
 
 // The table's container: borderless, with the grid lines drawn on it.
 class TableFrame : public QWidget {
@@ -303,8 +302,8 @@ void Form5::Form_Load()
         for (int r = 0; r < kQueryPageRows; ++r)
             for (QLabel* l : rowLabels(r)) setLabelBack(l, backColor(waikuang));
         caidan->hide();
-        databaseName = main_->Data1->databaseName();
-        Label1[0]->setText(main_->Label1[0]->text());
+        databaseName = main_->controls().Data1->databaseName();
+        Label1[0]->setText(main_->state().companyName);
         const int w = screenWidth ? screenWidth() : primaryScreenWidth();
         if (w > 800) {
             setWindowState(Qt::WindowNoState);
@@ -450,7 +449,7 @@ void Form5::Form_Unload()
     Timer1->stop();
     runHandler(QStringLiteral("Form_Unload错误,错误号:"), [&] {
         if (main_)
-            main_->zonghechaxun->setText(kOpenCaption);
+            main_->queryWindowClosed();
     });
 }
 

@@ -20,14 +20,12 @@ UndoHistory& undoHistoryOf(Form1& form)
 
 namespace {
 
-// The window's copy of the positions and the buttons after every step.
+// The buttons after every step.
 void showPositions(Form1& form)
 {
     const UndoHistory& history = undoHistoryOf(form);
-    form.chexiaoweizhi = history.chexiaoweizhi();
-    form.chexiaozuida = history.chexiaozuida();
-    form.Command1[0]->setEnabled(history.canUndo());
-    form.Command1[1]->setEnabled(history.canRedo());
+    form.controls().Command1[0]->setEnabled(history.canUndo());
+    form.controls().Command1[1]->setEnabled(history.canRedo());
 }
 
 }  // namespace
@@ -41,16 +39,14 @@ void recordUndo(Form1& form, const SheetValue& sheet)
 void dropUndoHistory(Form1& form)
 {
     undoHistoryOf(form).clear();
-    form.chexiaoweizhi = 0;
-    form.chexiaozuida = 0;
-    form.Command1[0]->setEnabled(false);
-    form.Command1[1]->setEnabled(false);
+    form.controls().Command1[0]->setEnabled(false);
+    form.controls().Command1[1]->setEnabled(false);
 }
 
 void startFreshUndoHistory(Form1& form)
 {
     dropUndoHistory(form);
-    form.Label4->setText(UndoHistory::startCounterText());
+    form.controls().Label4->setText(UndoHistory::startCounterText());
 }
 
 void Form1::chexiao_huifu_shuju(const QString& xiang)

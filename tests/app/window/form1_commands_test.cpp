@@ -34,20 +34,20 @@ QString observe(Form1& f, const ScriptedDialogs& d, RecordingLauncher& l, const 
     parts << l.started;
     const SheetValue v = f.sheetValue();
     for (const QString& text : recordOfSheet(v)) parts << text;
-    parts << f.beizhu_Text->text();
-    for (VbCheck* c : f.Check1) parts << QString::number(c->value());
-    parts << QString::number(f.Data1->isEnabled()) << f.Data1->caption() << f.Data1->recordSource();
-    if (const Recordset* rs = f.Data1->recordset())
+    parts << f.controls().beizhu_Text->text();
+    for (VbCheck* c : f.controls().Check1) parts << QString::number(c->value());
+    parts << QString::number(f.controls().Data1->isEnabled()) << f.controls().Data1->caption() << f.controls().Data1->recordSource();
+    if (const Recordset* rs = f.controls().Data1->recordset())
         parts << QString::number(rs->absolutePosition()) << QString::number(rs->recordCount());
-    parts << f.bianjicaozuo << f.dayinfangshi << QString::number(f.isVisible()) << QString::number(f.isEnabled());
-    for (int u : f.quzhengshu) parts << QString::number(u);
-    for (QAction* a : f.commandActions)
+    parts << operationText(f.state().edit.bianjicaozuo) << QString::number(int(f.state().dayinfangshi)) << QString::number(f.isVisible()) << QString::number(f.isEnabled());
+    for (int u : f.state().options.quzhengshu) parts << QString::number(u);
+    for (QAction* a : f.controls().commandActions)
         if (a) parts << a->text() + QString::number(a->isChecked()) + QString::number(a->isEnabled()) +
                             QString::number(a->isVisible());
     for (QMenu* m : f.findChildren<QMenu*>())
         parts << QString::number(m->actions().size());
-    for (QWidget* w : f.waikuang->findChildren<QWidget*>())
-        parts << QString::number(w->isVisibleTo(f.waikuang));
+    for (QWidget* w : f.controls().waikuang->findChildren<QWidget*>())
+        parts << QString::number(w->isVisibleTo(f.controls().waikuang));
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible()) parts << w->metaObject()->className() + w->windowTitle();
     QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
@@ -100,10 +100,10 @@ protected:
         rs().moveFirst();
         form->show();
         if (GetParam().edit) {
-            form->bianji[3]->trigger();   // 修改(&E)
+            form->controls().bianji[3]->trigger();   // 修改(&E)
             ASSERT_TRUE(editing());
             // A number as typed, which the formatting pass pads.
-            form->shuliang[0]->setText(QStringLiteral("1"));
+            form->controls().shuliang[0]->setText(QStringLiteral("1"));
         }
         form->Timer1_Timer();   // the menus as the refresh leaves them
     }
@@ -116,7 +116,7 @@ TEST_P(CommandTest, DoesSomethingWhereverItIsEnabled)
 {
     const Case k = GetParam();
     const Form1Command& c = form1Commands()[k.row];
-    QAction* action = form->commandActions[k.row];
+    QAction* action = form->controls().commandActions[k.row];
     ASSERT_NE(action, nullptr);
     // A hidden action (a preset not set) is disabled as well; a shown one is enabled in
     // the state the table names.
@@ -154,7 +154,7 @@ TEST_P(CommandTest, DoesSomethingWhereverItIsEnabled)
             a->trigger();
             EXPECT_TRUE(now() != before) << "nothing happened on " << a->text().toStdString();
             ++chosen;
-            if (!form->isVisible() || !form->Data1->isEnabled()) break;   // edit state or closed: the menu is gone
+            if (!form->isVisible() || !form->controls().Data1->isEnabled()) break;   // edit state or closed: the menu is gone
         }
         EXPECT_GT(chosen, 0);
     }
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, CommandTest, ::testing::ValuesIn(cases()), 
 TEST_F(Form1Fixture, ThePasswordMenuItemSetsChangesAndRemovesThePassword)
 {
     form->show();
-    QAction* item = form->gongju1[0];
+    QAction* item = form->controls().gongju1[0];
     ASSERT_EQ(item->text(), QStringLiteral("修改密码(&M)"));
     const auto type = [&](const char* text) {
         Form3* d = form->form3();

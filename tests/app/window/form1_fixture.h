@@ -78,12 +78,12 @@ protected:
         form->shujukucaidan();
         return form->openCurrentDatabase();
     }
-    Recordset& rs() { return *form->Data1->recordset(); }
+    Recordset& rs() { return *form->controls().Data1->recordset(); }
     // A column of the settings record, and the current database's name that it holds.
     QString setting(const char* column) { return form->form2()->setting(QString::fromUtf8(column)); }
     QString currentDatabase() { return setting(kSettingsDatabaseName); }
     // Edit state: the data control is off while a record is being edited.
-    bool editing() { return !form->Data1->isEnabled(); }
+    bool editing() { return !form->controls().Data1->isEnabled(); }
 
     bool keepShippedFormulas = false;
     bool runStartUpStep = true;

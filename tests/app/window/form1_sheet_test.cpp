@@ -37,16 +37,16 @@ TEST_F(Form1Fixture, StartsInBrowseStateWithTheFirstRecordShown)
     EXPECT_EQ(countInputBoxes(*form, [](const TextBox*) { return true; }), 153);
     EXPECT_EQ(countInputBoxes(*form, [](const TextBox* t) { return t->isVisibleTo(t->parentWidget()) || t->isEnabled(); }), 0);
     EXPECT_EQ(countInputBoxes(*form, [](const TextBox* t) { return boxColour(t) != QColor(255, 255, 255); }), 0);
-    for (VbCheck* c : form->Check1) EXPECT_FALSE(c->isVisibleTo(form->waikuang));
-    EXPECT_FALSE(form->Frame3->isVisibleTo(form->waikuang));
-    EXPECT_FALSE(form->Frame4->isVisibleTo(form->waikuang));
-    for (VbLabel* l : form->Label6) EXPECT_FALSE(l->isVisibleTo(form->waikuang));
-    EXPECT_TRUE(form->Data1->isEnabled());
-    EXPECT_FALSE(form->baocun->isEnabled());
-    EXPECT_FALSE(form->quxiao->isEnabled());
-    EXPECT_TRUE(form->tuichu->isEnabled());
-    EXPECT_EQ(form->mingcheng[0]->text(), QStringLiteral("尿素"));
-    EXPECT_EQ(form->fuhefeimingcheng->text(), QStringLiteral("15-15-15"));
+    for (VbCheck* c : form->controls().Check1) EXPECT_FALSE(c->isVisibleTo(form->controls().waikuang));
+    EXPECT_FALSE(form->controls().Frame3->isVisibleTo(form->controls().waikuang));
+    EXPECT_FALSE(form->controls().Frame4->isVisibleTo(form->controls().waikuang));
+    for (VbLabel* l : form->controls().Label6) EXPECT_FALSE(l->isVisibleTo(form->controls().waikuang));
+    EXPECT_TRUE(form->controls().Data1->isEnabled());
+    EXPECT_FALSE(form->controls().baocun->isEnabled());
+    EXPECT_FALSE(form->controls().quxiao->isEnabled());
+    EXPECT_TRUE(form->controls().tuichu->isEnabled());
+    EXPECT_EQ(form->controls().mingcheng[0]->text(), QStringLiteral("尿素"));
+    EXPECT_EQ(form->controls().fuhefeimingcheng->text(), QStringLiteral("15-15-15"));
 }
 
 TEST_F(Form1Fixture, EditStateShowsTheBoxesAndLocksTheRecordCommands)
@@ -56,17 +56,17 @@ TEST_F(Form1Fixture, EditStateShowsTheBoxesAndLocksTheRecordCommands)
                   return t->isVisibleTo(t->parentWidget()) && t->isEnabled() && backColor(t) == rgb(240, 230, 234);
               }),
               153);
-    EXPECT_FALSE(form->Data1->isEnabled());
-    EXPECT_TRUE(form->baocun->isEnabled());
-    EXPECT_FALSE(form->tuichu->isEnabled());
-    EXPECT_FALSE(form->shujuku->isEnabled());
-    EXPECT_TRUE(form->Frame4->isVisibleTo(form->waikuang));
-    EXPECT_TRUE(form->Combo3->isEnabled());
-    EXPECT_FALSE(form->Label1[30]->toolTip().isEmpty());
+    EXPECT_FALSE(form->controls().Data1->isEnabled());
+    EXPECT_TRUE(form->controls().baocun->isEnabled());
+    EXPECT_FALSE(form->controls().tuichu->isEnabled());
+    EXPECT_FALSE(form->controls().shujuku->isEnabled());
+    EXPECT_TRUE(form->controls().Frame4->isVisibleTo(form->controls().waikuang));
+    EXPECT_TRUE(form->controls().Combo3->isEnabled());
+    EXPECT_FALSE(form->controls().Label1[30]->toolTip().isEmpty());
     // The close command is refused while editing, back in browse state.
     EXPECT_FALSE(form->close());
     form->nengfoubianji(false);
-    EXPECT_TRUE(form->Label1[30]->toolTip().isEmpty());
+    EXPECT_TRUE(form->controls().Label1[30]->toolTip().isEmpty());
     EXPECT_TRUE(form->close());
 }
 
@@ -101,12 +101,12 @@ TEST_F(Form1Fixture, TheStateSwitchKeepsTheSameWindow)
 TEST_F(Form1Fixture, TickingARowLocksAndTintsItsAmount)
 {
     form->nengfoubianji(true);
-    form->Check1[3]->setValue(1);
-    EXPECT_FALSE(form->shuliang[3]->isEnabled());
-    EXPECT_EQ(backColor(form->shuliang[3]), rgb(214, 223, 247));
-    form->Check1[3]->setValue(0);
-    EXPECT_TRUE(form->shuliang[3]->isEnabled());
-    EXPECT_EQ(backColor(form->shuliang[3]), rgb(240, 230, 234));
+    form->controls().Check1[3]->setValue(1);
+    EXPECT_FALSE(form->controls().shuliang[3]->isEnabled());
+    EXPECT_EQ(backColor(form->controls().shuliang[3]), rgb(214, 223, 247));
+    form->controls().Check1[3]->setValue(0);
+    EXPECT_TRUE(form->controls().shuliang[3]->isEnabled());
+    EXPECT_EQ(backColor(form->controls().shuliang[3]), rgb(240, 230, 234));
 }
 
 // The contrast a box's text really has on screen: the picture's most frequent colour
@@ -131,20 +131,20 @@ double shownTextContrast(QWidget* w)
 TEST_F(Form1Fixture, DisabledBoxesDrawTheirTextReadably)
 {
     form->show();
-    form->beizhu_Text->setText(QStringLiteral("备注 15-15-15 尿素"));
-    ASSERT_FALSE(form->beizhu_Text->isEnabled());
-    EXPECT_GE(shownTextContrast(form->beizhu_Text), 4.5) << "remarks in browse state";
+    form->controls().beizhu_Text->setText(QStringLiteral("备注 15-15-15 尿素"));
+    ASSERT_FALSE(form->controls().beizhu_Text->isEnabled());
+    EXPECT_GE(shownTextContrast(form->controls().beizhu_Text), 4.5) << "remarks in browse state";
 
     form->nengfoubianji(true);
     form->shejihanliang_Click();   // the correction panel, with its locked boxes
     for (int row : {0, 3}) {
-        form->shuliang[row]->setText(QStringLiteral("  4888.0"));
-        form->Check1[row]->setValue(1);
-        ASSERT_FALSE(form->shuliang[row]->isEnabled());
+        form->controls().shuliang[row]->setText(QStringLiteral("  4888.0"));
+        form->controls().Check1[row]->setValue(1);
+        ASSERT_FALSE(form->controls().shuliang[row]->isEnabled());
     }
     int measured = 0;
-    for (TextBox* b : form->waikuang->findChildren<TextBox*>()) {
-        if (b->isEnabled() || !b->isVisibleTo(form->waikuang)) continue;
+    for (TextBox* b : form->controls().waikuang->findChildren<TextBox*>()) {
+        if (b->isEnabled() || !b->isVisibleTo(form->controls().waikuang)) continue;
         if (b->text().trimmed().isEmpty()) b->setText(QStringLiteral("  88.8"));
         EXPECT_GE(shownTextContrast(b), 4.5) << b->objectName().toStdString();
         ++measured;
@@ -167,15 +167,15 @@ TEST_F(Form1Fixture, DisabledLabelButtonsLookDisabled)
             }
         return reddest;
     };
-    ASSERT_FALSE(form->Frame1_Command1[1]->isEnabled());
-    ASSERT_TRUE(form->Frame1_Command1[0]->isEnabled());
+    ASSERT_FALSE(form->controls().Frame1_Command1[1]->isEnabled());
+    ASSERT_TRUE(form->controls().Frame1_Command1[0]->isEnabled());
     // Orange text has far more red than blue; grey has none more.
-    EXPECT_GT(textColour(form->Frame1_Command1[0]).red() - textColour(form->Frame1_Command1[0]).blue(), 100);
-    EXPECT_LT(textColour(form->Frame1_Command1[1]).red() - textColour(form->Frame1_Command1[1]).blue(), 40);
-    EXPECT_FALSE(form->Shape1[1]->isEnabled());
+    EXPECT_GT(textColour(form->controls().Frame1_Command1[0]).red() - textColour(form->controls().Frame1_Command1[0]).blue(), 100);
+    EXPECT_LT(textColour(form->controls().Frame1_Command1[1]).red() - textColour(form->controls().Frame1_Command1[1]).blue(), 40);
+    EXPECT_FALSE(form->controls().Shape1[1]->isEnabled());
     form->nengfoubianji(true);
-    EXPECT_GT(textColour(form->Frame1_Command1[1]).red() - textColour(form->Frame1_Command1[1]).blue(), 100);
-    EXPECT_TRUE(form->Shape1[1]->isEnabled());
+    EXPECT_GT(textColour(form->controls().Frame1_Command1[1]).red() - textColour(form->controls().Frame1_Command1[1]).blue(), 100);
+    EXPECT_TRUE(form->controls().Shape1[1]->isEnabled());
 }
 
 // The colour a control really shows on screen, read from a picture of it near its
@@ -194,16 +194,16 @@ TEST_F(Form1Fixture, TheStatesColoursShowOnScreenNotOnlyInThePalette)
     const QColor edit = rgb(240, 230, 234), white = rgb(255, 255, 255), tint = rgb(214, 223, 247);
     struct Case { const char* what; std::function<void()> step; QWidget* w; QColor colour; };
     const Case cases[] = {
-        {"remarks in browse state", [] {}, form->beizhu_Text, white},
-        {"empty name box in edit state", [this] { form->nengfoubianji(true); }, form->mingcheng[5], edit},
-        {"empty content box in edit state", [] {}, form->n[6], edit},
-        {"lab result in edit state", [] {}, form->huayan[0], edit},
-        {"table maker in edit state", [] {}, form->zhibiao, edit},
-        {"remarks in edit state", [] {}, form->beizhu_Text, edit},
-        {"ticked amount", [this] { form->Check1[3]->setValue(1); }, form->shuliang[3], tint},
-        {"unticked amount", [this] { form->Check1[3]->setValue(0); }, form->shuliang[3], edit},
-        {"shown pick list", [this] { form->listmingcheng->setVisible(true); }, form->listmingcheng, bgr(0xC0FFC0)},
-        {"remarks back in browse state", [this] { form->nengfoubianji(false); }, form->beizhu_Text, white},
+        {"remarks in browse state", [] {}, form->controls().beizhu_Text, white},
+        {"empty name box in edit state", [this] { form->nengfoubianji(true); }, form->controls().mingcheng[5], edit},
+        {"empty content box in edit state", [] {}, form->controls().n[6], edit},
+        {"lab result in edit state", [] {}, form->controls().huayan[0], edit},
+        {"table maker in edit state", [] {}, form->controls().zhibiao, edit},
+        {"remarks in edit state", [] {}, form->controls().beizhu_Text, edit},
+        {"ticked amount", [this] { form->controls().Check1[3]->setValue(1); }, form->controls().shuliang[3], tint},
+        {"unticked amount", [this] { form->controls().Check1[3]->setValue(0); }, form->controls().shuliang[3], edit},
+        {"shown pick list", [this] { form->controls().listmingcheng->setVisible(true); }, form->controls().listmingcheng, bgr(0xC0FFC0)},
+        {"remarks back in browse state", [this] { form->nengfoubianji(false); }, form->controls().beizhu_Text, white},
     };
     for (const Case& c : cases) {
         c.step();
@@ -237,34 +237,34 @@ TEST_F(Form1Fixture, EachFieldShowsAndStoresItsOwnColumn)
     };
     struct Bound { const char* column; std::pair<std::function<QString()>, std::function<void(const QString&)>> io; };
     const Bound bound[] = {
-        {"配方编号", box(form->peifangbianhao)},   {"复合肥名称", box(form->fuhefeimingcheng)},
-        {"名称0", box(form->mingcheng[0])},        {"存放位置9", box(form->cunfangweizhi[9])},
-        {"化验单号4", box(form->huayandanhao[4])}, {"数量6", box(form->shuliang[6])},
-        {"总数量", box(form->shuliang[10])},       {"总K2O养分", box(form->k2o[10])},
-        {"水分1", box(form->h2o[1])},              {"水分10", box(form->h2o[10])},
-        {"价格10", box(form->jiage[10])},          {"有机质10", box(form->youjizhi[10])},
-        {"氯离子7", box(form->lvlizi[7])},         {"其他养分10", box(form->qitayangfen[10])},
-        {"化验N", box(form->huayan[0])},           {"化验H2O", box(form->huayan[3])},
-        {"化验有机质", box(form->huayan[5])},      {"设计平均升损率", box(form->shejishengsunlvpinjun)},
-        {"N理论含量", box(form->chengpinn)},       {"产品有机质", box(form->chengpinyoujizhi)},
-        {"设计有机质升损率", box(form->shejishengsunlvyoujizhi)}, {"实际水分含量", box(form->shih2o)},
-        {"平均价格", box(form->shijiage)},         {"实际其他养分含量", box(form->shiqitayangfen)},
-        {"制表", box(form->zhibiao)},              {"年", box(form->nian)},
-        {"日", box(form->ri)},
-        {"备注", {[this] { return form->beizhu_Text->text(); }, [this](const QString& s) { form->beizhu_Text->setText(s); }}},
-        {"价格升损比例", {[this] { return form->Combo3->text(); }, [this](const QString& s) { form->Combo3->setText(s); }}},
+        {"配方编号", box(form->controls().peifangbianhao)},   {"复合肥名称", box(form->controls().fuhefeimingcheng)},
+        {"名称0", box(form->controls().mingcheng[0])},        {"存放位置9", box(form->controls().cunfangweizhi[9])},
+        {"化验单号4", box(form->controls().huayandanhao[4])}, {"数量6", box(form->controls().shuliang[6])},
+        {"总数量", box(form->controls().shuliang[10])},       {"总K2O养分", box(form->controls().k2o[10])},
+        {"水分1", box(form->controls().h2o[1])},              {"水分10", box(form->controls().h2o[10])},
+        {"价格10", box(form->controls().jiage[10])},          {"有机质10", box(form->controls().youjizhi[10])},
+        {"氯离子7", box(form->controls().lvlizi[7])},         {"其他养分10", box(form->controls().qitayangfen[10])},
+        {"化验N", box(form->controls().huayan[0])},           {"化验H2O", box(form->controls().huayan[3])},
+        {"化验有机质", box(form->controls().huayan[5])},      {"设计平均升损率", box(form->controls().shejishengsunlvpinjun)},
+        {"N理论含量", box(form->controls().chengpinn)},       {"产品有机质", box(form->controls().chengpinyoujizhi)},
+        {"设计有机质升损率", box(form->controls().shejishengsunlvyoujizhi)}, {"实际水分含量", box(form->controls().shih2o)},
+        {"平均价格", box(form->controls().shijiage)},         {"实际其他养分含量", box(form->controls().shiqitayangfen)},
+        {"制表", box(form->controls().zhibiao)},              {"年", box(form->controls().nian)},
+        {"日", box(form->controls().ri)},
+        {"备注", {[this] { return form->controls().beizhu_Text->text(); }, [this](const QString& s) { form->controls().beizhu_Text->setText(s); }}},
+        {"价格升损比例", {[this] { return form->controls().Combo3->text(); }, [this](const QString& s) { form->controls().Combo3->setText(s); }}},
     };
     for (const Bound& b : bound) EXPECT_EQ(b.io.first(), QString::fromUtf8(b.column)) << b.column;
     // The reviewer's box has no working binding; the derived boxes have no column.
-    EXPECT_TRUE(form->shenghai->text().isEmpty());
-    for (TextBox* derived : {form->biaozong, form->shejizong, form->shizong, form->chengpinzong, form->shijiage2, form->huayan[4]})
+    EXPECT_TRUE(form->controls().shenghai->text().isEmpty());
+    for (TextBox* derived : {form->controls().biaozong, form->controls().shejizong, form->controls().shizong, form->controls().chengpinzong, form->controls().shijiage2, form->controls().huayan[4]})
         EXPECT_TRUE(derived->text().isEmpty()) << derived->objectName().toStdString();
 
     // Stored back: each field into its own column, the reviewer's text nowhere.
     for (const Bound& b : bound) b.io.second(QStringLiteral("新") + QString::fromUtf8(b.column));
-    form->shenghai->setText(QStringLiteral("张三"));
-    form->Data1->updateRecord();
-    Recordset stored(Database::open(form->Data1->databaseName()), QStringLiteral("配方"));
+    form->controls().shenghai->setText(QStringLiteral("张三"));
+    form->controls().Data1->updateRecord();
+    Recordset stored(Database::open(form->controls().Data1->databaseName()), QStringLiteral("配方"));
     for (const Bound& b : bound)
         EXPECT_EQ(stored.text(QString::fromUtf8(b.column)), QStringLiteral("新") + QString::fromUtf8(b.column)) << b.column;
     EXPECT_EQ(stored.text(QStringLiteral("审核")), QStringLiteral("审核"));
@@ -273,92 +273,92 @@ TEST_F(Form1Fixture, EachFieldShowsAndStoresItsOwnColumn)
 
 TEST_F(Form1Fixture, TickChangesInBrowseStateLeaveTheColourWhite)
 {
-    form->Check1[2]->setValue(1);
-    form->Check1[2]->setValue(0);
-    EXPECT_FALSE(form->shuliang[2]->isEnabled());
-    EXPECT_EQ(backColor(form->shuliang[2]), rgb(255, 255, 255));
+    form->controls().Check1[2]->setValue(1);
+    form->controls().Check1[2]->setValue(0);
+    EXPECT_FALSE(form->controls().shuliang[2]->isEnabled());
+    EXPECT_EQ(backColor(form->controls().shuliang[2]), rgb(255, 255, 255));
     form->nengfoubianji(true);
-    EXPECT_TRUE(form->shuliang[2]->isEnabled());
+    EXPECT_TRUE(form->controls().shuliang[2]->isEnabled());
 }
 
 TEST_F(Form1Fixture, TickReactionReadsTheStateWhileTheWindowIsDisabled)
 {
     form->setEnabled(false);   // as while an editor of the tools menu is open
-    form->Check1[2]->setValue(1);
-    form->Check1[2]->setValue(0);
-    EXPECT_EQ(backColor(form->shuliang[2]), rgb(255, 255, 255));
+    form->controls().Check1[2]->setValue(1);
+    form->controls().Check1[2]->setValue(0);
+    EXPECT_EQ(backColor(form->controls().shuliang[2]), rgb(255, 255, 255));
     form->nengfoubianji(true);
-    form->Check1[2]->setValue(1);
-    EXPECT_EQ(backColor(form->shuliang[2]), rgb(214, 223, 247));
-    form->Check1[2]->setValue(0);
-    EXPECT_EQ(backColor(form->shuliang[2]), rgb(240, 230, 234));
+    form->controls().Check1[2]->setValue(1);
+    EXPECT_EQ(backColor(form->controls().shuliang[2]), rgb(214, 223, 247));
+    form->controls().Check1[2]->setValue(0);
+    EXPECT_EQ(backColor(form->controls().shuliang[2]), rgb(240, 230, 234));
     form->setEnabled(true);
-    EXPECT_TRUE(form->shuliang[2]->isEnabled());
+    EXPECT_TRUE(form->controls().shuliang[2]->isEnabled());
 }
 
 TEST_F(Form1Fixture, RemarksAndLabPanelsShareOnePlace)
 {
-    EXPECT_EQ(form->beizhu->text(), QStringLiteral("关闭备注(&B)"));
+    EXPECT_EQ(form->controls().beizhu->text(), QStringLiteral("关闭备注(&B)"));
     form->beizhu_Click();
-    EXPECT_EQ(form->beizhu->text(), QStringLiteral("打开备注(&B)"));
-    EXPECT_FALSE(form->Frame2->isVisibleTo(form->waikuang));
-    form->Frame1->setVisible(true);
-    form->shejihanliang->setText(QStringLiteral("关闭配方化验校正(&J)"));
+    EXPECT_EQ(form->controls().beizhu->text(), QStringLiteral("打开备注(&B)"));
+    EXPECT_FALSE(form->controls().Frame2->isVisibleTo(form->controls().waikuang));
+    form->controls().Frame1->setVisible(true);
+    form->controls().shejihanliang->setText(QStringLiteral("关闭配方化验校正(&J)"));
     form->beizhu_Click();
-    EXPECT_TRUE(form->Frame2->isVisibleTo(form->waikuang));
-    EXPECT_FALSE(form->Frame1->isVisibleTo(form->waikuang));
-    EXPECT_EQ(form->shejihanliang->text(), QStringLiteral("进入配方化验校正(&J)"));
+    EXPECT_TRUE(form->controls().Frame2->isVisibleTo(form->controls().waikuang));
+    EXPECT_FALSE(form->controls().Frame1->isVisibleTo(form->controls().waikuang));
+    EXPECT_EQ(form->controls().shejihanliang->text(), QStringLiteral("进入配方化验校正(&J)"));
 }
 
 TEST_F(Form1Fixture, HideAllClosesEveryPickList)
 {
     for (VbList* l : form->pickLists()) l->setVisible(true);
-    form->ziduandaima = 5303;
+    form->state().picks.ziduandaima = 5303;
     form->waikuang_Click();
-    for (VbList* l : form->pickLists()) EXPECT_FALSE(l->isVisibleTo(form->waikuang));
-    EXPECT_EQ(form->ziduandaima, 5303);
+    for (VbList* l : form->pickLists()) EXPECT_FALSE(l->isVisibleTo(form->controls().waikuang));
+    EXPECT_EQ(form->state().picks.ziduandaima, 5303);
 }
 
 TEST_F(Form1Fixture, FormattingPassWritesCanonicalTexts)
 {
     struct Case { TextBox* box; const char* in; const char* out; };
     const Case cases[] = {
-        {form->shuliang[0], "12.5", "    13"}, {form->shuliang[1], "0.4", "     0"},
-        {form->n[0], "2.25", "   2.3"},       {form->n[1], "-2.25", "  -2.3"},
-        {form->n[2], "45", "  45.0"},         {form->biaon, "", " 0.0"},
-        {form->biaop2o5, "5x", " 5.0"},       {form->huayandanhao[0], "00123", "     123"},
-        {form->nian, "22", "  22"},           {form->yue, "3", " 3"},
-        {form->shuliang[2], "1 2", "    12"},
+        {form->controls().shuliang[0], "12.5", "    13"}, {form->controls().shuliang[1], "0.4", "     0"},
+        {form->controls().n[0], "2.25", "   2.3"},       {form->controls().n[1], "-2.25", "  -2.3"},
+        {form->controls().n[2], "45", "  45.0"},         {form->controls().biaon, "", " 0.0"},
+        {form->controls().biaop2o5, "5x", " 5.0"},       {form->controls().huayandanhao[0], "00123", "     123"},
+        {form->controls().nian, "22", "  22"},           {form->controls().yue, "3", " 3"},
+        {form->controls().shuliang[2], "1 2", "    12"},
     };
     for (const Case& c : cases) c.box->setText(QString::fromUtf8(c.in));
     EXPECT_TRUE(form->geshihuashuzi_Click());
     for (const Case& c : cases) EXPECT_EQ(c.box->text(), QString::fromUtf8(c.out)) << c.in;
     EXPECT_TRUE(form->geshihuashuzi_Click());
-    EXPECT_EQ(form->shuliang[1]->text(), QStringLiteral("      "));
+    EXPECT_EQ(form->controls().shuliang[1]->text(), QStringLiteral("      "));
 }
 
 TEST_F(Form1Fixture, FormattingFailureLeavesTheWholeSheetAsItWas)
 {
-    form->shuliang[0]->setText(QStringLiteral("12.5"));
-    form->biaon->setText(QStringLiteral("1e999"));
+    form->controls().shuliang[0]->setText(QStringLiteral("12.5"));
+    form->controls().biaon->setText(QStringLiteral("1e999"));
     EXPECT_FALSE(form->geshihuashuzi_Click());
     EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("格式化数字_出现错误!错误号:6"));
-    EXPECT_EQ(form->shuliang[0]->text(), QStringLiteral("12.5"));
-    EXPECT_EQ(form->biaon->text(), QStringLiteral("1e999"));
+    EXPECT_EQ(form->controls().shuliang[0]->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(form->controls().biaon->text(), QStringLiteral("1e999"));
 }
 
 TEST_F(Form1Fixture, AWideNumberKeepsItsWholeText)
 {
-    form->biaon->setText(QStringLiteral("123.45"));
+    form->controls().biaon->setText(QStringLiteral("123.45"));
     EXPECT_TRUE(form->geshihuashuzi_Click());
-    EXPECT_EQ(form->biaon->text(), QStringLiteral("123.5"));
+    EXPECT_EQ(form->controls().biaon->text(), QStringLiteral("123.5"));
 }
 
 TEST_F(Form1Fixture, HostileInputIsHeldToTheBudgetAndNeverCrashes)
 {
     form->nengfoubianji(true);
     form->installByteBudgets();
-    TextBox* name = form->mingcheng[0];
+    TextBox* name = form->controls().mingcheng[0];
     name->setText(QString());
     name->setFocus();
     QApplication::clipboard()->setText(QString(10000, QChar(0x5C3F)));   // 10,000 × 尿
@@ -366,9 +366,9 @@ TEST_F(Form1Fixture, HostileInputIsHeldToTheBudgetAndNeverCrashes)
     EXPECT_EQ(name->text(), QString(4, QChar(0x5C3F)));
     EXPECT_EQ(form->zifuchangdu(name->text()), 8);
 
-    form->n[0]->setText(QStringLiteral("abc"));
-    form->shuliang[0]->setText(QStringLiteral("1e400"));
-    form->Timer1->start();
+    form->controls().n[0]->setText(QStringLiteral("abc"));
+    form->controls().shuliang[0]->setText(QStringLiteral("1e400"));
+    form->controls().Timer1->start();
     QTest::qWait(150);
     EXPECT_FALSE(form->geshihuashuzi_Click());
 }
@@ -379,11 +379,11 @@ TEST_F(Form1Fixture, AHugePasteIntoAnyBoxStaysWithinItsWidth)
     // Number boxes hold characters; the free-text boxes also hold GBK bytes.
     struct Case { TextBox* box; int chars; int bytes; };
     const Case cases[] = {
-        {form->shuliang[0], 6, 0},       {form->n[4], 6, 0},           {form->huayandanhao[3], 8, 0},
-        {form->huayan[5], 4, 0},         {form->biaon, 4, 0},          {form->shejishengsunlvk2o, 4, 0},
-        {form->nian, 4, 0},              {form->yue, 2, 0},            {form->peifangbianhao, 8, 0},
-        {form->Frame1_baoxianzhi, 6, 0}, {form->Frame1_huayank2o, 4, 0}, {form->fuhefeimingcheng, 10, 10},
-        {form->chandi[0], 6, 6},         {form->cunfangweizhi[9], 8, 8}, {form->zhibiao, 10, 10},
+        {form->controls().shuliang[0], 6, 0},       {form->controls().n[4], 6, 0},           {form->controls().huayandanhao[3], 8, 0},
+        {form->controls().huayan[5], 4, 0},         {form->controls().biaon, 4, 0},          {form->controls().shejishengsunlvk2o, 4, 0},
+        {form->controls().nian, 4, 0},              {form->controls().yue, 2, 0},            {form->controls().peifangbianhao, 8, 0},
+        {form->controls().Frame1_baoxianzhi, 6, 0}, {form->controls().Frame1_huayank2o, 4, 0}, {form->controls().fuhefeimingcheng, 10, 10},
+        {form->controls().chandi[0], 6, 6},         {form->controls().cunfangweizhi[9], 8, 8}, {form->controls().zhibiao, 10, 10},
     };
     for (const QString& pasted : {QString(10000, u'9'), QString(10000, QChar(0x6C2E))}) {
         QApplication::clipboard()->setText(pasted);
@@ -406,19 +406,19 @@ TEST_F(Form1Fixture, AHugePasteIntoAnyBoxStaysWithinItsWidth)
 TEST_F(Form1Fixture, ByteLimitsFollowTheTextAndTheKey)
 {
     form->nengfoubianji(true);
-    form->mingcheng[4]->setText(QStringLiteral("尿素"));
+    form->controls().mingcheng[4]->setText(QStringLiteral("尿素"));
     form->zifuchangdukongzhi('1');
-    EXPECT_EQ(form->mingcheng[4]->charLimit(), 6);
+    EXPECT_EQ(form->controls().mingcheng[4]->charLimit(), 6);
     form->zifuchangdukongzhi(229);
-    EXPECT_EQ(form->mingcheng[4]->charLimit(), 5);
-    form->mingcheng[4]->setText(QStringLiteral("尿素钾"));
+    EXPECT_EQ(form->controls().mingcheng[4]->charLimit(), 5);
+    form->controls().mingcheng[4]->setText(QStringLiteral("尿素钾"));
     form->zifuchangdukongzhi('1');
-    EXPECT_EQ(form->mingcheng[4]->charLimit(), 5);
+    EXPECT_EQ(form->controls().mingcheng[4]->charLimit(), 5);
     form->zifuchangdukongzhi(229);
-    EXPECT_EQ(form->mingcheng[4]->charLimit(), 4);
+    EXPECT_EQ(form->controls().mingcheng[4]->charLimit(), 4);
     form->zifuchangdukongzhi(0);
-    EXPECT_EQ(form->mingcheng[4]->charLimit(), 8);
-    EXPECT_EQ(form->beizhu_Text->charLimit(), 160);
+    EXPECT_EQ(form->controls().mingcheng[4]->charLimit(), 8);
+    EXPECT_EQ(form->controls().beizhu_Text->charLimit(), 160);
 }
 
 TEST_F(Form1Fixture, BaseLimitsAreTheBoxesOwnAlsoUnderALongerText)
@@ -427,24 +427,24 @@ TEST_F(Form1Fixture, BaseLimitsAreTheBoxesOwnAlsoUnderALongerText)
     // Texts longer than their boxes' base limits, as a pick or a stored record brings them.
     struct Case { TextBox* box; const char* text; int base; };
     const Case cases[] = {
-        {form->fuhefeimingcheng, "ABCDEFGHIJKL", 10}, {form->mingcheng[4], "ABCDEFGHIJ", 8},
-        {form->chandi[2], "ABCDEFGH", 6},            {form->cunfangweizhi[9], "ABCDEFGHIJ", 8},
-        {form->zhibiao, "ABCDEFGHIJKL", 10},
+        {form->controls().fuhefeimingcheng, "ABCDEFGHIJKL", 10}, {form->controls().mingcheng[4], "ABCDEFGHIJ", 8},
+        {form->controls().chandi[2], "ABCDEFGH", 6},            {form->controls().cunfangweizhi[9], "ABCDEFGHIJ", 8},
+        {form->controls().zhibiao, "ABCDEFGHIJKL", 10},
     };
     for (const Case& c : cases) c.box->setText(QString::fromUtf8(c.text));
-    form->beizhu_Text->setText(QString(170, u'x'));
+    form->controls().beizhu_Text->setText(QString(170, u'x'));
 
     form->zifuchangdukongzhi('1');
     form->zifuchangdukongzhi(0);
     for (const Case& c : cases) EXPECT_EQ(c.box->charLimit(), c.base) << c.text;
-    EXPECT_EQ(form->beizhu_Text->charLimit(), 160);
+    EXPECT_EQ(form->controls().beizhu_Text->charLimit(), 160);
 
     form->zifuchangdukongzhi('1');
     form->hanzixiangzuidachangdu();
     for (const Case& c : cases) EXPECT_EQ(c.box->charLimit(), c.base) << c.text;
 
     // The box keeps its text and takes nothing further until it is short enough.
-    TextBox* name = form->mingcheng[4];
+    TextBox* name = form->controls().mingcheng[4];
     EXPECT_EQ(name->text(), QStringLiteral("ABCDEFGHIJ"));
     name->setFocus();
     name->end(false);
@@ -474,50 +474,50 @@ TEST_F(Form1Fixture, MenusHoldTheirItemsInOrder)
     // The sheet's own menu bar: each caption opens the menu of the same title.
     QStringList top;
     for (int i = 0; i < 6; ++i) {
-        top << form->Lab_caidan[std::size_t(i)]->text();
+        top << form->controls().Lab_caidan[std::size_t(i)]->text();
         ASSERT_NE(form->caidanMenu(i), nullptr) << i;
         EXPECT_EQ(form->caidanMenu(i)->title(), top.last()) << i;
     }
     EXPECT_EQ(top, list({"文件(&F)", "编辑(&E)", "查询(&U)", "计算(&C)", "工具(&G)", "帮助(&H)"}));
-    const QMenu* const opened[6] = {form->wenjian, form->bianjijilu, form->chakan, form->jisuan, form->gongju, form->bangzhu};
+    const QMenu* const opened[6] = {form->controls().wenjian, form->controls().bianjijilu, form->controls().chakan, form->controls().jisuan, form->controls().gongju, form->controls().bangzhu};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(form->caidanMenu(i), opened[i]) << i;
 
-    EXPECT_EQ(entries(form->wenjian), list({"添加配方(&T)", "复制配方(&F)", "-", "保存记录(&V)", "取消记录(&N)", "-",
+    EXPECT_EQ(entries(form->controls().wenjian), list({"添加配方(&T)", "复制配方(&F)", "-", "保存记录(&V)", "取消记录(&N)", "-",
                                             "打印(&P)", "含价格打印(&D)", "-", "退出(&X)"}));
-    EXPECT_EQ(entries(form->bianjijilu), list({"添加(&A)", "复制(&C)", "复制到(&D)", "修改(&E)", "-", "删除(&D)"}));
-    EXPECT_EQ(form->bianji[2], form->fuzhidao->menuAction());
-    for (int i = 6; i <= 8; ++i) EXPECT_FALSE(form->bianji[std::size_t(i)]->isVisible()) << i;
+    EXPECT_EQ(entries(form->controls().bianjijilu), list({"添加(&A)", "复制(&C)", "复制到(&D)", "修改(&E)", "-", "删除(&D)"}));
+    EXPECT_EQ(form->controls().bianji[2], form->controls().fuzhidao->menuAction());
+    for (int i = 6; i <= 8; ++i) EXPECT_FALSE(form->controls().bianji[std::size_t(i)]->isVisible()) << i;
 
-    const QStringList query = entries(form->chakan);
+    const QStringList query = entries(form->controls().chakan);
     ASSERT_EQ(query.size(), 6);
     EXPECT_EQ(query.mid(0, 5), list({"按复混肥名称查询(&M)", "按配方编号查询(&B)", "-", "数据库排序(&P)", "-"}));
-    EXPECT_EQ(form->chamingcheng, form->chakanmingcheng->menuAction());
-    EXPECT_EQ(form->jingxingpaixu, form->paixu_menu->menuAction());
-    EXPECT_EQ(form->chakan->actions().last(), form->fuhunfeipeiheshi);
-    const QList<QAction*> presets = form->fuhunfeipeiheshi_menu->actions();
+    EXPECT_EQ(form->controls().chamingcheng, form->controls().chakanmingcheng->menuAction());
+    EXPECT_EQ(form->controls().jingxingpaixu, form->controls().paixu_menu->menuAction());
+    EXPECT_EQ(form->controls().chakan->actions().last(), form->controls().fuhunfeipeiheshi);
+    const QList<QAction*> presets = form->controls().fuhunfeipeiheshi_menu->actions();
     ASSERT_EQ(presets.size(), 17);
     EXPECT_TRUE(presets[15]->isSeparator());
     EXPECT_EQ(presets[16]->text(), QStringLiteral("修改配合式(&X)"));
 
-    const QList<QAction*> calc = form->jisuan->actions();
+    const QList<QAction*> calc = form->controls().jisuan->actions();
     ASSERT_EQ(calc.size(), 16);
     EXPECT_EQ(calc[0]->text(), QStringLiteral("计算配方(&C)"));
     EXPECT_EQ(calc[1]->text(), QStringLiteral("格式化数字(&G)"));
     EXPECT_TRUE(calc[2]->isSeparator());
     for (int i = 0; i <= 10; ++i) {
-        EXPECT_EQ(calc[3 + i], form->quzheng[std::size_t(i)]) << i;
-        EXPECT_EQ(form->quzheng[std::size_t(i)]->isVisible(), i <= 7) << i;
+        EXPECT_EQ(calc[3 + i], form->controls().quzheng[std::size_t(i)]) << i;
+        EXPECT_EQ(form->controls().quzheng[std::size_t(i)]->isVisible(), i <= 7) << i;
     }
     EXPECT_TRUE(calc[14]->isSeparator());
-    EXPECT_EQ(calc[15], form->chongzhi);
-    EXPECT_EQ(form->chongzhi->text(), QStringLiteral("重置(&C)"));
-    EXPECT_EQ(entries(form->chongzhi_menu),
+    EXPECT_EQ(calc[15], form->controls().chongzhi);
+    EXPECT_EQ(form->controls().chongzhi->text(), QStringLiteral("重置(&C)"));
+    EXPECT_EQ(entries(form->controls().chongzhi_menu),
               list({"按原料名称(&Y)", "按产地(&D)", "按数量(&S)", "按N-P2O5-K2O含量(&N)"}));
 
-    EXPECT_EQ(entries(form->gongju), list({"进入配方化验校正(&J)", "关闭备注(&B)", "-", "修改密码(&M)", "修改企业名称(&Q)",
+    EXPECT_EQ(entries(form->controls().gongju), list({"进入配方化验校正(&J)", "关闭备注(&B)", "-", "修改密码(&M)", "修改企业名称(&Q)",
                                            "修改快捷名称(&K)", "-", "选择数据库(&X)", "打开综合查询(&Z)"}));
-    EXPECT_EQ(form->shujuku, form->shujuku_menu->menuAction());
-    EXPECT_EQ(entries(form->bangzhu), list({"Talvenor演示(&Y))", "功能介绍和购买办法(&G)", "-", "软件主页(&R)", "-",
+    EXPECT_EQ(form->controls().shujuku, form->controls().shujuku_menu->menuAction());
+    EXPECT_EQ(entries(form->controls().bangzhu), list({"Talvenor演示(&Y))", "功能介绍和购买办法(&G)", "-", "软件主页(&R)", "-",
                                             "联系方式(&L)", "关于...(&C)", "-", "打开计算器(&J)"}));
 }
 
@@ -525,26 +525,26 @@ TEST_F(Form1Fixture, TheSwitchSetsEveryGuardedMenuItem)
 {
     struct Item { const char* what; QAction* action; bool inEdit; };
     std::vector<Item> items = {
-        {"baocun", form->baocun, true},           {"quxiao", form->quxiao, true},
-        {"tuichu", form->tuichu, false},          {"wek_tianjia", form->wek_tianjia, false},
-        {"wek_fuzhi", form->wek_fuzhi, false},    {"bianji(0)", form->bianji[0], false},
-        {"bianji(1)", form->bianji[1], false},    {"bianji(2)", form->bianji[2], false},
-        {"bianji(3)", form->bianji[3], false},    {"bianji(5)", form->bianji[5], false},
-        {"chamingcheng", form->chamingcheng, false}, {"chakanbianhao", form->chakanbianhao, false},
-        {"jingxingpaixu", form->jingxingpaixu, false}, {"jisuanpeifang", form->jisuanpeifang, true},
-        {"geshihuashuzi", form->geshihuashuzi, true}, {"chongzhi", form->chongzhi, true},
-        {"shujuku", form->shujuku, false},
+        {"baocun", form->controls().baocun, true},           {"quxiao", form->controls().quxiao, true},
+        {"tuichu", form->controls().tuichu, false},          {"wek_tianjia", form->controls().wek_tianjia, false},
+        {"wek_fuzhi", form->controls().wek_fuzhi, false},    {"bianji(0)", form->controls().bianji[0], false},
+        {"bianji(1)", form->controls().bianji[1], false},    {"bianji(2)", form->controls().bianji[2], false},
+        {"bianji(3)", form->controls().bianji[3], false},    {"bianji(5)", form->controls().bianji[5], false},
+        {"chamingcheng", form->controls().chamingcheng, false}, {"chakanbianhao", form->controls().chakanbianhao, false},
+        {"jingxingpaixu", form->controls().jingxingpaixu, false}, {"jisuanpeifang", form->controls().jisuanpeifang, true},
+        {"geshihuashuzi", form->controls().geshihuashuzi, true}, {"chongzhi", form->controls().chongzhi, true},
+        {"shujuku", form->controls().shujuku, false},
     };
     // Items 8 to 10 are never shown, and a hidden action reads as disabled.
-    for (int i = 0; i <= 7; ++i) items.push_back({"quzheng", form->quzheng[std::size_t(i)], true});
+    for (int i = 0; i <= 7; ++i) items.push_back({"quzheng", form->controls().quzheng[std::size_t(i)], true});
     for (bool k : {true, false, true, true, false, false}) {
         form->nengfoubianji(k);
         for (const Item& i : items) EXPECT_EQ(i.action->isEnabled(), k == i.inEdit) << i.what << " edit " << k;
-        EXPECT_EQ(form->Frame1_Command1[1]->isEnabled(), k);
-        EXPECT_EQ(form->Frame1_Command1[2]->isEnabled(), k);
-        EXPECT_EQ(form->beizhu_Text->isEnabled(), k);
-        EXPECT_EQ(form->Frame3->isVisibleTo(form->waikuang), k);
-        EXPECT_FALSE(form->Text1->isVisibleTo(form->waikuang));
+        EXPECT_EQ(form->controls().Frame1_Command1[1]->isEnabled(), k);
+        EXPECT_EQ(form->controls().Frame1_Command1[2]->isEnabled(), k);
+        EXPECT_EQ(form->controls().beizhu_Text->isEnabled(), k);
+        EXPECT_EQ(form->controls().Frame3->isVisibleTo(form->controls().waikuang), k);
+        EXPECT_FALSE(form->controls().Text1->isVisibleTo(form->controls().waikuang));
     }
 }
 
@@ -552,14 +552,14 @@ TEST_F(Form1Fixture, TheStripsControlsCloseThePickLists)
 {
     struct Trigger { const char* what; std::function<void()> act; };
     const Trigger triggers[] = {
-        {"精确方式", [this] { form->Check2->setValue(!form->Check2->value()); }},
-        {"固定总量", [this] { form->Check3->setValue(!form->Check3->value()); }},
-        {"total box", [this] { emit form->Combo1->click(); }},
-        {"strip background", [this] { emit form->Frame4->click(); }},
-        {"lab panel background", [this] { emit form->Frame1->click(); }},
-        {"sheet background", [this] { emit form->waikuang->click(); }},
+        {"精确方式", [this] { form->controls().Check2->setValue(!form->controls().Check2->value()); }},
+        {"固定总量", [this] { form->controls().Check3->setValue(!form->controls().Check3->value()); }},
+        {"total box", [this] { emit form->controls().Combo1->click(); }},
+        {"strip background", [this] { emit form->controls().Frame4->click(); }},
+        {"lab panel background", [this] { emit form->controls().Frame1->click(); }},
+        {"sheet background", [this] { emit form->controls().waikuang->click(); }},
         {"window's free area", [this] {
-             QWidget* free = form->formBackground;
+             QWidget* free = form->controls().formBackground;
              QTest::mouseClick(free, Qt::LeftButton, {}, free->rect().bottomRight() - QPoint(5, 5));
          }},
     };
@@ -567,18 +567,18 @@ TEST_F(Form1Fixture, TheStripsControlsCloseThePickLists)
     for (const Trigger& t : triggers) {
         for (VbList* l : form->pickLists()) l->setVisible(true);
         t.act();
-        for (VbList* l : form->pickLists()) EXPECT_FALSE(l->isVisibleTo(form->waikuang)) << t.what;
+        for (VbList* l : form->pickLists()) EXPECT_FALSE(l->isVisibleTo(form->controls().waikuang)) << t.what;
     }
 }
 
 TEST_F(Form1Fixture, AShownPickListLiesAboveThePanels)
 {
-    form->Frame1->setVisible(true);
-    const QPoint inPanel = form->Frame1_shin->geometry().center() + form->Frame1->pos();
+    form->controls().Frame1->setVisible(true);
+    const QPoint inPanel = form->controls().Frame1_shin->geometry().center() + form->controls().Frame1->pos();
     for (VbList* l : form->pickLists()) {
         l->move(inPanel - QPoint(5, 5));
         l->setVisible(true);
-        QWidget* top = form->waikuang->childAt(inPanel);
+        QWidget* top = form->controls().waikuang->childAt(inPanel);
         EXPECT_TRUE(top == l || l->isAncestorOf(top)) << l->objectName().toStdString();
         l->setVisible(false);
     }
@@ -588,76 +588,76 @@ TEST_F(Form1Fixture, FieldsStandWhereTheSheetWasDrawn)
 {
     struct Case { const char* what; QWidget* w; int left, top, width, height; };
     const Case cases[] = {
-        {"mingcheng(0)", form->mingcheng[0], 360, 1680, 1035, 255},
-        {"shuliang(10)", form->shuliang[10], 2460, 5280, 735, 255},
-        {"youjizhi(2)", form->youjizhi[2], 6060, 2400, 975, 270},
-        {"qitayangfen(9)", form->qitayangfen[9], 13440, 4920, 735, 255},
-        {"Check1(0)", form->Check1[0], 60, 1620, 195, 315},
-        {"Check1(9)", form->Check1[9], 60, 4920, 195, 255},
-        {"huayan(4)", form->huayan[4], 14640, 5280, 615, 255},
-        {"huayan(5)", form->huayan[5], 14700, 4200, 555, 255},
-        {"chengpinyoujizhi", form->chengpinyoujizhi, 9240, 7680, 495, 210},
-        {"shejishengsunlvpinjun", form->shejishengsunlvpinjun, 6540, 6600, 855, 195},
-        {"shiqitayangfen", form->shiqitayangfen, 9240, 7320, 495, 195},
-        {"Lab_shijiage2", form->Lab_shijiage2, 9000, 8040, 735, 195},
-        {"Combo3", form->Combo3, 5700, 8000, 855, 300},
-        {"shenghai", form->shenghai, 2100, 8760, 855, 255},
-        {"ri", form->ri, 11160, 9180, 375, 255},
-        {"beizhu_Text", form->beizhu_Text, 60, 180, 4500, 2295},
-        {"Data1", form->Data1, 3480, 8700, 3975, 555},
+        {"mingcheng(0)", form->controls().mingcheng[0], 360, 1680, 1035, 255},
+        {"shuliang(10)", form->controls().shuliang[10], 2460, 5280, 735, 255},
+        {"youjizhi(2)", form->controls().youjizhi[2], 6060, 2400, 975, 270},
+        {"qitayangfen(9)", form->controls().qitayangfen[9], 13440, 4920, 735, 255},
+        {"Check1(0)", form->controls().Check1[0], 60, 1620, 195, 315},
+        {"Check1(9)", form->controls().Check1[9], 60, 4920, 195, 255},
+        {"huayan(4)", form->controls().huayan[4], 14640, 5280, 615, 255},
+        {"huayan(5)", form->controls().huayan[5], 14700, 4200, 555, 255},
+        {"chengpinyoujizhi", form->controls().chengpinyoujizhi, 9240, 7680, 495, 210},
+        {"shejishengsunlvpinjun", form->controls().shejishengsunlvpinjun, 6540, 6600, 855, 195},
+        {"shiqitayangfen", form->controls().shiqitayangfen, 9240, 7320, 495, 195},
+        {"Lab_shijiage2", form->controls().Lab_shijiage2, 9000, 8040, 735, 195},
+        {"Combo3", form->controls().Combo3, 5700, 8000, 855, 300},
+        {"shenghai", form->controls().shenghai, 2100, 8760, 855, 255},
+        {"ri", form->controls().ri, 11160, 9180, 375, 255},
+        {"beizhu_Text", form->controls().beizhu_Text, 60, 180, 4500, 2295},
+        {"Data1", form->controls().Data1, 3480, 8700, 3975, 555},
     };
     for (const Case& c : cases) EXPECT_EQ(c.w->geometry(), twipsRect(c.left, c.top, c.width, c.height)) << c.what;
-    EXPECT_EQ(form->Frame1->pos(), twipsRect(10500, 5820, 0, 0).topLeft());
-    EXPECT_EQ(form->Frame4->pos(), twipsRect(3480, 660, 0, 0).topLeft());
-    EXPECT_EQ(form->Frame2->pos(), form->Frame1->pos());   // laid over the lab panel at start-up
+    EXPECT_EQ(form->controls().Frame1->pos(), twipsRect(10500, 5820, 0, 0).topLeft());
+    EXPECT_EQ(form->controls().Frame4->pos(), twipsRect(3480, 660, 0, 0).topLeft());
+    EXPECT_EQ(form->controls().Frame2->pos(), form->controls().Frame1->pos());   // laid over the lab panel at start-up
 }
 
 TEST_F(Form1Fixture, PanelsAndStripHoldTheirControls)
 {
-    EXPECT_EQ(form->Frame2->title(), QStringLiteral("备注内容"));
-    EXPECT_EQ(form->Frame1->title(), QStringLiteral("配方化验校正  N ：P2O5 ：K2O ：有机质"));
-    EXPECT_FALSE(form->Frame1->isVisibleTo(form->waikuang));
+    EXPECT_EQ(form->controls().Frame2->title(), QStringLiteral("备注内容"));
+    EXPECT_EQ(form->controls().Frame1->title(), QStringLiteral("配方化验校正  N ：P2O5 ：K2O ：有机质"));
+    EXPECT_FALSE(form->controls().Frame1->isVisibleTo(form->controls().waikuang));
     const char* buttons[4] = {"计算", "使用含量", "使用升损", "关闭"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(form->Frame1_Command1[std::size_t(i)]->text(), QString::fromUtf8(buttons[i]));
-    EXPECT_EQ(form->Frame1_baoxianzhi->text(), QStringLiteral("   0.2"));
-    EXPECT_EQ(form->Frame1_baoxianzhi_youjizhi->text(), QStringLiteral(" 0.1"));
-    for (TextBox* b : {form->Frame1_biaon, form->Frame1_shejin, form->Frame1_shejishengsunlvyoujizhi})
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(form->controls().Frame1_Command1[std::size_t(i)]->text(), QString::fromUtf8(buttons[i]));
+    EXPECT_EQ(form->controls().Frame1_baoxianzhi->text(), QStringLiteral("   0.2"));
+    EXPECT_EQ(form->controls().Frame1_baoxianzhi_youjizhi->text(), QStringLiteral(" 0.1"));
+    for (TextBox* b : {form->controls().Frame1_biaon, form->controls().Frame1_shejin, form->controls().Frame1_shejishengsunlvyoujizhi})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 
-    EXPECT_EQ(form->Check2->text(), QStringLiteral("精确方式"));
-    EXPECT_EQ(form->Check3->text(), QStringLiteral("固定总量"));
-    EXPECT_EQ(form->Check4->text(), QStringLiteral("价格优先"));
-    EXPECT_EQ(form->Check5->text(), QStringLiteral("用新版"));
-    EXPECT_EQ(form->Label5[0]->text(), QStringLiteral("总量:"));
-    EXPECT_EQ(form->Label5[1]->text(), QStringLiteral("精度:"));
-    EXPECT_EQ(form->Combo1->text(), QStringLiteral("1000"));
+    EXPECT_EQ(form->controls().Check2->text(), QStringLiteral("精确方式"));
+    EXPECT_EQ(form->controls().Check3->text(), QStringLiteral("固定总量"));
+    EXPECT_EQ(form->controls().Check4->text(), QStringLiteral("价格优先"));
+    EXPECT_EQ(form->controls().Check5->text(), QStringLiteral("用新版"));
+    EXPECT_EQ(form->controls().Label5[0]->text(), QStringLiteral("总量:"));
+    EXPECT_EQ(form->controls().Label5[1]->text(), QStringLiteral("精度:"));
+    EXPECT_EQ(form->controls().Combo1->text(), QStringLiteral("1000"));
     QStringList totals;
-    for (int i = 0; i < form->Combo1->count(); ++i) totals << form->Combo1->itemText(i);
+    for (int i = 0; i < form->controls().Combo1->count(); ++i) totals << form->controls().Combo1->itemText(i);
     EXPECT_EQ(totals, list({"500", "600", "700", "800", "900", "1000", "1100", "1200", "1300", "1400", "1500", "1600",
                             "1700", "1800", "1900", "2000", "3000", "4000", "5000", "6000", "7000", "8000"}));
-    EXPECT_EQ(form->Combo3->count(), 18);
-    EXPECT_EQ(form->Combo3->itemText(0), QStringLiteral("0.5"));
-    EXPECT_EQ(form->Combo3->itemText(17), QStringLiteral("9.0"));
-    EXPECT_TRUE(form->Label4->parentWidget() == form->Frame3);
+    EXPECT_EQ(form->controls().Combo3->count(), 18);
+    EXPECT_EQ(form->controls().Combo3->itemText(0), QStringLiteral("0.5"));
+    EXPECT_EQ(form->controls().Combo3->itemText(17), QStringLiteral("9.0"));
+    EXPECT_TRUE(form->controls().Label4->parentWidget() == form->controls().Frame3);
 }
 
 TEST_F(Form1Fixture, BaseLimitsAfterAPickLeaveTheRemarksAlone)
 {
     form->nengfoubianji(true);
-    form->mingcheng[1]->setText(QStringLiteral("尿素尿素"));
-    form->chandi[9]->setText(QStringLiteral("山东"));
-    form->zhibiao->setText(QStringLiteral("张工"));
-    form->beizhu_Text->setText(QStringLiteral("备注"));
+    form->controls().mingcheng[1]->setText(QStringLiteral("尿素尿素"));
+    form->controls().chandi[9]->setText(QStringLiteral("山东"));
+    form->controls().zhibiao->setText(QStringLiteral("张工"));
+    form->controls().beizhu_Text->setText(QStringLiteral("备注"));
     form->zifuchangdukongzhi(229);
-    EXPECT_EQ(form->beizhu_Text->charLimit(), 157);
-    form->Timer1->stop();
+    EXPECT_EQ(form->controls().beizhu_Text->charLimit(), 157);
+    form->controls().Timer1->stop();
     form->hanzixiangzuidachangdu();
     struct Case { TextBox* box; int limit; };
-    const Case cases[] = {{form->fuhefeimingcheng, 10}, {form->mingcheng[1], 8}, {form->chandi[9], 6},
-                          {form->cunfangweizhi[5], 8}, {form->zhibiao, 10}};
+    const Case cases[] = {{form->controls().fuhefeimingcheng, 10}, {form->controls().mingcheng[1], 8}, {form->controls().chandi[9], 6},
+                          {form->controls().cunfangweizhi[5], 8}, {form->controls().zhibiao, 10}};
     for (const Case& c : cases) EXPECT_EQ(c.box->charLimit(), c.limit) << c.box->objectName().toStdString();
-    EXPECT_EQ(form->beizhu_Text->charLimit(), 157);
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_EQ(form->controls().beizhu_Text->charLimit(), 157);
+    EXPECT_TRUE(form->controls().Timer1->isActive());
 }
 
 TEST_F(Form1Fixture, AStoredTextOverItsBudgetTakesNothingFurtherAndShowsNoError)
@@ -665,9 +665,9 @@ TEST_F(Form1Fixture, AStoredTextOverItsBudgetTakesNothingFurtherAndShowsNoError)
     form->nengfoubianji(true);
     struct Case { TextBox* box; const char* text; };
     const Case cases[] = {
-        {form->mingcheng[0], "尿素氯化钾硫酸铵"},   // 16 bytes in a budget of 8
-        {form->chandi[0], "山东临沂"},             // 8 bytes in 6
-        {form->zhibiao, "张三李四王五"},           // 12 bytes in 10
+        {form->controls().mingcheng[0], "尿素氯化钾硫酸铵"},   // 16 bytes in a budget of 8
+        {form->controls().chandi[0], "山东临沂"},             // 8 bytes in 6
+        {form->controls().zhibiao, "张三李四王五"},           // 12 bytes in 10
     };
     for (const Case& c : cases) c.box->setText(QString::fromUtf8(c.text));
     for (int key : {int('A'), 229}) {
@@ -690,9 +690,9 @@ TEST_F(Form1Fixture, RendersBrowseAndEditStatesToPictures)
     form->resize(twipsToPx(15900) + 20, twipsToPx(10140) + 60);
     form->show();
     // The fixture's record is dated today: a fixed date keeps the picture the same every day.
-    form->nian->setText(QStringLiteral("2024"));
-    form->yue->setText(QStringLiteral("05"));
-    form->ri->setText(QStringLiteral("18"));
+    form->controls().nian->setText(QStringLiteral("2024"));
+    form->controls().yue->setText(QStringLiteral("05"));
+    form->controls().ri->setText(QStringLiteral("18"));
     // The timers tick by hand (the mirror twice: the cost's label follows one tick later),
     // so the picture does not depend on how many ticks a loaded machine manages.
     const auto settle = [&] {

@@ -48,52 +48,52 @@ protected:
     QStringList disabledDatabases()
     {
         QStringList out;
-        for (std::size_t i = 2; i < form->shujuku1.size(); ++i)
-            if (!form->shujuku1[i]->isEnabled())
-                out << form->shujuku1[i]->data().toString();
+        for (std::size_t i = 2; i < form->controls().shujuku1.size(); ++i)
+            if (!form->controls().shujuku1[i]->isEnabled())
+                out << form->controls().shujuku1[i]->data().toString();
         return out;
     }
-    QString lastDatabase() { return form->shujuku1.back()->data().toString(); }
+    QString lastDatabase() { return form->controls().shujuku1.back()->data().toString(); }
 };
 
 TEST_F(StartUpTest, TheFirstPassOpensTheCurrentDatabaseWithTheCompanyAndTheCounter)
 {
     // The load leaves the initial database bound, the loading caption and the start flag.
-    EXPECT_EQ(form->Data1->databaseName(), form->initialDatabasePath());
-    EXPECT_EQ(form->Data1->caption(), kLoading);
-    EXPECT_EQ(form->qidongbiaozhi, QStringLiteral("开始"));
+    EXPECT_EQ(form->controls().Data1->databaseName(), form->initialDatabasePath());
+    EXPECT_EQ(form->controls().Data1->caption(), kLoading);
+    EXPECT_EQ(form->state().qidongbiaozhi, StartFlag::Pending);
     EXPECT_EQ(form->windowTitle(), titleWithVersion(kProgramVersion));
-    EXPECT_EQ(form->Tag, QStringLiteral("Windows XP"));
-    EXPECT_EQ(form->quzhengshu, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
-    EXPECT_EQ(form->Combo2->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(form->state().Tag, QStringLiteral("Windows XP"));
+    EXPECT_EQ(form->state().options.quzhengshu, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(form->controls().Combo2->currentText(), QStringLiteral("2"));
 
     form->Timer1_Timer();
-    EXPECT_EQ(form->Data1->databaseName(), form->databasePath(kShippedDatabase));
-    EXPECT_TRUE(form->qidongbiaozhi.isEmpty());
-    EXPECT_EQ(form->Label1[0]->text(), setting(kSettingsCompanyName));
-    EXPECT_FALSE(form->Label1[0]->text().isEmpty());
+    EXPECT_EQ(form->controls().Data1->databaseName(), form->databasePath(kShippedDatabase));
+    EXPECT_TRUE(form->state().qidongbiaozhi == StartFlag::Idle);
+    EXPECT_EQ(form->controls().Label1[0]->text(), setting(kSettingsCompanyName));
+    EXPECT_FALSE(form->controls().Label1[0]->text().isEmpty());
     EXPECT_EQ(disabledDatabases(), QStringList{kShippedDatabase});
     // The shipped formulas in date order, the last one current and counted by the refresh.
-    const Recordset* rs = form->Data1->recordset();
+    const Recordset* rs = form->controls().Data1->recordset();
     ASSERT_NE(rs, nullptr);
     EXPECT_EQ(rs->recordCount(), 3);
-    EXPECT_EQ(form->Data1->caption(), recordCounterText(2, 3));
+    EXPECT_EQ(form->controls().Data1->caption(), recordCounterText(2, 3));
     EXPECT_EQ(form->sheetValue().fuhefeimingcheng, QStringLiteral("20-10-10"));
     EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
 
     // Later passes leave the database, the title and the settings alone.
-    form->Label1[0]->setText(QStringLiteral("别的标题"));
+    form->controls().Label1[0]->setText(QStringLiteral("别的标题"));
     writeSetting(kSettingsDatabaseName, QStringLiteral("99-无此库"));
     form->Timer1_Timer();
-    EXPECT_EQ(form->Label1[0]->text(), QStringLiteral("别的标题"));
-    EXPECT_EQ(form->Data1->databaseName(), form->databasePath(kShippedDatabase));
+    EXPECT_EQ(form->controls().Label1[0]->text(), QStringLiteral("别的标题"));
+    EXPECT_EQ(form->controls().Data1->databaseName(), form->databasePath(kShippedDatabase));
     EXPECT_EQ(setting(kSettingsDatabaseName), QStringLiteral("99-无此库"));
 }
 
 TEST_F(StartUpTest, TheStepWritesItsOwnCounterBeforeTheRefreshCentresIt)
 {
     form->chengxukaishi();
-    EXPECT_EQ(form->Data1->caption(), QStringLiteral("    记录: 2/3"));
+    EXPECT_EQ(form->controls().Data1->caption(), QStringLiteral("    记录: 2/3"));
 }
 
 TEST_F(StartUpTest, ACompanyNameWithoutAValueKeepsTheTitle)
@@ -101,10 +101,10 @@ TEST_F(StartUpTest, ACompanyNameWithoutAValueKeepsTheTitle)
     Database::open(form->form2()->settingsPath())
         ->execute(QStringLiteral("UPDATE \"配方表各项名称\" SET \"企业名称\" = NULL"));
     form->form2Unloaded(form->form2());
-    form->Label1[0]->setText(QStringLiteral("原标题"));
+    form->controls().Label1[0]->setText(QStringLiteral("原标题"));
     form->Timer1_Timer();
-    EXPECT_EQ(form->Label1[0]->text(), QStringLiteral("原标题"));
-    EXPECT_TRUE(form->qidongbiaozhi.isEmpty());
+    EXPECT_EQ(form->controls().Label1[0]->text(), QStringLiteral("原标题"));
+    EXPECT_TRUE(form->state().qidongbiaozhi == StartFlag::Idle);
 }
 
 TEST_F(StartUpTest, AMissingCurrentDatabaseGivesWayToTheLastOneWithoutAMessage)
@@ -113,7 +113,7 @@ TEST_F(StartUpTest, AMissingCurrentDatabaseGivesWayToTheLastOneWithoutAMessage)
     writeSetting(kSettingsDatabaseName, QStringLiteral("05-配方表(2020年01月01日)"));
     form->Timer1_Timer();
     EXPECT_EQ(lastDatabase(), kSecondDatabase);
-    EXPECT_EQ(form->Data1->databaseName(), form->databasePath(lastDatabase()));
+    EXPECT_EQ(form->controls().Data1->databaseName(), form->databasePath(lastDatabase()));
     EXPECT_EQ(setting(kSettingsDatabaseName), lastDatabase());
     EXPECT_EQ(disabledDatabases(), QStringList{lastDatabase()});
     EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
@@ -126,9 +126,9 @@ TEST_F(StartUpTest, WithoutAnyDatabaseTheWaitStillEnds)
     // The failure is told once, the loading caption is gone (the dialog's wait ends) and
     // the step is over.
     EXPECT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();
-    EXPECT_NE(form->Data1->caption(), kLoading);
-    EXPECT_TRUE(form->qidongbiaozhi.isEmpty());
-    EXPECT_FALSE(form->Label1[0]->text().isEmpty());
+    EXPECT_NE(form->controls().Data1->caption(), kLoading);
+    EXPECT_TRUE(form->state().qidongbiaozhi == StartFlag::Idle);
+    EXPECT_FALSE(form->controls().Label1[0]->text().isEmpty());
 }
 
 TEST_F(StartUpTest, TheProgramWaitsInThePasswordDialogUntilTheCurrentDatabaseIsOpen)
@@ -141,8 +141,8 @@ TEST_F(StartUpTest, TheProgramWaitsInThePasswordDialogUntilTheCurrentDatabaseIsO
     EXPECT_FALSE(plain->isVisible());
     EXPECT_TRUE(plain->form3()->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return plain->isVisible(); }, 3000));
-    EXPECT_EQ(plain->Data1->databaseName(), plain->databasePath(kShippedDatabase));
-    EXPECT_FALSE(plain->Label1[0]->text().isEmpty());
+    EXPECT_EQ(plain->controls().Data1->databaseName(), plain->databasePath(kShippedDatabase));
+    EXPECT_FALSE(plain->controls().Label1[0]->text().isEmpty());
     EXPECT_FALSE(plain->form3()->isVisible());
     plain.reset();
 
@@ -154,7 +154,7 @@ TEST_F(StartUpTest, TheProgramWaitsInThePasswordDialogUntilTheCurrentDatabaseIsO
     guarded->form3()->endProgram = [&] { ++ended; };
     guarded->run();
     ASSERT_TRUE(QTest::qWaitFor([&] { return guarded->form3()->Text1->isVisible(); }, 3000));
-    EXPECT_EQ(guarded->Data1->databaseName(), guarded->databasePath(kShippedDatabase));
+    EXPECT_EQ(guarded->controls().Data1->databaseName(), guarded->databasePath(kShippedDatabase));
     EXPECT_FALSE(guarded->isVisible());
     guarded->form3()->Text1->setText(QStringLiteral("abc"));
     guarded->form3()->cmdOK_Click();
@@ -189,22 +189,22 @@ TEST_F(StartUpTest, APassDuringAMessageOfTheStepDoesNotStartTheStepAgain)
     form->form2Unloaded(form->form2());
 
     auto scripted = std::make_shared<PassDuringMessages>();
-    QString flagInsideTheBox;
-    QString flagAfterTheInnerPass;
+    StartFlag flagInsideTheBox = StartFlag::Idle;
+    StartFlag flagAfterTheInnerPass = StartFlag::Idle;
     scripted->duringMessage = [&] {
-        flagInsideTheBox = form->qidongbiaozhi;
+        flagInsideTheBox = form->state().qidongbiaozhi;
         form->Timer1_Timer();
-        flagAfterTheInnerPass = form->qidongbiaozhi;
+        flagAfterTheInnerPass = form->state().qidongbiaozhi;
     };
     const std::shared_ptr<Dialogs> previous = currentDialogs();
     setDialogs(scripted);
     form->Timer1_Timer();
     setDialogs(previous);
 
-    EXPECT_EQ(flagInsideTheBox, QStringLiteral("开始"));
+    EXPECT_EQ(flagInsideTheBox, StartFlag::Pending);
     // A second step would have run to its end and cleared the flag.
-    EXPECT_EQ(flagAfterTheInnerPass, QStringLiteral("开始"));
-    EXPECT_TRUE(form->qidongbiaozhi.isEmpty());
+    EXPECT_EQ(flagAfterTheInnerPass, StartFlag::Pending);
+    EXPECT_TRUE(form->state().qidongbiaozhi == StartFlag::Idle);
     ASSERT_FALSE(scripted->asked.empty());
     EXPECT_TRUE(scripted->asked.front().text.contains(form->form2()->settingsPath()))
         << scripted->asked.front().text.toStdString();
@@ -224,8 +224,8 @@ TEST_F(StartUpTest, TheWindowSizesItselfByTheScreenWidth)
         form->sizeToScreen(screenWidth, roomy);
         form->showNormal();
         QCoreApplication::processEvents();
-        EXPECT_FALSE(form->clientArea->horizontalScrollBar()->isVisible());
-        EXPECT_FALSE(form->clientArea->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(form->controls().clientArea->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(form->controls().clientArea->verticalScrollBar()->isVisible());
     }
     // A screen lower than the sheet: maximised, never with the window beyond its edge.
     form->sizeToScreen(8100, QRect(0, 0, 8100, 500));
@@ -237,8 +237,8 @@ TEST_F(StartUpTest, TheWindowSizesItselfByTheScreenWidth)
     const QRect screen = form->screen()->availableGeometry();
     ASSERT_LT(screen.width(), twipsToPx(15900));
     EXPECT_TRUE(screen.contains(form->geometry())) << form->geometry().width() << " in " << screen.width();
-    EXPECT_TRUE(form->clientArea->horizontalScrollBar()->isVisible());
-    EXPECT_GT(form->clientArea->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(form->controls().clientArea->horizontalScrollBar()->isVisible());
+    EXPECT_GT(form->controls().clientArea->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(StartUpTest, ExitAsksFirstAndTheCloseBoxDoesNot)
@@ -246,14 +246,14 @@ TEST_F(StartUpTest, ExitAsksFirstAndTheCloseBoxDoesNot)
     form->Timer1_Timer();
     form->show();
     dialogs->answers = {MsgResult::No};
-    form->tuichu->trigger();
+    form->controls().tuichu->trigger();
     ASSERT_EQ(dialogs->asked.size(), 1u);
     EXPECT_EQ(dialogs->asked[0].text, QStringLiteral("确实要_退出_吗?"));
     EXPECT_EQ(dialogs->asked[0].buttons, MsgButtons::YesNo);
     EXPECT_TRUE(form->isVisible());
 
     dialogs->answers = {MsgResult::Yes};
-    form->tuichu->trigger();
+    form->controls().tuichu->trigger();
     EXPECT_FALSE(form->isVisible());
 
     form->show();
@@ -264,7 +264,7 @@ TEST_F(StartUpTest, ExitAsksFirstAndTheCloseBoxDoesNot)
     // In edit state neither is offered.
     form->show();
     form->nengfoubianji(true);
-    EXPECT_FALSE(form->tuichu->isEnabled());
+    EXPECT_FALSE(form->controls().tuichu->isEnabled());
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
 }
@@ -278,7 +278,7 @@ TEST_F(StartUpTest, ClosingTheMainWindowClosesTheWindowsWithoutOwner)
     ASSERT_TRUE(report->isVisible());
     // The combined query, opened from its menu item, and any other window without an owner.
     form->zonghechaxun_Click();
-    const QPointer<QWidget> combined = form->queryWindow_;
+    const QPointer<QWidget> combined = form->queryWindow();
     ASSERT_TRUE(combined);
     ASSERT_TRUE(combined->isVisible());
     auto other = std::make_unique<QWidget>();
@@ -288,9 +288,9 @@ TEST_F(StartUpTest, ClosingTheMainWindowClosesTheWindowsWithoutOwner)
     EXPECT_FALSE(other->isVisible());
     EXPECT_TRUE(!report || !report->isVisible());
     EXPECT_TRUE(!combined || !combined->isVisible());
-    EXPECT_EQ(form->zonghechaxun->text(), QStringLiteral("打开综合查询(&Z)"));
+    EXPECT_EQ(form->controls().zonghechaxun->text(), QStringLiteral("打开综合查询(&Z)"));
     // The tips went with the window.
-    for (const auto& collection : form->tishijihe)
+    for (const auto& collection : form->controls().tishijihe)
         EXPECT_TRUE(collection.empty());
 }
 
@@ -298,7 +298,7 @@ TEST_F(StartUpTest, HelpMenu)
 {
     ScopedRecordingLauncher launched;
     launched->installed = {QStringLiteral("galculator"), QStringLiteral("xcalc")};
-    const auto choose = [&](int index) { form->bangzhu1[std::size_t(index)]->trigger(); };
+    const auto choose = [&](int index) { form->controls().bangzhu1[std::size_t(index)]->trigger(); };
 
     choose(0);   // the Windows demo program: it is not started, and says so
     choose(5);   // the home page is still the distributor's placeholder: it says so
@@ -358,9 +358,9 @@ TEST_F(StartUpTest, TheCalculationOptionsExplainThemselvesInBalloons)
     };
     for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(expected[i].control);
-        ASSERT_EQ(form->tishijihe[i].size(), 1u);
-        const auto it = form->tishijihe[i].find(QString::fromUtf8(expected[i].control));
-        ASSERT_NE(it, form->tishijihe[i].end());
+        ASSERT_EQ(form->controls().tishijihe[i].size(), 1u);
+        const auto it = form->controls().tishijihe[i].find(QString::fromUtf8(expected[i].control));
+        ASSERT_NE(it, form->controls().tishijihe[i].end());
         const cToolTip& tip = *it->second;
         EXPECT_EQ(tip.Title(), QString::fromUtf8(expected[i].title));
         // Every line, the last one too, ends with a line break.
@@ -378,7 +378,7 @@ TEST_F(StartUpTest, TheCalculationOptionsExplainThemselvesInBalloons)
         EXPECT_EQ(tip.FontSize(), 10);
     }
     // The Check3 tip tells the steps once for each total mode.
-    const QStringList steps = form->tishijihe[0].begin()->second->Text().split(QStringLiteral("\r\n"));
+    const QStringList steps = form->controls().tishijihe[0].begin()->second->Text().split(QStringLiteral("\r\n"));
     EXPECT_EQ(steps.mid(2, 7), steps.mid(11, 7));
     EXPECT_EQ(steps[9], QStringLiteral("    "));
 }
@@ -389,12 +389,12 @@ TEST_F(StartUpTest, ABalloonShowsWhenThePointerRestsOnItsOption)
     form->nengfoubianji(true);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    const cToolTip& tip = *form->tishijihe[3].begin()->second;   // Check4
+    const cToolTip& tip = *form->controls().tishijihe[3].begin()->second;   // Check4
     QWidget* balloon = tip.balloon();
     ASSERT_NE(balloon, nullptr);
     EXPECT_FALSE(balloon->isVisible());
 
-    QWidget* option = form->Check4;
+    QWidget* option = form->controls().Check4;
     const QPoint inside = option->rect().center();
     QCursor::setPos(option->mapToGlobal(inside));
     QEnterEvent enter(inside, option->mapTo(form.get(), inside), option->mapToGlobal(inside));

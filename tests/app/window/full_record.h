@@ -13,10 +13,10 @@ inline void fillEveryField(Form1& form)
     for (const FormulaColumn& c : kFormulaColumns)
         if (TextBox* b = form.box(QString::fromUtf8(c.field), c.index))
             b->setText(QStringLiteral("%1.5").arg(++k % 40));
-    form.beizhu_Text->setText(QStringLiteral("备注"));
+    form.controls().beizhu_Text->setText(QStringLiteral("备注"));
     form.nengfoubianji(true);
     for (std::size_t i = 0; i < 5; ++i)
-        form.Check1[i]->setValue(1);
+        form.controls().Check1[i]->setValue(1);
     form.Timer1_Timer();
     form.Timer4_Timer();
 }

@@ -17,26 +17,26 @@ protected:
         form->nengfoubianji(true);
         for (int i = 0; i < 10; ++i)
             row(i, 0, 0, 0, 0, 0);
-        for (TextBox* t : {form->shejin, form->shejip2o5, form->shejik2o, form->shejiyoujizhi, form->shejishengsunlvn,
-                           form->shejishengsunlvp2o5, form->shejishengsunlvk2o, form->shejishengsunlvyoujizhi})
+        for (TextBox* t : {form->controls().shejin, form->controls().shejip2o5, form->controls().shejik2o, form->controls().shejiyoujizhi, form->controls().shejishengsunlvn,
+                           form->controls().shejishengsunlvp2o5, form->controls().shejishengsunlvk2o, form->controls().shejishengsunlvyoujizhi})
             t->setText(QStringLiteral("0"));
-        form->Check3->setValue(1);
-        form->Check4->setValue(0);
-        form->Combo1->setText(QStringLiteral("1000"));
+        form->controls().Check3->setValue(1);
+        form->controls().Check4->setValue(0);
+        form->controls().Combo1->setText(QStringLiteral("1000"));
     }
     void row(int i, double amount, double n, double p, double k, double price, bool tick = false)
     {
         const std::size_t r = std::size_t(i);
-        form->shuliang[r]->setText(QString::number(amount));
-        form->n[r]->setText(QString::number(n));
-        form->p2o5[r]->setText(QString::number(p));
-        form->k2o[r]->setText(QString::number(k));
-        form->youjizhi[r]->setText(QStringLiteral("0"));
-        form->h2o[r]->setText(QStringLiteral("0"));
-        form->lvlizi[r]->setText(QStringLiteral("0"));
-        form->qitayangfen[r]->setText(QStringLiteral("0"));
-        form->jiage[r]->setText(QString::number(price));
-        form->Check1[r]->setValue(tick ? 1 : 0);
+        form->controls().shuliang[r]->setText(QString::number(amount));
+        form->controls().n[r]->setText(QString::number(n));
+        form->controls().p2o5[r]->setText(QString::number(p));
+        form->controls().k2o[r]->setText(QString::number(k));
+        form->controls().youjizhi[r]->setText(QStringLiteral("0"));
+        form->controls().h2o[r]->setText(QStringLiteral("0"));
+        form->controls().lvlizi[r]->setText(QStringLiteral("0"));
+        form->controls().qitayangfen[r]->setText(QStringLiteral("0"));
+        form->controls().jiage[r]->setText(QString::number(price));
+        form->controls().Check1[r]->setValue(tick ? 1 : 0);
     }
     void showWindow()
     {
@@ -46,7 +46,7 @@ protected:
     bool untouched(std::initializer_list<int> rows) const
     {
         for (int i : rows)
-            if (form->shuliang[std::size_t(i)]->text().trimmed().toDouble() != 0)
+            if (form->controls().shuliang[std::size_t(i)]->text().trimmed().toDouble() != 0)
                 return false;
         return true;
     }
@@ -55,8 +55,8 @@ protected:
     {
         row(0, 0, 46, 0, 0, 2000, true);
         row(1, 0, 0, 46, 0, 3000, true);
-        form->shejin->setText(QStringLiteral("23"));
-        form->shejip2o5->setText(QStringLiteral("23"));
+        form->controls().shejin->setText(QStringLiteral("23"));
+        form->controls().shejip2o5->setText(QStringLiteral("23"));
     }
 };
 

@@ -80,7 +80,7 @@ protected:
     int checkedSortItem()
     {
         for (int i = 0; i < 5; ++i)
-            if (form->paixu[std::size_t(i)]->isChecked())
+            if (form->controls().paixu[std::size_t(i)]->isChecked())
                 return i;
         return -1;
     }
@@ -92,9 +92,9 @@ protected:
     }
     bool useSecond()
     {
-        const auto it = std::find_if(form->shujuku1.begin(), form->shujuku1.end(),
+        const auto it = std::find_if(form->controls().shujuku1.begin(), form->controls().shujuku1.end(),
                                      [](QAction* a) { return a->data().toString() == kSecondDatabase; });
-        return form->shujuku1_Click(int(it - form->shujuku1.begin()));
+        return form->shujuku1_Click(int(it - form->controls().shujuku1.begin()));
     }
     int indexOf(const std::vector<QAction*>& items, const QString& name)
     {
@@ -109,22 +109,22 @@ protected:
 
 TEST_F(DatabaseWindowTest, MenusListTheFolderAndMarkTheCurrentDatabase)
 {
-    EXPECT_EQ(form->shujuku1[0]->text(), "新建数据库(&X)");
-    EXPECT_TRUE(form->shujuku1[1]->isSeparator());
-    EXPECT_EQ(captions(form->shujuku1, 2), QStringList({kShippedDatabase, kSecondDatabase}));
-    EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kShippedDatabase});
-    EXPECT_EQ(captions(form->fuzhidao1, 0), QStringList({kShippedDatabase, kSecondDatabase}));
-    EXPECT_EQ(disabled(form->fuzhidao1, 0), QStringList{kShippedDatabase});
-    EXPECT_EQ(form->fuzhidao->actions().size(), 2);
+    EXPECT_EQ(form->controls().shujuku1[0]->text(), "新建数据库(&X)");
+    EXPECT_TRUE(form->controls().shujuku1[1]->isSeparator());
+    EXPECT_EQ(captions(form->controls().shujuku1, 2), QStringList({kShippedDatabase, kSecondDatabase}));
+    EXPECT_EQ(disabled(form->controls().shujuku1, 2), QStringList{kShippedDatabase});
+    EXPECT_EQ(captions(form->controls().fuzhidao1, 0), QStringList({kShippedDatabase, kSecondDatabase}));
+    EXPECT_EQ(disabled(form->controls().fuzhidao1, 0), QStringList{kShippedDatabase});
+    EXPECT_EQ(form->controls().fuzhidao->actions().size(), 2);
 
     // A name with "&" shows as it is; files that are no databases' are not listed.
     ASSERT_TRUE(makeFormulaDatabase(file("A&B")));
     QFile(file("说明.txt")).open(QIODevice::WriteOnly);
     QFile(file(kSecondDatabase + "-journal")).open(QIODevice::WriteOnly);
     form->shujukucaidan();
-    EXPECT_EQ(captions(form->shujuku1, 2), QStringList({kShippedDatabase, kSecondDatabase, "A&B"}));
-    EXPECT_EQ(form->shujuku1.back()->text(), "A&&B");
-    EXPECT_EQ(form->shujuku_menu->actions().size(), 5);
+    EXPECT_EQ(captions(form->controls().shujuku1, 2), QStringList({kShippedDatabase, kSecondDatabase, "A&B"}));
+    EXPECT_EQ(form->controls().shujuku1.back()->text(), "A&&B");
+    EXPECT_EQ(form->controls().shujuku_menu->actions().size(), 5);
 }
 
 TEST_F(DatabaseWindowTest, AnEmptyFolderLeavesTheFixedItems)
@@ -132,26 +132,26 @@ TEST_F(DatabaseWindowTest, AnEmptyFolderLeavesTheFixedItems)
     for (const QString& name : {kShippedDatabase, kSecondDatabase})
         ASSERT_TRUE(QFile::remove(file(name)));
     form->shujukucaidan();
-    EXPECT_EQ(form->shujuku1.size(), 2u);
-    EXPECT_EQ(form->fuzhidao1.size(), 1u);
-    EXPECT_EQ(form->fuzhidao1[0]->data().toString(), kShippedDatabase);   // as the last build left it
+    EXPECT_EQ(form->controls().shujuku1.size(), 2u);
+    EXPECT_EQ(form->controls().fuzhidao1.size(), 1u);
+    EXPECT_EQ(form->controls().fuzhidao1[0]->data().toString(), kShippedDatabase);   // as the last build left it
     EXPECT_TRUE(dialogs->messages().isEmpty());
     // The first database made in an empty folder is numbered 00.
     EXPECT_TRUE(form->shujuku1_Click(0));
     EXPECT_EQ(currentDatabase(), today(0));
-    EXPECT_EQ(captions(form->shujuku1, 2), QStringList{today(0)});
+    EXPECT_EQ(captions(form->controls().shujuku1, 2), QStringList{today(0)});
 }
 
 TEST_F(DatabaseWindowTest, StartStepOpensTheCurrentDatabaseInDateOrder)
 {
-    EXPECT_EQ(form->Data1->databaseName(), file(kShippedDatabase));
+    EXPECT_EQ(form->controls().Data1->databaseName(), file(kShippedDatabase));
     EXPECT_EQ(rs().recordCount(), 1);
-    EXPECT_EQ(form->bianhaomax, 1);
+    EXPECT_EQ(form->state().database.bianhaomax, 1);
     EXPECT_EQ(checkedSortItem(), 2);
-    EXPECT_EQ(form->shuaxinbiaozhi, "结束");
-    EXPECT_EQ(captions(form->chakanmingcheng1, 2), QStringList{"15-15-15(15-15-15-0)"});
-    EXPECT_EQ(form->chakanmingcheng1[0]->text(), "自 定 义");
-    EXPECT_TRUE(form->chakanmingcheng1[1]->isSeparator());
+    EXPECT_EQ(form->state().database.shuaxinbiaozhi, RequeryFlag::Done);
+    EXPECT_EQ(captions(form->controls().chakanmingcheng1, 2), QStringList{"15-15-15(15-15-15-0)"});
+    EXPECT_EQ(form->controls().chakanmingcheng1[0]->text(), "自 定 义");
+    EXPECT_TRUE(form->controls().chakanmingcheng1[1]->isSeparator());
 }
 
 TEST_F(DatabaseWindowTest, StartUpFallsBackToTheLastDatabaseAndRemembersIt)
@@ -162,13 +162,13 @@ TEST_F(DatabaseWindowTest, StartUpFallsBackToTheLastDatabaseAndRemembersIt)
         if (broken.startsWith("000"))
             QFile(file(broken)).open(QIODevice::WriteOnly);
         ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), broken));
-        form->qidongbiaozhi = "开始";
+        form->state().qidongbiaozhi = StartFlag::Pending;
         reopenCurrentDatabase();
-        const QString last = captions(form->shujuku1, 2).last();
-        EXPECT_EQ(form->Data1->databaseName(), file(last));
+        const QString last = captions(form->controls().shujuku1, 2).last();
+        EXPECT_EQ(form->controls().Data1->databaseName(), file(last));
         EXPECT_EQ(currentDatabase(), last);
-        EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{last});
-        EXPECT_TRUE(form->qidongbiaozhi.isEmpty());
+        EXPECT_EQ(disabled(form->controls().shujuku1, 2), QStringList{last});
+        EXPECT_TRUE(form->state().qidongbiaozhi == StartFlag::Idle);
         EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
     }
     EXPECT_EQ(QFileInfo(file("000-空文件")).size(), 0);
@@ -178,19 +178,19 @@ TEST_F(DatabaseWindowTest, StartUpWithoutAnyDatabaseStoresNoName)
 {
     for (const QString& name : {kShippedDatabase, kSecondDatabase})
         ASSERT_TRUE(QFile::remove(file(name)));
-    form->qidongbiaozhi = "开始";
+    form->state().qidongbiaozhi = StartFlag::Pending;
     reopenCurrentDatabase();
     ASSERT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();
     EXPECT_TRUE(dialogs->lastMessage().startsWith("paixu_Click_出现错误!错误号:3024\n"));
     EXPECT_TRUE(dialogs->lastMessage().contains(file(kShippedDatabase))) << dialogs->lastMessage().toStdString();
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
-    EXPECT_TRUE(form->qidongbiaozhi.isEmpty());
+    EXPECT_TRUE(form->state().qidongbiaozhi == StartFlag::Idle);
 }
 
 TEST_F(DatabaseWindowTest, ASortThatFailsLaterSaysWhereAndChangesNothingElse)
 {
     ASSERT_TRUE(QFile::remove(file(kShippedDatabase)));
-    form->Data1->setDatabaseName(file(kShippedDatabase));
+    form->controls().Data1->setDatabaseName(file(kShippedDatabase));
     EXPECT_FALSE(form->paixu_Click(0));
     ASSERT_EQ(dialogs->messages().size(), 1);
     const QString message = dialogs->lastMessage();
@@ -199,55 +199,55 @@ TEST_F(DatabaseWindowTest, ASortThatFailsLaterSaysWhereAndChangesNothingElse)
     EXPECT_TRUE(message.contains("找不到数据库文件"));
     EXPECT_FALSE(message.contains("select", Qt::CaseInsensitive));
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
-    EXPECT_EQ(captions(form->shujuku1, 2), QStringList({kShippedDatabase, kSecondDatabase}));
-    EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kShippedDatabase});
+    EXPECT_EQ(captions(form->controls().shujuku1, 2), QStringList({kShippedDatabase, kSecondDatabase}));
+    EXPECT_EQ(disabled(form->controls().shujuku1, 2), QStringList{kShippedDatabase});
     EXPECT_EQ(checkedSortItem(), 0);
 }
 
 TEST_F(DatabaseWindowTest, EachSortItemOrdersTheTableAndStandsOnItsLast)
 {
     openSecond();
-    form->shuaxinbiaozhi = "开始";
+    form->state().database.shuaxinbiaozhi = RequeryFlag::Pending;
     struct Case {
         int index;
         QStringList order;
-        QString flag;
+        RequeryFlag flag;
     } cases[] = {
-        {0, {"   PF-7", "     120", "    1234", "      12"}, "开始"},
-        {1, {"      12", "     120", "    1234", "   PF-7"}, "开始"},
-        {4, {"    1234", "      12", "     120", "   PF-7"}, "开始"},
-        {2, {"      12", "   PF-7", "     120", "    1234"}, "结束"},
+        {0, {"   PF-7", "     120", "    1234", "      12"}, RequeryFlag::Pending},
+        {1, {"      12", "     120", "    1234", "   PF-7"}, RequeryFlag::Pending},
+        {4, {"    1234", "      12", "     120", "   PF-7"}, RequeryFlag::Pending},
+        {2, {"      12", "   PF-7", "     120", "    1234"}, RequeryFlag::Done},
     };
     for (const Case& c : cases) {
-        form->Text1->setVisible(true);
+        form->controls().Text1->setVisible(true);
         EXPECT_TRUE(form->paixu_Click(c.index));
         EXPECT_EQ(checkedSortItem(), c.index);
         EXPECT_EQ(numbers(), c.order) << c.index;
         EXPECT_EQ(current(), c.order.last());
-        EXPECT_EQ(form->shuaxinbiaozhi, c.flag);
-        EXPECT_FALSE(form->Text1->isVisible());
+        EXPECT_EQ(form->state().database.shuaxinbiaozhi, c.flag);
+        EXPECT_FALSE(form->controls().Text1->isVisible());
     }
 }
 
 TEST_F(DatabaseWindowTest, TheLargestNumberAndTheQueryMenuFollowTheDatabase)
 {
     openSecond();
-    EXPECT_EQ(form->bianhaomax, 1234);
-    EXPECT_EQ(captions(form->chakanmingcheng1, 2),
+    EXPECT_EQ(form->state().database.bianhaomax, 1234);
+    EXPECT_EQ(captions(form->controls().chakanmingcheng1, 2),
               QStringList({"A1(10-10-10-0)", "A1(9-9-9-0)", "复合肥(15-15-15-0)", "高塔复合肥(15-15-15-0)"}));
-    EXPECT_EQ(form->chakanmingcheng->actions().size(), 6);
+    EXPECT_EQ(form->controls().chakanmingcheng->actions().size(), 6);
     // An empty table: no number, the fixed items only, still the date order.
     const int created = form->shujuku1_Click(0);
     ASSERT_TRUE(created);
-    EXPECT_EQ(form->bianhaomax, 0);
-    EXPECT_EQ(form->chakanmingcheng1.size(), 2u);
+    EXPECT_EQ(form->state().database.bianhaomax, 0);
+    EXPECT_EQ(form->controls().chakanmingcheng1.size(), 2u);
     EXPECT_EQ(checkedSortItem(), 2);
     EXPECT_EQ(rs().recordCount(), 0);
     // Searching the empty table finds nothing and is no failure.
     dialogs->asked.clear();
     dialogs->inputs.push_back(QString("12"));
     form->chakanbianhao_Click();
-    form->Text1->setText("A1");
+    form->controls().Text1->setText("A1");
     int enter = 13;
     form->Text1_KeyPress(enter);
     EXPECT_EQ(rs().recordCount(), 0);
@@ -261,8 +261,8 @@ TEST_F(DatabaseWindowTest, ANewRecordIsNumberedAfterTheLargestNumberOfItsDatabas
     addFormulas(file(third), {formula("0012", "x", "2023", " 1", " 1"), formula("PF-12A3", "x", "2023", " 1", " 2"),
                               formula("7", "x", "2023", " 1", " 3")});
     form->shujukucaidan();
-    ASSERT_TRUE(form->shujuku1_Click(indexOf(form->shujuku1, third)));
-    EXPECT_EQ(form->bianhaomax, 123);
+    ASSERT_TRUE(form->shujuku1_Click(indexOf(form->controls().shujuku1, third)));
+    EXPECT_EQ(form->state().database.bianhaomax, 123);
     form->bianji_Click(0);
     EXPECT_EQ(current().trimmed(), "124");
 }
@@ -282,8 +282,8 @@ TEST_F(DatabaseWindowTest, NumberSearchAsksAndStandsOnTheLastMatchByDate)
     EXPECT_EQ(numbers(), QStringList({"      12", "     112", "     120", "    1234"}));
     EXPECT_EQ(current(), "    1234");
     EXPECT_EQ(checkedSortItem(), 2);
-    EXPECT_EQ(form->shuaxinbiaozhi, "结束");
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_EQ(form->state().database.shuaxinbiaozhi, RequeryFlag::Done);
+    EXPECT_TRUE(form->controls().Timer1->isActive());
 
     // Cancelled, or blanks only: nothing is searched.
     for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional<QString>("   ")}) {
@@ -306,23 +306,23 @@ TEST_F(DatabaseWindowTest, NameEntryOpensKeepsItsTextAndSearchesOnEnter)
     form->show();
     form->chakanmingcheng_Click(0);
     EXPECT_EQ(dialogs->beeps, 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{form->Text1, form->Label3, form->Label2[1]})
+    for (QWidget* w : std::initializer_list<QWidget*>{form->controls().Text1, form->controls().Label3, form->controls().Label2[1]})
         EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(form->Label3->text(), "请输入_复混肥名称:");
-    form->Text1->setText("复合肥");
-    QTest::keyClick(form->Text1, Qt::Key_Return);
-    EXPECT_FALSE(form->Text1->isVisible());
+    EXPECT_EQ(form->controls().Label3->text(), "请输入_复混肥名称:");
+    form->controls().Text1->setText("复合肥");
+    QTest::keyClick(form->controls().Text1, Qt::Key_Return);
+    EXPECT_FALSE(form->controls().Text1->isVisible());
     EXPECT_EQ(numbers(), QStringList({"      12", "    1234"}));
     EXPECT_EQ(current(), "    1234");
 
     // The entry keeps its text; it takes at most 8 characters.
     form->chakanmingcheng_Click(0);
-    EXPECT_EQ(form->Text1->text(), "复合肥");
-    form->Text1->clear();
-    QTest::keyClicks(form->Text1, "ABCDEFGHIJ");
-    EXPECT_EQ(form->Text1->text(), "ABCDEFGH");
+    EXPECT_EQ(form->controls().Text1->text(), "复合肥");
+    form->controls().Text1->clear();
+    QTest::keyClicks(form->controls().Text1, "ABCDEFGHIJ");
+    EXPECT_EQ(form->controls().Text1->text(), "ABCDEFGH");
     // Empty: nothing is searched.
-    form->Text1->clear();
+    form->controls().Text1->clear();
     int enter = 13;
     form->Text1_KeyPress(enter);
     EXPECT_EQ(rs().recordCount(), 2);
@@ -338,7 +338,7 @@ TEST_F(DatabaseWindowTest, TypedTextIsSearchedLiterallyAndHarmsNothing)
         QStringList found;
     } cases[] = {{"'; drop table 配方; --", {"9"}}, {"'", {"9"}}, {"%", {}}, {"\" or \"\"=\"", {}}};
     for (const Case& c : cases) {
-        form->Text1->setText(QString::fromUtf8(c.typed));
+        form->controls().Text1->setText(QString::fromUtf8(c.typed));
         int enter = 13;
         form->Text1_KeyPress(enter);
         EXPECT_EQ(numbers(), c.found) << c.typed;
@@ -351,10 +351,10 @@ TEST_F(DatabaseWindowTest, ALabelOfTheQueryMenuFindsItsRecords)
 {
     openSecond();
     form->paixu_Click(1);
-    form->chakanmingcheng1[std::size_t(indexOf(form->chakanmingcheng1, "复合肥(15-15-15-0)"))]->trigger();
+    form->controls().chakanmingcheng1[std::size_t(indexOf(form->controls().chakanmingcheng1, "复合肥(15-15-15-0)"))]->trigger();
     EXPECT_EQ(numbers(), QStringList({"      12", "    1234"}));
     EXPECT_EQ(checkedSortItem(), 2);
-    form->chakanmingcheng1[std::size_t(indexOf(form->chakanmingcheng1, "A1(9-9-9-0)"))]->trigger();
+    form->controls().chakanmingcheng1[std::size_t(indexOf(form->controls().chakanmingcheng1, "A1(9-9-9-0)"))]->trigger();
     EXPECT_EQ(numbers(), QStringList{"   PF-7"});
 }
 
@@ -364,10 +364,10 @@ TEST_F(DatabaseWindowTest, ASearchOnADatabaseGoneNamesItsFile)
     ASSERT_TRUE(QFile::remove(file(kSecondDatabase)));
     dialogs->inputs.push_back(QString("12"));
     form->chakanbianhao_Click();
-    form->Text1->setText("A1");
+    form->controls().Text1->setText("A1");
     int enter = 13;
     form->Text1_KeyPress(enter);
-    form->chakanmingcheng1[2]->trigger();
+    form->controls().chakanmingcheng1[2]->trigger();
     const QStringList messages = dialogs->messages();
     ASSERT_EQ(messages.size(), 3);
     EXPECT_TRUE(messages[0].startsWith("查询编号_出现错误!请检查...\n"));
@@ -376,12 +376,12 @@ TEST_F(DatabaseWindowTest, ASearchOnADatabaseGoneNamesItsFile)
     EXPECT_TRUE(messages[1].startsWith("没有可用的配方数据库,不能查询!\n"));
     EXPECT_TRUE(messages[2].startsWith("没有可用的配方数据库,不能查询!\n"));
     EXPECT_TRUE(messages[2].contains("找不到数据库文件"));
-    EXPECT_EQ(form->Data1->recordset(), nullptr);
+    EXPECT_EQ(form->controls().Data1->recordset(), nullptr);
     for (const QString& m : messages) {
         EXPECT_TRUE(m.contains(file(kSecondDatabase))) << m.toStdString();
         EXPECT_FALSE(m.contains("select", Qt::CaseInsensitive)) << m.toStdString();
     }
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(form->controls().Timer1->isActive());
 }
 
 TEST_F(DatabaseWindowTest, CreatingADatabaseMakesItCurrent)
@@ -396,12 +396,12 @@ TEST_F(DatabaseWindowTest, CreatingADatabaseMakesItCurrent)
     EXPECT_EQ(changing.count(), 1);
     const QString name = today(2);
     EXPECT_EQ(dialogs->messages(), QStringList({"确实_新建数据库_吗?", "确实_新建数据库_吗?"}));
-    EXPECT_EQ(form->shujukumingcheng, name);
+    EXPECT_EQ(form->state().database.shujukumingcheng, name);
     EXPECT_EQ(currentDatabase(), name);
-    EXPECT_EQ(form->Data1->databaseName(), file(name));
-    EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{name});
+    EXPECT_EQ(form->controls().Data1->databaseName(), file(name));
+    EXPECT_EQ(disabled(form->controls().shujuku1, 2), QStringList{name});
     EXPECT_EQ(rs().recordCount(), 0);
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(form->controls().Timer1->isActive());
     EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -426,9 +426,9 @@ TEST_F(DatabaseWindowTest, AFailedCreationIsReportedAndLeavesTheCurrentDatabase)
     EXPECT_TRUE(message.startsWith("shujuku1_Click(Index As Integer)错误,错误号:53\n")) << message.toStdString();
     EXPECT_TRUE(message.contains(kTemplateDatabase));
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
-    EXPECT_EQ(form->Data1->databaseName(), file(kShippedDatabase));
+    EXPECT_EQ(form->controls().Data1->databaseName(), file(kShippedDatabase));
     EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())), QStringList({kShippedDatabase, kSecondDatabase}));
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(form->controls().Timer1->isActive());
 
     // A template without table 配方 makes a file that cannot serve: it goes again.
     QFile broken(fixedDatabasePath(dir.path(), kTemplateDatabase));
@@ -453,22 +453,22 @@ TEST_F(DatabaseWindowTest, SwitchingAsksOpensAndRemembers)
     EXPECT_EQ(dialogs->messages().last(), "确实使用 \"" + kSecondDatabase + "\" 数据库吗?");
     EXPECT_EQ(changing.count(), 1);
     EXPECT_EQ(currentDatabase(), kSecondDatabase);
-    EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kSecondDatabase});
-    EXPECT_EQ(disabled(form->fuzhidao1, 0), QStringList{kSecondDatabase});
+    EXPECT_EQ(disabled(form->controls().shujuku1, 2), QStringList{kSecondDatabase});
+    EXPECT_EQ(disabled(form->controls().fuzhidao1, 0), QStringList{kSecondDatabase});
     EXPECT_EQ(current(), "    1234");
-    EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
-    EXPECT_EQ(form->Data1->caption(), recordCounterText(3, 4));   // the refresh ran
+    EXPECT_EQ(form->state().database.fuzhidaobiaozhi, SwitchReason::Chosen);
+    EXPECT_EQ(form->controls().Data1->caption(), recordCounterText(3, 4));   // the refresh ran
 }
 
 TEST_F(DatabaseWindowTest, ACopyToSwitchAsksNothing)
 {
-    form->fuzhidaobiaozhi = "开始";
+    form->state().database.fuzhidaobiaozhi = SwitchReason::CopyTo;
     ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(kSettingsPassword), "secret"));
     EXPECT_TRUE(useSecond());
     EXPECT_TRUE(dialogs->messages().isEmpty());
     EXPECT_EQ(currentDatabase(), kSecondDatabase);
-    EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
-    EXPECT_EQ(form->Data1->caption(), " 正在复制到,请稍侯...");   // no refresh pass after a copy-to's switch
+    EXPECT_EQ(form->state().database.fuzhidaobiaozhi, SwitchReason::Chosen);
+    EXPECT_EQ(form->controls().Data1->caption(), " 正在复制到,请稍侯...");   // no refresh pass after a copy-to's switch
 }
 
 TEST_F(DatabaseWindowTest, WithAPasswordTheChoiceWaitsForTheDialog)
@@ -476,7 +476,7 @@ TEST_F(DatabaseWindowTest, WithAPasswordTheChoiceWaitsForTheDialog)
     ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(kSettingsPassword), "secret"));
     EXPECT_FALSE(useSecond());
     EXPECT_FALSE(form->shujuku1_Click(0));
-    EXPECT_EQ(form->shujukumingcheng, today(2));
+    EXPECT_EQ(form->state().database.shujukumingcheng, today(2));
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
     EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())), QStringList({kShippedDatabase, kSecondDatabase}));
 }
@@ -486,20 +486,20 @@ TEST_F(DatabaseWindowTest, ASwitchThatCannotOpenSaysSoAndKeepsTheCurrentDatabase
     const QString empty = QStringLiteral("02-空文件");
     QFile(file(empty)).open(QIODevice::WriteOnly);
     form->shujukucaidan();
-    form->fuzhidaobiaozhi = "开始";
-    EXPECT_FALSE(form->shujuku1_Click(indexOf(form->shujuku1, empty)));
+    form->state().database.fuzhidaobiaozhi = SwitchReason::CopyTo;
+    EXPECT_FALSE(form->shujuku1_Click(indexOf(form->controls().shujuku1, empty)));
     const QString message = dialogs->lastMessage();
     EXPECT_TRUE(message.startsWith("shujuku1_Click(Index As Integer)错误,错误号:3078\n")) << message.toStdString();
     EXPECT_TRUE(message.contains(file(empty)));
     EXPECT_TRUE(message.contains("数据库中没有表“配方”"));
     EXPECT_FALSE(message.contains("select", Qt::CaseInsensitive));
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
-    EXPECT_EQ(disabled(form->shujuku1, 2), QStringList{kShippedDatabase});
-    EXPECT_EQ(form->Data1->databaseName(), file(kShippedDatabase));
+    EXPECT_EQ(disabled(form->controls().shujuku1, 2), QStringList{kShippedDatabase});
+    EXPECT_EQ(form->controls().Data1->databaseName(), file(kShippedDatabase));
     EXPECT_EQ(rs().recordCount(), 1);
     EXPECT_EQ(QFileInfo(file(empty)).size(), 0);
     // The next choice is the user's own again: it asks.
-    EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
+    EXPECT_EQ(form->state().database.fuzhidaobiaozhi, SwitchReason::Chosen);
     dialogs->asked.clear();
     EXPECT_TRUE(useSecond());
     EXPECT_EQ(dialogs->messages().size(), 1);
@@ -518,7 +518,7 @@ TEST_F(DatabaseWindowTest, ALockedDatabaseIsReportedWithinAboutASecondWhileTheWi
         << dialogs->lastMessage().toStdString();
     EXPECT_TRUE(dialogs->lastMessage().contains(file(kSecondDatabase)));
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
-    EXPECT_EQ(form->Data1->databaseName(), file(kShippedDatabase));
+    EXPECT_EQ(form->controls().Data1->databaseName(), file(kShippedDatabase));
 }
 
 TEST_F(DatabaseWindowTest, Screenshot)
@@ -526,7 +526,7 @@ TEST_F(DatabaseWindowTest, Screenshot)
     openSecond();
     form->show();
     // The database menu with the current database greyed, and the query menu's labels.
-    for (auto [menu, name] : {std::pair{form->shujuku_menu, "database_menu"}, std::pair{form->chakanmingcheng, "query_menu"}}) {
+    for (auto [menu, name] : {std::pair{form->controls().shujuku_menu, "database_menu"}, std::pair{form->controls().chakanmingcheng, "query_menu"}}) {
         menu->popup(form->mapToGlobal(QPoint(200, 100)));
         QCoreApplication::processEvents();
         EXPECT_TRUE(talvenor::testing::matchesPicture(menu, QString::fromLatin1(name)));
@@ -534,7 +534,7 @@ TEST_F(DatabaseWindowTest, Screenshot)
     }
     // The name entry over the sheet.
     form->chakanmingcheng_Click(0);
-    form->Text1->setText("复合肥");
+    form->controls().Text1->setText("复合肥");
     form->Timer1_Timer();   // the display labels follow the record, as the timers do
     form->Timer4_Timer();
     form->Timer2_Timer();   // the sheet placed for the window's size, whether its timer came or not
@@ -560,7 +560,7 @@ TEST_F(DatabaseWindowTest, TheSortIndexesComeWithTheDatabasesTheWindowOpensOnly)
     openSecond();
     EXPECT_EQ(indexes(file(kSecondDatabase)), all);
     ASSERT_TRUE(form->shujuku1_Click(0));
-    EXPECT_EQ(indexes(form->Data1->databaseName()), all);
+    EXPECT_EQ(indexes(form->controls().Data1->databaseName()), all);
     // The template a new database copies and the database shown before the start-up step
     // stay as the build made them.
     EXPECT_EQ(indexes(fixedDatabasePath(form->programDir(), kTemplateDatabase)), QStringList());
@@ -576,35 +576,35 @@ TEST_F(DatabaseWindowTest, TheQueryMenuChangesOnlyTheItemsOfLabelsThatCameOrWent
                                " 1", " 1", {QString("15")}));
     addFormulas(file(kSecondDatabase), many);
     openSecond();
-    ASSERT_EQ(form->chakanmingcheng1.size(), 1506u);
-    EXPECT_EQ(form->chakanmingcheng1[2]->data().toString(), "A1(10-10-10-0)");
-    EXPECT_EQ(form->chakanmingcheng1[5]->data().toString(), "肥0000(15-0-0-0)");
-    const std::vector<QAction*> items = form->chakanmingcheng1;
-    emit form->chakanmingcheng->aboutToShow();
+    ASSERT_EQ(form->controls().chakanmingcheng1.size(), 1506u);
+    EXPECT_EQ(form->controls().chakanmingcheng1[2]->data().toString(), "A1(10-10-10-0)");
+    EXPECT_EQ(form->controls().chakanmingcheng1[5]->data().toString(), "肥0000(15-0-0-0)");
+    const std::vector<QAction*> items = form->controls().chakanmingcheng1;
+    emit form->controls().chakanmingcheng->aboutToShow();
     const auto shown = [&] {
-        const QList<QAction*> actions = form->chakanmingcheng->actions();
+        const QList<QAction*> actions = form->controls().chakanmingcheng->actions();
         return std::vector<QAction*>(actions.begin(), actions.end());
     };
     EXPECT_EQ(shown(), items);
 
     // The same labels after a pass: not one item is made again.
     form->xunzhaobianhaomax_and_chongzhichaxuncaidan();
-    EXPECT_EQ(form->chakanmingcheng1, items);
+    EXPECT_EQ(form->controls().chakanmingcheng1, items);
     // One product renamed: its item goes, the new label's item stands in its order, and
     // the menu shows them at once.
     Database::open(file(kSecondDatabase))
         ->execute(QStringLiteral("UPDATE \"配方\" SET \"复合肥名称\"='肥0007X' WHERE \"复合肥名称\"='肥0007'"));
     form->xunzhaobianhaomax_and_chongzhichaxuncaidan();
-    ASSERT_EQ(form->chakanmingcheng1.size(), items.size());
-    EXPECT_EQ(form->chakanmingcheng1[12]->data().toString(), "肥0007X(15-0-0-0)");
+    ASSERT_EQ(form->controls().chakanmingcheng1.size(), items.size());
+    EXPECT_EQ(form->controls().chakanmingcheng1[12]->data().toString(), "肥0007X(15-0-0-0)");
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i != 12) {
-            EXPECT_EQ(form->chakanmingcheng1[i], items[i]) << i;
+            EXPECT_EQ(form->controls().chakanmingcheng1[i], items[i]) << i;
         }
     }
-    EXPECT_EQ(shown(), form->chakanmingcheng1);
+    EXPECT_EQ(shown(), form->controls().chakanmingcheng1);
     // A new item is chosen at its own place: the search by its label.
-    form->chakanmingcheng1[12]->trigger();
+    form->controls().chakanmingcheng1[12]->trigger();
     EXPECT_EQ(rs().recordCount(), 1);
     EXPECT_EQ(current(), "2007");
 }

@@ -136,11 +136,11 @@ protected:
     {
         EXPECT_TRUE(form->isVisible());
         EXPECT_FALSE(form->form3()->programEnded());
-        EXPECT_EQ(form->Data1->recordset(), nullptr);
+        EXPECT_EQ(form->controls().Data1->recordset(), nullptr);
         form->Timer1_Timer();
-        EXPECT_EQ(form->Data1->caption(), kError);
+        EXPECT_EQ(form->controls().Data1->caption(), kError);
         EXPECT_TRUE(form->sheetValue().fuhefeimingcheng.isEmpty());
-        EXPECT_TRUE(form->peifangbianhao->text().isEmpty());
+        EXPECT_TRUE(form->controls().peifangbianhao->text().isEmpty());
     }
     void expectFixedDatabasesUntouched()
     {
@@ -179,10 +179,10 @@ TEST_P(NoDatabaseTest, TheWindowStandsRefusesRecordCommandsAndANewDatabaseMakesI
         QAction* command;
         const char* operation;
     } commands[] = {
-        {form->bianji[0], "添加"}, {form->bianji[1], "复制"}, {form->bianji[3], "修改"},
-        {form->bianji[5], "删除"}, {form->baocun, "保存"},    {form->wek_tianjia, "添加"},
-        {form->wek_fuzhi, "复制"}, {form->chakanbianhao, "查询"}, {form->paixu[0], "排序"},
-        {form->paixu[2], "排序"},  {form->dayin, "打印"},     {form->hanbeizhudayin, "打印"},
+        {form->controls().bianji[0], "添加"}, {form->controls().bianji[1], "复制"}, {form->controls().bianji[3], "修改"},
+        {form->controls().bianji[5], "删除"}, {form->controls().baocun, "保存"},    {form->controls().wek_tianjia, "添加"},
+        {form->controls().wek_fuzhi, "复制"}, {form->controls().chakanbianhao, "查询"}, {form->controls().paixu[0], "排序"},
+        {form->controls().paixu[2], "排序"},  {form->controls().dayin, "打印"},     {form->controls().hanbeizhudayin, "打印"},
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.operation);
@@ -196,14 +196,14 @@ TEST_P(NoDatabaseTest, TheWindowStandsRefusesRecordCommandsAndANewDatabaseMakesI
         EXPECT_TRUE(m.contains(QDir::toNativeSeparators(current))) << m.toStdString();
         EXPECT_TRUE(m.contains(QString::fromUtf8(GetParam().words))) << m.toStdString();
         EXPECT_TRUE(m.contains("新建数据库")) << m.toStdString();
-        EXPECT_TRUE(form->Data1->isEnabled()) << "entered edit state";
+        EXPECT_TRUE(form->controls().Data1->isEnabled()) << "entered edit state";
     }
     // The copy-to and the searches by label and by name.
     for (const std::function<void()>& other : std::vector<std::function<void()>>{
              [&] { form->fuzhidao_Click(0); }, [&] { form->chakanmingcheng_Click(0); },
              [&] {
                  int enter = 13;
-                 form->Text1->setText("x");
+                 form->controls().Text1->setText("x");
                  form->Text1_KeyPress(enter);
              }}) {
         dialogs->asked.clear();
@@ -216,19 +216,19 @@ TEST_P(NoDatabaseTest, TheWindowStandsRefusesRecordCommandsAndANewDatabaseMakesI
 
     // A new database: the window is usable at once, and a record goes there.
     dialogs->asked.clear();
-    form->shujuku1[0]->trigger();
+    form->controls().shujuku1[0]->trigger();
     const QString made = form->form2()->setting(QString::fromUtf8(kSettingsDatabaseName));
     ASSERT_FALSE(made.isEmpty());
     const QString madePath = form->databasePath(made);
     EXPECT_NE(madePath, current);
-    ASSERT_NE(form->Data1->recordset(), nullptr) << dialogs->messages().join("|").toStdString();
-    EXPECT_EQ(form->Data1->databaseName(), madePath);
-    form->bianji[0]->trigger();
-    form->fuhefeimingcheng->setText("15-15-15");
+    ASSERT_NE(form->controls().Data1->recordset(), nullptr) << dialogs->messages().join("|").toStdString();
+    EXPECT_EQ(form->controls().Data1->databaseName(), madePath);
+    form->controls().bianji[0]->trigger();
+    form->controls().fuhefeimingcheng->setText("15-15-15");
     ASSERT_TRUE(form->baocun_Click()) << dialogs->messages().join("|").toStdString();
     EXPECT_EQ(rowCount(madePath), templateRows + 1);
     form->Timer1_Timer();
-    EXPECT_NE(form->Data1->caption(), kError);
+    EXPECT_NE(form->controls().Data1->caption(), kError);
     expectFixedDatabasesUntouched();
     // The faulty file is as it was.
     if (GetParam().fault != Fault::Missing && GetParam().fault != Fault::Directory) {
@@ -296,7 +296,7 @@ TEST_P(RealMessageBoxTest, TheProgramGoesOnAfterTheMessage)
     EXPECT_EQ(lastWindowClosed, 0);
     expectNoDatabase();
     // Add is refused with the message, in a real box too.
-    form->bianji[0]->trigger();
+    form->controls().bianji[0]->trigger();
     ASSERT_EQ(accept.texts.size(), 2);
     EXPECT_TRUE(accept.texts[1].startsWith("没有可用的配方数据库,不能添加!"));
     expectFixedDatabasesUntouched();
@@ -320,16 +320,16 @@ TEST(LockedAtStartUp, TheSameDatabaseCanBeChosenOnceTheLockIsGone)
     form.setProgramDir(dir.path());
     form.startUp();
     form.chengxukaishi();
-    ASSERT_EQ(form.Data1->recordset(), nullptr);
+    ASSERT_EQ(form.controls().Data1->recordset(), nullptr);
     lock.reset();
-    ASSERT_EQ(form.shujuku1.size(), 3u);
-    emit form.shujuku_menu->aboutToShow();
-    ASSERT_TRUE(form.shujuku1[2]->isEnabled());
-    form.shujuku1[2]->trigger();
-    ASSERT_NE(form.Data1->recordset(), nullptr) << dialogs->messages().join("|").toStdString();
-    EXPECT_EQ(form.Data1->databaseName(), current);
-    EXPECT_FALSE(form.shujuku1[2]->isEnabled());
-    form.bianji[0]->trigger();
+    ASSERT_EQ(form.controls().shujuku1.size(), 3u);
+    emit form.controls().shujuku_menu->aboutToShow();
+    ASSERT_TRUE(form.controls().shujuku1[2]->isEnabled());
+    form.controls().shujuku1[2]->trigger();
+    ASSERT_NE(form.controls().Data1->recordset(), nullptr) << dialogs->messages().join("|").toStdString();
+    EXPECT_EQ(form.controls().Data1->databaseName(), current);
+    EXPECT_FALSE(form.controls().shujuku1[2]->isEnabled());
+    form.controls().bianji[0]->trigger();
     ASSERT_TRUE(form.baocun_Click()) << dialogs->messages().join("|").toStdString();
     EXPECT_EQ(rowCount(current), rows + 1);
 }
@@ -359,12 +359,12 @@ TEST(DamagedSettingsStartUp, OneMessageThenTheWindow)
     // Without a database named, the last one of the folder serves; its name is not stored.
     ASSERT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();
     EXPECT_TRUE(dialogs->messages()[0].contains(settings));
-    EXPECT_NE(form.Data1->recordset(), nullptr);
+    EXPECT_NE(form.controls().Data1->recordset(), nullptr);
     dialogs->asked.clear();
-    form.bianji[3]->trigger();   // modify, guarded by the password
+    form.controls().bianji[3]->trigger();   // modify, guarded by the password
     ASSERT_FALSE(dialogs->messages().isEmpty());
     EXPECT_TRUE(dialogs->lastMessage().contains("不能读取设置数据库中的密码")) << dialogs->lastMessage().toStdString();
-    EXPECT_TRUE(form.Data1->isEnabled()) << "entered edit state";
+    EXPECT_TRUE(form.controls().Data1->isEnabled()) << "entered edit state";
     form.hide();
 }
 
@@ -426,13 +426,13 @@ TEST(FixedDatabaseNamed, FallsBackAsAMissingOneDoes)
         form.setProgramDir(dir.path());
         form.startUp();
         form.chengxukaishi();
-        const QString bound = form.Data1->recordset() ? form.Data1->databaseName() : QString();
+        const QString bound = form.controls().Data1->recordset() ? form.controls().Data1->databaseName() : QString();
         EXPECT_NE(bound, templ);
         EXPECT_NE(bound, fixedDatabasePath(dir.path(), kInitialDatabase));
         EXPECT_NE(bound, formulaDatabasePath(dir.path(), "05-模板的链接"));
-        if (form.Data1->recordset()) {
+        if (form.controls().Data1->recordset()) {
             // Whatever is bound takes no record that could reach the template.
-            form.bianji[0]->trigger();
+            form.controls().bianji[0]->trigger();
             form.baocun_Click();
         }
         const auto after = checksums(dir.path() + "/数据库");
@@ -475,8 +475,8 @@ protected:
     }
     void expectBoundAsTheSettingsSay()
     {
-        if (form->Data1->recordset()) {
-            EXPECT_EQ(form->Data1->databaseName(), form->databasePath(currentDatabase()));
+        if (form->controls().Data1->recordset()) {
+            EXPECT_EQ(form->controls().Data1->databaseName(), form->databasePath(currentDatabase()));
         }
     }
     // The settings record but the current database's name, which a switch writes (the
@@ -508,16 +508,16 @@ TEST_F(InjectedFailureTest, EveryStepOfTheStoreFailingLeavesTheFolderAsItWas)
     } cases[] = {
         {StoreStep::Open, "choose", [](Form1& f) { f.shujuku1_Click(3); }},
         {StoreStep::Open, "new", [](Form1& f) { f.shujuku1_Click(0); }},
-        {StoreStep::Requery, "sort", [](Form1& f) { f.paixu[0]->trigger(); }},
+        {StoreStep::Requery, "sort", [](Form1& f) { f.controls().paixu[0]->trigger(); }},
         {StoreStep::Requery, "choose", [](Form1& f) { f.shujuku1_Click(3); }},
         {StoreStep::Bookmark, "save",
          [](Form1& f) {
-             f.bianji[0]->trigger();
+             f.controls().bianji[0]->trigger();
              f.baocun_Click();
          }},
         {StoreStep::Append, "add and save",
          [](Form1& f) {
-             f.bianji[0]->trigger();
+             f.controls().bianji[0]->trigger();
              f.baocun_Click();
          }},
         {StoreStep::Append, "copy to",
@@ -527,15 +527,15 @@ TEST_F(InjectedFailureTest, EveryStepOfTheStoreFailingLeavesTheFolderAsItWas)
          }},
         {StoreStep::Store, "modify and save",
          [](Form1& f) {
-             f.bianji[3]->trigger();
-             f.fuhefeimingcheng->setText("改了");
+             f.controls().bianji[3]->trigger();
+             f.controls().fuhefeimingcheng->setText("改了");
              f.baocun_Click();
          }},
         {StoreStep::Delete, "delete",
          [](Form1& f) {
-             f.bianji[0]->trigger();
+             f.controls().bianji[0]->trigger();
              f.baocun_Click();
-             f.bianji[5]->trigger();
+             f.controls().bianji[5]->trigger();
          }},
     };
     for (const auto& c : cases) {
@@ -543,7 +543,7 @@ TEST_F(InjectedFailureTest, EveryStepOfTheStoreFailingLeavesTheFolderAsItWas)
         dialogs->asked.clear();
         const auto before = checksums(folder);
         const QStringList settingsBefore = settingsRecord();
-        const QString current = QFileInfo(form->Data1->databaseName()).fileName();
+        const QString current = QFileInfo(form->controls().Data1->databaseName()).fileName();
         // The bookmark and the delete fail after a save has stored the new record.
         const bool storesFirst = c.step == StoreStep::Bookmark || c.step == StoreStep::Delete;
         if (storesFirst) {
@@ -579,7 +579,7 @@ TEST_F(InjectedFailureTest, EveryStepOfTheStoreFailingLeavesTheFolderAsItWas)
         for (const auto& [name, sum] : after)
             EXPECT_TRUE(before.count(name)) << "new file " << name.toStdString();
         // Back to a known state: browse, the shipped database current.
-        if (!form->Data1->isEnabled()) {
+        if (!form->controls().Data1->isEnabled()) {
             dialogs->answers = {MsgResult::Yes};
             form->quxiao_Click();
         }
@@ -611,29 +611,29 @@ TEST_F(InjectedFailureTest, AFileOfAnotherToolWithANumberColumnAndAHugeRemark)
     form->Timer1_Timer();
     form->Timer4_Timer();
     EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_EQ(form->peifangbianhao->text().trimmed(), "2");
-    EXPECT_LE(form->beizhu_Text->text().size(), 160);
-    EXPECT_TRUE(form->beizhu_Text->text().startsWith("备备"));
+    EXPECT_EQ(form->controls().peifangbianhao->text().trimmed(), "2");
+    EXPECT_LE(form->controls().beizhu_Text->text().size(), 160);
+    EXPECT_TRUE(form->controls().beizhu_Text->text().startsWith("备备"));
 
     // Add and save: the window stays on the saved record.
     dialogs->asked.clear();
-    form->bianji[0]->trigger();
-    const QString number = form->peifangbianhao->text().trimmed();
+    form->controls().bianji[0]->trigger();
+    const QString number = form->controls().peifangbianhao->text().trimmed();
     EXPECT_EQ(number, "3");
-    form->fuhefeimingcheng->setText("丙");
+    form->controls().fuhefeimingcheng->setText("丙");
     clock.restart();
     ASSERT_TRUE(form->baocun_Click()) << dialogs->messages().join("|").toStdString();
     EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_EQ(form->peifangbianhao->text().trimmed(), "3");
-    EXPECT_EQ(form->fuhefeimingcheng->text(), "丙");
+    EXPECT_EQ(form->controls().peifangbianhao->text().trimmed(), "3");
+    EXPECT_EQ(form->controls().fuhefeimingcheng->text(), "丙");
     // Modify the record with the long remark and save: the remark stays whole.
-    form->Data1->recordset()->moveFirst();
-    while (form->peifangbianhao->text().trimmed() != "2")
-        form->Data1->recordset()->moveNext();
-    form->bianji[3]->trigger();
-    form->fuhefeimingcheng->setText("乙改");
+    form->controls().Data1->recordset()->moveFirst();
+    while (form->controls().peifangbianhao->text().trimmed() != "2")
+        form->controls().Data1->recordset()->moveNext();
+    form->controls().bianji[3]->trigger();
+    form->controls().fuhefeimingcheng->setText("乙改");
     ASSERT_TRUE(form->baocun_Click()) << dialogs->messages().join("|").toStdString();
-    EXPECT_EQ(form->fuhefeimingcheng->text(), "乙改");
+    EXPECT_EQ(form->controls().fuhefeimingcheng->text(), "乙改");
     Database::open(path)->forEachRow("SELECT length(备注), 复合肥名称 FROM 配方 WHERE 配方编号 = 2", {},
                                       [&](const std::vector<FieldValue>& row) {
                                           EXPECT_EQ(row[0], QString::number(remarkSize));

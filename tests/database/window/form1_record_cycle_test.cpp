@@ -54,7 +54,7 @@ protected:
     void choose(QMenu* menu, QAction* item)
     {
         int caption = -1;
-        for (int i = 0; i < int(form->Lab_caidan.size()); ++i)
+        for (int i = 0; i < int(form->controls().Lab_caidan.size()); ++i)
             if (form->caidanMenu(i) == menu)
                 caption = i;
         ASSERT_GE(caption, 0);
@@ -71,7 +71,7 @@ protected:
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         });
         waitForMenu.start();
-        VbLabel* label = form->Lab_caidan[std::size_t(caption)];
+        VbLabel* label = form->controls().Lab_caidan[std::size_t(caption)];
         QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
         QTRY_VERIFY(clicked);
         QTRY_VERIFY(!menu->isVisible());
@@ -96,7 +96,7 @@ protected:
     // The data control's |< < > >| buttons as the user clicks them.
     void clickNavigation(const char* caption)
     {
-        for (QToolButton* b : form->Data1->findChildren<QToolButton*>())
+        for (QToolButton* b : form->controls().Data1->findChildren<QToolButton*>())
             if (b->text() == QLatin1String(caption))
                 QTest::mouseClick(b, Qt::LeftButton);
     }
@@ -120,29 +120,29 @@ const Material kMaterials[4] = {
 TEST_F(RecordCycleTest, AddTypeCalculateSaveQuitAndStartAgain)
 {
     dialogs->asked.clear();
-    choose(form->wenjian, form->wek_tianjia);
+    choose(form->controls().wenjian, form->controls().wek_tianjia);
     ASSERT_EQ(dialogs->messages().value(0), "确实要_添加_吗?");
-    ASSERT_FALSE(form->Data1->isEnabled());   // edit state
-    const QString number = form->peifangbianhao->text();
+    ASSERT_FALSE(form->controls().Data1->isEnabled());   // edit state
+    const QString number = form->controls().peifangbianhao->text();
 
-    typeInto(form->fuhefeimingcheng, "复合肥");
+    typeInto(form->controls().fuhefeimingcheng, "复合肥");
     for (std::size_t i = 0; i < 4; ++i) {
         const Material& m = kMaterials[i];
-        typeInto(form->mingcheng[i], QString::fromUtf8(m.name));
-        typeInto(form->n[i], m.n);
-        typeInto(form->p2o5[i], m.p2o5);
-        typeInto(form->k2o[i], m.k2o);
-        typeInto(form->jiage[i], m.price);
-        QTest::mouseClick(form->Check1[i], Qt::LeftButton, {}, QPoint(6, form->Check1[i]->height() / 2));
-        ASSERT_EQ(form->Check1[i]->value(), 1) << i;
+        typeInto(form->controls().mingcheng[i], QString::fromUtf8(m.name));
+        typeInto(form->controls().n[i], m.n);
+        typeInto(form->controls().p2o5[i], m.p2o5);
+        typeInto(form->controls().k2o[i], m.k2o);
+        typeInto(form->controls().jiage[i], m.price);
+        QTest::mouseClick(form->controls().Check1[i], Qt::LeftButton, {}, QPoint(6, form->controls().Check1[i]->height() / 2));
+        ASSERT_EQ(form->controls().Check1[i]->value(), 1) << i;
     }
-    for (TextBox* design : {form->shejin, form->shejip2o5, form->shejik2o})
+    for (TextBox* design : {form->controls().shejin, form->controls().shejip2o5, form->controls().shejik2o})
         typeInto(design, "15");
 
     // The live refresh enables the command once it has seen the ticked rows.
-    QTRY_VERIFY(form->Command2->isEnabled());
+    QTRY_VERIFY(form->controls().Command2->isEnabled());
     dialogs->asked.clear();
-    QTest::mouseClick(form->Command2, Qt::LeftButton);   // 计算配方
+    QTest::mouseClick(form->controls().Command2, Qt::LeftButton);   // 计算配方
     QTRY_VERIFY_WITH_TIMEOUT(!form->calculationBusy(), 60000);
     const SheetValue calculated = form->sheetValue();
     double sum = 0;
@@ -154,12 +154,12 @@ TEST_F(RecordCycleTest, AddTypeCalculateSaveQuitAndStartAgain)
         EXPECT_NEAR(calculated.actual(x).trimmed().toDouble(), 15, 0.5) << x;
 
     dialogs->asked.clear();
-    choose(form->wenjian, form->baocun);
+    choose(form->controls().wenjian, form->controls().baocun);
     EXPECT_TRUE(dialogs->messages().contains("确实要_保存_吗?"));
-    ASSERT_TRUE(form->Data1->isEnabled());   // browse state again
+    ASSERT_TRUE(form->controls().Data1->isEnabled());   // browse state again
     const SheetValue saved = form->sheetValue();
 
-    choose(form->wenjian, form->tuichu);
+    choose(form->controls().wenjian, form->controls().tuichu);
     EXPECT_TRUE(dialogs->messages().contains("确实要_退出_吗?"));
     EXPECT_FALSE(form->isVisible());
 
@@ -188,7 +188,7 @@ TEST_F(RecordCycleTest, ASavedRecordShowsTheSameValuesAfterAFreshStart)
 {
     dialogs->asked.clear();
     form->bianji_Click(3);   // modify the record the start-up shows
-    ASSERT_FALSE(form->Data1->isEnabled());
+    ASSERT_FALSE(form->controls().Data1->isEnabled());
     // Every stored field gets a text of its own: numbers in the number fields, words in
     // the others.
     SheetValue v = form->sheetValue();
@@ -213,7 +213,7 @@ TEST_F(RecordCycleTest, ASavedRecordShowsTheSameValuesAfterAFreshStart)
     ASSERT_EQ(saved.peifangbianhao, "777");
 
     restart();
-    Recordset& rs = *form->Data1->recordset();
+    Recordset& rs = *form->controls().Data1->recordset();
     bool found = false;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         if (form->sheetValue().peifangbianhao == "777") {
@@ -278,8 +278,8 @@ QSet<QString> roundsInFile(const QString& path)
 TEST_F(RecordCycleTest, AProgramKilledWhileSavingLeavesTheOldOrTheNewRecordWhole)
 {
     // The child works on a folder of its own that holds one formula.
-    const QString database = form->Data1->databaseName();
-    Recordset& rs = *form->Data1->recordset();
+    const QString database = form->controls().Data1->databaseName();
+    Recordset& rs = *form->controls().Data1->recordset();
     while (rs.recordCount() > 1) {
         rs.moveLast();
         rs.remove();

@@ -87,7 +87,7 @@ TEST(RecordEditRules, DateNumberAndIdentity)
 
 TEST_F(RecordEditTest, AddNumbersOneAboveTheLargestAndDatesToday)
 {
-    form->Check1[2]->setValue(1);
+    form->controls().Check1[2]->setValue(1);
     form->bianji_Click(0);
     EXPECT_EQ(dialogs->messages(), QStringList({"确实要_添加_吗?"}));
     EXPECT_TRUE(editing());
@@ -99,35 +99,35 @@ TEST_F(RecordEditTest, AddNumbersOneAboveTheLargestAndDatesToday)
     EXPECT_EQ(v.yue, today.yue);
     EXPECT_EQ(v.ri, today.ri);
     EXPECT_EQ(v.fuhefeimingcheng, "");
-    EXPECT_EQ(form->Check1[2]->value(), 0);
-    EXPECT_EQ(form->bianjicaozuo, "添加");
-    EXPECT_EQ(form->jilubiaoshi[1], "7");   // the record the add began on
+    EXPECT_EQ(form->controls().Check1[2]->value(), 0);
+    EXPECT_EQ(form->state().edit.bianjicaozuo, PendingOperation::Add);
+    EXPECT_EQ(form->state().edit.jilubiaoshi[1], "7");   // the record the add began on
 
-    type(form->fuhefeimingcheng, "新配方");
+    type(form->controls().fuhefeimingcheng, "新配方");
     ASSERT_TRUE(form->baocun_Click());
     EXPECT_FALSE(editing());
     EXPECT_EQ(stored(shipped, "配方编号"), QStringList({"5", "41", "7", "42"}));
     EXPECT_EQ(form->sheetValue().fuhefeimingcheng, "新配方");   // the stored record is current
-    EXPECT_EQ(form->bianhaomax, 42);
+    EXPECT_EQ(form->state().database.bianhaomax, 42);
 }
 
 TEST_F(RecordEditTest, NoToTheQuestionChangesNoRecordButTheStartStepsStay)
 {
-    form->Check1[0]->setValue(1);
+    form->controls().Check1[0]->setValue(1);
     dialogs->answers = {MsgResult::No, MsgResult::No, MsgResult::No};
     for (int index : {0, 1, 3}) {
         form->bianji_Click(index);
         EXPECT_FALSE(editing());
     }
-    EXPECT_EQ(form->bianjicaozuo, "修改");
-    EXPECT_EQ(form->Check1[0]->value(), 0);
+    EXPECT_EQ(form->state().edit.bianjicaozuo, PendingOperation::Modify);
+    EXPECT_EQ(form->controls().Check1[0]->value(), 0);
     EXPECT_EQ(rs().recordCount(), 3);
     EXPECT_EQ(rs().editMode(), Recordset::EditMode::None);
 }
 
 TEST_F(RecordEditTest, ANumberTooWideForItsFieldIsRefusedNotCut)
 {
-    form->bianhaomax = 99999999;
+    form->state().database.bianhaomax = 99999999;
     const QStringList before = wholeFile(shipped);
     form->bianji_Click(0);
     EXPECT_TRUE(dialogs->lastMessage().contains("配方编号")) << dialogs->lastMessage().toStdString();
@@ -140,13 +140,13 @@ TEST_F(RecordEditTest, ANumberTooWideForItsFieldIsRefusedNotCut)
 TEST_F(RecordEditTest, CopyCarriesTheFormulaWithoutLabResultsOrLossRatio)
 {
     form->modifyRecord();
-    type(form->mingcheng[0], "尿素");
-    type(form->jiage[0], "2000");
-    type(form->huayan[0], "15.2");
-    type(form->huayan[5], "3.1");
-    type(form->zhibiao, "张三");
-    form->beizhu_Text->setText("备注");
-    form->Combo3->setText("3");
+    type(form->controls().mingcheng[0], "尿素");
+    type(form->controls().jiage[0], "2000");
+    type(form->controls().huayan[0], "15.2");
+    type(form->controls().huayan[5], "3.1");
+    type(form->controls().zhibiao, "张三");
+    form->controls().beizhu_Text->setText("备注");
+    form->controls().Combo3->setText("3");
     ASSERT_TRUE(form->baocun_Click());
     const SheetValue source = form->sheetValue();
     ASSERT_EQ(source.mingcheng[0], "尿素");
@@ -171,7 +171,7 @@ TEST_F(RecordEditTest, CancelOfAnAddDropsItAndReturnsToTheStartingRecord)
 {
     rs().moveFirst();   // formula 5
     form->bianji_Click(0);
-    type(form->fuhefeimingcheng, "不要");
+    type(form->controls().fuhefeimingcheng, "不要");
     ASSERT_TRUE(form->quxiao_Click());
     EXPECT_FALSE(editing());
     EXPECT_EQ(rs().recordCount(), 3);
@@ -196,13 +196,13 @@ TEST_F(RecordEditTest, ModifySaveAndCancel)
     form->bianji_Click(3);
     ASSERT_TRUE(editing());
     EXPECT_EQ(rs().editMode(), Recordset::EditMode::Edit);
-    type(form->fuhefeimingcheng, "改过");
+    type(form->controls().fuhefeimingcheng, "改过");
     ASSERT_TRUE(form->quxiao_Click());
     EXPECT_EQ(form->sheetValue().fuhefeimingcheng, "丙");
     EXPECT_EQ(stored(shipped, "复合肥名称"), QStringList({"甲", "乙", "丙"}));
 
     form->bianji_Click(3);
-    type(form->fuhefeimingcheng, "改过");
+    type(form->controls().fuhefeimingcheng, "改过");
     ASSERT_TRUE(form->baocun_Click());
     EXPECT_EQ(stored(shipped, "复合肥名称"), QStringList({"甲", "乙", "改过"}));
     EXPECT_EQ(form->sheetValue().fuhefeimingcheng, "改过");
@@ -211,11 +211,11 @@ TEST_F(RecordEditTest, ModifySaveAndCancel)
 TEST_F(RecordEditTest, SaveAnsweredNoFormatsAndStaysInEditState)
 {
     form->bianji_Click(3);
-    type(form->n[0], "5");
+    type(form->controls().n[0], "5");
     dialogs->answers = {MsgResult::No};
     EXPECT_FALSE(form->baocun_Click());
     EXPECT_TRUE(editing());
-    EXPECT_EQ(form->n[0]->text(), "   5.0");
+    EXPECT_EQ(form->controls().n[0]->text(), "   5.0");
     EXPECT_EQ(stored(shipped, "N含量0"), QStringList({"<null>", "<null>", "<null>"}));
 }
 
@@ -229,16 +229,16 @@ TEST_F(RecordEditTest, ARefusedStoreWritesNothingAndKeepsEverythingTyped)
     for (int index : {0, 3}) {
         form->bianji_Click(index);
         ASSERT_TRUE(editing());
-        type(form->fuhefeimingcheng, "输入的");
-        type(form->mingcheng[3], "氯化钾");
+        type(form->controls().fuhefeimingcheng, "输入的");
+        type(form->controls().mingcheng[3], "氯化钾");
         dialogs->asked.clear();
         EXPECT_FALSE(form->baocun_Click());
         EXPECT_TRUE(dialogs->lastMessage().startsWith("保存_出现错误!请检查...")) << dialogs->lastMessage().toStdString();
         EXPECT_TRUE(dialogs->lastMessage().contains(shipped)) << dialogs->lastMessage().toStdString();
         EXPECT_TRUE(editing());
-        EXPECT_EQ(form->fuhefeimingcheng->text(), "输入的");
-        EXPECT_EQ(form->mingcheng[3]->text(), "氯化钾");
-        EXPECT_TRUE(form->Timer1->isActive());
+        EXPECT_EQ(form->controls().fuhefeimingcheng->text(), "输入的");
+        EXPECT_EQ(form->controls().mingcheng[3]->text(), "氯化钾");
+        EXPECT_TRUE(form->controls().Timer1->isActive());
         EXPECT_EQ(wholeFile(shipped), before);
         ASSERT_TRUE(form->quxiao_Click());
     }
@@ -268,10 +268,10 @@ TEST_F(RecordEditTest, DeleteRefusesTheLastRecordAndKeepsThePlace)
 TEST_F(RecordEditTest, EscAnywhereInTheWindowAsksACalculationToStop)
 {
     form->bianji_Click(3);
-    form->tingzhibiaozhi.clear();
-    form->mingcheng[2]->setFocus();
-    QTest::keyClick(form->mingcheng[2], Qt::Key_Escape);
-    EXPECT_EQ(form->tingzhibiaozhi, "停止");
+    form->state().clearStop();
+    form->controls().mingcheng[2]->setFocus();
+    QTest::keyClick(form->controls().mingcheng[2], Qt::Key_Escape);
+    EXPECT_TRUE(form->state().stopRequested());
 }
 
 // ---------------------------------------------------------------- copy to another database
@@ -291,8 +291,8 @@ protected:
     }
     int copyItem(const QString& name)
     {
-        for (std::size_t i = 0; i < form->fuzhidao1.size(); ++i)
-            if (form->fuzhidao1[i]->data().toString() == name)
+        for (std::size_t i = 0; i < form->controls().fuzhidao1.size(); ++i)
+            if (form->controls().fuzhidao1[i]->data().toString() == name)
                 return int(i);
         return -1;
     }
@@ -301,24 +301,24 @@ protected:
 
 TEST_F(CopyToTest, OpeningTheSubmenuNotesTheRecordAndUnticksTheRows)
 {
-    form->Check1[1]->setValue(1);
-    form->bianjicaozuo = "添加";
-    emit form->fuzhidao->aboutToShow();
-    EXPECT_EQ(form->bianjicaozuo, "");
-    EXPECT_EQ(form->jilubiaoshi[1], "7");
-    EXPECT_EQ(form->Check1[1]->value(), 0);
+    form->controls().Check1[1]->setValue(1);
+    form->state().edit.bianjicaozuo = PendingOperation::Add;
+    emit form->controls().fuzhidao->aboutToShow();
+    EXPECT_EQ(form->state().edit.bianjicaozuo, PendingOperation::None);
+    EXPECT_EQ(form->state().edit.jilubiaoshi[1], "7");
+    EXPECT_EQ(form->controls().Check1[1]->value(), 0);
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
 TEST_F(CopyToTest, TheCopyJoinsTheTargetWhichStaysCurrentAfterSave)
 {
-    form->fuzhidao1[std::size_t(copyItem(kSecondDatabase))]->trigger();   // the submenu's item
+    form->controls().fuzhidao1[std::size_t(copyItem(kSecondDatabase))]->trigger();   // the submenu's item
     EXPECT_EQ(dialogs->messages(),
               QStringList({"  确实要使用并将当前记录复制到:\r\"" + kSecondDatabase + "\"\r数据库吗?"}));
     ASSERT_TRUE(editing());
-    EXPECT_EQ(form->Data1->databaseName(), second);
-    EXPECT_EQ(form->bianjicaozuo, "复制到数据库");
-    EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
+    EXPECT_EQ(form->controls().Data1->databaseName(), second);
+    EXPECT_EQ(form->state().edit.bianjicaozuo, PendingOperation::CopyToDatabase);
+    EXPECT_EQ(form->state().database.fuzhidaobiaozhi, SwitchReason::Chosen);
     const SheetValue v = form->sheetValue();
     EXPECT_EQ(v.peifangbianhao, "26");   // the target's largest number + 1
     EXPECT_EQ(v.fuhefeimingcheng, "丙");
@@ -339,11 +339,11 @@ TEST_F(CopyToTest, CancelReturnsToTheSourceByNameEvenWhenTheMenuChanged)
     form->shujukucaidan();
     ASSERT_TRUE(form->quxiao_Click());
     EXPECT_FALSE(editing());
-    EXPECT_EQ(form->Data1->databaseName(), shipped);
+    EXPECT_EQ(form->controls().Data1->databaseName(), shipped);
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
     EXPECT_EQ(form->sheetValue().peifangbianhao, "5");
     EXPECT_EQ(stored(second, "配方编号"), QStringList({"25"}));
-    EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
+    EXPECT_EQ(form->state().database.fuzhidaobiaozhi, SwitchReason::Chosen);
 }
 
 TEST_F(CopyToTest, WithAPasswordTheCopyWaitsForIt)
@@ -352,17 +352,17 @@ TEST_F(CopyToTest, WithAPasswordTheCopyWaitsForIt)
     form->fuzhidao_Click(copyItem(kSecondDatabase));
     Form3& dlg = *form->form3();
     ASSERT_TRUE(dlg.isVisible());
-    EXPECT_EQ(form->Data1->databaseName(), shipped);
+    EXPECT_EQ(form->controls().Data1->databaseName(), shipped);
     dlg.Text1->setText("PW");
     dlg.cmdOK_Click();
-    EXPECT_EQ(form->Data1->databaseName(), shipped);
+    EXPECT_EQ(form->controls().Data1->databaseName(), shipped);
     EXPECT_FALSE(editing());
-    EXPECT_NE(form->fuzhidaobiaozhi, "开始");
+    EXPECT_NE(form->state().database.fuzhidaobiaozhi, SwitchReason::CopyTo);
 
     form->fuzhidao_Click(copyItem(kSecondDatabase));
     dlg.Text1->setText("pw");
     dlg.cmdOK_Click();
-    EXPECT_EQ(form->Data1->databaseName(), second);
+    EXPECT_EQ(form->controls().Data1->databaseName(), second);
     EXPECT_TRUE(editing());
     EXPECT_EQ(form->sheetValue().peifangbianhao, "26");
 }
@@ -374,9 +374,9 @@ TEST_F(CopyToTest, ASwitchThatFailsEndsTheCopyOnTheSource)
     form->fuzhidao_Click(copyItem(kSecondDatabase));
     EXPECT_TRUE(dialogs->lastMessage().contains("3078")) << dialogs->lastMessage().toStdString();
     EXPECT_FALSE(editing());
-    EXPECT_EQ(form->Data1->databaseName(), shipped);
+    EXPECT_EQ(form->controls().Data1->databaseName(), shipped);
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
-    EXPECT_EQ(form->fuzhidaobiaozhi, "结束");
+    EXPECT_EQ(form->state().database.fuzhidaobiaozhi, SwitchReason::Chosen);
     EXPECT_EQ(stored(shipped, "配方编号"), QStringList({"5", "41", "7"}));
 }
 

@@ -144,7 +144,7 @@ TEST_F(PasswordDialogTest, ModifyNeedsTheExactPassword)
     form->modifyRecord();   // what a right password does (the test's own way in)
     ASSERT_TRUE(editing());
     form->nengfoubianji(false);
-    form->Data1->updateControls();
+    form->controls().Data1->updateControls();
 
     ASSERT_TRUE(form->handedToPasswordDialog(QString::fromUtf8(kCaptionModify)));
     EXPECT_FALSE(form->isEnabled());
@@ -160,7 +160,7 @@ TEST_F(PasswordDialogTest, ModifyNeedsTheExactPassword)
     enter("Abc");
     EXPECT_TRUE(editing());
     EXPECT_TRUE(form->isEnabled());
-    EXPECT_EQ(form->Data1->recordset()->editMode(), Recordset::EditMode::Edit);
+    EXPECT_EQ(form->controls().Data1->recordset()->editMode(), Recordset::EditMode::Edit);
 }
 
 TEST_F(PasswordDialogTest, WithoutAPasswordNothingIsAskedAndANullPasswordIsNone)
@@ -184,30 +184,30 @@ TEST_F(PasswordDialogTest, APasswordThatCannotBeReadRefusesTheOperation)
     EXPECT_TRUE(form->handedToPasswordDialog(QString::fromUtf8(kCaptionChooseDatabase)));
     EXPECT_TRUE(dialogs->lastMessage().contains("不能读取设置数据库中的密码")) << dialogs->lastMessage().toStdString();
     EXPECT_TRUE(form->isEnabled());
-    EXPECT_FALSE(form->form3_ && form->form3_->isVisible());
+    EXPECT_FALSE(form->passwordDialog() && form->passwordDialog()->isVisible());
     // The change of password is refused the same way.
     form->gongju1_Click(0);
-    EXPECT_FALSE(form->form3_ && form->form3_->isVisible());
+    EXPECT_FALSE(form->passwordDialog() && form->passwordDialog()->isVisible());
     EXPECT_TRUE(form->isEnabled());
 }
 
 TEST_F(PasswordDialogTest, DeleteWithTheRightPasswordDeletesAndAWrongOneNothing)
 {
     setPassword("pw");
-    addFormulas(form->Data1->databaseName(), {formula("7", "A", "2024", " 1", " 1", {}),
+    addFormulas(form->controls().Data1->databaseName(), {formula("7", "A", "2024", " 1", " 1", {}),
                                               formula("8", "B", "2024", " 1", " 2", {})});
     form->openCurrentDatabase();
-    const int before = form->Data1->recordset()->recordCount();
+    const int before = form->controls().Data1->recordset()->recordCount();
     ASSERT_GE(before, 2);
     ASSERT_TRUE(form->handedToPasswordDialog(QString::fromUtf8(kCaptionDelete)));
     enter("PW");
     EXPECT_EQ(dialogs->messages(), QStringList({"密码错误!,取消删除!" + kCr}));
-    EXPECT_EQ(form->Data1->recordset()->recordCount(), before);
+    EXPECT_EQ(form->controls().Data1->recordset()->recordCount(), before);
     ASSERT_TRUE(form->handedToPasswordDialog(QString::fromUtf8(kCaptionDelete)));
     enter("pw");
-    EXPECT_EQ(form->Data1->recordset()->recordCount(), before - 1);
+    EXPECT_EQ(form->controls().Data1->recordset()->recordCount(), before - 1);
     EXPECT_TRUE(form->isEnabled());
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(form->controls().Timer1->isActive());
 }
 
 TEST_F(PasswordDialogTest, ChoosingADatabaseWaitsForThePassword)
@@ -215,22 +215,22 @@ TEST_F(PasswordDialogTest, ChoosingADatabaseWaitsForThePassword)
     ASSERT_TRUE(makeFormulaDatabase(form->databasePath(kSecondDatabase)));
     form->shujukucaidan();
     setPassword("pw");
-    const QString shipped = form->Data1->databaseName();
-    const int item = int(form->shujuku1.size()) - 1;
-    ASSERT_EQ(form->shujuku1[std::size_t(item)]->data().toString(), kSecondDatabase);
+    const QString shipped = form->controls().Data1->databaseName();
+    const int item = int(form->controls().shujuku1.size()) - 1;
+    ASSERT_EQ(form->controls().shujuku1[std::size_t(item)]->data().toString(), kSecondDatabase);
 
     EXPECT_FALSE(form->shujuku1_Click(item));
     EXPECT_EQ(dlg().windowTitle(), "Talvenor计算-密码-选择数据库");
     dialogs->asked.clear();
     enter("wrong");
     EXPECT_EQ(dialogs->messages(), QStringList({"密码错误!,取消选择数据库!" + kCr}));
-    EXPECT_EQ(form->Data1->databaseName(), shipped);
+    EXPECT_EQ(form->controls().Data1->databaseName(), shipped);
 
     EXPECT_FALSE(form->shujuku1_Click(item));
     dialogs->asked.clear();
     enter("pw");
     EXPECT_EQ(dialogs->messages(), QStringList({"数据库选择完成!"}));
-    EXPECT_EQ(form->Data1->databaseName(), form->databasePath(kSecondDatabase));
+    EXPECT_EQ(form->controls().Data1->databaseName(), form->databasePath(kSecondDatabase));
     EXPECT_EQ(currentDatabase(), kSecondDatabase);
     EXPECT_TRUE(form->isEnabled());
 }
@@ -241,10 +241,10 @@ TEST_F(PasswordDialogTest, AChoiceOrCreationThatFailsIsNeverReportedAsDone)
     QFile(form->databasePath(empty)).open(QIODevice::WriteOnly);
     form->shujukucaidan();
     setPassword("pw");
-    const QString shipped = form->Data1->databaseName();
+    const QString shipped = form->controls().Data1->databaseName();
     int item = -1;
-    for (std::size_t i = 2; i < form->shujuku1.size(); ++i)
-        if (form->shujuku1[i]->data().toString() == empty)
+    for (std::size_t i = 2; i < form->controls().shujuku1.size(); ++i)
+        if (form->controls().shujuku1[i]->data().toString() == empty)
             item = int(i);
     ASSERT_GE(item, 2);
 
@@ -254,7 +254,7 @@ TEST_F(PasswordDialogTest, AChoiceOrCreationThatFailsIsNeverReportedAsDone)
     ASSERT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();
     EXPECT_TRUE(dialogs->lastMessage().contains("3078")) << dialogs->lastMessage().toStdString();
     EXPECT_TRUE(dialogs->lastMessage().contains(form->databasePath(empty))) << dialogs->lastMessage().toStdString();
-    EXPECT_EQ(form->Data1->databaseName(), shipped);
+    EXPECT_EQ(form->controls().Data1->databaseName(), shipped);
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
     EXPECT_TRUE(form->isEnabled());
     EXPECT_FALSE(dlg().isVisible());
@@ -266,7 +266,7 @@ TEST_F(PasswordDialogTest, AChoiceOrCreationThatFailsIsNeverReportedAsDone)
     enter("pw");
     ASSERT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();
     EXPECT_TRUE(dialogs->lastMessage().contains(kTemplateDatabase)) << dialogs->lastMessage().toStdString();
-    EXPECT_EQ(form->Data1->databaseName(), shipped);
+    EXPECT_EQ(form->controls().Data1->databaseName(), shipped);
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
     EXPECT_TRUE(form->isEnabled());
     EXPECT_FALSE(dlg().isVisible());
@@ -276,7 +276,7 @@ TEST_F(PasswordDialogTest, WhileANewDatabaseIsMadeTheCloseBoxAndASecondOkAreIgno
 {
     setPassword("pw");
     EXPECT_FALSE(form->shujuku1_Click(0));
-    const QString made = form->databasePath(form->shujukumingcheng);
+    const QString made = form->databasePath(form->state().database.shujukumingcheng);
     bool visibleAfterClose = false, busyMeanwhile = false;
     // The creation pauses with its busy text; the timer fires inside that pause.
     QTimer::singleShot(20, &dlg(), [&] {
@@ -292,7 +292,7 @@ TEST_F(PasswordDialogTest, WhileANewDatabaseIsMadeTheCloseBoxAndASecondOkAreIgno
     EXPECT_TRUE(visibleAfterClose);
     EXPECT_FALSE(dlg().programEnded());
     EXPECT_EQ(dialogs->messages(), QStringList({"数据库新建完成!"}));
-    EXPECT_EQ(form->Data1->databaseName(), made);
+    EXPECT_EQ(form->controls().Data1->databaseName(), made);
     EXPECT_FALSE(dlg().isVisible());
 }
 
@@ -309,10 +309,10 @@ protected:
     // The first load is still going on.
     void loading()
     {
-        form->Timer1->stop();   // its record counter would end the wait
-        form->Data1->setCaption("正在读取数据,请稍侯...");
+        form->controls().Timer1->stop();   // its record counter would end the wait
+        form->controls().Data1->setCaption("正在读取数据,请稍侯...");
     }
-    void loaded() { form->Data1->setCaption("记录: 1/1"); }
+    void loaded() { form->controls().Data1->setCaption("记录: 1/1"); }
     int ended = 0;
 };
 
@@ -391,8 +391,7 @@ TEST_F(StartUpDialogTest, EndsWithAWrongPassword)
     if (qEnvironmentVariableIsEmpty("TALVENOR_STARTUP_CHILD"))
         GTEST_SKIP() << "run by the test below only";
     setPassword("Abc");
-    delete form->form3_;
-    form->form3_ = nullptr;
+    delete form->passwordDialog();   // the next use makes it anew
     loaded();
     form->showStartUpDialog();
     QTimer::singleShot(300, [this] {

@@ -27,7 +27,7 @@ protected:
 
 TEST_F(Form1Keys, NumberBoxKeepsItsWidth)
 {
-    TextBox* b = form->n[0];   // width 6
+    TextBox* b = form->controls().n[0];   // width 6
     struct Case { const char* name; int caret; Qt::Key key; const char* expect; };
     const Case cases[] = {
         {"digit at the end", 6, Qt::Key_3, " 12.53"},
@@ -51,7 +51,7 @@ TEST_F(Form1Keys, EditingKeysKeepTheBlanksEveryOtherKeyDropsOne)
     // Real keys on a full number box, caret at the end: the editing and navigation keys
     // leave its text, every other key that types nothing drops the first blank; on a box
     // of blanks each of them empties it.
-    TextBox* b = form->shuliang[2];   // width 6
+    TextBox* b = form->controls().shuliang[2];   // width 6
     struct Case { const char* name; Qt::Key key; const char* expect; };
     const Case cases[] = {
         {"home", Qt::Key_Home, "  12.5"},         {"end", Qt::Key_End, "  12.5"},
@@ -75,7 +75,7 @@ TEST_F(Form1Keys, EditingKeysKeepTheBlanksEveryOtherKeyDropsOne)
 
 TEST_F(Form1Keys, SelectionIsReplacedNotShifted)
 {
-    TextBox* b = form->biaon;   // width 4
+    TextBox* b = form->controls().biaon;   // width 4
     b->setText(QStringLiteral(" 5.0"));
     b->setSelection(1, 3);
     QTest::keyClick(b, Qt::Key_8);
@@ -90,7 +90,7 @@ TEST_F(Form1Keys, EveryHandlerRunsTheRuleOnItsOwnBox)
         TextBox* b = form->box(QString::fromLatin1(field), index);
         ASSERT_NE(b, nullptr);
         ASSERT_NE(findKeyRuleBox(QString::fromLatin1(field)), nullptr);
-        TextBox* other = b == form->n[0] ? form->n[1] : form->n[0];
+        TextBox* other = b == form->controls().n[0] ? form->controls().n[1] : form->controls().n[0];
         other->setText(QStringLiteral("  9"));
         for (int viaSignal = 0; viaSignal < 2; ++viaSignal) {
             b->setText(QStringLiteral("  1"));
@@ -110,10 +110,10 @@ TEST_F(Form1Keys, EveryHandlerRunsTheRuleOnItsOwnBox)
 #undef TALVENOR_CHECK_ARRAY
 #undef TALVENOR_CHECK_SINGLE
 
-    form->huayan[5]->setText(QStringLiteral("   "));
+    form->controls().huayan[5]->setText(QStringLiteral("   "));
     int key = kVkLeft;
     form->huayan_KeyDown(5, key, 0);
-    EXPECT_EQ(form->huayan[5]->text(), QString());
+    EXPECT_EQ(form->controls().huayan[5]->text(), QString());
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
@@ -126,17 +126,17 @@ TEST_F(Form1Keys, NameBoxLimitsFollowItsDoubleByteText)
 {
     for (const NameLimitCase& c : kNameLimitCases) {
         SCOPED_TRACE(std::string(c.text) + (c.composing ? " composing" : " digit"));
-        form->mingcheng[3]->setText(QString::fromUtf8(c.text));
+        form->controls().mingcheng[3]->setText(QString::fromUtf8(c.text));
         int key = c.composing ? kVkProcessKey : '1';
         form->mingcheng_KeyDown(3, key, 0);
-        EXPECT_EQ(form->mingcheng[3]->charLimit(), c.limit);
+        EXPECT_EQ(form->controls().mingcheng[3]->charLimit(), c.limit);
     }
 }
 
 TEST_F(Form1Keys, NameBoxLimitsFollowTheBoxesOwnKeyEvents)
 {
     // The same limits through the box itself: a typed digit, and an input method composing.
-    TextBox* b = form->mingcheng[3];
+    TextBox* b = form->controls().mingcheng[3];
     for (const NameLimitCase& c : kNameLimitCases) {
         SCOPED_TRACE(std::string(c.text) + (c.composing ? " composing" : " digit"));
         b->setText(QString::fromUtf8(c.text));
@@ -155,26 +155,26 @@ TEST_F(Form1Keys, NameBoxLimitsFollowTheBoxesOwnKeyEvents)
 
 TEST_F(Form1Keys, KeyInANameBoxRecomputesEveryFreeTextBox)
 {
-    form->chandi[7]->setText(QStringLiteral("山东"));
-    form->zhibiao->setText(QStringLiteral("张工"));
-    form->mingcheng[3]->setText(QStringLiteral("ab"));
+    form->controls().chandi[7]->setText(QStringLiteral("山东"));
+    form->controls().zhibiao->setText(QStringLiteral("张工"));
+    form->controls().mingcheng[3]->setText(QStringLiteral("ab"));
     int key = 'C';
     form->mingcheng_KeyDown(3, key, 0);
-    EXPECT_EQ(form->chandi[7]->charLimit(), 4);
-    EXPECT_EQ(form->zhibiao->charLimit(), 8);
-    EXPECT_EQ(form->mingcheng[3]->charLimit(), 8);
+    EXPECT_EQ(form->controls().chandi[7]->charLimit(), 4);
+    EXPECT_EQ(form->controls().zhibiao->charLimit(), 8);
+    EXPECT_EQ(form->controls().mingcheng[3]->charLimit(), 8);
 
     // A blank name box is only emptied: the limits stay as they were.
-    form->chandi[7]->setCharLimit(1);
-    form->mingcheng[3]->setText(QStringLiteral("  "));
+    form->controls().chandi[7]->setCharLimit(1);
+    form->controls().mingcheng[3]->setText(QStringLiteral("  "));
     form->mingcheng_KeyDown(3, key, 0);
-    EXPECT_EQ(form->mingcheng[3]->text(), QString());
-    EXPECT_EQ(form->chandi[7]->charLimit(), 1);
+    EXPECT_EQ(form->controls().mingcheng[3]->text(), QString());
+    EXPECT_EQ(form->controls().chandi[7]->charLimit(), 1);
 }
 
 TEST_F(Form1Keys, TypedChineseStaysInTheBudget)
 {
-    TextBox* b = form->chandi[0];   // 6 bytes
+    TextBox* b = form->controls().chandi[0];   // 6 bytes
     b->setText(QStringLiteral("山东"));
     b->setCursorPosition(2);
     QInputMethodEvent commit;

@@ -1,6 +1,7 @@
 // Re-ordering the rows from 计算 > 重置 on the main window: the question, the rows moving
 // whole with their ticks, the amount boxes following their ticks, one undo step.
 #include "app/window/form1_fixture.h"
+#include "undo/window/form1_undo.h"
 
 #include "platform/window/ui_controls.h"
 #include "utf8_text.h"
@@ -34,7 +35,7 @@ protected:
     std::vector<QString> names() const
     {
         std::vector<QString> out;
-        for (TextBox* b : form->mingcheng)
+        for (TextBox* b : form->controls().mingcheng)
             out.push_back(b->text());
         return out;
     }
@@ -43,20 +44,20 @@ protected:
 
 TEST_F(RowOrderTest, ByNameFromTheMenu)
 {
-    form->chongzhi1[0]->trigger();
+    form->controls().chongzhi1[0]->trigger();
     EXPECT_EQ(dialogs->lastMessage(), u8("确实要_按原料名称_重置吗?"));
     const std::vector<QString> expected{u8("磷酸一铵"), u8("氯化钾"), u8("尿素"), u8("Urea"), "", "", "", "", "", ""};
     EXPECT_EQ(names(), expected);
     // The rows took their numbers and ticks along; each amount box follows its new tick.
-    EXPECT_EQ(form->shuliang[0]->text(), QStringLiteral("40"));
-    EXPECT_EQ(form->jiage[3]->text(), QStringLiteral("30"));
+    EXPECT_EQ(form->controls().shuliang[0]->text(), QStringLiteral("40"));
+    EXPECT_EQ(form->controls().jiage[3]->text(), QStringLiteral("30"));
     const int ticks[] = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
     for (std::size_t r = 0; r < kSheetRows; ++r) {
-        EXPECT_EQ(form->Check1[r]->value(), ticks[r]) << r;
-        EXPECT_EQ(form->shuliang[r]->isEnabled(), ticks[r] == 0) << r;
+        EXPECT_EQ(form->controls().Check1[r]->value(), ticks[r]) << r;
+        EXPECT_EQ(form->controls().shuliang[r]->isEnabled(), ticks[r] == 0) << r;
     }
     // The totals row and the rest of the sheet stay.
-    EXPECT_EQ(form->shuliang[10]->text(), QStringLiteral("total"));
+    EXPECT_EQ(form->controls().shuliang[10]->text(), QStringLiteral("total"));
     SheetValue now = form->sheetValue();
     for (std::size_t r = 0; r < kSheetRows; ++r) {
         now.Check1[r] = before.Check1[r];
@@ -72,7 +73,7 @@ TEST_F(RowOrderTest, ByNameFromTheMenu)
 TEST_F(RowOrderTest, AnsweringNoChangesNothing)
 {
     dialogs->answers.push_back(MsgResult::No);
-    form->chongzhi1[3]->trigger();
+    form->controls().chongzhi1[3]->trigger();
     EXPECT_EQ(dialogs->lastMessage(), u8("确实要_按N-P2O5-K2O含量_重置吗?"));
     EXPECT_EQ(form->sheetValue(), before);
 }
@@ -80,22 +81,22 @@ TEST_F(RowOrderTest, AnsweringNoChangesNothing)
 TEST_F(RowOrderTest, ByContentsIsOneUndoStep)
 {
     form->Timer1_Timer();
-    const int position = form->chexiaoweizhi;
+    const int position = undoHistoryOf(*form).chexiaoweizhi();
     form->chongzhi1_Click(3);
     form->Timer1_Timer();
-    EXPECT_EQ(form->chexiaoweizhi, position + 1);
-    EXPECT_EQ(form->n[0]->text(), QStringLiteral("40"));
-    EXPECT_EQ(form->n[3]->text(), QStringLiteral("10"));
+    EXPECT_EQ(undoHistoryOf(*form).chexiaoweizhi(), position + 1);
+    EXPECT_EQ(form->controls().n[0]->text(), QStringLiteral("40"));
+    EXPECT_EQ(form->controls().n[3]->text(), QStringLiteral("10"));
     form->Command1_Click(0);   // undo
     EXPECT_EQ(names()[0], u8("尿素"));
-    EXPECT_EQ(form->Check1[1]->value(), 1);
+    EXPECT_EQ(form->controls().Check1[1]->value(), 1);
 }
 
 TEST_F(RowOrderTest, NumberBeyondRangeReportsAndKeepsEarlierPasses)
 {
     // The amount pass of item 0 fails; the origin pass before it has run (and changed
     // nothing, all origins being empty).
-    form->shuliang[2]->setText(QStringLiteral("1e999"));
+    form->controls().shuliang[2]->setText(QStringLiteral("1e999"));
     form->chongzhi1_Click(0);
     EXPECT_EQ(dialogs->lastMessage(), u8("chongzhi1_Click(Index As Integer)错误,错误号:6"));
     EXPECT_EQ(names()[0], u8("尿素"));
@@ -103,9 +104,9 @@ TEST_F(RowOrderTest, NumberBeyondRangeReportsAndKeepsEarlierPasses)
 
 TEST_F(RowOrderTest, IsOnlyOfferedInEditState)
 {
-    EXPECT_TRUE(form->chongzhi->isEnabled());
+    EXPECT_TRUE(form->controls().chongzhi->isEnabled());
     form->nengfoubianji(false);
-    EXPECT_FALSE(form->chongzhi->isEnabled());
+    EXPECT_FALSE(form->controls().chongzhi->isEnabled());
 }
 
 }  // namespace

@@ -32,11 +32,11 @@ TEST_F(SheetBinderTest, EveryFieldHasItsControl)
             EXPECT_EQ(c.text->objectName(), boxName(QString::fromLatin1(name), index)) << name;
         }
     });
-    EXPECT_EQ(binder.control("shuliang", 10).text, form.shuliang[10]);
-    EXPECT_EQ(binder.control("Check1", 9).tick, form.Check1[9]);
-    EXPECT_EQ(binder.control("Combo3", -1).combo, form.Combo3);
-    EXPECT_EQ(binder.control("beizhu_Text", -1).memo, form.beizhu_Text);
-    EXPECT_EQ(binder.control("shenghai", -1).text, form.shenghai);
+    EXPECT_EQ(binder.control("shuliang", 10).text, form.controls().shuliang[10]);
+    EXPECT_EQ(binder.control("Check1", 9).tick, form.controls().Check1[9]);
+    EXPECT_EQ(binder.control("Combo3", -1).combo, form.controls().Combo3);
+    EXPECT_EQ(binder.control("beizhu_Text", -1).memo, form.controls().beizhu_Text);
+    EXPECT_EQ(binder.control("shenghai", -1).text, form.controls().shenghai);
 }
 
 TEST_F(SheetBinderTest, WriteThenReadGivesTheValueBack)
@@ -44,10 +44,10 @@ TEST_F(SheetBinderTest, WriteThenReadGivesTheValueBack)
     const SheetValue v = everyFieldDistinct();
     form.setSheetValue(v);
     EXPECT_EQ(form.sheetValue(), v);
-    EXPECT_EQ(form.shuliang[10]->text(), v.shuliang[kTotalsRow]);
-    EXPECT_EQ(form.Frame1_baoxianzhi->text(), v.Frame1_baoxianzhi);
-    EXPECT_EQ(form.beizhu_Text->text(), v.beizhu_Text);
-    EXPECT_EQ(form.Check1[1]->value(), v.Check1[1]);
+    EXPECT_EQ(form.controls().shuliang[10]->text(), v.shuliang[kTotalsRow]);
+    EXPECT_EQ(form.controls().Frame1_baoxianzhi->text(), v.Frame1_baoxianzhi);
+    EXPECT_EQ(form.controls().beizhu_Text->text(), v.beizhu_Text);
+    EXPECT_EQ(form.controls().Check1[1]->value(), v.Check1[1]);
 }
 
 TEST_F(SheetBinderTest, OnlyTheControlsThatDifferAreWritten)
@@ -57,9 +57,9 @@ TEST_F(SheetBinderTest, OnlyTheControlsThatDifferAreWritten)
     int changes = 0;
     for (QObject* o : form.findChildren<TextBox*>())
         QObject::connect(static_cast<TextBox*>(o), &TextBox::change, [&changes] { ++changes; });
-    QObject::connect(form.beizhu_Text, &MemoBox::change, [&changes] { ++changes; });
+    QObject::connect(form.controls().beizhu_Text, &MemoBox::change, [&changes] { ++changes; });
     int clicks = 0;
-    for (VbCheck* c : form.Check1)
+    for (VbCheck* c : form.controls().Check1)
         QObject::connect(c, &VbCheck::click, [&clicks] { ++clicks; });
 
     form.setSheetValue(v);
@@ -84,9 +84,9 @@ TEST_F(SheetBinderTest, UndoFieldsAloneAreWrittenWhenAsked)
     other.Combo3 = QStringLiteral("9.0");
     other.zhibiao = QStringLiteral("张三");
     form.sheetBinder().writeUndoFields(other);
-    EXPECT_EQ(form.biaozong->text(), before.biaozong);
-    EXPECT_EQ(form.Combo3->text(), before.Combo3);
-    EXPECT_EQ(form.zhibiao->text(), QStringLiteral("张三"));
+    EXPECT_EQ(form.controls().biaozong->text(), before.biaozong);
+    EXPECT_EQ(form.controls().Combo3->text(), before.Combo3);
+    EXPECT_EQ(form.controls().zhibiao->text(), QStringLiteral("张三"));
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(Form2Test, StartUpLoadsTheSettingsHiddenAndFillsTheLists)
     EXPECT_EQ(f2->setting(password()), QString());
     EXPECT_EQ(f2->mingcheng[0]->text(), QStringLiteral("尿素"));
     EXPECT_EQ(f2->peihebi[8]->text(), QStringLiteral("10-10-10-15"));
-    EXPECT_EQ(form->listfuhefeimingcheng->count(), 9);
+    EXPECT_EQ(form->controls().listfuhefeimingcheng->count(), 9);
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
@@ -113,8 +113,8 @@ TEST_F(Form2Test, NoValueReadsAsEmptyText)
     EXPECT_TRUE(f2->setting(password()).isEmpty());   // no password: nobody is locked out
     EXPECT_TRUE(f2->setting(company()).isEmpty());
     EXPECT_EQ(f2->mingcheng[0]->text(), QString());
-    EXPECT_EQ(form->listmingcheng->itemText(0), QStringLiteral("磷酸一铵"));
-    EXPECT_EQ(form->listzhibiao->count(), 3);
+    EXPECT_EQ(form->controls().listmingcheng->itemText(0), QStringLiteral("磷酸一铵"));
+    EXPECT_EQ(form->controls().listzhibiao->count(), 3);
     EXPECT_TRUE(f2->setting(QStringLiteral("没有这一列")).isEmpty());
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
@@ -155,7 +155,7 @@ TEST_F(Form2Test, UnreadableFileGivesOneMessageAndEmptySettings)
         EXPECT_TRUE(dialogs->lastMessage().contains(path));
         EXPECT_FALSE(f2->settingsAvailable());
         EXPECT_TRUE(f2->setting(password()).isEmpty());
-        EXPECT_EQ(form->listmingcheng->count(), 0);
+        EXPECT_EQ(form->controls().listmingcheng->count(), 0);
 
         // A write is refused with a message, and the file stays as it was (or absent).
         EXPECT_FALSE(f2->writeSetting(password(), QStringLiteral("abc")));
@@ -314,7 +314,7 @@ protected:
     {
         start();
         form->show();
-        form->gongju1[2]->trigger();
+        form->controls().gongju1[2]->trigger();
         return form->form2();
     }
     void click(Form2* f2, int button) { QTest::mouseClick(f2->Label2[std::size_t(button)], Qt::LeftButton); }
@@ -392,15 +392,15 @@ TEST_F(QuickNamesEditorTest, CompactThenCancelRestoresTheStoredOrder)
     EXPECT_EQ(column(f2, kMaterialNames), (std::vector<QString>{"X", "Y", "Z", "  "}));
     // The presets menu follows the boxes before anything is stored.
     form->Timer1_Timer();
-    EXPECT_EQ(form->fuhunfeipeiheshi1[1]->text(), QStringLiteral("B  f3"));
-    EXPECT_FALSE(form->fuhunfeipeiheshi1[2]->isVisible());
+    EXPECT_EQ(form->controls().fuhunfeipeiheshi1[1]->text(), QStringLiteral("B  f3"));
+    EXPECT_FALSE(form->controls().fuhunfeipeiheshi1[2]->isVisible());
 
     click(f2, 3);
     EXPECT_EQ(f2->fuhefeimingcheng[1]->text(), QStringLiteral("16-16-16"));
     EXPECT_EQ(f2->peihebi[2]->text(), QStringLiteral("17-17-17-0"));
     EXPECT_EQ(f2->mingcheng[4]->text(), QStringLiteral("硫酸钾"));
     form->Timer1_Timer();
-    EXPECT_EQ(form->fuhunfeipeiheshi1[1]->text(), QStringLiteral("16-16-16  16-16-16-0"));
+    EXPECT_EQ(form->controls().fuhunfeipeiheshi1[1]->text(), QStringLiteral("16-16-16  16-16-16-0"));
 }
 
 TEST_F(QuickNamesEditorTest, SaveStoresTheBoxesAndRefillsThePickLists)
@@ -418,8 +418,8 @@ TEST_F(QuickNamesEditorTest, SaveStoresTheBoxesAndRefillsThePickLists)
     const std::vector<FieldValue> stored = storedRow();
     for (std::size_t c = 0; c < stored.size(); ++c)
         EXPECT_EQ(stored[c].value_or(QString()), expected[c].value_or(QString())) << columns[qsizetype(c)].toStdString();
-    EXPECT_EQ(form->listmingcheng->itemText(0), QStringLiteral("新原料"));
-    EXPECT_EQ(form->listmingcheng->itemText(1), QStringLiteral("磷酸二铵"));
+    EXPECT_EQ(form->controls().listmingcheng->itemText(0), QStringLiteral("新原料"));
+    EXPECT_EQ(form->controls().listmingcheng->itemText(1), QStringLiteral("磷酸二铵"));
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
@@ -439,7 +439,7 @@ TEST_F(QuickNamesEditorTest, RefusedSaveStaysInEditState)
     EXPECT_FALSE(message.contains(QStringLiteral("update"), Qt::CaseInsensitive)) << message.toStdString();
     EXPECT_TRUE(f2->editing());
     EXPECT_EQ(f2->mingcheng[0]->text(), QStringLiteral("新原料"));
-    EXPECT_EQ(form->listmingcheng->itemText(0), QStringLiteral("尿素"));
+    EXPECT_EQ(form->controls().listmingcheng->itemText(0), QStringLiteral("尿素"));
     click(f2, 3);
     EXPECT_FALSE(f2->editing());
     EXPECT_EQ(f2->mingcheng[0]->text(), QStringLiteral("尿素"));

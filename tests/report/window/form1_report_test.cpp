@@ -19,7 +19,7 @@ protected:
         Form1Fixture::SetUp();
         if (HasFatalFailure()) return;
         form->setSheetValue(testing::sampleFormula());
-        form->Label1[0]->setText(testing::kSampleTitle);
+        form->setCompanyName(testing::kSampleTitle);
     }
     void TearDown() override
     {
@@ -27,13 +27,13 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Form1Fixture::TearDown();
     }
-    wek_dayin* window() const { return qobject_cast<wek_dayin*>(form->reportWindow_.data()); }
+    wek_dayin* window() const { return qobject_cast<wek_dayin*>(form->reportWindow()); }
     QString cell(int c, int r) const { return window()->ReportX1->grid().cell(c, r).text; }
 };
 
 TEST_F(Form1Report, PrintShowsTheReportWindowWithTheFormula)
 {
-    form->dayin->trigger();
+    form->controls().dayin->trigger();
     ASSERT_NE(window(), nullptr);
     EXPECT_TRUE(window()->isVisible());
     EXPECT_EQ(window()->windowTitle(), "打印Talvenor");
@@ -43,20 +43,20 @@ TEST_F(Form1Report, PrintShowsTheReportWindowWithTheFormula)
     EXPECT_EQ(cell(5, 2), "15-15-15");
     EXPECT_EQ(cell(1, 4), "尿素");
     EXPECT_EQ(cell(9, 4), "");
-    EXPECT_TRUE(form->dayinfangshi.isEmpty());
+    EXPECT_EQ(form->state().dayinfangshi, PrintMode::Plain);
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
 TEST_F(Form1Report, PricesOnlyWhileThePrintWithPricesCommandRuns)
 {
-    form->hanbeizhudayin->trigger();
+    form->controls().hanbeizhudayin->trigger();
     EXPECT_EQ(cell(9, 4), "2350.0");
     EXPECT_EQ(cell(3, 22), "2508.5");
-    EXPECT_TRUE(form->dayinfangshi.isEmpty());
+    EXPECT_EQ(form->state().dayinfangshi, PrintMode::Plain);
     wek_dayin* first = window();
     // A second print shows the same window, begins a new report and shows no prices.
     window()->ReportX1->grid().op21_appendRow(5);
-    form->dayin->trigger();
+    form->controls().dayin->trigger();
     EXPECT_EQ(window(), first);
     EXPECT_EQ(window()->ReportX1->grid().op68_rowCount(), 29);
     EXPECT_EQ(cell(9, 4), "");
@@ -70,11 +70,11 @@ TEST_F(Form1Report, ThePrintFormatsTheSheetFirst)
     s.jiage[0] = QStringLiteral("85");
     s.fuhefeimingcheng = QStringLiteral("  氯基复合肥  ");
     form->setSheetValue(s);
-    form->hanbeizhudayin->trigger();
+    form->controls().hanbeizhudayin->trigger();
     EXPECT_EQ(cell(3, 4), "245 ");
     EXPECT_EQ(cell(9, 4), "  85.0");
     EXPECT_EQ(cell(3, 2), "氯基复合肥");
-    EXPECT_EQ(form->jiage[0]->text(), "  85.0");
+    EXPECT_EQ(form->controls().jiage[0]->text(), "  85.0");
 }
 
 TEST_F(Form1Report, BothCommandsLeaveTheRemarksPanelOpen)
@@ -82,39 +82,39 @@ TEST_F(Form1Report, BothCommandsLeaveTheRemarksPanelOpen)
     for (bool prices : {false, true})
         for (bool shown : {false, true})
             for (const char* caption : {"打开备注(&B)", "关闭备注(&B)"}) {
-                form->Frame2->setVisible(shown);
-                form->beizhu->setText(QString::fromUtf8(caption));
-                form->Frame1->setVisible(true);
-                form->shejihanliang->setText(QStringLiteral("退出配方化验校正(&J)"));
-                (prices ? form->hanbeizhudayin : form->dayin)->trigger();
-                EXPECT_FALSE(form->Frame2->isHidden()) << prices << shown << caption;
-                EXPECT_EQ(form->beizhu->text(), "关闭备注(&B)");
-                EXPECT_TRUE(form->Frame1->isHidden());
-                EXPECT_EQ(form->shejihanliang->text(), "进入配方化验校正(&J)");
+                form->controls().Frame2->setVisible(shown);
+                form->controls().beizhu->setText(QString::fromUtf8(caption));
+                form->controls().Frame1->setVisible(true);
+                form->controls().shejihanliang->setText(QStringLiteral("退出配方化验校正(&J)"));
+                (prices ? form->controls().hanbeizhudayin : form->controls().dayin)->trigger();
+                EXPECT_FALSE(form->controls().Frame2->isHidden()) << prices << shown << caption;
+                EXPECT_EQ(form->controls().beizhu->text(), "关闭备注(&B)");
+                EXPECT_TRUE(form->controls().Frame1->isHidden());
+                EXPECT_EQ(form->controls().shejihanliang->text(), "进入配方化验校正(&J)");
             }
 }
 
 TEST_F(Form1Report, AClosedWindowIsMadeAnewByTheNextPrint)
 {
-    form->dayin->trigger();
+    form->controls().dayin->trigger();
     ASSERT_NE(window(), nullptr);
     window()->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window(), nullptr);
-    form->dayin->trigger();
+    form->controls().dayin->trigger();
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(cell(1, 4), "尿素");
 }
 
 TEST_F(Form1Report, AWindowThatCannotBeMadeIsReportedOnceAndThePrintStops)
 {
-    form->makeReportWindow = [] { return static_cast<wek_dayin*>(nullptr); };
-    form->hanbeizhudayin->trigger();
+    form->controls().makeReportWindow = [] { return static_cast<wek_dayin*>(nullptr); };
+    form->controls().hanbeizhudayin->trigger();
     ASSERT_EQ(dialogs->messages().size(), 1);
     EXPECT_EQ(dialogs->lastMessage(), "打印窗口无法打开,不能打印报表。");
-    EXPECT_TRUE(form->dayinfangshi.isEmpty());
-    form->makeReportWindow = []() -> wek_dayin* { throw std::bad_alloc(); };
-    form->dayin->trigger();
+    EXPECT_EQ(form->state().dayinfangshi, PrintMode::Plain);
+    form->controls().makeReportWindow = []() -> wek_dayin* { throw std::bad_alloc(); };
+    form->controls().dayin->trigger();
     EXPECT_EQ(dialogs->messages().size(), 2);
     EXPECT_EQ(window(), nullptr);
 }

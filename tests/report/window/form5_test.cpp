@@ -51,7 +51,7 @@ protected:
         Form1Fixture::SetUp();
         if (HasFatalFailure()) return;
         Form5::screenWidth = [this] { return screen; };
-        form->Label1[0]->setText(QStringLiteral("金丰复合肥厂"));
+        form->setCompanyName(QStringLiteral("金丰复合肥厂"));
         useFormulas(31);
     }
     void TearDown() override
@@ -70,14 +70,14 @@ protected:
         std::vector<Formula> formulas;
         for (int i = 1; i <= count; ++i) formulas.push_back(queryFormula(i));
         testing::addFormulas(path, formulas);
-        form->Data1->setDatabaseName(path);
+        form->controls().Data1->setDatabaseName(path);
     }
     Form5* open()
     {
-        form->zonghechaxun->trigger();
+        form->controls().zonghechaxun->trigger();
         return window();
     }
-    Form5* window() const { return qobject_cast<Form5*>(form->queryWindow_.data()); }
+    Form5* window() const { return qobject_cast<Form5*>(form->queryWindow()); }
     QString cell(Form5* w, int row, int column) const { return w->rowLabels(row)[std::size_t(column)]->text(); }
     QString pageLine(Form5* w) const { return w->yema[0]->text() + "/" + w->yema[1]->text(); }
 
@@ -92,7 +92,7 @@ TEST_F(Form5Test, EveryMenuItemDoesItsCommand)
     const auto observe = [this](Form5* w) {
         QStringList parts{pageLine(w), w->Label1[17]->text(), cell(w, 0, kColBianhao),
                           QString::number(w->isVisible()),
-                          QString::number(form->reportWindow_ && form->reportWindow_->isVisible()),
+                          QString::number(form->reportWindow() && form->reportWindow()->isVisible()),
                           QString::number(dialogs->asked.size())};
         for (QAction* a : w->caidan->findChildren<QAction*>()) parts << QString::number(a->isChecked());
         return parts.join('|');
@@ -120,7 +120,7 @@ TEST_F(Form5Test, EveryMenuItemDoesItsCommand)
         form->closeQueryWindow();
         form->closeReportWindow();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (form->zonghechaxun->text() != QStringLiteral("打开综合查询(&Z)")) form->zonghechaxun->trigger();
+        if (form->controls().zonghechaxun->text() != QStringLiteral("打开综合查询(&Z)")) form->controls().zonghechaxun->trigger();
     }
 }
 
@@ -131,10 +131,10 @@ TEST_F(Form5Test, TheMenuItemOpensAFreshWindowInDateOrderAndClosesIt)
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->isWindow());
     EXPECT_EQ(w->windowTitle(), "Talvenor-综合查询");
-    EXPECT_EQ(form->zonghechaxun->text(), kClosed);
+    EXPECT_EQ(form->controls().zonghechaxun->text(), kClosed);
     EXPECT_EQ(w->Label1[0]->text(), "金丰复合肥厂");
     EXPECT_EQ(w->Label1[17]->text(), "综合查询(显示全部）");
-    EXPECT_EQ(w->databaseName, form->Data1->databaseName());
+    EXPECT_EQ(w->databaseName, form->controls().Data1->databaseName());
     EXPECT_EQ(pageLine(w), "1/3");
     // Date order: the 1st of June first, though its number sorts last.
     EXPECT_EQ(cell(w, 0, kColRiqi), "2022. 6. 1");
@@ -148,7 +148,7 @@ TEST_F(Form5Test, TheMenuItemOpensAFreshWindowInDateOrderAndClosesIt)
     EXPECT_TRUE(dialogs->messages().isEmpty());
 
     // A company name changed meanwhile shows only at the next opening.
-    form->Label1[0]->setText(QStringLiteral("新厂名"));
+    form->setCompanyName(QStringLiteral("新厂名"));
     EXPECT_EQ(w->Label1[0]->text(), "金丰复合肥厂");
 
     // Another sort, the filter and page 2, then closed from its own menu and opened again:
@@ -159,7 +159,7 @@ TEST_F(Form5Test, TheMenuItemOpensAFreshWindowInDateOrderAndClosesIt)
     w->tuichu->trigger();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window(), nullptr);
-    EXPECT_EQ(form->zonghechaxun->text(), kOpen);
+    EXPECT_EQ(form->controls().zonghechaxun->text(), kOpen);
 
     w = open();
     ASSERT_NE(w, nullptr);
@@ -172,15 +172,15 @@ TEST_F(Form5Test, TheMenuItemOpensAFreshWindowInDateOrderAndClosesIt)
     EXPECT_TRUE(w->yidong[0]->isChecked());
 
     // The menu item again closes it; so does the close box.
-    form->zonghechaxun->trigger();
+    form->controls().zonghechaxun->trigger();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window(), nullptr);
-    EXPECT_EQ(form->zonghechaxun->text(), kOpen);
+    EXPECT_EQ(form->controls().zonghechaxun->text(), kOpen);
     w = open();
     w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window(), nullptr);
-    EXPECT_EQ(form->zonghechaxun->text(), kOpen);
+    EXPECT_EQ(form->controls().zonghechaxun->text(), kOpen);
 }
 
 TEST_F(Form5Test, SortOrdersAndTheLabFilterReloadOnPageOne)
@@ -257,7 +257,7 @@ TEST_F(Form5Test, AnEmptyDatabaseShowsOneBlankPage)
 
 TEST_F(Form5Test, ADatabaseThatCannotBeReadIsReportedAndTheWindowStaysUsable)
 {
-    form->Data1->setDatabaseName(dir.path() + QStringLiteral("/数据库/不存在"));
+    form->controls().Data1->setDatabaseName(dir.path() + QStringLiteral("/数据库/不存在"));
     Form5* w = open();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(dialogs->messages().size(), 1);
@@ -272,7 +272,7 @@ TEST_F(Form5Test, ThePageReportPrintsWhatTheWindowShows)
     Form5* w = open();
     w->Option1[1]->click();
     w->Command2->click();
-    auto* report = qobject_cast<wek_dayin*>(form->reportWindow_.data());
+    auto* report = qobject_cast<wek_dayin*>(form->reportWindow());
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(report->isVisible());
     const report::ReportGrid& g = report->ReportX1->grid();
@@ -294,7 +294,7 @@ TEST_F(Form5Test, ThePageReportPrintsWhatTheWindowShows)
     EXPECT_EQ(g.cell(11, 21).text, "3");
     EXPECT_EQ(g.cell(1, 5).text, "2022. 6.31");
     EXPECT_TRUE(dialogs->messages().isEmpty());
-    form->dayin->trigger();
+    form->controls().dayin->trigger();
     EXPECT_EQ(g.columns(), 11);
     w->Command2->click();
     EXPECT_EQ(g.columns(), 16);
@@ -332,7 +332,7 @@ TEST_F(Form5Test, PlacedByTheScreenWidth)
     w->waikuang->move(30, 40);
     w->Timer1_Timer();
     EXPECT_EQ(w->waikuang->pos(), QPoint(0, 0));
-    form->zonghechaxun->trigger();
+    form->controls().zonghechaxun->trigger();
 
     screen = 801;
     w = open();
@@ -355,19 +355,19 @@ TEST_F(Form5Test, ADatabaseChangeAndTheMainWindowsCloseCloseIt)
     dialogs->answers = {MsgResult::No};
     form->shujuku1_Click(0);
     EXPECT_NE(window(), nullptr);
-    EXPECT_EQ(form->zonghechaxun->text(), kClosed);
+    EXPECT_EQ(form->controls().zonghechaxun->text(), kClosed);
     dialogs->answers = {MsgResult::Yes};
     form->shujuku1_Click(0);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window(), nullptr);
-    EXPECT_EQ(form->zonghechaxun->text(), kOpen);
+    EXPECT_EQ(form->controls().zonghechaxun->text(), kOpen);
 
     QPointer<Form5> w = open();
     form->show();
     form->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
-    EXPECT_EQ(form->zonghechaxun->text(), kOpen);
+    EXPECT_EQ(form->controls().zonghechaxun->text(), kOpen);
 }
 
 TEST_F(Form5Test, ScreenshotsOfAPageAndItsReport)
@@ -376,7 +376,7 @@ TEST_F(Form5Test, ScreenshotsOfAPageAndItsReport)
     QApplication::processEvents();
     EXPECT_TRUE(testing::matchesPicture(w, QStringLiteral("combined_query")));
     w->Command2->click();
-    auto* report = qobject_cast<wek_dayin*>(form->reportWindow_.data());
+    auto* report = qobject_cast<wek_dayin*>(form->reportWindow());
     ASSERT_NE(report, nullptr);
     report->resize(1200, 800);
     QApplication::processEvents();

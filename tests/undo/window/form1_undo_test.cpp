@@ -1,6 +1,7 @@
 // The undo panel on a real main window: recording by the refresh, the two buttons, and
 // a fresh history for every edit.
 #include "app/window/form1_fixture.h"
+#include "undo/window/form1_undo.h"
 #include "record/window/form1_sheet_binder.h"
 #include "platform/twips.h"
 #include "platform/window/ui_controls.h"
@@ -20,15 +21,15 @@ protected:
     }
     void expectPanel(const char* counter, bool undo, bool redo)
     {
-        EXPECT_EQ(form->Label4->text(), QString::fromUtf8(counter));
-        EXPECT_EQ(form->Command1[0]->isEnabled(), undo);
-        EXPECT_EQ(form->Command1[1]->isEnabled(), redo);
+        EXPECT_EQ(form->controls().Label4->text(), QString::fromUtf8(counter));
+        EXPECT_EQ(form->controls().Command1[0]->isEnabled(), undo);
+        EXPECT_EQ(form->controls().Command1[1]->isEnabled(), redo);
     }
     // The window's copy of the history's current and highest position.
     void expectPositions(int current, int highest)
     {
-        EXPECT_EQ(form->chexiaoweizhi, current);
-        EXPECT_EQ(form->chexiaozuida, highest);
+        EXPECT_EQ(undoHistoryOf(*form).chexiaoweizhi(), current);
+        EXPECT_EQ(undoHistoryOf(*form).chexiaozuida(), highest);
     }
 };
 
@@ -38,22 +39,22 @@ TEST_F(UndoPanelTest, TypeUndoRedo)
     form->Timer1_Timer();
     expectPanel("操作: 0/0", false, false);
 
-    const QString before = form->mingcheng[0]->text();
+    const QString before = form->controls().mingcheng[0]->text();
     ASSERT_FALSE(before.isEmpty());
-    form->mingcheng[0]->setText(before + QStringLiteral("a"));
+    form->controls().mingcheng[0]->setText(before + QStringLiteral("a"));
     form->Timer1_Timer();
     expectPanel("操作: 1/1", true, false);
     expectPositions(2, 2);
 
-    form->listmingcheng->setVisible(true);
+    form->controls().listmingcheng->setVisible(true);
     form->Command1_Click(0);
-    EXPECT_TRUE(form->listmingcheng->isHidden());
-    EXPECT_EQ(form->mingcheng[0]->text(), before);
+    EXPECT_TRUE(form->controls().listmingcheng->isHidden());
+    EXPECT_EQ(form->controls().mingcheng[0]->text(), before);
     form->Timer1_Timer();  // the sheet equals the snapshot: nothing recorded
     expectPanel("操作: 0/1", false, true);
 
     form->Command1_Click(1);
-    EXPECT_EQ(form->mingcheng[0]->text(), before + QStringLiteral("a"));
+    EXPECT_EQ(form->controls().mingcheng[0]->text(), before + QStringLiteral("a"));
     form->Timer1_Timer();
     expectPanel("操作: 1/1", true, false);
 }
@@ -62,10 +63,10 @@ TEST_F(UndoPanelTest, ButtonsDoNothingAtTheEndsOfTheHistory)
 {
     form->nengfoubianji(true);
     form->Timer1_Timer();
-    const QString name = form->fuhefeimingcheng->text();
+    const QString name = form->controls().fuhefeimingcheng->text();
     form->Command1_Click(0);
     form->Command1_Click(1);
-    EXPECT_EQ(form->fuhefeimingcheng->text(), name);
+    EXPECT_EQ(form->controls().fuhefeimingcheng->text(), name);
     expectPositions(1, 1);
 }
 
@@ -80,35 +81,35 @@ TEST_F(UndoPanelTest, EitherButtonClosesEveryPickListEvenWhenNothingMoves)
             EXPECT_TRUE(list->isHidden()) << list->objectName().toStdString() << " button " << button;
         }
     }
-    EXPECT_EQ(form->chexiaoweizhi, 1);
+    EXPECT_EQ(undoHistoryOf(*form).chexiaoweizhi(), 1);
 }
 
 TEST_F(UndoPanelTest, UndoRestoresARowTickWithItsAmountBox)
 {
     form->nengfoubianji(true);
-    form->Check1[4]->setValue(1);
+    form->controls().Check1[4]->setValue(1);
     form->Timer1_Timer();
-    form->Check1[4]->setValue(0);
+    form->controls().Check1[4]->setValue(0);
     form->Timer1_Timer();
-    EXPECT_TRUE(form->shuliang[4]->isEnabled());
+    EXPECT_TRUE(form->controls().shuliang[4]->isEnabled());
 
     form->Command1_Click(0);
-    EXPECT_EQ(form->Check1[4]->value(), 1);
-    EXPECT_FALSE(form->shuliang[4]->isEnabled());
-    EXPECT_EQ(backColor(form->shuliang[4]), rgb(214, 223, 247));
+    EXPECT_EQ(form->controls().Check1[4]->value(), 1);
+    EXPECT_FALSE(form->controls().shuliang[4]->isEnabled());
+    EXPECT_EQ(backColor(form->controls().shuliang[4]), rgb(214, 223, 247));
 
     form->Command1_Click(1);
-    EXPECT_EQ(form->Check1[4]->value(), 0);
-    EXPECT_TRUE(form->shuliang[4]->isEnabled());
-    EXPECT_EQ(backColor(form->shuliang[4]), rgb(240, 230, 234));
+    EXPECT_EQ(form->controls().Check1[4]->value(), 0);
+    EXPECT_TRUE(form->controls().shuliang[4]->isEnabled());
+    EXPECT_EQ(backColor(form->controls().shuliang[4]), rgb(240, 230, 234));
 }
 
 TEST_F(UndoPanelTest, FieldsOutsideTheSnapshotRecordNothing)
 {
     form->nengfoubianji(true);
     form->Timer1_Timer();
-    form->Combo3->setText(QStringLiteral("9.0"));
-    form->Check3->setValue(form->Check3->value() == 0 ? 1 : 0);
+    form->controls().Combo3->setText(QStringLiteral("9.0"));
+    form->controls().Check3->setValue(form->controls().Check3->value() == 0 ? 1 : 0);
     form->Timer1_Timer();
     expectPanel("操作: 0/0", false, false);
 }
@@ -117,7 +118,7 @@ TEST_F(UndoPanelTest, EveryEditStartsAFreshHistory)
 {
     form->nengfoubianji(true);
     form->Timer1_Timer();
-    form->zhibiao->setText(QStringLiteral("张三"));
+    form->controls().zhibiao->setText(QStringLiteral("张三"));
     form->Timer1_Timer();
     form->Command1_Click(0);
     expectPanel("操作: 1/1", false, true);  // the label follows at the next pass
@@ -126,13 +127,13 @@ TEST_F(UndoPanelTest, EveryEditStartsAFreshHistory)
     form->nengfoubianji(false);
     form->nengfoubianji(true);
     expectPanel("操作: 0/0", false, false);
-    const QString zhibiao = form->zhibiao->text();
+    const QString zhibiao = form->controls().zhibiao->text();
     form->Command1_Click(1);  // nothing of the earlier edit to redo into this one
-    EXPECT_EQ(form->zhibiao->text(), zhibiao);
+    EXPECT_EQ(form->controls().zhibiao->text(), zhibiao);
 
     form->Timer1_Timer();
     expectPanel("操作: 0/0", false, false);
-    EXPECT_EQ(form->chexiaoweizhi, 1);
+    EXPECT_EQ(undoHistoryOf(*form).chexiaoweizhi(), 1);
 }
 
 // The control of one field undo restores, as the binder finds it.
@@ -184,10 +185,10 @@ TEST_F(UndoPanelTest, EveryFieldOfTheSnapshotIsRecordedAndRestored)
     for (const auto& [name, control] : snapshotControls(*form)) {
         ASSERT_TRUE(control.text || control.tick || control.memo) << name;
         const QString before = control.read();
-        const int position = form->chexiaoweizhi;
+        const int position = undoHistoryOf(*form).chexiaoweizhi();
         control.change();
         form->Timer1_Timer();
-        EXPECT_EQ(form->chexiaoweizhi, position + 1) << name;
+        EXPECT_EQ(undoHistoryOf(*form).chexiaoweizhi(), position + 1) << name;
         form->Command1_Click(0);
         EXPECT_EQ(control.read(), before) << name;
     }
@@ -201,22 +202,22 @@ TEST_F(UndoPanelTest, UndoAndRedoOfAnyFieldRecordNothingOfTheirOwn)
         control.change();
         form->Timer1_Timer();
         const QString changed = control.read();
-        const int highest = form->chexiaozuida;
+        const int highest = undoHistoryOf(*form).chexiaozuida();
 
         // What the restore writes, and whatever the controls do in reaction to it, leaves
         // the sheet equal to the snapshot it came from: the next pass stores nothing and
         // the step ahead stays available.
         form->Command1_Click(0);
         form->Timer1_Timer();
-        EXPECT_EQ(form->chexiaoweizhi, highest - 1) << name;
-        EXPECT_EQ(form->chexiaozuida, highest) << name;
-        EXPECT_TRUE(form->Command1[1]->isEnabled()) << name;
+        EXPECT_EQ(undoHistoryOf(*form).chexiaoweizhi(), highest - 1) << name;
+        EXPECT_EQ(undoHistoryOf(*form).chexiaozuida(), highest) << name;
+        EXPECT_TRUE(form->controls().Command1[1]->isEnabled()) << name;
 
         form->Command1_Click(1);
         form->Timer1_Timer();
         EXPECT_EQ(control.read(), changed) << name;
-        EXPECT_EQ(form->chexiaoweizhi, highest) << name;
-        EXPECT_EQ(form->chexiaozuida, highest) << name;
+        EXPECT_EQ(undoHistoryOf(*form).chexiaoweizhi(), highest) << name;
+        EXPECT_EQ(undoHistoryOf(*form).chexiaozuida(), highest) << name;
     }
 }
 
@@ -230,17 +231,17 @@ TEST_F(UndoPanelTest, AnEmptySheetStoresNothingAndCountsFromMinusOne)
     expectPanel("操作: -1/-1", false, false);
     expectPositions(0, 0);
 
-    form->zhibiao->setText(QStringLiteral("王五"));
+    form->controls().zhibiao->setText(QStringLiteral("王五"));
     form->Timer1_Timer();
     expectPanel("操作: 0/0", false, false);
-    EXPECT_EQ(form->chexiaoweizhi, 1);
+    EXPECT_EQ(undoHistoryOf(*form).chexiaoweizhi(), 1);
 }
 
 TEST_F(UndoPanelTest, BrowseStateDropsTheHistoryAndKeepsTheCounterText)
 {
     form->nengfoubianji(true);
     form->Timer1_Timer();
-    form->zhibiao->setText(QStringLiteral("赵六"));
+    form->controls().zhibiao->setText(QStringLiteral("赵六"));
     form->Timer1_Timer();
     expectPanel("操作: 1/1", true, false);
 
