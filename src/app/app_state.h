@@ -74,6 +74,9 @@ struct DatabaseState {
     QString shujukumingcheng;   // database named while the password dialog asks
     QString yuanshujuku;        // file name of the database a copy-to began in
     double bianhaomax = 0;      // largest formula number of the current database
+    // The last pass met labels alike but for blanks, or none was made: then any write may
+    // change which label stands for a product, and the labels are read again after it.
+    bool labelsAlike = true;
     SwitchReason fuzhidaobiaozhi = SwitchReason::Chosen;
     RequeryFlag shuaxinbiaozhi = RequeryFlag::None;
 

@@ -621,38 +621,38 @@ TEST_P(RealWindowNoDatabaseTest, AddIsRefusedUntilANewDatabaseTakesTheRecord)
     ASSERT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join('|').toStdString();
     EXPECT_TRUE(dialogs->lastMessage().contains(QDir::toNativeSeparators(current)))
         << dialogs->lastMessage().toStdString();
-    ASSERT_TRUE(waitFor([this] { return form->Data1->caption() == counterError(); }))
-        << "the counter reads " << form->Data1->caption().toStdString();
-    EXPECT_EQ(form->Data1->recordset(), nullptr);
+    ASSERT_TRUE(waitFor([this] { return form->controls().Data1->caption() == counterError(); }))
+        << "the counter reads " << form->controls().Data1->caption().toStdString();
+    EXPECT_EQ(form->controls().Data1->recordset(), nullptr);
 
-    ASSERT_NO_FATAL_FAILURE(expectRefused(0, {form->wek_tianjia}, QStringLiteral("添加")));
-    ASSERT_NO_FATAL_FAILURE(expectRefused(1, {form->bianji[0]}, QStringLiteral("添加")));
-    EXPECT_EQ(form->Data1->caption(), counterError());
+    ASSERT_NO_FATAL_FAILURE(expectRefused(0, {form->controls().wek_tianjia}, QStringLiteral("添加")));
+    ASSERT_NO_FATAL_FAILURE(expectRefused(1, {form->controls().bianji[0]}, QStringLiteral("添加")));
+    EXPECT_EQ(form->controls().Data1->caption(), counterError());
     expectFixedDatabasesUnchanged();
 
     dialogs->expected = {QStringLiteral("确实_新建数据库_吗?")};
     const int inputsBefore = dialogs->count(ScriptedDialogs::Asked::Input);
-    ASSERT_NO_FATAL_FAILURE(choose(4, {form->shujuku, form->shujuku1[0]}));
-    ASSERT_TRUE(waitFor([this] { return form->Data1->recordset() != nullptr && form->isEnabled(); }))
+    ASSERT_NO_FATAL_FAILURE(choose(4, {form->controls().shujuku, form->controls().shujuku1[0]}));
+    ASSERT_TRUE(waitFor([this] { return form->controls().Data1->recordset() != nullptr && form->isEnabled(); }))
         << dialogs->messages().join('|').toStdString();
     EXPECT_EQ(dialogs->count(ScriptedDialogs::Asked::Input), inputsBefore);
     const QString made = setting(kSettingsDatabaseName);
     const QString madePath = formulaDatabasePath(dir.path(), made);
     ASSERT_FALSE(made.isEmpty());
     EXPECT_NE(madePath, current);
-    EXPECT_EQ(form->Data1->databaseName(), madePath);
-    ASSERT_TRUE(waitFor([this] { return form->Data1->caption() != counterError(); }));
+    EXPECT_EQ(form->controls().Data1->databaseName(), madePath);
+    ASSERT_TRUE(waitFor([this] { return form->controls().Data1->caption() != counterError(); }));
     // A copy of the template: its records and no more.
     const int rows = fixedBefore.front().rows;
     EXPECT_EQ(formulaCount(madePath), rows);
 
     dialogs->expected = {QStringLiteral("确实要_添加_吗?")};
-    ASSERT_NO_FATAL_FAILURE(choose(0, {form->wek_tianjia}));
+    ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().wek_tianjia}));
     ASSERT_TRUE(waitFor([this] { return editing(); }));
     const QString product = QStringLiteral("15-15-15");
-    ASSERT_NO_FATAL_FAILURE(typeInto(form->fuhefeimingcheng, product));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->controls().fuhefeimingcheng, product));
     dialogs->expected = {QStringLiteral("确实要_保存_吗?")};
-    ASSERT_NO_FATAL_FAILURE(choose(0, {form->baocun}));
+    ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().baocun}));
     ASSERT_TRUE(waitFor([this] { return !editing(); })) << dialogs->messages().join('|').toStdString();
 
     EXPECT_EQ(formulaCount(madePath), rows + 1);

@@ -7,6 +7,7 @@
 #include "database/window/form3.h"
 #include "database/password_rules.h"
 #include "database/record_edit_rules.h"
+#include "database/record_scan.h"
 #include "database/record_sources.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
@@ -25,6 +26,39 @@ namespace talvenor {
 
 namespace {
 
+// What a write is about to change: a record added, or the product values of the record it
+// replaces or deletes (nothing when they cannot be read: the labels are then read again).
+struct WriteStart {
+    bool added = false;
+    std::optional<ProductValues> product;
+};
+
+WriteStart writeStart(const Recordset& rs)
+{
+    WriteStart start;
+    start.added = rs.editMode() == Recordset::EditMode::Add;
+    const std::optional<std::int64_t> key = rs.currentKey();
+    if (!start.added && key) {
+        try {
+            start.product = storedProduct(*rs.database(), *key);
+        } catch (const DbError&) {
+        }
+    }
+    return start;
+}
+
+// Whether the write just made left the set of products, and so the query menu, as it was.
+bool productsKept(const Recordset& rs, const WriteStart& start, bool deleted)
+{
+    const std::optional<std::int64_t> written = rs.lastWrittenKey();
+    if (!written || (!start.added && !start.product))
+        return false;
+    try {
+        return productsKeptByWrite(*rs.database(), start.product, *written, deleted);
+    } catch (const DbError&) {
+        return false;
+    }
+}
 
 // A busy text in the data control's caption for a tenth of a second while the window
 // repaints; the user's input waits for the operation.
@@ -231,6 +265,7 @@ void Form1::deleteRecord()
     Timer1->stop();
     setCursor(Qt::WaitCursor);
     busyPause(*this, QStringLiteral("  正在删除,请稍侯..."));
+    const WriteStart before = writeStart(*rs);
     try {
         rs->remove();
     } catch (const DbError& e) {
@@ -245,7 +280,7 @@ void Form1::deleteRecord()
     if (rs->eof() && rs->recordCount() > 0)
         rs->moveLast();
     state_.edit.zhizheng = std::max(0, rs->absolutePosition());
-    xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    xunzhaobianhaomax_and_chongzhichaxuncaidan(productsKept(*rs, before, true));
     showRecordAt(state_.edit.zhizheng);
     Timer1->start();
     unsetCursor();
@@ -265,6 +300,7 @@ bool Form1::baocun_Click()
     setCursor(Qt::WaitCursor);
     busyPause(*this, QStringLiteral("  正在保存,请稍侯..."));
     const RecordIdentity identity = recordIdentity(sheetValue());
+    const WriteStart before = Data1->recordset() ? writeStart(*Data1->recordset()) : WriteStart();
     try {
         Data1->updateRecord();
     } catch (const DbError& e) {
@@ -277,7 +313,7 @@ bool Form1::baocun_Click()
     // The largest-number pass reads the table again and leaves it in date order with the
     // date item checked, whatever order was checked before: a sort in the checked order
     // first would be replaced at once, and would only cost a second reading of the table.
-    xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    xunzhaobianhaomax_and_chongzhichaxuncaidan(Data1->recordset() && productsKept(*Data1->recordset(), before, false));
     std::optional<int> at;
     try {
         at = findRecord(identity);

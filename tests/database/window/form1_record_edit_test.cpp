@@ -3,6 +3,7 @@
 #include "app/window/form1_fixture.h"
 #include "database/window/form3.h"
 #include "database/record_edit_rules.h"
+#include "database/record_scan.h"
 #include "database/scratch_formulas.h"
 #include "platform/recordset.h"
 #include "platform/window/ui_controls.h"
@@ -381,3 +382,48 @@ TEST_F(CopyToTest, ASwitchThatFailsEndsTheCopyOnTheSource)
 }
 
 }  // namespace
+
+// After every save and delete the query menu and the largest number are those a fresh
+// pass over the file gives: a write that keeps the set of products leaves the menu as it
+// stands, one that brings or takes away a product changes it.
+TEST_F(RecordEditTest, AfterEveryWriteTheQueryMenuIsThatOfAFreshPass)
+{
+    const auto check = [&](const char* step) {
+        const FormulaScan fresh = scanFormulas(*rs().database());
+        QStringList menu;
+        for (std::size_t i = 2; i < form->controls().chakanmingcheng1.size(); ++i)
+            menu << form->controls().chakanmingcheng1[i]->data().toString();
+        EXPECT_EQ(menu, fresh.labels) << step;
+        EXPECT_EQ(form->state().database.bianhaomax, fresh.largestNumber) << step;
+    };
+    check("start");
+    struct Step {
+        const char* what;
+        int item;            // of the edit menu: 0 add, 1 copy, 3 modify, 5 delete
+        const char* name;    // typed as the product name, when given
+        const char* number;  // typed as the formula number, when given
+    } steps[] = {
+        {"an amount changed", 3, nullptr, nullptr},
+        {"the number changed", 3, nullptr, "  99"},
+        {"the product renamed to a new one", 3, "新品", nullptr},
+        {"a copy", 1, nullptr, nullptr},
+        {"the copy deleted, the product still held", 5, nullptr, nullptr},
+        {"a product of its own added", 0, "加的", nullptr},
+        {"a record of a product held elsewhere renamed", 3, "乙", nullptr},
+        {"the last record of a product deleted", 5, nullptr, nullptr},
+        {"the only record of the largest number deleted", 5, nullptr, nullptr},
+    };
+    for (const Step& s : steps) {
+        form->bianji_Click(s.item);
+        if (s.item != 5) {
+            ASSERT_TRUE(editing()) << s.what;
+            if (s.name)
+                type(form->controls().fuhefeimingcheng, s.name);
+            if (s.number)
+                type(form->controls().peifangbianhao, s.number);
+            type(form->controls().shuliang[0], "123");
+            ASSERT_TRUE(form->baocun_Click()) << s.what;
+        }
+        check(s.what);
+    }
+}
