@@ -253,6 +253,8 @@ void Form5::buildMenu()
         int index;
         bool checkable;
     };
+    // Every item is enabled whenever the menu opens: a move past either end of the
+    // records is answered by its message, not by a greyed item.
     const Command commands[] = {
         {caidan, "第一页(&Y)", &yidong[0], &Form5::yidong_Click, nullptr, 0, true},
         {caidan, "上一页(&C)", &yidong[1], &Form5::yidong_Click, nullptr, 1, true},

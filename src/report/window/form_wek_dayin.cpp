@@ -21,7 +21,8 @@ namespace {
 // The window's commands, one row each: the menu it stands in and its caption there, the
 // window's member that keeps its menu item, the toolbar button that runs it as well (its
 // place counted from 1 with the separators, 0 for none, and its text) and its handler.
-// A row without caption is a separator of its menu.
+// A row without caption is a separator of its menu. Every command is enabled whenever the
+// window shows: it always holds a report to act on, so no state turns one off.
 struct ReportCommand {
     QMenu* wek_dayin::*menu;
     const char* caption;
