@@ -1,6 +1,7 @@
 #pragma once
 // Tests make their scratch database files with the engine directly: the record store
 // itself never creates a file.
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -45,3 +46,38 @@ public:
 private:
     sqlite3* db_ = nullptr;
 };
+
+// The ways the database the settings name can be unusable when the program starts.
+enum class DatabaseFault { Empty, Missing, Directory, Garbage, Locked };
+
+// Makes the fault on the file at `path`: emptied, removed, made a folder or filled with
+// bytes that are no database. A lock is the caller's to hold, in this process or another.
+inline void makeDatabaseFault(const QString& path, DatabaseFault fault)
+{
+    const auto write = [&path](const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    switch (fault) {
+    case DatabaseFault::Empty:
+        write(QByteArray());
+        break;
+    case DatabaseFault::Missing:
+        ASSERT_TRUE(QFile::remove(path));
+        break;
+    case DatabaseFault::Directory:
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkdir(path));
+        break;
+    case DatabaseFault::Garbage: {
+        QByteArray bytes(8192, '\0');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 131 + 7) % 251);
+        write(bytes);
+        break;
+    }
+    case DatabaseFault::Locked:
+        break;
+    }
+}

@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scratch_database.h"
+
 #include <deque>
 #include <memory>
 
@@ -450,7 +452,6 @@ TEST_F(RealWindowTest, ThePasswordIsSetChangedAndRemovedFromTheMenu)
 }
 
 // ------------------------------------------------------------------ without a usable database
-enum class DatabaseFault { Empty, Missing, Directory, Garbage, Locked };
 
 struct DatabaseFaultCase {
     DatabaseFault fault;
@@ -513,49 +514,26 @@ protected:
 
     void makeFault(DatabaseFault fault)
     {
-        const auto write = [this](const QByteArray& bytes) {
-            QFile f(current);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(f.write(bytes), bytes.size());
-        };
-        switch (fault) {
-        case DatabaseFault::Empty:
-            ASSERT_NO_FATAL_FAILURE(write(QByteArray()));
-            break;
-        case DatabaseFault::Missing:
-            ASSERT_TRUE(QFile::remove(current));
-            break;
-        case DatabaseFault::Directory:
-            ASSERT_TRUE(QFile::remove(current));
-            ASSERT_TRUE(QDir().mkdir(current));
-            break;
-        case DatabaseFault::Garbage: {
-            QByteArray bytes(8192, '\0');
-            for (int i = 0; i < bytes.size(); ++i)
-                bytes[i] = char((i * 131 + 7) % 251);
-            ASSERT_NO_FATAL_FAILURE(write(bytes));
-            break;
-        }
-        case DatabaseFault::Locked:
-            // Another program holds the file in an exclusive transaction for as long as the
-            // test runs.
-            lock = std::make_unique<QProcess>();
-            lock->start(QStringLiteral("python3"),
-                        {"-c",
-                         "import sqlite3,sys,time\n"
-                         "c=sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                         "c.execute('BEGIN EXCLUSIVE')\n"
-                         "print('locked', flush=True)\n"
-                         "time.sleep(3600)\n",
-                         current});
-            QByteArray said;
-            ASSERT_TRUE(waitFor([this, &said] {
-                said += lock->readAllStandardOutput();
-                return lock->state() == QProcess::NotRunning || said.contains("locked");
-            })) << "the other program did not take the lock";
-            ASSERT_EQ(lock->state(), QProcess::Running) << lock->readAllStandardError().toStdString();
-            break;
-        }
+        ASSERT_NO_FATAL_FAILURE(makeDatabaseFault(current, fault));
+        if (fault != DatabaseFault::Locked)
+            return;
+        // Another program holds the file in an exclusive transaction for as long as the
+        // test runs.
+        lock = std::make_unique<QProcess>();
+        lock->start(QStringLiteral("python3"),
+                    {"-c",
+                     "import sqlite3,sys,time\n"
+                     "c=sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                     "c.execute('BEGIN EXCLUSIVE')\n"
+                     "print('locked', flush=True)\n"
+                     "time.sleep(3600)\n",
+                     current});
+        QByteArray said;
+        ASSERT_TRUE(waitFor([this, &said] {
+            said += lock->readAllStandardOutput();
+            return lock->state() == QProcess::NotRunning || said.contains("locked");
+        })) << "the other program did not take the lock";
+        ASSERT_EQ(lock->state(), QProcess::Running) << lock->readAllStandardError().toStdString();
     }
 
     // The template and the initial database hold the records and the bytes they held.

@@ -62,7 +62,7 @@ int rowCount(const QString& path)
     return count;
 }
 
-enum class Fault { Empty, Missing, Directory, Garbage, Locked };
+using Fault = DatabaseFault;
 
 struct FaultCase {
     Fault fault;
@@ -92,36 +92,15 @@ protected:
         templ = fixedDatabasePath(dir.path(), kTemplateDatabase);
         initial = fixedDatabasePath(dir.path(), kInitialDatabase);
         templateRows = rowCount(templ);
-        switch (GetParam().fault) {
-        case Fault::Empty:
-            write(QByteArray());
-            break;
-        case Fault::Missing:
-            ASSERT_TRUE(QFile::remove(current));
-            break;
-        case Fault::Directory:
-            ASSERT_TRUE(QFile::remove(current));
-            ASSERT_TRUE(QDir().mkdir(current));
-            break;
-        case Fault::Garbage:
-            write(QByteArray(8192, '\x5a'));
-            break;
-        case Fault::Locked:
+        ASSERT_NO_FATAL_FAILURE(makeDatabaseFault(current, GetParam().fault));
+        if (GetParam().fault == Fault::Locked)
             lock = std::make_unique<OtherProgramLock>(current);
-            break;
-        }
         before = checksums(dir.path() + "/数据库");
     }
     void TearDown() override
     {
         form.reset();
         lock.reset();
-    }
-    void write(const QByteArray& bytes)
-    {
-        QFile f(current);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
     }
     // The program's start: the load, the password dialog's wait and the start-up step.
     void start()
