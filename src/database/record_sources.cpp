@@ -3,6 +3,7 @@
 #include "database/record_scan.h"
 #include "platform/vbnum.h"
 #include "record/columns.h"
+#include "record/schema_upgrade.h"
 
 #include <QSet>
 
@@ -74,10 +75,10 @@ void addFormulaIndexes(const QString& path)
     if (!recordWriteProtection(path).isEmpty())
         return;
     try {
-        const std::shared_ptr<Database> db = Database::open(path);
-        const QString table = QString::fromUtf8(kFormulaTable);
-        if (!db->hasTable(table))
+        const std::shared_ptr<Database> db = openFormulaTableForChange(path);
+        if (!db)
             return;
+        const QString table = QString::fromUtf8(kFormulaTable);
         QSet<QString> present;
         db->forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=?1"), {table},
                        [&present](const std::vector<FieldValue>& row) { present.insert(row[0].value_or(QString())); });

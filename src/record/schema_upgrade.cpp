@@ -9,14 +9,20 @@
 
 namespace talvenor {
 
+std::shared_ptr<Database> openFormulaTableForChange(const QString& path)
+{
+    // Database::open never creates a file: a missing one throws and is left missing.
+    std::shared_ptr<Database> db = Database::open(path);
+    return db->hasTable(QString::fromUtf8(kFormulaTable)) ? db : nullptr;
+}
+
 void upgradeFormulaDatabase(const QString& path)
 {
     try {
-        // Database::open never creates a file: a missing one throws and is left missing.
-        const std::shared_ptr<Database> db = Database::open(path);
-        const QString table = QString::fromUtf8(kFormulaTable);
-        if (!db->hasTable(table))
+        const std::shared_ptr<Database> db = openFormulaTableForChange(path);
+        if (!db)
             return;
+        const QString table = QString::fromUtf8(kFormulaTable);
 
         QSet<QString> present;
         for (const QString& name : db->tableColumns(table))

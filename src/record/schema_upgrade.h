@@ -1,8 +1,17 @@
 #pragma once
 // Brings an older formula database up to the full column list of table 配方.
+#include "platform/recordset.h"
+
 #include <QString>
 
+#include <memory>
+
 namespace talvenor {
+
+// The file at `path` opened to change the schema of its table 配方 (its columns, its
+// indexes); nothing when it holds no such table. Never creates a file: a missing one, or
+// one that is no database, throws DbError.
+std::shared_ptr<Database> openFormulaTableForChange(const QString& path);
 
 // Appends, as text columns in canonical order, every column of kFormulaColumns that table
 // 配方 of the file `path` lacks. Names compare exactly (case and every character count,
