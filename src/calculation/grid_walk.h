@@ -106,19 +106,16 @@ struct InnerLevel {
         inverse = 1.0f / static_cast<float>(wholeStep);
     }
     // The values 0, step, ... at most the bound and the rest (0 or more): a whole value
-    // is at most the rest exactly when it is at most the rest's whole part. The quotient
-    // by the step is taken by the product with its inverse, which is off by at most one
-    // for whole parts below the bound (below 2^20), and put right.
+    // is at most the rest exactly when it is at most the rest's whole part, and a rest
+    // beyond the bound allows every value. The quotient by the step is taken by the
+    // product with its inverse, which is off by at most one for whole parts up to the
+    // bound (below 2^20), and put right. No branch: rows of every length follow each other.
     int points(float rest) const
     {
-        if (rest >= bound)
-            return values;
-        const int whole = static_cast<int>(rest);
+        const int whole = static_cast<int>(std::min(rest, bound));
         int q = static_cast<int>(static_cast<float>(whole) * inverse);
-        if ((q + 1) * wholeStep <= whole)
-            ++q;
-        else if (q * wholeStep > whole)
-            --q;
+        q += (q + 1) * wholeStep <= whole ? 1 : 0;
+        q -= q * wholeStep > whole ? 1 : 0;
         return q + 1;
     }
 };
@@ -165,8 +162,9 @@ void packTask(const GridPlan& plan, const GridTask& task, bool whole, Packer& pa
 }
 
 // Walks the points of a piece tile by tile (grids of whole numbers with two or more
-// items): the positions before the last three keep the tile's amounts in c, and each
-// point's b, a and rest go into the lanes, rows one after the other; consume(points)
+// items): the positions before the last three (or four) keep the tile's amounts in c, the
+// tile's rest is the one the walk had at its top level, and each point's d, b and a go
+// into the lanes, rows one after the other; consume(points)
 // gets the lanes whenever they are full and at the end of every tile, so that the lanes
 // handed over never mix two tiles.
 template <class Consume>
@@ -186,8 +184,11 @@ public:
             return lanes.b[l];
         if (k == roles.a)
             return lanes.a[l];
-        if (k == roles.last)
-            return lanes.rest[l] - lanes.a[l];
+        if (k == roles.last) {
+            const float d = roles.d >= 0 ? lanes.d[l] : 0.0f;
+            const float b = roles.b >= 0 ? lanes.b[l] : 0.0f;
+            return ((lanes.rest - d) - b) - lanes.a[l];
+        }
         if (k == roles.d)
             return lanes.d[l];
         return c[k];
@@ -211,8 +212,12 @@ public:
         roles.d = n >= 4 && task.depth <= n - 4 ? pos_[n - 4] : -1;
         d_ = 0;
         const InnerLevel inner(plan_, pos_);
-        if (task.depth >= n - 2) {  // one row, its b fixed by the piece (none with two items)
-            row(n >= 3 ? task.c[roles.b] : 0.0f, task.rest, inner);
+        if (task.depth >= n - 2) {
+            // One row, its b fixed by the piece (none with two items): the item keeps the
+            // piece's amount, and the tile's rest is the piece's.
+            roles.b = -1;
+            lanes.rest = task.rest;
+            row(0.0f, task.rest, inner);
             flush();
             return;
         }
@@ -222,20 +227,25 @@ public:
 private:
     typedef float v4 __attribute__((vector_size(16)));
     static void store(float* p, const v4& v) { std::memcpy(p, &v, sizeof v); }
+    // The longest row written over a fixed span: the lanes have room for it beyond the
+    // last lane a row may start on.
+    static constexpr int kShortRow = 32;
+    static_assert(kShortRow <= kLaneSlack);
 
     void level(int j, float rest, const InnerLevel& inner)
     {
         const int item = pos_[j];
         const float bound = plan_.limit[item];
         const float step = plan_.step[item];
-        const bool rows = j == plan_.n - 3;
-        for (float a = 0; a <= bound; a = a + step) {
-            const float r = rest - a;
-            if (r < 0)
-                break;  // larger amounts only leave less
-            if (rows) {
-                row(a, r, inner);
-            } else {
+        if (j == tileTop_)
+            lanes.rest = rest;
+        if (j == plan_.n - 3) {
+            rows(rest, bound, step, inner);
+        } else {
+            for (float a = 0; a <= bound; a = a + step) {
+                const float r = rest - a;
+                if (r < 0)
+                    break;  // larger amounts only leave less
                 if (item == roles.d)
                     d_ = a;
                 else
@@ -247,6 +257,43 @@ private:
             flush();
     }
 
+    // The rows of b = 0, step, ... with the rest left after each. A row shorter than
+    // kShortRow that ends before the lanes are full is written whole vectors at a time
+    // over a span as long as the longest row, whatever its own length (the next row
+    // overwrites what lies beyond it): the same stores for every row, so no row's length
+    // decides a branch. Other rows are written as they come.
+    void rows(float rest, float bound, float step, const InnerLevel& inner)
+    {
+        const int span = (inner.values + 3) / 4 * 4;
+        const bool shortRows = span <= kShortRow;
+        v4 as[kShortRow / 4];  // the values of a, the same in every short row
+        const v4 iota = {0, 1, 2, 3};
+        for (int l = 0; l < kShortRow; l += 4)
+            as[l / 4] = (iota + static_cast<float>(l)) * inner.step;
+        const v4 ds = v4{} + d_;
+        int f = fill;  // kept apart from the lanes, which the stores may alias
+        for (float b = 0; b <= bound; b = b + step) {
+            const float r = rest - b;
+            if (r < 0)
+                break;  // larger amounts only leave less
+            const int count = inner.points(r);
+            if (shortRows && f + count < kBlockLanes) {
+                const v4 bs = v4{} + b;
+                for (int l = 0; l < span; l += 4) {
+                    store(&lanes.b[f + l], bs);
+                    store(&lanes.d[f + l], ds);
+                    store(&lanes.a[f + l], as[l / 4]);
+                }
+                f += count;
+            } else {
+                fill = f;
+                row(b, r, inner);
+                f = fill;
+            }
+        }
+        fill = f;
+    }
+
     // The row of the innermost level with b and the rest left after it: a takes 0, step,
     // ... (whole numbers, so these products are the sums the walk adds up). Written four
     // lanes at a time, up to three lanes beyond the row, which the next row overwrites.
@@ -256,14 +303,12 @@ private:
         int first = 0;
         const v4 bs = v4{} + b;
         const v4 ds = v4{} + d_;
-        const v4 rests = v4{} + rest;
         const v4 iota = {0, 1, 2, 3};
         while (count > 0) {
             const int take = std::min(count, kBlockLanes - fill);
             for (int l = 0; l < take; l += 4) {
                 store(&lanes.b[fill + l], bs);
                 store(&lanes.d[fill + l], ds);
-                store(&lanes.rest[fill + l], rests);
                 store(&lanes.a[fill + l], (iota + static_cast<float>(first + l)) * inner.step);
             }
             fill += take;

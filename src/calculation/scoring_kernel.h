@@ -14,8 +14,9 @@ namespace talvenor::calc {
 // Block scoring: candidates in whole vectors of kVectorLanes, up to kBlockLanes at once.
 inline constexpr int kVectorLanes = 8;
 inline constexpr int kBlockLanes = 128;
-// Room beyond the lanes of a block for whole vectors of the widest instruction set.
-inline constexpr int kLaneSlack = 16;
+// Room beyond the lanes of a block for whole vectors of the widest instruction set, and
+// for the rows a tile's lanes take whole vectors at a time.
+inline constexpr int kLaneSlack = 32;
 
 // The amounts of item k in lane l; the lanes beyond the block are room for writing
 // whole vectors from any lane on.
@@ -57,8 +58,10 @@ struct KernelSetup {
 // four) have fixed amounts. They differ in these items only, the roles below: the item of
 // position n - 4 may take d (no such role unless the walker gives it), the item of
 // position n - 3 takes b (no such item when n = 2), the item of position n - 2 takes a,
-// and the item of position n - 1 the rest left by all, rest - a, where rest is what the
-// walk left after b. The other items keep the tile's amounts.
+// and the item of position n - 1 the rest left by all, ((rest - d) - b) - a, where rest is
+// the tile's, what the walk had before it took d and b, and d and b are 0 without their
+// roles: the walk's own subtractions in its own order. The other items keep the tile's
+// amounts.
 struct TileRoles {
     int b = -1;
     int a = 0;
@@ -68,8 +71,8 @@ struct TileRoles {
 struct alignas(64) TileLanes {
     float b[kBlockLanes + kLaneSlack];
     float a[kBlockLanes + kLaneSlack];
-    float rest[kBlockLanes + kLaneSlack];
     float d[kBlockLanes + kLaneSlack];
+    float rest;
 };
 
 // The instruction sets the kernels are built for, narrowest first.

@@ -38,13 +38,13 @@ constexpr float kInf = __builtin_inff();
 
 #define TALVENOR_INLINE __attribute__((always_inline)) inline
 
-TALVENOR_INLINE vf splat(float x)
+// Every lane x, as one broadcast (a loop over the lanes is not always seen as one).
+template <int... lane>
+TALVENOR_INLINE vf splat(float x, std::integer_sequence<int, lane...>)
 {
-    vf v;
-    for (int l = 0; l < W; ++l)
-        v[l] = x;
-    return v;
+    return vf{((void)lane, x)...};
 }
+TALVENOR_INLINE vf splat(float x) { return splat(x, std::make_integer_sequence<int, W>{}); }
 
 TALVENOR_INLINE vf load(const float* p)
 {
@@ -282,11 +282,12 @@ void tileKernel(const KernelSetup& s, const TileRoles& roles, const float* c, co
         }
     }
     Reduction red;
+    const vf rest = splat(in.rest);
     for (int v = 0; v < lanes; v += W) {
-        const vf b = load(in.b + v);
+        const vf b = roles.b >= 0 ? load(in.b + v) : vf{};
         const vf a = load(in.a + v);
-        const vf last = load(in.rest + v) - a;
         const vf d = roles.d >= 0 ? load(in.d + v) : vf{};
+        const vf last = ((rest - d) - b) - a;
         vf total = splat(pTotal);
         vf x[4];
         for (int j = 0; j < 4; ++j)

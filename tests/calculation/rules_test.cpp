@@ -347,14 +347,17 @@ void expectTileKernelScoresAsSingles(bool fourthRole)
             TileLanes in{};
             const int lanes = 1 + static_cast<int>(rng() % kBlockLanes);
             const float rest = vb::Int(amt(rng) * (fourthRole ? 3 : 2)) + (round % 3 == 0 ? 0.37f : 0.0f);
+            in.rest = rest;
             for (int l = 0; l < lanes; ++l) {
                 in.d[l] = fourthRole ? 20.0f * static_cast<float>(l / 27) : 0.0f;
                 in.b[l] = roles.b < 0 ? 0.0f : 10.0f * static_cast<float>(fourthRole ? l / 9 % 3 : l / 9);
                 in.a[l] = 7.0f * static_cast<float>(l % 9);
-                in.rest[l] = rest - in.d[l] - in.b[l];
             }
-            if (round % 5 == 0)
-                in.rest[0] = in.a[0] = in.b[0] = in.d[0] = 0;  // nothing of the roles in lane 0
+            if (round % 5 == 0) {
+                // Nothing of a and the last item in lane 0: the whole rest in d, b or a.
+                in.a[0] = in.b[0] = in.d[0] = 0;
+                (fourthRole ? in.d : roles.b >= 0 ? in.b : in.a)[0] = rest;
+            }
             BlockOut out{};
             scoreKernelTile(k, roles, c, in, lanes, out);
             expectLanesScoredAsSingles(s, out, lanes, [&](int l, float* amounts) {
@@ -365,7 +368,7 @@ void expectTileKernelScoresAsSingles(bool fourthRole)
                 if (roles.b >= 0)
                     amounts[roles.b] = in.b[l];
                 amounts[roles.a] = in.a[l];
-                amounts[roles.last] = in.rest[l] - in.a[l];
+                amounts[roles.last] = ((rest - in.d[l]) - in.b[l]) - in.a[l];
             }, round);
             if (::testing::Test::HasFatalFailure())
                 return;
