@@ -5,8 +5,13 @@
 // is shared with other files.
 #include "calculation/scoring_kernel.h"
 
+#include <climits>
 #include <cstdint>
 #include <utility>
+
+#if defined(__AVX512F__)
+#include <immintrin.h>
+#endif
 
 #ifndef TALVENOR_KERNEL_NS
 #error "TALVENOR_KERNEL_NS names the instruction set"
@@ -77,6 +82,45 @@ TALVENOR_INLINE vf round1Hundredth(vf x)
     return select(vabs(v) >= kWholeFrom, v, r);
 }
 
+#if defined(__AVX512F__)
+// The same in floats with fused products, for nutrient totals below 2^24 in magnitude:
+// for every such float the result is round1Hundredth's to the bit (checked over every one
+// of them, subnormal ones and both zeros included).
+// - The quotient by 100 is the product with the float nearest 0.01 put right by its
+//   remainder, which one fused product gives exactly (where this misses, in the subnormal
+//   floats, the nearest tenth is 0 either way).
+// - Ten times that is hi + lo exactly, lo from a fused product; the nearest whole number,
+//   ties to even, is hi's (a magic number rounds hi, which is below 2^22) unless hi is
+//   halfway between two and lo is not 0, when lo's sign decides.
+// - The tenth of that whole number is again a product put right by its remainder.
+constexpr float kFusedBelow = 16777216.0f;
+constexpr float kFloatMagic = 12582912.0f;  // 1.5 x 2^23
+
+TALVENOR_INLINE __mmask16 fusedLanes(vf x)
+{
+    return _mm512_cmp_ps_mask((__m512)vabs(x), _mm512_set1_ps(kFusedBelow), _CMP_LT_OQ);
+}
+
+TALVENOR_INLINE vf round1HundredthFused(vf x)
+{
+    const __m512 hundredth = _mm512_set1_ps(0.01f), hundred = _mm512_set1_ps(100.0f);
+    const __m512 q = _mm512_mul_ps((__m512)x, hundredth);
+    const __m512 v = _mm512_fmadd_ps(_mm512_fnmadd_ps(q, hundred, (__m512)x), hundredth, q);
+    const __m512 ten = _mm512_set1_ps(10.0f), tenth = _mm512_set1_ps(0.1f);
+    const __m512 hi = _mm512_mul_ps(v, ten);
+    const __m512 lo = _mm512_fmsub_ps(v, ten, hi);
+    const __m512 magic = _mm512_set1_ps(kFloatMagic);
+    const __m512 n = _mm512_sub_ps(_mm512_add_ps(hi, magic), magic);
+    const __m512 off = (__m512)vabs((vf)_mm512_sub_ps(hi, n));
+    const __mmask16 halfway = _mm512_cmp_ps_mask(off, _mm512_set1_ps(0.5f), _CMP_EQ_OQ) &
+                              _mm512_cmp_ps_mask(lo, _mm512_setzero_ps(), _CMP_NEQ_OQ);
+    const __m512 half = (__m512)((bits((vf)lo) & INT32_MIN) | bits(splat(0.5f)));
+    const __m512 m = _mm512_mask_add_ps(n, halfway, hi, half);  // hi + 0.5 with lo's sign
+    const __m512 t = _mm512_mul_ps(m, tenth);
+    return (vf)_mm512_fmadd_ps(_mm512_fnmadd_ps(t, ten, m), tenth, t);
+}
+#endif
+
 // The vector turned by `by` lanes (lane l takes lane l + by, modulo W).
 template <int by, int... lane>
 TALVENOR_INLINE vf shuffled(vf v, std::integer_sequence<int, lane...>)
@@ -138,6 +182,30 @@ TALVENOR_INLINE vi firstLanes(int count)
     return iota < count;
 }
 
+// round1(x[j] / 100.0f) of the scored nutrients j: in floats when every lane of them is
+// below 2^24 (almost always), else as round1Hundredth does.
+template <unsigned Scored>
+TALVENOR_INLINE void roundNutrients(const vf* x, vf* rounded)
+{
+#if defined(__AVX512F__)
+    if constexpr (W == 16) {
+        __mmask16 fused = 0xffff;
+        for (int j = 0; j < 4; ++j)
+            if ((Scored >> j) & 1u)
+                fused &= fusedLanes(x[j]);
+        if (fused == 0xffff) {
+            for (int j = 0; j < 4; ++j)
+                if ((Scored >> j) & 1u)
+                    rounded[j] = round1HundredthFused(x[j]);
+            return;
+        }
+    }
+#endif
+    for (int j = 0; j < 4; ++j)
+        if ((Scored >> j) & 1u)
+            rounded[j] = round1Hundredth(x[j]);
+}
+
 // Steps 3 to 7 of the scoring for the lanes v .. v + valid - 1: the contents, the
 // deviations, the error and the tolerance test, from the totals, nutrient totals (of the
 // scored nutrients) and cost.
@@ -147,14 +215,15 @@ TALVENOR_INLINE void finish(const KernelSetup& s, vf total, const vf* x, vf cost
 {
     const vi zero = total == 0.0f;
     const vf divisor = select(zero, splat(1.0f), total);
+    vf rounded[4] = {};
+    roundNutrients<Scored>(x, rounded);
     vf error = {};
     vf npk = {};
     vi fails = {};
     for (int j = 0; j < 4; ++j) {
         if (!((Scored >> j) & 1u))
             continue;
-        const vf rounded = round1Hundredth(x[j]);
-        const vf content = selectZero(zero, rounded / divisor * 100.0f);
+        const vf content = selectZero(zero, rounded[j] / divisor * 100.0f);
         const vf d = s.factor[j] * content - s.design[j];
         error = error + d * d;
         if (j < 3)

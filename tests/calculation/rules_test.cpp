@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 using namespace talvenor::calc;
 
@@ -313,6 +316,58 @@ TEST(Scoring, BlockKernelEqualsTheSingleScoring)
                 for (int k = 0; k < 7; ++k)
                     c[k] = in.c[k][l];
             }, round);
+            if (HasFatalFailure())
+                return;
+        }
+    });
+}
+
+// One item's amounts whose nutrient totals run over every binade of the floats from the
+// smallest up to beyond 2^24, of both signs, in order, so that most vectors hold totals
+// of one magnitude and some mix them; amounts next to the halfway points of the tenths
+// the totals' hundredths are rounded to; and vectors of ordinary totals with a tiny one
+// or a very large one among them. Each lane scores as the point scored alone.
+TEST(Scoring, BlockKernelRoundsNutrientTotalsOfEveryMagnitudeAsTheSingleScoring)
+{
+    ScoreSetup s;
+    s.n = 1;
+    s.rows[0].item = true;
+    s.rows[0].content = {1, 0.7f, 3, 0.1f};
+    s.rows[0].price = 2000;
+    s.design = {15, 10, 12, 5};
+    s.factor = {1, 1.02f, 1, 1};
+    s.pricePriority = true;
+    const BatchSetup b = makeBatchSetup(s);
+    auto fromBits = [](std::uint32_t bits) {
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    };
+    std::vector<float> amounts;
+    for (float sign : {1.0f, -1.0f})
+        for (std::uint32_t bits = 0; bits < 0x4c800000u; bits += 4093)  // up to 2^26
+            amounts.push_back(sign * fromBits(bits));
+    for (int k = 0; k < (1 << 21); k += 11) {  // totals whose tenth of a hundredth is k + 0.5
+        const float halfway = 10.0f * static_cast<float>(k) + 5.0f;
+        for (float x : {std::nextafter(std::nextafter(halfway, 0.0f), 0.0f), std::nextafter(halfway, 0.0f), halfway,
+                        std::nextafter(halfway, 1e9f), std::nextafter(std::nextafter(halfway, 1e9f), 1e9f)})
+            amounts.push_back(x);
+    }
+    for (float odd : {1e-40f, 5e-31f, 0x1p-100f, std::nextafter(0x1p-100f, 0.0f), 16777216.0f,
+                      std::nextafter(16777216.0f, 0.0f), 4e7f, -0.0f})
+        for (int l = 0; l < 64; ++l)
+            amounts.push_back(l % 16 == 5 ? odd : 12.5f * static_cast<float>(l) + 0.3f);
+    talvenor::calc::testing::forEachKernelTarget([&](KernelTarget) {
+        for (std::size_t first = 0; first < amounts.size(); first += kBlockLanes) {
+            const int points = static_cast<int>(std::min<std::size_t>(kBlockLanes, amounts.size() - first));
+            const int lanes = (points + kVectorLanes - 1) / kVectorLanes * kVectorLanes;
+            BlockIn in{};
+            for (int l = 0; l < lanes; ++l)
+                in.c[0][l] = amounts[first + static_cast<std::size_t>(std::min(l, points - 1))];
+            BlockOut out{};
+            scoreBlock(b, in, lanes, out);
+            expectLanesScoredAsSingles(s, out, lanes, [&](int l, float* c) { c[0] = in.c[0][l]; },
+                                       static_cast<int>(first));
             if (HasFatalFailure())
                 return;
         }
