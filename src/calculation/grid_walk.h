@@ -7,6 +7,7 @@
 #include "calculation/search.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace talvenor::calc {
@@ -95,28 +96,27 @@ struct InnerLevel {
     float bound = 0;
     float step = 1;
     int values = 0;  // values at most the bound
-    int wholeStep = 1;
-    float inverse = 1;  // 1 / step, for the quotient without a division
+    // The quotient of a whole number w from 0 to 2^20 by the step is (w x magic) >> 40:
+    // magic exceeds 2^40 / step by less than 1, so w x magic / 2^40 exceeds w / step by
+    // less than 2^-20, less than what w / step lacks of the next whole number (at least
+    // 1 / step; whole grids' steps and bounds are at most 10^6, below 2^20).
+    std::uint64_t magic = 0;
 
     InnerLevel(const GridPlan& plan, const int* pos)
         : item(pos[plan.n - 2]), last(pos[plan.n - 1]), bound(plan.limit[item]), step(plan.step[item])
     {
-        wholeStep = static_cast<int>(step);
-        values = static_cast<int>(bound) / wholeStep + 1;
-        inverse = 1.0f / static_cast<float>(wholeStep);
+        const auto wholeStep = static_cast<std::uint64_t>(step);
+        values = static_cast<int>(bound) / static_cast<int>(wholeStep) + 1;
+        magic = ((std::uint64_t{1} << 40) + wholeStep - 1) / wholeStep;
     }
     // The values 0, step, ... at most the bound and the rest (0 or more): a whole value
     // is at most the rest exactly when it is at most the rest's whole part, and a rest
-    // beyond the bound allows every value. The quotient by the step is taken by the
-    // product with its inverse, which is off by at most one for whole parts up to the
-    // bound (below 2^20), and put right. No branch: rows of every length follow each other.
+    // beyond the bound allows every value. No branch: rows of every length follow each
+    // other.
     int points(float rest) const
     {
-        const int whole = static_cast<int>(std::min(rest, bound));
-        int q = static_cast<int>(static_cast<float>(whole) * inverse);
-        q += (q + 1) * wholeStep <= whole ? 1 : 0;
-        q -= q * wholeStep > whole ? 1 : 0;
-        return q + 1;
+        const auto whole = static_cast<std::uint64_t>(std::min(rest, bound));
+        return static_cast<int>((whole * magic) >> 40) + 1;
     }
 };
 
