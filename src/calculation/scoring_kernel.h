@@ -75,6 +75,30 @@ struct alignas(64) TileLanes {
     float rest;
 };
 
+// One level of a tile's rows: b takes 0, step, ... up to the bound while the rest after it
+// is 0 or more, and in the row of each b, a takes 0, aStep, ... up to aBound and the rest
+// after b, the values (all whole numbers) being the products k x aStep. A rest's whole part
+// w allows the quotient of min(w, aBound) by aStep values of a and one more, the quotient
+// being (min(w, aBound) x aMagic) >> 40 with aMagic = 2^40 / aStep rounded up: that
+// exceeds the quotient by less than 2^-20, less than what it lacks of the next whole
+// number (at least 1 / aStep), as aBound and aStep are at most 10^6, below 2^20.
+struct TileRows {
+    float rest = 0;  // before b
+    float bound = 0;
+    float step = 1;
+    float d = 0;  // the amount of the role d in these rows (0 without it)
+    float aBound = 0;
+    float aStep = 1;
+    int aValues = 1;  // values up to aBound
+    std::uint64_t aMagic = 0;
+};
+// Where the writing of a level of rows stands: the row's b and its first value of a not
+// yet written.
+struct TileRowPlace {
+    float b = 0;
+    int first = 0;
+};
+
 // The instruction sets the kernels are built for, narrowest first.
 enum class KernelTarget { Baseline, Avx2, Avx512 };
 inline constexpr KernelTarget kKernelTargets[] = {KernelTarget::Baseline, KernelTarget::Avx2, KernelTarget::Avx512};
@@ -90,6 +114,10 @@ bool forceKernelTarget(KernelTarget t);
 // Scores lanes 0 .. lanes - 1 of a block, lanes a multiple of kVectorLanes up to
 // kBlockLanes.
 void scoreKernelBlock(const KernelSetup& s, const BlockIn& in, int lanes, BlockOut& out);
+// Writes the rows of a level from `place` on into the lanes from lane `fill` on, whole
+// vectors at a time (a row's vectors reach beyond it, into what the next row overwrites);
+// true when it stopped because the lanes were full, `place` then telling where to go on.
+bool writeTileRows(const TileRows& rows, TileLanes& lanes, int& fill, TileRowPlace& place);
 // Scores lanes 0 .. lanes - 1 (1 .. kBlockLanes) of a tile; c holds the amounts by item
 // of the items that are not in one of the three roles.
 void scoreKernelTile(const KernelSetup& s, const TileRoles& roles, const float* c, const TileLanes& in, int lanes,

@@ -1,7 +1,7 @@
 // The scoring kernels for one instruction set: included once by each scoring_kernel_*.cpp,
 // which names the namespace (TALVENOR_KERNEL_NS) and the lanes of a vector
 // (TALVENOR_KERNEL_WIDTH) and is built with that instruction set. Everything here is of
-// internal linkage except the two entry points, so nothing built with wider instructions
+// internal linkage except the entry points, so nothing built with wider instructions
 // is shared with other files.
 #include "calculation/scoring_kernel.h"
 
@@ -26,6 +26,7 @@ namespace talvenor::calc::kernels::TALVENOR_KERNEL_NS {
 void scoreBlock(const KernelSetup& s, const BlockIn& in, int lanes, BlockOut& out);
 void scoreTile(const KernelSetup& s, const TileRoles& roles, const float* c, const TileLanes& in, int lanes,
                BlockOut& out);
+bool writeRows(const TileRows& rows, TileLanes& lanes, int& fill, TileRowPlace& place);
 
 namespace {
 
@@ -387,6 +388,76 @@ void tileKernel(const KernelSetup& s, const TileRoles& roles, const float* c, co
     red.into(out);
 }
 
+// The lanes' numbers 0, 1, ..., W - 1.
+template <int... lane>
+TALVENOR_INLINE vf iota(std::integer_sequence<int, lane...>)
+{
+    return vf{static_cast<float>(lane)...};
+}
+
+// The longest row written over a fixed span: the lanes have room for it beyond the last
+// lane such a row may start on.
+constexpr int kShortRow = kLaneSlack;
+static_assert(kShortRow % W == 0);
+
+// The rows of a tile (writeTileRows). A row of at most kShortRow values that ends before
+// the lanes are full is written over a fixed span of whole vectors as long as the longest
+// row, whatever its own length: the same stores for every row, and no branch on its
+// length. Other rows are written up to the end of the lanes.
+bool tileRows(const TileRows& rows, TileLanes& lanes, int& fillAt, TileRowPlace& place)
+{
+    const float rest = rows.rest, bound = rows.bound, step = rows.step;
+    const float aBound = rows.aBound, aStep = rows.aStep;
+    const std::uint64_t aMagic = rows.aMagic;
+    const vf lane = iota(std::make_integer_sequence<int, W>{});
+    const int span = (rows.aValues + W - 1) / W * W;
+    const bool fixedSpan = span <= kShortRow;
+    vf as[kShortRow / W];  // the values of a, the same in every row
+    for (int k = 0; k < kShortRow / W; ++k)
+        as[k] = (lane + static_cast<float>(k * W)) * aStep;
+    const vf ds = splat(rows.d);
+    int fill = fillAt;  // apart from the lanes, which the stores may alias
+    float b = place.b;
+    int first = place.first;
+    for (; b <= bound; b = b + step) {
+        const float r = rest - b;
+        if (r < 0)
+            break;  // larger amounts only leave less
+        const auto whole = static_cast<std::uint64_t>(aBound < r ? aBound : r);
+        const int count = static_cast<int>((whole * aMagic) >> 40) + 1;
+        const vf bs = splat(b);
+        if (fixedSpan && first == 0 && fill + count < kBlockLanes) {
+            for (int l = 0; l < span; l += W) {
+                store(lanes.b + fill + l, &bs);
+                store(lanes.d + fill + l, &ds);
+                store(lanes.a + fill + l, &as[l / W]);
+            }
+            fill += count;
+            continue;
+        }
+        while (first < count) {
+            const int take = count - first < kBlockLanes - fill ? count - first : kBlockLanes - fill;
+            for (int l = 0; l < take; l += W) {
+                const vf a = (lane + static_cast<float>(first + l)) * aStep;
+                store(lanes.b + fill + l, &bs);
+                store(lanes.d + fill + l, &ds);
+                store(lanes.a + fill + l, &a);
+            }
+            fill += take;
+            first += take;
+            if (fill == kBlockLanes) {
+                place = {b, first};  // a row written to its end is passed over
+                fillAt = fill;
+                return true;
+            }
+        }
+        first = 0;
+    }
+    place = {b, 0};
+    fillAt = fill;
+    return false;
+}
+
 using BlockFn = void (*)(const KernelSetup&, const BlockIn&, int, BlockOut&);
 using TileFn = void (*)(const KernelSetup&, const TileRoles&, const float*, const TileLanes&, int, BlockOut&);
 
@@ -414,6 +485,11 @@ void scoreTile(const KernelSetup& s, const TileRoles& roles, const float* c, con
                BlockOut& out)
 {
     kTileKernels[layout(s)](s, roles, c, in, lanes, out);
+}
+
+bool writeRows(const TileRows& rows, TileLanes& lanes, int& fill, TileRowPlace& place)
+{
+    return tileRows(rows, lanes, fill, place);
 }
 
 }  // namespace talvenor::calc::kernels::TALVENOR_KERNEL_NS

@@ -484,10 +484,9 @@ struct TaskWorker {
     const BatchSetup& setup;
     std::atomic<std::int64_t>& visited;
     Progress& progress;
-    bool whole = wholeGrid(plan);
     // Grids of whole numbers with two or more items are walked by tiles, the others
-    // point by point or row by row into blocks.
-    bool tiles = whole && plan.n >= 2;
+    // point by point into blocks.
+    bool tiles = wholeGrid(plan) && plan.n >= 2;
     KernelSetup kernel = kernelSetup(setup);
     TaskOutcome* out = nullptr;
     BlockPacker<TaskWorker> packer{plan.n, *this};
@@ -578,7 +577,7 @@ struct TaskWorker {
             filler.run(task);
         } else {
             packer.fill = 0;
-            packTask(plan, task, whole, packer);
+            packTask(plan, task, packer);
             packer.finish();
         }
         report();
