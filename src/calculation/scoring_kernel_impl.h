@@ -5,7 +5,6 @@
 // is shared with other files.
 #include "calculation/scoring_kernel.h"
 
-#include <climits>
 #include <cstdint>
 #include <utility>
 
