@@ -851,7 +851,7 @@ bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, 
     }
     // Every worker is done with the pieces, and counted itself as ended under the mutex
     // after its last outcome: the outcomes are all here. What is left of the threads,
-    // their ending, can take the system longer than a tenth of the search: they are let
+    // their ending, can take the system the better part of a millisecond: they are let
     // go instead of waited for, owning what they still use.
     for (std::thread& t : workers)
         t.detach();
