@@ -728,9 +728,11 @@ struct SharedSearch {
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
     std::atomic<std::int64_t> visited{0};
-    // The workers that have ended, which the calling thread waits for between pumps.
+    // The pieces done and the workers that have ended, which the calling thread waits
+    // for between pumps.
     std::mutex endMutex;
     std::condition_variable ended;
+    std::size_t piecesDone = 0;
     int finished = 0;
 };
 
@@ -806,6 +808,13 @@ bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, 
             } catch (...) {
                 out.fault = vb::kInvalidCall;
             }
+            bool last;
+            {
+                const std::lock_guard<std::mutex> lock(g.endMutex);
+                last = ++g.piecesDone == g.order.size();
+            }
+            if (last)
+                g.ended.notify_one();
         }
         {
             const std::lock_guard<std::mutex> lock(g.endMutex);
@@ -816,7 +825,9 @@ bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, 
     std::vector<std::thread> workers;
     const int wanted = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), tasks.size()));
     try {
-        for (int w = 0; w < wanted; ++w)
+        // A thread can take the system a good part of a millisecond to start: none is
+        // started once every piece has been handed out.
+        for (int w = 0; w < wanted && shared->next.load(std::memory_order_relaxed) < tasks.size(); ++w)
             workers.emplace_back(work, shared);
     } catch (...) {
         if (workers.empty())
@@ -830,11 +841,14 @@ bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, 
             t.detach();
     };
     // The window stays alive while the pieces run: it is pumped by the clock, and the
-    // wait ends as soon as the last worker does.
+    // wait ends as soon as the last piece is done (or the last worker has ended), whether
+    // or not the other workers have ended yet.
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(shared->endMutex);
-            if (shared->ended.wait_for(lock, std::chrono::milliseconds(2), [&] { return shared->finished == started; }))
+            if (shared->ended.wait_for(lock, std::chrono::milliseconds(2), [&] {
+                    return shared->piecesDone == shared->order.size() || shared->finished == started;
+                }))
                 break;
         }
         visited.store(shared->visited.load(std::memory_order_relaxed), std::memory_order_relaxed);
@@ -849,10 +863,10 @@ bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, 
             throw StopRequest{};
         }
     }
-    // Every worker is done with the pieces, and counted itself as ended under the mutex
-    // after its last outcome: the outcomes are all here. What is left of the threads,
-    // their ending, can take the system the better part of a millisecond: they are let
-    // go instead of waited for, owning what they still use.
+    // Every piece is done, each counted under the mutex after its outcome: the outcomes
+    // are all here. What is left of the threads, their ending, can take the system the
+    // better part of a millisecond: they are let go instead of waited for, owning what
+    // they still use.
     for (std::thread& t : workers)
         t.detach();
     visited.store(shared->visited.load());
