@@ -115,8 +115,8 @@ void wholeRun(benchmark::State& state, Sheet which, bool oneThread = false)
 
 void wholeRunOneThread(benchmark::State& state, Sheet which) { wholeRun(state, which, true); }
 
-// The bare loop: the same walk of the grid (by tiles, or by rows into blocks where the
-// grid's amounts are not whole), every tile or block scored by the same kernels, nothing
+// The bare loop: the same walk of the grid (by tiles, or point by point into blocks where
+// the grid's amounts are not whole), every tile or block scored by the same kernels, nothing
 // selected, described, counted for progress or polled.
 struct BareBlocks {
     const BatchSetup& setup;
@@ -160,7 +160,7 @@ void bareLoop(benchmark::State& state, Sheet which)
             if (whole && plan.n >= 2)
                 bare.filler.run(task);
             else
-                packTask(plan, task, whole, bare.packer);
+                packTask(plan, task, bare.packer);
         }
         bare.packer.finish();
         points += bare.points;

@@ -1,13 +1,13 @@
 #pragma once
-// The grid walk by rows: the innermost level of a pass walked as a whole row at a time,
-// its points either packed into blocks for the block scoring, rows one after the other
-// across the blocks, or, for grids of whole numbers, laid into the lanes of a tile, of
-// which only three amounts change. The search and its benchmark share it.
+// The grid walk into the scoring's lanes: points packed into blocks for the block scoring,
+// or, for grids of whole numbers, laid into the lanes of a tile, of which only three or
+// four amounts change, rows of the innermost level one after the other. The search and
+// its benchmark share it.
 #include "calculation/scoring.h"
 #include "calculation/search.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 
 namespace talvenor::calc {
 
@@ -29,37 +29,6 @@ public:
             full();
     }
 
-    // A row of the innermost level: item `inner` takes 0, step, ..., (count - 1) x step
-    // (whole numbers, so these products are the sums the walk adds up), item `last` the
-    // rest left by each, every other item its amount in c. Written four lanes at a time,
-    // up to three lanes beyond the row, which the next row or the end of the block
-    // overwrites.
-    void row(const float* c, int inner, int last, float step, float rest, int count)
-    {
-        int first = 0;  // the row's first value not yet packed
-        while (count > 0) {
-            const int take = std::min(count, kBlockLanes - fill);
-            for (int k = 0; k < n_; ++k) {
-                if (k == inner || k == last)
-                    continue;
-                const v4 v = v4{} + c[k];
-                for (int l = 0; l < take; l += 4)
-                    store(&block.c[k][fill + l], v);
-            }
-            const v4 iota = {0, 1, 2, 3};
-            for (int l = 0; l < take; l += 4) {
-                const v4 a = (iota + static_cast<float>(first + l)) * step;
-                store(&block.c[inner][fill + l], a);
-                store(&block.c[last][fill + l], rest - a);
-            }
-            fill += take;
-            first += take;
-            count -= take;
-            if (fill == kBlockLanes)
-                full();
-        }
-    }
-
     // Hands over a partly filled block: its lanes up to a whole vector repeat the last point.
     void finish()
     {
@@ -75,8 +44,6 @@ public:
     }
 
 private:
-    typedef float v4 __attribute__((vector_size(16)));
-    static void store(float* p, const v4& v) { std::memcpy(p, &v, sizeof v); }
     void full()
     {
         fill = 0;
@@ -87,86 +54,18 @@ private:
     Consume& consume_;
 };
 
-// The innermost level of a pass with a whole bound and step: its item, the item that
-// takes the rest, and the number of its values for a rest.
-struct InnerLevel {
-    int item = 0;
-    int last = 0;
-    float bound = 0;
-    float step = 1;
-    int values = 0;  // values at most the bound
-    int wholeStep = 1;
-    float inverse = 1;  // 1 / step, for the quotient without a division
-
-    InnerLevel(const GridPlan& plan, const int* pos)
-        : item(pos[plan.n - 2]), last(pos[plan.n - 1]), bound(plan.limit[item]), step(plan.step[item])
-    {
-        wholeStep = static_cast<int>(step);
-        values = static_cast<int>(bound) / wholeStep + 1;
-        inverse = 1.0f / static_cast<float>(wholeStep);
-    }
-    // The values 0, step, ... at most the bound and the rest (0 or more): a whole value
-    // is at most the rest exactly when it is at most the rest's whole part. The quotient
-    // by the step is taken by the product with its inverse, which is off by at most one
-    // for whole parts below the bound (below 2^20), and put right.
-    int points(float rest) const
-    {
-        if (rest >= bound)
-            return values;
-        const int whole = static_cast<int>(rest);
-        int q = static_cast<int>(static_cast<float>(whole) * inverse);
-        if ((q + 1) * wholeStep <= whole)
-            ++q;
-        else if (q * wholeStep > whole)
-            --q;
-        return q + 1;
-    }
-};
-
-// Walks the levels of a pass from position j (at most n - 2) by rows of the innermost.
+// Walks one piece of the grid point by point into the packer.
 template <class Packer>
-void walkRows(const GridPlan& plan, const int* pos, const InnerLevel& inner, float* c, int j, float rest,
-              Packer& packer)
+void packTask(const GridPlan& plan, const GridTask& task, Packer& packer)
 {
-    if (j == plan.n - 2) {
-        packer.row(c, inner.item, inner.last, inner.step, rest, inner.points(rest));
-        return;
-    }
-    const int item = pos[j];
-    const float bound = plan.limit[item];
-    const float step = plan.step[item];
-    for (float a = 0; a <= bound; a = a + step) {
-        const float r = rest - a;
-        if (r < 0)
-            break;  // larger amounts only leave less
-        c[item] = a;
-        walkRows(plan, pos, inner, c, j + 1, r, packer);
-    }
-}
-
-// Walks one piece of the grid into the packer: by rows when the grid's amounts are whole
-// numbers, else point by point.
-template <class Packer>
-void packTask(const GridPlan& plan, const GridTask& task, bool whole, Packer& packer)
-{
-    if (!whole || plan.n == 1) {
-        auto sink = [&packer](const float* c) { packer.point(c); };
-        walkTask(plan, task, sink);
-        return;
-    }
-    float c[7];
-    for (int k = 0; k < 7; ++k)
-        c[k] = task.c[k];
-    int pos[7];
-    passOrder(plan.n, task.pass, pos);
-    if (task.rest < 0)
-        return;
-    walkRows(plan, pos, InnerLevel(plan, pos), c, task.depth, task.rest, packer);
+    auto sink = [&packer](const float* c) { packer.point(c); };
+    walkTask(plan, task, sink);
 }
 
 // Walks the points of a piece tile by tile (grids of whole numbers with two or more
-// items): the positions before the last three keep the tile's amounts in c, and each
-// point's b, a and rest go into the lanes, rows one after the other; consume(points)
+// items): the positions before the last three (or four) keep the tile's amounts in c, the
+// tile's rest is the one the walk had at its top level, and each point's d, b and a go
+// into the lanes, rows one after the other; consume(points)
 // gets the lanes whenever they are full and at the end of every tile, so that the lanes
 // handed over never mix two tiles.
 template <class Consume>
@@ -186,8 +85,11 @@ public:
             return lanes.b[l];
         if (k == roles.a)
             return lanes.a[l];
-        if (k == roles.last)
-            return lanes.rest[l] - lanes.a[l];
+        if (k == roles.last) {
+            const float d = roles.d >= 0 ? lanes.d[l] : 0.0f;
+            const float b = roles.b >= 0 ? lanes.b[l] : 0.0f;
+            return ((lanes.rest - d) - b) - lanes.a[l];
+        }
         if (k == roles.d)
             return lanes.d[l];
         return c[k];
@@ -209,69 +111,63 @@ public:
         // the piece fixed it: fewer, fuller tiles.
         tileTop_ = std::max(task.depth, n - 4);
         roles.d = n >= 4 && task.depth <= n - 4 ? pos_[n - 4] : -1;
-        d_ = 0;
-        const InnerLevel inner(plan_, pos_);
-        if (task.depth >= n - 2) {  // one row, its b fixed by the piece (none with two items)
-            row(n >= 3 ? task.c[roles.b] : 0.0f, task.rest, inner);
+        // The rows' a: its values for a whole rest w are the quotient of min(w, bound)
+        // by the step and one more, the quotient taken by the multiplier (see TileRows).
+        const int a = roles.a;
+        const auto step = static_cast<std::uint64_t>(plan_.step[a]);
+        rows_.aBound = plan_.limit[a];
+        rows_.aStep = plan_.step[a];
+        rows_.aValues = static_cast<int>(plan_.limit[a]) / static_cast<int>(step) + 1;
+        rows_.aMagic = ((std::uint64_t{1} << 40) + step - 1) / step;
+        rows_.d = 0;
+        if (task.depth >= n - 2) {
+            // One row, its b fixed by the piece (none with two items): the item keeps the
+            // piece's amount, and the tile's rest is the piece's.
+            roles.b = -1;
+            lanes.rest = task.rest;
+            rows(task.rest, 0, 1);
             flush();
             return;
         }
-        level(task.depth, task.rest, inner);
+        level(task.depth, task.rest);
     }
 
 private:
-    typedef float v4 __attribute__((vector_size(16)));
-    static void store(float* p, const v4& v) { std::memcpy(p, &v, sizeof v); }
-
-    void level(int j, float rest, const InnerLevel& inner)
+    void level(int j, float rest)
     {
         const int item = pos_[j];
         const float bound = plan_.limit[item];
         const float step = plan_.step[item];
-        const bool rows = j == plan_.n - 3;
-        for (float a = 0; a <= bound; a = a + step) {
-            const float r = rest - a;
-            if (r < 0)
-                break;  // larger amounts only leave less
-            if (rows) {
-                row(a, r, inner);
-            } else {
+        if (j == tileTop_)
+            lanes.rest = rest;
+        if (j == plan_.n - 3) {
+            rows(rest, bound, step);
+        } else {
+            for (float a = 0; a <= bound; a = a + step) {
+                const float r = rest - a;
+                if (r < 0)
+                    break;  // larger amounts only leave less
                 if (item == roles.d)
-                    d_ = a;
+                    rows_.d = a;
                 else
                     c[item] = a;
-                level(j + 1, r, inner);
+                level(j + 1, r);
             }
         }
         if (j == tileTop_)
             flush();
     }
 
-    // The row of the innermost level with b and the rest left after it: a takes 0, step,
-    // ... (whole numbers, so these products are the sums the walk adds up). Written four
-    // lanes at a time, up to three lanes beyond the row, which the next row overwrites.
-    void row(float b, float rest, const InnerLevel& inner)
+    // The rows of b = 0, step, ... up to the bound with the rest left after each, the
+    // lanes handed over whenever they are full.
+    void rows(float rest, float bound, float step)
     {
-        int count = inner.points(rest);
-        int first = 0;
-        const v4 bs = v4{} + b;
-        const v4 ds = v4{} + d_;
-        const v4 rests = v4{} + rest;
-        const v4 iota = {0, 1, 2, 3};
-        while (count > 0) {
-            const int take = std::min(count, kBlockLanes - fill);
-            for (int l = 0; l < take; l += 4) {
-                store(&lanes.b[fill + l], bs);
-                store(&lanes.d[fill + l], ds);
-                store(&lanes.rest[fill + l], rests);
-                store(&lanes.a[fill + l], (iota + static_cast<float>(first + l)) * inner.step);
-            }
-            fill += take;
-            first += take;
-            count -= take;
-            if (fill == kBlockLanes)
-                flush();
-        }
+        rows_.rest = rest;
+        rows_.bound = bound;
+        rows_.step = step;
+        TileRowPlace place;
+        while (writeTileRows(rows_, lanes, fill, place))
+            flush();
     }
 
     void flush()
@@ -287,7 +183,7 @@ private:
     Consume& consume_;
     int pos_[7] = {};
     int tileTop_ = 0;  // the level whose every value ends a tile
-    float d_ = 0;      // the amount of the role d in the rows being written
+    TileRows rows_;    // the rows being written
 };
 
 }  // namespace talvenor::calc

@@ -10,6 +10,7 @@ namespace kernels {
     void scoreBlock(const KernelSetup& s, const BlockIn& in, int lanes, BlockOut& out);                             \
     void scoreTile(const KernelSetup& s, const TileRoles& roles, const float* c, const TileLanes& in, int lanes,     \
                    BlockOut& out);                                                                                    \
+    bool writeRows(const TileRows& rows, TileLanes& lanes, int& fill, TileRowPlace& place);                          \
     }
 TALVENOR_KERNEL_ENTRIES(baseline)
 #if TALVENOR_KERNEL_X86
@@ -24,6 +25,7 @@ namespace {
 struct Kernels {
     void (*block)(const KernelSetup&, const BlockIn&, int, BlockOut&);
     void (*tile)(const KernelSetup&, const TileRoles&, const float*, const TileLanes&, int, BlockOut&);
+    bool (*rows)(const TileRows&, TileLanes&, int&, TileRowPlace&);
 };
 
 Kernels kernelsOf(KernelTarget t)
@@ -31,12 +33,12 @@ Kernels kernelsOf(KernelTarget t)
     switch (t) {
 #if TALVENOR_KERNEL_X86
     case KernelTarget::Avx512:
-        return {kernels::avx512::scoreBlock, kernels::avx512::scoreTile};
+        return {kernels::avx512::scoreBlock, kernels::avx512::scoreTile, kernels::avx512::writeRows};
     case KernelTarget::Avx2:
-        return {kernels::avx2::scoreBlock, kernels::avx2::scoreTile};
+        return {kernels::avx2::scoreBlock, kernels::avx2::scoreTile, kernels::avx2::writeRows};
 #endif
     default:
-        return {kernels::baseline::scoreBlock, kernels::baseline::scoreTile};
+        return {kernels::baseline::scoreBlock, kernels::baseline::scoreTile, kernels::baseline::writeRows};
     }
 }
 
@@ -104,6 +106,11 @@ void scoreKernelTile(const KernelSetup& s, const TileRoles& roles, const float* 
                      BlockOut& out)
 {
     kernelsOf(kernelTarget()).tile(s, roles, c, in, lanes, out);
+}
+
+bool writeTileRows(const TileRows& rows, TileLanes& lanes, int& fill, TileRowPlace& place)
+{
+    return kernelsOf(kernelTarget()).rows(rows, lanes, fill, place);
 }
 
 }  // namespace talvenor::calc

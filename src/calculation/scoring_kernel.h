@@ -14,8 +14,9 @@ namespace talvenor::calc {
 // Block scoring: candidates in whole vectors of kVectorLanes, up to kBlockLanes at once.
 inline constexpr int kVectorLanes = 8;
 inline constexpr int kBlockLanes = 128;
-// Room beyond the lanes of a block for whole vectors of the widest instruction set.
-inline constexpr int kLaneSlack = 16;
+// Room beyond the lanes of a block for whole vectors of the widest instruction set, and
+// for the rows a tile's lanes take whole vectors at a time.
+inline constexpr int kLaneSlack = 32;
 
 // The amounts of item k in lane l; the lanes beyond the block are room for writing
 // whole vectors from any lane on.
@@ -57,8 +58,10 @@ struct KernelSetup {
 // four) have fixed amounts. They differ in these items only, the roles below: the item of
 // position n - 4 may take d (no such role unless the walker gives it), the item of
 // position n - 3 takes b (no such item when n = 2), the item of position n - 2 takes a,
-// and the item of position n - 1 the rest left by all, rest - a, where rest is what the
-// walk left after b. The other items keep the tile's amounts.
+// and the item of position n - 1 the rest left by all, ((rest - d) - b) - a, where rest is
+// the tile's, what the walk had before it took d and b, and d and b are 0 without their
+// roles: the walk's own subtractions in its own order. The other items keep the tile's
+// amounts.
 struct TileRoles {
     int b = -1;
     int a = 0;
@@ -68,8 +71,32 @@ struct TileRoles {
 struct alignas(64) TileLanes {
     float b[kBlockLanes + kLaneSlack];
     float a[kBlockLanes + kLaneSlack];
-    float rest[kBlockLanes + kLaneSlack];
     float d[kBlockLanes + kLaneSlack];
+    float rest;
+};
+
+// One level of a tile's rows: b takes 0, step, ... up to the bound while the rest after it
+// is 0 or more, and in the row of each b, a takes 0, aStep, ... up to aBound and the rest
+// after b, the values (all whole numbers) being the products k x aStep. A rest's whole part
+// w allows the quotient of min(w, aBound) by aStep values of a and one more, the quotient
+// being (min(w, aBound) x aMagic) >> 40 with aMagic = 2^40 / aStep rounded up: that
+// exceeds the quotient by less than 2^-20, less than what it lacks of the next whole
+// number (at least 1 / aStep), as aBound and aStep are at most 10^6, below 2^20.
+struct TileRows {
+    float rest = 0;  // before b
+    float bound = 0;
+    float step = 1;
+    float d = 0;  // the amount of the role d in these rows (0 without it)
+    float aBound = 0;
+    float aStep = 1;
+    int aValues = 1;  // values up to aBound
+    std::uint64_t aMagic = 0;
+};
+// Where the writing of a level of rows stands: the row's b and its first value of a not
+// yet written.
+struct TileRowPlace {
+    float b = 0;
+    int first = 0;
 };
 
 // The instruction sets the kernels are built for, narrowest first.
@@ -87,6 +114,10 @@ bool forceKernelTarget(KernelTarget t);
 // Scores lanes 0 .. lanes - 1 of a block, lanes a multiple of kVectorLanes up to
 // kBlockLanes.
 void scoreKernelBlock(const KernelSetup& s, const BlockIn& in, int lanes, BlockOut& out);
+// Writes the rows of a level from `place` on into the lanes from lane `fill` on, whole
+// vectors at a time (a row's vectors reach beyond it, into what the next row overwrites);
+// true when it stopped because the lanes were full, `place` then telling where to go on.
+bool writeTileRows(const TileRows& rows, TileLanes& lanes, int& fill, TileRowPlace& place);
 // Scores lanes 0 .. lanes - 1 (1 .. kBlockLanes) of a tile; c holds the amounts by item
 // of the items that are not in one of the three roles.
 void scoreKernelTile(const KernelSetup& s, const TileRoles& roles, const float* c, const TileLanes& in, int lanes,

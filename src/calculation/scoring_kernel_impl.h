@@ -1,12 +1,16 @@
 // The scoring kernels for one instruction set: included once by each scoring_kernel_*.cpp,
 // which names the namespace (TALVENOR_KERNEL_NS) and the lanes of a vector
 // (TALVENOR_KERNEL_WIDTH) and is built with that instruction set. Everything here is of
-// internal linkage except the two entry points, so nothing built with wider instructions
+// internal linkage except the entry points, so nothing built with wider instructions
 // is shared with other files.
 #include "calculation/scoring_kernel.h"
 
 #include <cstdint>
 #include <utility>
+
+#if defined(__AVX512F__)
+#include <immintrin.h>
+#endif
 
 #ifndef TALVENOR_KERNEL_NS
 #error "TALVENOR_KERNEL_NS names the instruction set"
@@ -21,6 +25,7 @@ namespace talvenor::calc::kernels::TALVENOR_KERNEL_NS {
 void scoreBlock(const KernelSetup& s, const BlockIn& in, int lanes, BlockOut& out);
 void scoreTile(const KernelSetup& s, const TileRoles& roles, const float* c, const TileLanes& in, int lanes,
                BlockOut& out);
+bool writeRows(const TileRows& rows, TileLanes& lanes, int& fill, TileRowPlace& place);
 
 namespace {
 
@@ -38,13 +43,13 @@ constexpr float kInf = __builtin_inff();
 
 #define TALVENOR_INLINE __attribute__((always_inline)) inline
 
-TALVENOR_INLINE vf splat(float x)
+// Every lane x, as one broadcast (a loop over the lanes is not always seen as one).
+template <int... lane>
+TALVENOR_INLINE vf splat(float x, std::integer_sequence<int, lane...>)
 {
-    vf v;
-    for (int l = 0; l < W; ++l)
-        v[l] = x;
-    return v;
+    return vf{((void)lane, x)...};
 }
+TALVENOR_INLINE vf splat(float x) { return splat(x, std::make_integer_sequence<int, W>{}); }
 
 TALVENOR_INLINE vf load(const float* p)
 {
@@ -76,6 +81,45 @@ TALVENOR_INLINE vf round1Hundredth(vf x)
     const vf r = __builtin_convertvector(m * 0.1, vf);
     return select(vabs(v) >= kWholeFrom, v, r);
 }
+
+#if defined(__AVX512F__)
+// The same in floats with fused products, for nutrient totals below 2^24 in magnitude:
+// for every such float the result is round1Hundredth's to the bit (checked over every one
+// of them, subnormal ones and both zeros included).
+// - The quotient by 100 is the product with the float nearest 0.01 put right by its
+//   remainder, which one fused product gives exactly (where this misses, in the subnormal
+//   floats, the nearest tenth is 0 either way).
+// - Ten times that is hi + lo exactly, lo from a fused product; the nearest whole number,
+//   ties to even, is hi's (a magic number rounds hi, which is below 2^22) unless hi is
+//   halfway between two and lo is not 0, when lo's sign decides.
+// - The tenth of that whole number is again a product put right by its remainder.
+constexpr float kFusedBelow = 16777216.0f;
+constexpr float kFloatMagic = 12582912.0f;  // 1.5 x 2^23
+
+TALVENOR_INLINE __mmask16 fusedLanes(vf x)
+{
+    return _mm512_cmp_ps_mask((__m512)vabs(x), _mm512_set1_ps(kFusedBelow), _CMP_LT_OQ);
+}
+
+TALVENOR_INLINE vf round1HundredthFused(vf x)
+{
+    const __m512 hundredth = _mm512_set1_ps(0.01f), hundred = _mm512_set1_ps(100.0f);
+    const __m512 q = _mm512_mul_ps((__m512)x, hundredth);
+    const __m512 v = _mm512_fmadd_ps(_mm512_fnmadd_ps(q, hundred, (__m512)x), hundredth, q);
+    const __m512 ten = _mm512_set1_ps(10.0f), tenth = _mm512_set1_ps(0.1f);
+    const __m512 hi = _mm512_mul_ps(v, ten);
+    const __m512 lo = _mm512_fmsub_ps(v, ten, hi);
+    const __m512 magic = _mm512_set1_ps(kFloatMagic);
+    const __m512 n = _mm512_sub_ps(_mm512_add_ps(hi, magic), magic);
+    const __m512 off = (__m512)vabs((vf)_mm512_sub_ps(hi, n));
+    const __mmask16 halfway = _mm512_cmp_ps_mask(off, _mm512_set1_ps(0.5f), _CMP_EQ_OQ) &
+                              _mm512_cmp_ps_mask(lo, _mm512_setzero_ps(), _CMP_NEQ_OQ);
+    const __m512 half = (__m512)((bits((vf)lo) & INT32_MIN) | bits(splat(0.5f)));
+    const __m512 m = _mm512_mask_add_ps(n, halfway, hi, half);  // hi + 0.5 with lo's sign
+    const __m512 t = _mm512_mul_ps(m, tenth);
+    return (vf)_mm512_fmadd_ps(_mm512_fnmadd_ps(t, ten, m), tenth, t);
+}
+#endif
 
 // The vector turned by `by` lanes (lane l takes lane l + by, modulo W).
 template <int by, int... lane>
@@ -138,6 +182,30 @@ TALVENOR_INLINE vi firstLanes(int count)
     return iota < count;
 }
 
+// round1(x[j] / 100.0f) of the scored nutrients j: in floats when every lane of them is
+// below 2^24 (almost always), else as round1Hundredth does.
+template <unsigned Scored>
+TALVENOR_INLINE void roundNutrients(const vf* x, vf* rounded)
+{
+#if defined(__AVX512F__)
+    if constexpr (W == 16) {
+        __mmask16 fused = 0xffff;
+        for (int j = 0; j < 4; ++j)
+            if ((Scored >> j) & 1u)
+                fused &= fusedLanes(x[j]);
+        if (fused == 0xffff) {
+            for (int j = 0; j < 4; ++j)
+                if ((Scored >> j) & 1u)
+                    rounded[j] = round1HundredthFused(x[j]);
+            return;
+        }
+    }
+#endif
+    for (int j = 0; j < 4; ++j)
+        if ((Scored >> j) & 1u)
+            rounded[j] = round1Hundredth(x[j]);
+}
+
 // Steps 3 to 7 of the scoring for the lanes v .. v + valid - 1: the contents, the
 // deviations, the error and the tolerance test, from the totals, nutrient totals (of the
 // scored nutrients) and cost.
@@ -147,14 +215,15 @@ TALVENOR_INLINE void finish(const KernelSetup& s, vf total, const vf* x, vf cost
 {
     const vi zero = total == 0.0f;
     const vf divisor = select(zero, splat(1.0f), total);
+    vf rounded[4] = {};
+    roundNutrients<Scored>(x, rounded);
     vf error = {};
     vf npk = {};
     vi fails = {};
     for (int j = 0; j < 4; ++j) {
         if (!((Scored >> j) & 1u))
             continue;
-        const vf rounded = round1Hundredth(x[j]);
-        const vf content = selectZero(zero, rounded / divisor * 100.0f);
+        const vf content = selectZero(zero, rounded[j] / divisor * 100.0f);
         const vf d = s.factor[j] * content - s.design[j];
         error = error + d * d;
         if (j < 3)
@@ -282,11 +351,12 @@ void tileKernel(const KernelSetup& s, const TileRoles& roles, const float* c, co
         }
     }
     Reduction red;
+    const vf rest = splat(in.rest);
     for (int v = 0; v < lanes; v += W) {
-        const vf b = load(in.b + v);
+        const vf b = roles.b >= 0 ? load(in.b + v) : vf{};
         const vf a = load(in.a + v);
-        const vf last = load(in.rest + v) - a;
         const vf d = roles.d >= 0 ? load(in.d + v) : vf{};
+        const vf last = ((rest - d) - b) - a;
         vf total = splat(pTotal);
         vf x[4];
         for (int j = 0; j < 4; ++j)
@@ -317,6 +387,76 @@ void tileKernel(const KernelSetup& s, const TileRoles& roles, const float* c, co
     red.into(out);
 }
 
+// The lanes' numbers 0, 1, ..., W - 1.
+template <int... lane>
+TALVENOR_INLINE vf iota(std::integer_sequence<int, lane...>)
+{
+    return vf{static_cast<float>(lane)...};
+}
+
+// The longest row written over a fixed span: the lanes have room for it beyond the last
+// lane such a row may start on.
+constexpr int kShortRow = kLaneSlack;
+static_assert(kShortRow % W == 0);
+
+// The rows of a tile (writeTileRows). A row of at most kShortRow values that ends before
+// the lanes are full is written over a fixed span of whole vectors as long as the longest
+// row, whatever its own length: the same stores for every row, and no branch on its
+// length. Other rows are written up to the end of the lanes.
+bool tileRows(const TileRows& rows, TileLanes& lanes, int& fillAt, TileRowPlace& place)
+{
+    const float rest = rows.rest, bound = rows.bound, step = rows.step;
+    const float aBound = rows.aBound, aStep = rows.aStep;
+    const std::uint64_t aMagic = rows.aMagic;
+    const vf lane = iota(std::make_integer_sequence<int, W>{});
+    const int span = (rows.aValues + W - 1) / W * W;
+    const bool fixedSpan = span <= kShortRow;
+    vf as[kShortRow / W];  // the values of a, the same in every row
+    for (int k = 0; k < kShortRow / W; ++k)
+        as[k] = (lane + static_cast<float>(k * W)) * aStep;
+    const vf ds = splat(rows.d);
+    int fill = fillAt;  // apart from the lanes, which the stores may alias
+    float b = place.b;
+    int first = place.first;
+    for (; b <= bound; b = b + step) {
+        const float r = rest - b;
+        if (r < 0)
+            break;  // larger amounts only leave less
+        const auto whole = static_cast<std::uint64_t>(aBound < r ? aBound : r);
+        const int count = static_cast<int>((whole * aMagic) >> 40) + 1;
+        const vf bs = splat(b);
+        if (fixedSpan && first == 0 && fill + count < kBlockLanes) {
+            for (int l = 0; l < span; l += W) {
+                store(lanes.b + fill + l, &bs);
+                store(lanes.d + fill + l, &ds);
+                store(lanes.a + fill + l, &as[l / W]);
+            }
+            fill += count;
+            continue;
+        }
+        while (first < count) {
+            const int take = count - first < kBlockLanes - fill ? count - first : kBlockLanes - fill;
+            for (int l = 0; l < take; l += W) {
+                const vf a = (lane + static_cast<float>(first + l)) * aStep;
+                store(lanes.b + fill + l, &bs);
+                store(lanes.d + fill + l, &ds);
+                store(lanes.a + fill + l, &a);
+            }
+            fill += take;
+            first += take;
+            if (fill == kBlockLanes) {
+                place = {b, first};  // a row written to its end is passed over
+                fillAt = fill;
+                return true;
+            }
+        }
+        first = 0;
+    }
+    place = {b, 0};
+    fillAt = fill;
+    return false;
+}
+
 using BlockFn = void (*)(const KernelSetup&, const BlockIn&, int, BlockOut&);
 using TileFn = void (*)(const KernelSetup&, const TileRoles&, const float*, const TileLanes&, int, BlockOut&);
 
@@ -344,6 +484,11 @@ void scoreTile(const KernelSetup& s, const TileRoles& roles, const float* c, con
                BlockOut& out)
 {
     kTileKernels[layout(s)](s, roles, c, in, lanes, out);
+}
+
+bool writeRows(const TileRows& rows, TileLanes& lanes, int& fill, TileRowPlace& place)
+{
+    return tileRows(rows, lanes, fill, place);
 }
 
 }  // namespace talvenor::calc::kernels::TALVENOR_KERNEL_NS

@@ -476,6 +476,74 @@ struct alignas(64) TaskOutcome {
 
 struct Abort {};
 
+// What a piece learns from the pieces before it in the walk's order that are done. The
+// merge selects a candidate only below everything selected before it: so none of a
+// piece's candidates can be selected by an error not below the least error of a piece
+// before it, and once a piece before it met the tolerances (the price rule then being in
+// force from that piece on), none but meeting candidates cheaper than that piece's
+// cheapest. A piece keeps no candidate the merge could not select: fewer candidates to
+// keep, hand over and merge.
+struct PieceBound {
+    float error = std::numeric_limits<float>::infinity();
+    bool met = false;
+    float price = std::numeric_limits<float>::infinity();  // with met only
+};
+
+// The bounds the pieces that are done leave, for every piece; read and written by any
+// thread at any time. Each value only ever goes down (or met from false to true), so
+// whatever a reader sees, also half of what a piece leaves, bounds the merge as above.
+// The pieces are summed up by groups as well, so that a piece's bound is read from a
+// few groups and a few pieces.
+class PieceBounds {
+public:
+    explicit PieceBounds(std::size_t pieces) : pieces_(pieces), groups_(pieces / kGroup + 1) {}
+
+    void done(std::size_t t, const PieceBound& b)
+    {
+        for (Slot* slot : {&pieces_[t], &groups_[t / kGroup]}) {
+            lower(slot->error, b.error);
+            if (b.met) {
+                lower(slot->price, b.price);
+                slot->met.store(true, std::memory_order_relaxed);
+            }
+        }
+    }
+
+    PieceBound before(std::size_t t) const
+    {
+        PieceBound b;
+        for (std::size_t g = 0; g < t / kGroup; ++g)
+            merge(b, groups_[g]);
+        for (std::size_t j = t / kGroup * kGroup; j < t; ++j)
+            merge(b, pieces_[j]);
+        return b;
+    }
+
+private:
+    static constexpr std::size_t kGroup = 64;
+    struct Slot {
+        std::atomic<float> error{std::numeric_limits<float>::infinity()};
+        std::atomic<float> price{std::numeric_limits<float>::infinity()};
+        std::atomic<bool> met{false};
+    };
+    static void lower(std::atomic<float>& to, float v)
+    {
+        float now = to.load(std::memory_order_relaxed);
+        while (v < now && !to.compare_exchange_weak(now, v, std::memory_order_relaxed)) {
+        }
+    }
+    static void merge(PieceBound& b, const Slot& slot)
+    {
+        b.error = std::min(b.error, slot.error.load(std::memory_order_relaxed));
+        if (slot.met.load(std::memory_order_relaxed)) {
+            b.met = true;
+            b.price = std::min(b.price, slot.price.load(std::memory_order_relaxed));
+        }
+    }
+    std::vector<Slot> pieces_;
+    std::vector<Slot> groups_;
+};
+
 // Scores the points of pieces block by block and keeps their outcomes. Every few
 // thousand points it reports them to `progress`, which may end the piece by throwing.
 template <class Progress>
@@ -484,10 +552,9 @@ struct TaskWorker {
     const BatchSetup& setup;
     std::atomic<std::int64_t>& visited;
     Progress& progress;
-    bool whole = wholeGrid(plan);
     // Grids of whole numbers with two or more items are walked by tiles, the others
-    // point by point or row by row into blocks.
-    bool tiles = whole && plan.n >= 2;
+    // point by point into blocks.
+    bool tiles = wholeGrid(plan) && plan.n >= 2;
     KernelSetup kernel = kernelSetup(setup);
     TaskOutcome* out = nullptr;
     BlockPacker<TaskWorker> packer{plan.n, *this};
@@ -568,20 +635,27 @@ struct TaskWorker {
         progress(done);
     }
 
-    void run(const GridTask& task, TaskOutcome& outcome)
+    // Walks a piece, keeping only candidates within what the pieces before it leave;
+    // returns what it leaves for the pieces after it.
+    PieceBound run(const GridTask& task, TaskOutcome& outcome, const PieceBound& before)
     {
         out = &outcome;
-        met = false;
-        minError = std::numeric_limits<float>::infinity();
-        minPrice = 0;
+        met = before.met;
+        minError = before.error;
+        minPrice = before.met ? before.price : 0;
         if (tiles) {
             filler.run(task);
         } else {
             packer.fill = 0;
-            packTask(plan, task, whole, packer);
+            packTask(plan, task, packer);
             packer.finish();
         }
         report();
+        PieceBound after;
+        after.error = minError;
+        after.met = met;
+        after.price = met ? minPrice : after.price;
+        return after;
     }
 };
 
@@ -650,12 +724,15 @@ struct SharedSearch {
     const std::vector<GridTask> tasks;
     std::vector<std::size_t> order;  // the pieces in the order they are handed out
     std::vector<TaskOutcome> outcomes;
+    PieceBounds bounds{tasks.size()};
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
     std::atomic<std::int64_t> visited{0};
-    // The workers that have ended, which the calling thread waits for between pumps.
+    // The pieces done and the workers that have ended, which the calling thread waits
+    // for between pumps.
     std::mutex endMutex;
     std::condition_variable ended;
+    std::size_t piecesDone = 0;
     int finished = 0;
 };
 
@@ -683,9 +760,10 @@ bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, 
                 throw StopRequest{};
         };
         TaskWorker<decltype(progress)> worker{plan, batchSetup, visited, progress};
+        PieceBound bound;  // one piece after the other: what the last one left
         for (std::size_t t = 0; t < tasks.size(); ++t) {
             try {
-                worker.run(tasks[t], outcomes[t]);
+                bound = worker.run(tasks[t], outcomes[t], bound);
             } catch (const Abort&) {
             }
             if (outcomes[t].fault)
@@ -717,16 +795,26 @@ bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, 
                 break;
             if (pieceHook)
                 pieceHook();
-            TaskOutcome& out = g.outcomes[g.order[i]];
+            const std::size_t t = g.order[i];
+            TaskOutcome& out = g.outcomes[t];
             std::feclearexcept(FE_ALL_EXCEPT);
             try {
-                worker.run(g.tasks[g.order[i]], out);
+                const PieceBound after = worker.run(g.tasks[t], out, g.bounds.before(t));
                 if (!out.fault)
                     out.fault = arithmeticFault();
+                if (!out.fault)
+                    g.bounds.done(t, after);
             } catch (const Abort&) {
             } catch (...) {
                 out.fault = vb::kInvalidCall;
             }
+            bool last;
+            {
+                const std::lock_guard<std::mutex> lock(g.endMutex);
+                last = ++g.piecesDone == g.order.size();
+            }
+            if (last)
+                g.ended.notify_one();
         }
         {
             const std::lock_guard<std::mutex> lock(g.endMutex);
@@ -737,7 +825,9 @@ bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, 
     std::vector<std::thread> workers;
     const int wanted = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), tasks.size()));
     try {
-        for (int w = 0; w < wanted; ++w)
+        // A thread can take the system a good part of a millisecond to start: none is
+        // started once every piece has been handed out.
+        for (int w = 0; w < wanted && shared->next.load(std::memory_order_relaxed) < tasks.size(); ++w)
             workers.emplace_back(work, shared);
     } catch (...) {
         if (workers.empty())
@@ -751,11 +841,14 @@ bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, 
             t.detach();
     };
     // The window stays alive while the pieces run: it is pumped by the clock, and the
-    // wait ends as soon as the last worker does.
+    // wait ends as soon as the last piece is done (or the last worker has ended), whether
+    // or not the other workers have ended yet.
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(shared->endMutex);
-            if (shared->ended.wait_for(lock, std::chrono::milliseconds(2), [&] { return shared->finished == started; }))
+            if (shared->ended.wait_for(lock, std::chrono::milliseconds(2), [&] {
+                    return shared->piecesDone == shared->order.size() || shared->finished == started;
+                }))
                 break;
         }
         visited.store(shared->visited.load(std::memory_order_relaxed), std::memory_order_relaxed);
@@ -770,8 +863,12 @@ bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, 
             throw StopRequest{};
         }
     }
+    // Every piece is done, each counted under the mutex after its outcome: the outcomes
+    // are all here. What is left of the threads, their ending, can take the system the
+    // better part of a millisecond: they are let go instead of waited for, owning what
+    // they still use.
     for (std::thread& t : workers)
-        t.join();
+        t.detach();
     visited.store(shared->visited.load());
     for (const TaskOutcome& out : shared->outcomes)
         if (out.fault)

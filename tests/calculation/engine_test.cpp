@@ -153,7 +153,8 @@ TEST(CalculationRun, ArithmeticFaultsEndTheRunWithTheirErrorNumber)
     parallelFromPoints = saved;
 }
 
-// A sheet whose grid search takes long enough to be stopped in the middle.
+// A sheet whose grid search takes long enough to be stopped in the middle, also on
+// worker threads: a fine grid.
 static SheetInput slowSheet()
 {
     SheetInput in = makeSheet({{0, 46, 0, 0, 0, 2000, true},
@@ -166,7 +167,7 @@ static SheetInput slowSheet()
                               {15, 15, 15, 0});
     in.check2 = 1;
     in.check3 = 0;
-    in.combo2 = QStringLiteral("5");
+    in.combo2 = QStringLiteral("9");
     return in;
 }
 
@@ -266,6 +267,7 @@ TEST(CalculationRun, GridSearchRunsOneWorkerFewerThanTheCores)
     SheetInput in = slowSheet();
     for (int i = 4; i < 7; ++i)
         in.sheet.Check1[i] = 0;  // four items
+    in.combo2 = QStringLiteral("5");  // and a coarser grid: this search runs to its end
     const RunResult r = runSheet(in);
     pieceHook = nullptr;
     parallelFromPoints = savedFrom;

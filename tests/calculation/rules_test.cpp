@@ -2,6 +2,7 @@
 // scoring tolerances, number texts of the result line, rounding units and the strip.
 #include "kernel_targets.h"
 
+#include "calculation/grid_walk.h"
 #include "calculation/options_panel.h"
 #include "calculation/rounding_units.h"
 #include "calculation/scoring.h"
@@ -11,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 using namespace talvenor::calc;
 
@@ -67,47 +71,123 @@ TEST(GridRules, StepsTableForLimit500)
     EXPECT_EQ(gridStep(10, 1, 1, false, false, 2), 1);  // never below 1
 }
 
+namespace {
+
+struct GridCase {
+    int n;
+    std::array<float, 7> limit;
+    std::array<float, 7> step;
+    bool fixedTotal;
+    float fixedScaled;
+};
+
+// Grids of one to seven items whose fixed part leaves a rest with a fraction, leaves
+// nothing, or is negative; rows of the innermost level from a few values to a hundred.
+const std::vector<GridCase>& gridCases()
+{
+    static const std::vector<GridCase> cases = {
+            {1, {500}, {2}, false, 0},
+            {1, {500}, {2}, false, 950},            // only the totals from 960 on
+            {2, {500, 470}, {5, 6}, true, 0},
+            {2, {500, 470}, {5, 6}, false, 33.333332f},
+            {3, {500, 50, 270}, {6, 1, 7}, false, 1000.0f / 1234.0f * 57.0f},
+            {3, {500, 500, 500}, {11, 11, 11}, true, 1000},  // the rest is exactly 0
+            {4, {500, 380, 500, 50}, {11, 9, 13, 1}, false, 999.99994f},
+            {4, {500, 380, 500, 50}, {11, 9, 13, 1}, false, 1200},  // more than every total
+            {5, {500, 500, 310, 500, 90}, {15, 17, 20, 25, 8}, true, 0.5f},
+            {5, {500, 500, 500, 500, 500}, {31, 31, 62, 62, 62}, false, -1e9f},  // every combination
+            {6, {500, 500, 500, 420, 500, 500}, {60, 60, 66, 50, 40, 33}, false, 12.75f},
+            {6, {500, 500, 500, 500, 500, 500}, {120, 120, 120, 120, 120, 120}, false, -3e30f},
+            {7, {500, 500, 500, 500, 500, 500, 500}, {90, 68, 90, 90, 81, 90, 90}, false, 10},
+            {7, {500, 50, 500, 470, 500, 500, 500}, {90, 3, 54, 90, 90, 45, 163}, true, 30},
+            // Bounds and steps that are not whole numbers: counted by walking.
+            {3, {47.5f, 500, 500}, {2.5f, 11, 11}, false, 0},
+    };
+    return cases;
+}
+
+GridPlan planOf(const GridCase& c)
+{
+    GridPlan plan;
+    plan.n = c.n;
+    plan.limit = c.limit;
+    plan.step = c.step;
+    plan.fixedTotal = c.fixedTotal;
+    plan.fixedScaled = c.fixedScaled;
+    return plan;
+}
+
+}  // namespace
+
 // The count the remaining time and the choice of threads go by is worked out without
-// walking the grid; it must be the number of points the walk visits, also where the
-// fixed part leaves a rest with a fraction, leaves nothing, or is negative.
+// walking the grid; it must be the number of points the walk visits.
 TEST(GridRules, CountWithoutWalkingEqualsTheWalk)
 {
-    struct Case {
-        int n;
-        std::array<float, 7> limit;
-        std::array<float, 7> step;
-        bool fixedTotal;
-        float fixedScaled;
-    } cases[] = {
-        {1, {500}, {2}, false, 0},
-        {1, {500}, {2}, false, 950},        // only the totals from 960 on
-        {2, {500, 470}, {5, 6}, true, 0},
-        {2, {500, 470}, {5, 6}, false, 33.333332f},
-        {3, {500, 50, 270}, {6, 1, 7}, false, 1000.0f / 1234.0f * 57.0f},
-        {3, {500, 500, 500}, {11, 11, 11}, true, 1000},  // the rest is exactly 0
-        {4, {500, 380, 500, 50}, {11, 9, 13, 1}, false, 999.99994f},
-        {4, {500, 380, 500, 50}, {11, 9, 13, 1}, false, 1200},  // more than every total
-        {5, {500, 500, 310, 500, 90}, {15, 17, 20, 25, 8}, true, 0.5f},
-        {5, {500, 500, 500, 500, 500}, {31, 31, 62, 62, 62}, false, -1e9f},  // every combination
-        {6, {500, 500, 500, 420, 500, 500}, {60, 60, 66, 50, 40, 33}, false, 12.75f},
-        {6, {500, 500, 500, 500, 500, 500}, {120, 120, 120, 120, 120, 120}, false, -3e30f},
-        {7, {500, 500, 500, 500, 500, 500, 500}, {90, 68, 90, 90, 81, 90, 90}, false, 10},
-        {7, {500, 50, 500, 470, 500, 500, 500}, {90, 3, 54, 90, 90, 45, 163}, true, 30},
-        // Bounds and steps that are not whole numbers: counted by walking.
-        {3, {47.5f, 500, 500}, {2.5f, 11, 11}, false, 0},
-    };
-    for (const Case& c : cases) {
-        GridPlan plan;
-        plan.n = c.n;
-        plan.limit = c.limit;
-        plan.step = c.step;
-        plan.fixedTotal = c.fixedTotal;
-        plan.fixedScaled = c.fixedScaled;
+    for (const GridCase& c : gridCases()) {
+        const GridPlan plan = planOf(c);
         std::int64_t walked = 0;
         auto sink = [&walked](const float*) { ++walked; };
         walkPasses(plan, 1, plan.n, sink);
         EXPECT_EQ(countGridPoints(plan), walked) << c.n << " items, fixed " << c.fixedScaled;
     }
+}
+
+// The tiles of whole grids hand over the points of every piece in the walk's order, each
+// lane's amounts those of the walk to the bit, under every kernel target (the kernels
+// write the rows with their own instructions): for pieces of whole passes, of a few
+// hundred points and of a few points (single rows).
+TEST(GridRules, TilesHandOverThePointsOfTheWalkInItsOrder)
+{
+    struct Collect {
+        const TileFiller<Collect>* filler = nullptr;
+        int n = 0;
+        std::vector<std::array<float, 7>> points;
+        void operator()(int count)
+        {
+            ASSERT_LE(count, kBlockLanes);
+            for (int l = 0; l < count; ++l) {
+                std::array<float, 7> c{};
+                for (int k = 0; k < n; ++k)
+                    c[k] = filler->amount(k, l);
+                points.push_back(c);
+            }
+        }
+    };
+    talvenor::calc::testing::forEachKernelTarget([](KernelTarget) {
+        for (const GridCase& gc : gridCases()) {
+            const GridPlan plan = planOf(gc);
+            if (!wholeGrid(plan) || plan.n < 2)
+                continue;
+            const std::int64_t all = countGridPoints(plan);
+            for (const std::int64_t largest : {all, std::int64_t{300}, std::int64_t{5}}) {
+                if (all > 2000000 || (largest < 300 && all > 200000))
+                    continue;  // enough of the large ones in larger pieces
+                SCOPED_TRACE(::testing::Message() << gc.n << " items, fixed " << gc.fixedScaled << ", pieces of "
+                                                  << largest);
+                Collect collect;
+                collect.n = plan.n;
+                TileFiller<Collect> filler(plan, collect);
+                collect.filler = &filler;
+                for (const GridTask& task : gridTasks(plan, largest)) {
+                    std::vector<std::array<float, 7>> walked;
+                    auto sink = [&](const float* c) {
+                        std::array<float, 7> point{};
+                        for (int k = 0; k < plan.n; ++k)
+                            point[k] = c[k];
+                        walked.push_back(point);
+                    };
+                    walkTask(plan, task, sink);
+                    collect.points.clear();
+                    filler.run(task);
+                    if (::testing::Test::HasFatalFailure())
+                        return;
+                    ASSERT_EQ(collect.points.size(), walked.size());
+                    for (std::size_t i = 0; i < walked.size(); ++i)
+                        ASSERT_EQ(std::memcmp(walked[i].data(), collect.points[i].data(), sizeof walked[i]), 0) << i;
+                }
+            }
+        }
+    });
 }
 
 TEST(RoundingRules, HalfWidths)
@@ -319,6 +399,58 @@ TEST(Scoring, BlockKernelEqualsTheSingleScoring)
     });
 }
 
+// One item's amounts whose nutrient totals run over every binade of the floats from the
+// smallest up to beyond 2^24, of both signs, in order, so that most vectors hold totals
+// of one magnitude and some mix them; amounts next to the halfway points of the tenths
+// the totals' hundredths are rounded to; and vectors of ordinary totals with a tiny one
+// or a very large one among them. Each lane scores as the point scored alone.
+TEST(Scoring, BlockKernelRoundsNutrientTotalsOfEveryMagnitudeAsTheSingleScoring)
+{
+    ScoreSetup s;
+    s.n = 1;
+    s.rows[0].item = true;
+    s.rows[0].content = {1, 0.7f, 3, 0.1f};
+    s.rows[0].price = 2000;
+    s.design = {15, 10, 12, 5};
+    s.factor = {1, 1.02f, 1, 1};
+    s.pricePriority = true;
+    const BatchSetup b = makeBatchSetup(s);
+    auto fromBits = [](std::uint32_t bits) {
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    };
+    std::vector<float> amounts;
+    for (float sign : {1.0f, -1.0f})
+        for (std::uint32_t bits = 0; bits < 0x4c800000u; bits += 4093)  // up to 2^26
+            amounts.push_back(sign * fromBits(bits));
+    for (int k = 0; k < (1 << 21); k += 11) {  // totals whose tenth of a hundredth is k + 0.5
+        const float halfway = 10.0f * static_cast<float>(k) + 5.0f;
+        for (float x : {std::nextafter(std::nextafter(halfway, 0.0f), 0.0f), std::nextafter(halfway, 0.0f), halfway,
+                        std::nextafter(halfway, 1e9f), std::nextafter(std::nextafter(halfway, 1e9f), 1e9f)})
+            amounts.push_back(x);
+    }
+    for (float odd : {1e-40f, 5e-31f, 0x1p-100f, std::nextafter(0x1p-100f, 0.0f), 16777216.0f,
+                      std::nextafter(16777216.0f, 0.0f), 4e7f, -0.0f})
+        for (int l = 0; l < 64; ++l)
+            amounts.push_back(l % 16 == 5 ? odd : 12.5f * static_cast<float>(l) + 0.3f);
+    talvenor::calc::testing::forEachKernelTarget([&](KernelTarget) {
+        for (std::size_t first = 0; first < amounts.size(); first += kBlockLanes) {
+            const int points = static_cast<int>(std::min<std::size_t>(kBlockLanes, amounts.size() - first));
+            const int lanes = (points + kVectorLanes - 1) / kVectorLanes * kVectorLanes;
+            BlockIn in{};
+            for (int l = 0; l < lanes; ++l)
+                in.c[0][l] = amounts[first + static_cast<std::size_t>(std::min(l, points - 1))];
+            BlockOut out{};
+            scoreBlock(b, in, lanes, out);
+            expectLanesScoredAsSingles(s, out, lanes, [&](int l, float* c) { c[0] = in.c[0][l]; },
+                                       static_cast<int>(first));
+            if (HasFatalFailure())
+                return;
+        }
+    });
+}
+
 // A tile's lanes vary in three items (b, a and the rest after both), or with four items or
 // more also in the item before b (d), its lanes then taking several values of it, each over
 // rows of b and a; the other items keep the tile's amounts, and the rows before the first
@@ -347,14 +479,17 @@ void expectTileKernelScoresAsSingles(bool fourthRole)
             TileLanes in{};
             const int lanes = 1 + static_cast<int>(rng() % kBlockLanes);
             const float rest = vb::Int(amt(rng) * (fourthRole ? 3 : 2)) + (round % 3 == 0 ? 0.37f : 0.0f);
+            in.rest = rest;
             for (int l = 0; l < lanes; ++l) {
                 in.d[l] = fourthRole ? 20.0f * static_cast<float>(l / 27) : 0.0f;
                 in.b[l] = roles.b < 0 ? 0.0f : 10.0f * static_cast<float>(fourthRole ? l / 9 % 3 : l / 9);
                 in.a[l] = 7.0f * static_cast<float>(l % 9);
-                in.rest[l] = rest - in.d[l] - in.b[l];
             }
-            if (round % 5 == 0)
-                in.rest[0] = in.a[0] = in.b[0] = in.d[0] = 0;  // nothing of the roles in lane 0
+            if (round % 5 == 0) {
+                // Nothing of a and the last item in lane 0: the whole rest in d, b or a.
+                in.a[0] = in.b[0] = in.d[0] = 0;
+                (fourthRole ? in.d : roles.b >= 0 ? in.b : in.a)[0] = rest;
+            }
             BlockOut out{};
             scoreKernelTile(k, roles, c, in, lanes, out);
             expectLanesScoredAsSingles(s, out, lanes, [&](int l, float* amounts) {
@@ -365,7 +500,7 @@ void expectTileKernelScoresAsSingles(bool fourthRole)
                 if (roles.b >= 0)
                     amounts[roles.b] = in.b[l];
                 amounts[roles.a] = in.a[l];
-                amounts[roles.last] = in.rest[l] - in.a[l];
+                amounts[roles.last] = ((rest - in.d[l]) - in.b[l]) - in.a[l];
             }, round);
             if (::testing::Test::HasFatalFailure())
                 return;

@@ -445,6 +445,8 @@ TEST_F(CalculationWindowTest, RemainingTimeShowsWhileALongGridSearchRuns)
     row(2, 0, 0, 0, 60, 2600, true);
     row(3, 0, 0, 16, 0, 800, true);
     row(4, 0, 0, 0, 0, 300, true);
+    row(5, 0, 12, 12, 12, 2400, true);
+    row(6, 0, 20, 5, 0, 2300, true);
     form->controls().shejin->setText(QStringLiteral("15"));
     form->controls().shejip2o5->setText(QStringLiteral("15"));
     form->controls().shejik2o->setText(QStringLiteral("15"));
