@@ -736,40 +736,131 @@ struct SharedSearch {
     int finished = 0;
 };
 
+// The points of the largest piece: small enough that every thread gets many pieces,
+// large enough that what a piece costs besides its points does not count.
+std::int64_t largestPiece(const GridPlan& plan, int threads)
+{
+    if (gridTaskPoints > 0)
+        return gridTaskPoints;
+    const std::int64_t all = countGridPoints(plan);
+    return std::max<std::int64_t>(all / (std::max(threads, 1) * 32), 50000);
+}
+
+// The search on the calling thread: the pump is ticked with the points done, and a stop
+// request ends the search before the next points are scored.
+void searchOnCallingThread(const GridPlan& plan, const BatchSetup& batchSetup, const std::vector<GridTask>& tasks,
+                           const ScoreSetup& setup, RunLines& lines, Pump& pump,
+                           std::atomic<std::int64_t>& visited, std::array<float, 7>& x)
+{
+    std::vector<TaskOutcome> outcomes(tasks.size());
+    auto progress = [&pump](int done) {
+        pump.tick(done);
+        if (pump.stopRequested())
+            throw StopRequest{};
+    };
+    TaskWorker<decltype(progress)> worker{plan, batchSetup, visited, progress};
+    PieceBound bound;  // one piece after the other: what the last one left
+    for (std::size_t t = 0; t < tasks.size(); ++t) {
+        try {
+            bound = worker.run(tasks[t], outcomes[t], bound);
+        } catch (const Abort&) {
+        }
+        if (outcomes[t].fault)
+            throw vb::Error(outcomes[t].fault);
+    }
+    mergeOutcomes(outcomes, setup, lines, x);
+}
+
+// One worker: takes the next piece until none is left or the search is stopped, and
+// counts each piece done, and its own end, for the calling thread that waits on them.
+void runPieces(std::shared_ptr<SharedSearch> st)
+{
+    SharedSearch& g = *st;
+    auto progress = [&g](int) {
+        if (g.stop.load(std::memory_order_relaxed))
+            throw Abort{};
+    };
+    TaskWorker<decltype(progress)> worker{g.plan, g.setup, g.visited, progress};
+    for (;;) {
+        const std::size_t i = g.next.fetch_add(1);
+        if (i >= g.order.size() || g.stop.load(std::memory_order_relaxed))
+            break;
+        if (pieceHook)
+            pieceHook();
+        const std::size_t t = g.order[i];
+        TaskOutcome& out = g.outcomes[t];
+        std::feclearexcept(FE_ALL_EXCEPT);
+        try {
+            const PieceBound after = worker.run(g.tasks[t], out, g.bounds.before(t));
+            if (!out.fault)
+                out.fault = arithmeticFault();
+            if (!out.fault)
+                g.bounds.done(t, after);
+        } catch (const Abort&) {
+        } catch (...) {
+            out.fault = vb::kInvalidCall;
+        }
+        bool last;
+        {
+            const std::lock_guard<std::mutex> lock(g.endMutex);
+            last = ++g.piecesDone == g.order.size();
+        }
+        if (last)
+            g.ended.notify_one();
+    }
+    {
+        const std::lock_guard<std::mutex> lock(g.endMutex);
+        ++g.finished;
+    }
+    g.ended.notify_one();
+}
+
+// Leaves the workers that have not ended to themselves: they own what they still use.
+void letGo(SharedSearch& shared, std::vector<std::thread>& workers)
+{
+    shared.stop = true;
+    for (std::thread& t : workers)
+        t.detach();
+}
+
+// The window stays alive while the pieces run: it is pumped by the clock, and the wait
+// ends as soon as the last piece is done (or the last worker has ended), whether or not
+// the other workers have ended yet. A stop, or a failing pump, lets the workers go.
+void waitForPieces(SharedSearch& shared, std::vector<std::thread>& workers, Pump& pump,
+                   std::atomic<std::int64_t>& visited)
+{
+    const int started = static_cast<int>(workers.size());
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(shared.endMutex);
+            if (shared.ended.wait_for(lock, std::chrono::milliseconds(2), [&] {
+                    return shared.piecesDone == shared.order.size() || shared.finished == started;
+                }))
+                return;
+        }
+        visited.store(shared.visited.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        try {
+            pump.tick(std::numeric_limits<int>::max() / 2);
+        } catch (...) {
+            letGo(shared, workers);
+            throw;
+        }
+        if (pump.stopRequested()) {
+            letGo(shared, workers);
+            throw StopRequest{};
+        }
+    }
+}
+
 }  // namespace
 
 bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, Pump& pump,
                 std::atomic<std::int64_t>& visited, std::array<float, 7>& x, int threads)
 {
     const BatchSetup batchSetup = makeBatchSetup(setup);
-    std::int64_t largest = gridTaskPoints;
-    if (largest <= 0) {
-        // Pieces small enough that every thread gets many of them, large enough that
-        // what a piece costs besides its points does not count.
-        const std::int64_t all = countGridPoints(plan);
-        largest = std::max<std::int64_t>(all / (std::max(threads, 1) * 32), 50000);
-    }
-    const std::vector<GridTask> tasks = gridTasks(plan, largest);
+    const std::vector<GridTask> tasks = gridTasks(plan, largestPiece(plan, threads));
     if (threads <= 0) {
-        std::vector<TaskOutcome> outcomes(tasks.size());
-        // On the calling thread: the pump is ticked with the points done, and a stop
-        // request ends the search before the next points are scored.
-        auto progress = [&pump](int done) {
-            pump.tick(done);
-            if (pump.stopRequested())
-                throw StopRequest{};
-        };
-        TaskWorker<decltype(progress)> worker{plan, batchSetup, visited, progress};
-        PieceBound bound;  // one piece after the other: what the last one left
-        for (std::size_t t = 0; t < tasks.size(); ++t) {
-            try {
-                bound = worker.run(tasks[t], outcomes[t], bound);
-            } catch (const Abort&) {
-            }
-            if (outcomes[t].fault)
-                throw vb::Error(outcomes[t].fault);
-        }
-        mergeOutcomes(outcomes, setup, lines, x);
+        searchOnCallingThread(plan, batchSetup, tasks, setup, lines, pump, visited, x);
         return true;
     }
 
@@ -782,87 +873,18 @@ bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, 
     std::stable_sort(shared->order.begin(), shared->order.end(), [&](std::size_t a, std::size_t b) {
         return shared->tasks[a].points > shared->tasks[b].points;
     });
-    auto work = [](std::shared_ptr<SharedSearch> st) {
-        SharedSearch& g = *st;
-        auto progress = [&g](int) {
-            if (g.stop.load(std::memory_order_relaxed))
-                throw Abort{};
-        };
-        TaskWorker<decltype(progress)> worker{g.plan, g.setup, g.visited, progress};
-        for (;;) {
-            const std::size_t i = g.next.fetch_add(1);
-            if (i >= g.order.size() || g.stop.load(std::memory_order_relaxed))
-                break;
-            if (pieceHook)
-                pieceHook();
-            const std::size_t t = g.order[i];
-            TaskOutcome& out = g.outcomes[t];
-            std::feclearexcept(FE_ALL_EXCEPT);
-            try {
-                const PieceBound after = worker.run(g.tasks[t], out, g.bounds.before(t));
-                if (!out.fault)
-                    out.fault = arithmeticFault();
-                if (!out.fault)
-                    g.bounds.done(t, after);
-            } catch (const Abort&) {
-            } catch (...) {
-                out.fault = vb::kInvalidCall;
-            }
-            bool last;
-            {
-                const std::lock_guard<std::mutex> lock(g.endMutex);
-                last = ++g.piecesDone == g.order.size();
-            }
-            if (last)
-                g.ended.notify_one();
-        }
-        {
-            const std::lock_guard<std::mutex> lock(g.endMutex);
-            ++g.finished;
-        }
-        g.ended.notify_one();
-    };
     std::vector<std::thread> workers;
     const int wanted = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), tasks.size()));
     try {
         // A thread can take the system a good part of a millisecond to start: none is
         // started once every piece has been handed out.
         for (int w = 0; w < wanted && shared->next.load(std::memory_order_relaxed) < tasks.size(); ++w)
-            workers.emplace_back(work, shared);
+            workers.emplace_back(runPieces, shared);
     } catch (...) {
         if (workers.empty())
             return false;  // no threads to be had: the caller walks on its own thread
     }
-    const int started = static_cast<int>(workers.size());
-    // Leaves the workers that have not ended to themselves: they own what they still use.
-    auto letGo = [&] {
-        shared->stop = true;
-        for (std::thread& t : workers)
-            t.detach();
-    };
-    // The window stays alive while the pieces run: it is pumped by the clock, and the
-    // wait ends as soon as the last piece is done (or the last worker has ended), whether
-    // or not the other workers have ended yet.
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(shared->endMutex);
-            if (shared->ended.wait_for(lock, std::chrono::milliseconds(2), [&] {
-                    return shared->piecesDone == shared->order.size() || shared->finished == started;
-                }))
-                break;
-        }
-        visited.store(shared->visited.load(std::memory_order_relaxed), std::memory_order_relaxed);
-        try {
-            pump.tick(std::numeric_limits<int>::max() / 2);
-        } catch (...) {
-            letGo();
-            throw;
-        }
-        if (pump.stopRequested()) {
-            letGo();
-            throw StopRequest{};
-        }
-    }
+    waitForPieces(*shared, workers, pump, visited);
     // Every piece is done, each counted under the mutex after its outcome: the outcomes
     // are all here. What is left of the threads, their ending, can take the system the
     // better part of a millisecond: they are let go instead of waited for, owning what
