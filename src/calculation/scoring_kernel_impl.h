@@ -251,6 +251,31 @@ TALVENOR_INLINE void finish(const KernelSetup& s, vf total, const vf* x, vf cost
     }
 }
 
+// One row of the chain added to the sums, in the walk's order, for a vector of lanes or a
+// single value alike: an item's amount with its products and cost, or a fixed row's
+// constants (its products and cost worked out once).
+template <unsigned Scored, bool Price, class T, class Row>
+TALVENOR_INLINE void addItemRow(T& total, T (&x)[4], T& cost, const T& amount, const Row& link)
+{
+    total = total + amount;
+    for (int j = 0; j < 4; ++j)
+        if ((Scored >> j) & 1u)
+            x[j] = x[j] + amount * link.content[j];
+    if constexpr (Price)
+        cost = cost + amount * link.price;
+}
+
+template <unsigned Scored, bool Price, class T, class Row>
+TALVENOR_INLINE void addFixedRow(T& total, T (&x)[4], T& cost, const Row& link)
+{
+    total = total + link.amount;
+    for (int j = 0; j < 4; ++j)
+        if ((Scored >> j) & 1u)
+            x[j] = x[j] + link.content[j];
+    if constexpr (Price)
+        cost = cost + link.price;
+}
+
 // Block kernel: every lane has its own amount of every item.
 template <unsigned Scored, bool Price>
 void blockKernel(const KernelSetup& s, const BlockIn& in, int lanes, BlockOut& out)
@@ -262,22 +287,10 @@ void blockKernel(const KernelSetup& s, const BlockIn& in, int lanes, BlockOut& o
         vf cost = {};
         for (int i = 0; i < s.linkCount; ++i) {
             const KernelLink& link = s.links[i];
-            if (link.item >= 0) {
-                const vf a = load(in.c[link.item] + v);
-                total = total + a;
-                for (int j = 0; j < 4; ++j)
-                    if ((Scored >> j) & 1u)
-                        x[j] = x[j] + a * link.content[j];
-                if constexpr (Price)
-                    cost = cost + a * link.price;
-            } else {
-                total = total + link.amount;
-                for (int j = 0; j < 4; ++j)
-                    if ((Scored >> j) & 1u)
-                        x[j] = x[j] + link.content[j];
-                if constexpr (Price)
-                    cost = cost + link.price;
-            }
+            if (link.item >= 0)
+                addItemRow<Scored, Price>(total, x, cost, load(in.c[link.item] + v), link);
+            else
+                addFixedRow<Scored, Price>(total, x, cost, link);
         }
         const int valid = lanes - v < W ? lanes - v : W;
         finish<Scored, Price>(s, total, x, cost, v, valid, out, red);
@@ -309,20 +322,9 @@ void tileKernel(const KernelSetup& s, const TileRoles& roles, const float* c, co
         if (link.item >= 0) {
             if (link.item == roles.b || link.item == roles.a || link.item == roles.last || link.item == roles.d)
                 break;
-            const float amount = c[link.item];
-            pTotal = pTotal + amount;
-            for (int j = 0; j < 4; ++j)
-                if ((Scored >> j) & 1u)
-                    px[j] = px[j] + amount * link.content[j];
-            if constexpr (Price)
-                pCost = pCost + amount * link.price;
+            addItemRow<Scored, Price>(pTotal, px, pCost, c[link.item], link);
         } else {
-            pTotal = pTotal + link.amount;
-            for (int j = 0; j < 4; ++j)
-                if ((Scored >> j) & 1u)
-                    px[j] = px[j] + link.content[j];
-            if constexpr (Price)
-                pCost = pCost + link.price;
+            addFixedRow<Scored, Price>(pTotal, px, pCost, link);
         }
     }
     TileStep steps[10];
@@ -364,22 +366,11 @@ void tileKernel(const KernelSetup& s, const TileRoles& roles, const float* c, co
         vf cost = splat(pCost);
         for (int k = 0; k < stepCount; ++k) {
             const TileStep& step = steps[k];
-            if (step.role < 0) {
-                total = total + step.amount;
-                for (int j = 0; j < 4; ++j)
-                    if ((Scored >> j) & 1u)
-                        x[j] = x[j] + step.content[j];
-                if constexpr (Price)
-                    cost = cost + step.price;
-            } else {
-                const vf amount = step.role == 0 ? b : step.role == 1 ? a : step.role == 2 ? last : d;
-                total = total + amount;
-                for (int j = 0; j < 4; ++j)
-                    if ((Scored >> j) & 1u)
-                        x[j] = x[j] + amount * step.content[j];
-                if constexpr (Price)
-                    cost = cost + amount * step.price;
-            }
+            if (step.role < 0)
+                addFixedRow<Scored, Price>(total, x, cost, step);
+            else
+                addItemRow<Scored, Price>(total, x, cost,
+                                          step.role == 0 ? b : step.role == 1 ? a : step.role == 2 ? last : d, step);
         }
         const int valid = lanes - v < W ? lanes - v : W;
         finish<Scored, Price>(s, total, x, cost, v, valid, out, red);
