@@ -30,6 +30,28 @@ protected:
     {
         return priceAnswer(in, unit, solver, kModels, dir.path());
     }
+    // Plant sheet number `index` of the benchmark's fixed-seed sample.
+    static SheetInput plantSheet(int index)
+    {
+        PlantSheets sheets(23);
+        SheetInput in;
+        for (int i = 0; i <= index; ++i)
+            in = sheets.next();
+        return in;
+    }
+    // The outside solver on the project's own model files.
+    static SolverOutcome solveWithOurModels(const SolverInput& si)
+    {
+        SolverInput local = si;
+        local.modelDir = kModels;
+        return runOutsideSolver(local);
+    }
+    static RunResult runEngine(const SheetInput& in)
+    {
+        CalculationEngine engine;
+        RecordingHooks hooks;
+        return engine.run(in, hooks);
+    }
     QTemporaryDir dir;
 };
 
@@ -66,10 +88,7 @@ TEST_F(RoundedAnswer, MeetsWhereverTheGridSearchMeetsOnPlantSheets)
 // that rounding reaches, meets too and costs no more, without the nutrient model.
 TEST_F(RoundedAnswer, MeetsWhereTheGridSearchsRoundingCarriesTheBatchBeyondTheModelsRange)
 {
-    PlantSheets sheets(23);
-    SheetInput in;
-    for (int i = 0; i <= 863; ++i)
-        in = sheets.next();
+    SheetInput in = plantSheet(863);
     ASSERT_EQ(in.combo1, QStringLiteral("500"));
     ASSERT_NE(in.check3, 1);
     const double unit = 5;
@@ -86,13 +105,9 @@ TEST_F(RoundedAnswer, MeetsWhereTheGridSearchsRoundingCarriesTheBatchBeyondTheMo
     run.programDir = dir.path();
     run.solver = [&](const SolverInput& si) {
         calls.push_back(si);
-        SolverInput local = si;
-        local.modelDir = kModels;
-        return runOutsideSolver(local);
+        return solveWithOurModels(si);
     };
-    CalculationEngine engine;
-    RecordingHooks hooks;
-    const RunResult r = engine.run(run, hooks);
+    const RunResult r = runEngine(run);
     ASSERT_EQ(r.end, RunEnd::Finished);
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[0].highestTotal, 0);  // first within the run's own range
@@ -111,19 +126,14 @@ TEST_F(RoundedAnswer, MeetsWhereTheGridSearchsRoundingCarriesTheBatchBeyondTheMo
 // that helps: the nutrient model is taken, and the run ends as it did without the search.
 TEST_F(RoundedAnswer, AWiderRangeAnswerThatMissesGivesWayToTheNutrientModel)
 {
-    PlantSheets sheets(23);
-    SheetInput in;
-    for (int i = 0; i <= 863; ++i)
-        in = sheets.next();
+    SheetInput in = plantSheet(863);
     in.quzhengshu.fill(5);
     in.check5 = 1;
     in.programDir = dir.path();
     std::vector<QString> modes;
     in.solver = [&](const SolverInput& si) {
         modes.push_back(si.mode + (si.highestTotal > 0 ? QStringLiteral(" wide") : QString()));
-        SolverInput local = si;
-        local.modelDir = kModels;
-        SolverOutcome out = runOutsideSolver(local);
+        SolverOutcome out = solveWithOurModels(si);
         if (si.mode == kPrice && si.highestTotal > 0) {
             const bool stepped = std::any_of(si.step.begin(), si.step.end(), [](double s) { return s > 0; });
             out.kind = stepped ? SolverOutcome::Kind::Fallback : SolverOutcome::Kind::Accepted;
@@ -132,20 +142,12 @@ TEST_F(RoundedAnswer, AWiderRangeAnswerThatMissesGivesWayToTheNutrientModel)
         return out;
     };
     RunResult with, without;
-    {
-        CalculationEngine engine;
-        RecordingHooks hooks;
-        with = engine.run(in, hooks);
-    }
+    with = runEngine(in);
     const QString nutrient = QStringLiteral("新版价格变养分");
     EXPECT_EQ(modes, (std::vector<QString>{kPrice, kPrice + " wide", kPrice + " wide", nutrient}));
     searchRoundedAnswer = false;
     modes.clear();
-    {
-        CalculationEngine engine;
-        RecordingHooks hooks;
-        without = engine.run(in, hooks);
-    }
+    without = runEngine(in);
     EXPECT_EQ(modes, (std::vector<QString>{kPrice, nutrient}));
     ASSERT_EQ(with.end, RunEnd::Finished);
     EXPECT_EQ(with.shuliang, without.shuliang);
@@ -159,33 +161,20 @@ TEST_F(RoundedAnswer, AWiderRangeAnswerThatMissesGivesWayToTheNutrientModel)
 // units finds nothing either: the run reports exactly what it reported without it.
 TEST_F(RoundedAnswer, WhenNothingMeetsTheAnswerIsReportedAsBefore)
 {
-    PlantSheets sheets(23);
-    SheetInput in;
-    for (int i = 0; i <= 257; ++i)
-        in = sheets.next();
+    SheetInput in = plantSheet(257);
     in.quzhengshu.fill(10);
     in.check5 = 1;
     in.programDir = dir.path();
     int solverCalls = 0;
     in.solver = [&](const SolverInput& si) {
         ++solverCalls;
-        SolverInput local = si;
-        local.modelDir = kModels;
-        return runOutsideSolver(local);
+        return solveWithOurModels(si);
     };
     RunResult with, without;
-    {
-        CalculationEngine engine;
-        RecordingHooks hooks;
-        with = engine.run(in, hooks);
-    }
+    with = runEngine(in);
     ASSERT_EQ(solverCalls, 2);  // the linear programme, then the integer one
     searchRoundedAnswer = false;
-    {
-        CalculationEngine engine;
-        RecordingHooks hooks;
-        without = engine.run(in, hooks);
-    }
+    without = runEngine(in);
     ASSERT_EQ(solverCalls, 3);
     ASSERT_EQ(with.end, RunEnd::Finished);
     EXPECT_FALSE(with.resultLines[2].contains(QStringLiteral("是否符合价格优先条件:是")));
@@ -229,18 +218,14 @@ TEST_F(RoundedAnswer, SevenItemsWithADesignBelowZeroGiveThePriceAnswer)
         solverIn.check5 = 1;
         solverIn.programDir = dir.path();
         solverIn.solver = [&](const SolverInput& si) {
-            SolverInput local = si;
-            local.modelDir = kModels;
-            const SolverOutcome out = runOutsideSolver(local);
+            const SolverOutcome out = solveWithOurModels(si);
             if (calls++ == 0) {
                 firstMode = si.mode;
                 firstKind = out.kind;
             }
             return out;
         };
-        CalculationEngine engine;
-        RecordingHooks hooks;
-        const RunResult r = engine.run(solverIn, hooks);
+        const RunResult r = runEngine(solverIn);
         ASSERT_EQ(r.end, RunEnd::Finished);
         EXPECT_EQ(firstMode, kPrice);
         EXPECT_EQ(firstKind, SolverOutcome::Kind::Accepted);
