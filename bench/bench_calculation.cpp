@@ -11,7 +11,9 @@
 
 #include <cfenv>
 #include <chrono>
+#include <algorithm>
 #include <limits>
+#include <string>
 #include <vector>
 
 using namespace talvenor::calc;
@@ -142,6 +144,22 @@ struct BareBlocks {
     }
 };
 
+float bareWalk(const GridPlan& plan, const BatchSetup& setup, const std::vector<GridTask>& tasks, std::int64_t* points = nullptr)
+{
+    const bool whole = wholeGrid(plan);
+    BareBlocks bare(plan, setup);
+    for (const GridTask& task : tasks) {
+        if (whole && plan.n >= 2)
+            bare.filler.run(task);
+        else
+            packTask(plan, task, bare.packer);
+    }
+    bare.packer.finish();
+    if (points)
+        *points += bare.points;
+    return bare.minError;
+}
+
 void bareLoop(benchmark::State& state, Sheet which)
 {
     const SheetInput in = sheet(which);
@@ -150,22 +168,10 @@ void bareLoop(benchmark::State& state, Sheet which)
     std::feclearexcept(FE_ALL_EXCEPT);
     const Prepared prep = prepareRun(in, 1000);
     const BatchSetup setup = makeBatchSetup(prep.setup);
-    const GridPlan& plan = prep.grid;
-    const std::vector<GridTask> tasks = gridTasks(plan, std::numeric_limits<std::int64_t>::max());
-    const bool whole = wholeGrid(plan);
+    const std::vector<GridTask> tasks = gridTasks(prep.grid, std::numeric_limits<std::int64_t>::max());
     std::int64_t points = 0;
-    for (auto _ : state) {
-        BareBlocks bare(plan, setup);
-        for (const GridTask& task : tasks) {
-            if (whole && plan.n >= 2)
-                bare.filler.run(task);
-            else
-                packTask(plan, task, bare.packer);
-        }
-        bare.packer.finish();
-        points += bare.points;
-        benchmark::DoNotOptimize(bare.minError);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bareWalk(prep.grid, setup, tasks, &points));
     state.counters["grid_points"] = static_cast<double>(points) / static_cast<double>(state.iterations());
     state.counters["grid_points_per_s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
 }
@@ -178,6 +184,69 @@ struct CountingHooks : RunHooks {
         return false;
     }
 };
+
+// Two ways of doing one job, timed in turns so that the machine's changing load falls on
+// both alike: min and median of each in milliseconds, the ratio of the mins and the
+// median of the ratios of the pairs (first over second).
+template <class First, class Second>
+void inTurns(benchmark::State& state, First first, Second second, const char* a, const char* b)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ta, tb, ratio;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        first();
+        const auto t1 = Clock::now();
+        second();
+        const auto t2 = Clock::now();
+        ta.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        tb.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        ratio.push_back(ta.back() / tb.back());
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    auto least = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); };
+    state.counters[std::string(a) + "_ms_min"] = least(ta);
+    state.counters[std::string(a) + "_ms_median"] = median(ta);
+    state.counters[std::string(b) + "_ms_min"] = least(tb);
+    state.counters[std::string(b) + "_ms_median"] = median(tb);
+    state.counters["ratio_of_mins"] = least(tb) > 0 ? least(ta) / least(tb) : 0;
+    state.counters["median_ratio"] = median(ratio);
+}
+
+void runSheet(CalculationEngine& engine, const SheetInput& in, bool oneThread)
+{
+    const std::int64_t saved = parallelFromPoints;
+    if (oneThread)
+        parallelFromPoints = std::numeric_limits<std::int64_t>::max();
+    RunHooks hooks;
+    const RunResult r = engine.run(in, hooks);
+    parallelFromPoints = saved;
+    benchmark::DoNotOptimize(r.resultLines);
+}
+
+// The speed-up of the worker threads over the calling thread alone (one_over_threads).
+void speedUp(benchmark::State& state, Sheet which)
+{
+    const SheetInput in = sheet(which);
+    CalculationEngine engine;
+    inTurns(state, [&] { runSheet(engine, in, true); }, [&] { runSheet(engine, in, false); }, "one", "threads");
+}
+
+// The whole run against the bare loop (whole_over_bare).
+void wholeAgainstBare(benchmark::State& state, Sheet which)
+{
+    const SheetInput in = sheet(which);
+    CalculationEngine engine;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const Prepared prep = prepareRun(in, 1000);
+    const BatchSetup setup = makeBatchSetup(prep.setup);
+    const std::vector<GridTask> tasks = gridTasks(prep.grid, std::numeric_limits<std::int64_t>::max());
+    auto bare = [&] { benchmark::DoNotOptimize(bareWalk(prep.grid, setup, tasks)); };
+    inTurns(state, [&] { runSheet(engine, in, false); }, bare, "whole", "bare");
+}
 
 // On the window's thread, with the clock read every 2048 candidates (as the program does)
 // or practically never: the difference is what the polling costs.
@@ -251,4 +320,8 @@ BENCHMARK_CAPTURE(wholeRun, seven_items_plant_price_priority, kSevenPlant)->Unit
 BENCHMARK_CAPTURE(wholeRun, seven_items_plant_no_price_priority, kSevenPlantNoPrice)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(wholeRunOneThread, seven_items_plant_price_priority, kSevenPlant)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(bareLoop, seven_items_plant, kSevenPlant)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Side by side, in turns.
+BENCHMARK_CAPTURE(speedUp, seven_items_limits_500, kSevenLimit500)->Iterations(15);
+BENCHMARK_CAPTURE(speedUp, seven_items_limits_50, kSevenLimit50)->Iterations(5);
+BENCHMARK_CAPTURE(wholeAgainstBare, four_items_exact_5, kFourExact)->Iterations(200);
 BENCHMARK_MAIN();

@@ -479,8 +479,8 @@ void RunSteps::searchGrid(RunResult& res)
     GridProgress progress{counted, &visited, start_, &hooks_, QString()};
     pump_.setBeforePump(&GridProgress::update, &progress);
     const std::int64_t before = lines_.evaluations;
-    if (!(parallel && gridSearch(prep_.grid, prep_.setup, lines_, pump_, visited, x_, gridThreads())))
-        gridSearch(prep_.grid, prep_.setup, lines_, pump_, visited, x_, 0);
+    if (!(parallel && gridSearch(prep_.grid, prep_.setup, lines_, pump_, visited, x_, gridThreads(), counted)))
+        gridSearch(prep_.grid, prep_.setup, lines_, pump_, visited, x_, 0, counted);
     res.gridPoints = lines_.evaluations - before;
     pump_.setBeforePump(nullptr, nullptr);
     res.countedPoints = counted;

@@ -1,13 +1,16 @@
 #include "calculation/search.h"
 
 #include "calculation/grid_walk.h"
+#include "calculation/worker_pool.h"
 
 #include "platform/vbnum.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cfenv>
 #include <cmath>
 #include <condition_variable>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -243,8 +246,15 @@ bool wholeGrid(const GridPlan& plan)
 
 LevelCounts::LevelCounts(const GridPlan& plan, const int* pos) : levels_(plan.n - 1)
 {
+    // No rest is above the largest total less the fixed part, and the sums are whole: the
+    // counts stop at that rest, where the combinations with larger sums can never fit.
+    float totals[8];
+    const int nt = passTotals(plan.fixedTotal, totals);
+    const float most = *std::max_element(totals, totals + nt) - plan.fixedScaled;
+    const std::size_t cap = most >= 0 && most < kWholeBound ? static_cast<std::size_t>(most)
+                                                            : std::numeric_limits<std::size_t>::max();
     // Points of the levels below j with a sum of exactly w, from the innermost level out.
-    std::vector<std::int64_t> exactly{1}, prefix;
+    std::vector<std::int64_t> exactly{1}, prefix, next;
     for (int j = levels_ - 1; j >= 0; --j) {
         const float bound = plan.limit[pos[j]];
         const float step = plan.step[pos[j]];
@@ -258,14 +268,16 @@ LevelCounts::LevelCounts(const GridPlan& plan, const int* pos) : levels_(plan.n 
             s = static_cast<int>(step);
             values = static_cast<int>(bound) / s + 1;
         }
-        const std::size_t top = exactly.size() - 1 + static_cast<std::size_t>(values > 0 ? (values - 1) * s : 0);
+        const std::size_t top =
+            std::min(exactly.size() - 1 + static_cast<std::size_t>(values > 0 ? (values - 1) * s : 0), cap);
         // Sliding sums over every s-th entry: the level takes 0, s, ..., (values - 1) s.
         prefix.assign(top + 1, 0);
-        std::vector<std::int64_t> next(top + 1, 0);
+        next.assign(top + 1, 0);
+        const std::size_t stride = static_cast<std::size_t>(s);
+        const std::size_t span = static_cast<std::size_t>(values) * stride;
         for (std::size_t w = 0; w <= top; ++w) {
             const std::int64_t here = w < exactly.size() ? exactly[w] : 0;
-            prefix[w] = here + (w >= static_cast<std::size_t>(s) ? prefix[w - static_cast<std::size_t>(s)] : 0);
-            const std::size_t span = static_cast<std::size_t>(values) * static_cast<std::size_t>(s);
+            prefix[w] = here + (w >= stride ? prefix[w - stride] : 0);
             next[w] = prefix[w] - (w >= span ? prefix[w - span] : 0);
         }
         exactly.swap(next);
@@ -396,7 +408,8 @@ void (*pieceHook)() = nullptr;
 
 int gridThreads()
 {
-    // The window's thread keeps a core of its own for its events and a stop request.
+    // The window's thread is the last core: it walks pieces too, between its pumps, and
+    // sees a stop request without having to be woken for it.
     const unsigned cores = std::thread::hardware_concurrency();
     return cores <= 2 ? 1 : static_cast<int>(std::min(cores - 1, 256u));
 }
@@ -713,18 +726,54 @@ void mergeOutcomes(const std::vector<TaskOutcome>& outcomes, const ScoreSetup& s
 
 // Everything the worker threads of one grid search read and write.
 struct SharedSearch {
-    SharedSearch(const GridPlan& p, const BatchSetup& b, const std::vector<GridTask>& t)
-        : plan(p), setup(b), tasks(t), order(t.size()), outcomes(t.size())
+    SharedSearch(const GridPlan& p, const BatchSetup& b) : plan(p), setup(b) {}
+
+    // The pieces, worked out on the calling thread while the workers wake; fixed from
+    // then on. Without pieces (a search that failed before it had them) the workers end.
+    void handOut(std::vector<GridTask> pieces)
     {
+        tasks = std::move(pieces);
+        order.resize(tasks.size());
         for (std::size_t i = 0; i < order.size(); ++i)
             order[i] = i;
+        // Larger pieces first, so that the threads end together; merged in the walk's order.
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return tasks[a].points > tasks[b].points; });
+        outcomes = std::vector<TaskOutcome>(tasks.size());
+        bounds = std::make_unique<PieceBounds>(tasks.size());
+        {
+            const std::lock_guard<std::mutex> lock(endMutex);
+            ready.store(true, std::memory_order_release);
+        }
+        handedOut.notify_all();
     }
+    void giveUp()
+    {
+        stop = true;
+        {
+            const std::lock_guard<std::mutex> lock(endMutex);
+            ready.store(true, std::memory_order_release);
+        }
+        handedOut.notify_all();
+    }
+    // A worker woken for the search waits for its pieces: they come within a fraction of
+    // a millisecond, so it first looks again and again, and sleeps only after that.
+    void awaitPieces()
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+        while (!ready.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        std::unique_lock<std::mutex> lock(endMutex);
+        handedOut.wait(lock, [this] { return ready.load(std::memory_order_acquire); });
+    }
+
     const GridPlan plan;
     const BatchSetup setup;
-    const std::vector<GridTask> tasks;
+    std::vector<GridTask> tasks;
     std::vector<std::size_t> order;  // the pieces in the order they are handed out
     std::vector<TaskOutcome> outcomes;
-    PieceBounds bounds{tasks.size()};
+    std::unique_ptr<PieceBounds> bounds;
+    std::atomic<bool> ready{false};
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
     std::atomic<std::int64_t> visited{0};
@@ -732,17 +781,17 @@ struct SharedSearch {
     // for between pumps.
     std::mutex endMutex;
     std::condition_variable ended;
+    std::condition_variable handedOut;
     std::size_t piecesDone = 0;
     int finished = 0;
 };
 
 // The points of the largest piece: small enough that every thread gets many pieces,
 // large enough that what a piece costs besides its points does not count.
-std::int64_t largestPiece(const GridPlan& plan, int threads)
+std::int64_t largestPiece(std::int64_t all, int threads)
 {
     if (gridTaskPoints > 0)
         return gridTaskPoints;
-    const std::int64_t all = countGridPoints(plan);
     return std::max<std::int64_t>(all / (std::max(threads, 1) * 32), 50000);
 }
 
@@ -771,8 +820,35 @@ void searchOnCallingThread(const GridPlan& plan, const BatchSetup& batchSetup, c
     mergeOutcomes(outcomes, setup, lines, x);
 }
 
+// Walks the piece handed out `i`-th with `worker`, keeps what it leaves and counts it
+// done for the calling thread that waits on the pieces.
+template <class Worker>
+void walkPiece(SharedSearch& g, Worker& worker, std::size_t i)
+{
+    const std::size_t t = g.order[i];
+    TaskOutcome& out = g.outcomes[t];
+    std::feclearexcept(FE_ALL_EXCEPT);
+    try {
+        const PieceBound after = worker.run(g.tasks[t], out, g.bounds->before(t));
+        if (!out.fault)
+            out.fault = arithmeticFault();
+        if (!out.fault)
+            g.bounds->done(t, after);
+    } catch (const Abort&) {
+    } catch (...) {
+        out.fault = vb::kInvalidCall;
+    }
+    bool last;
+    {
+        const std::lock_guard<std::mutex> lock(g.endMutex);
+        last = ++g.piecesDone == g.order.size();
+    }
+    if (last)
+        g.ended.notify_one();
+}
+
 // One worker: takes the next piece until none is left or the search is stopped, and
-// counts each piece done, and its own end, for the calling thread that waits on them.
+// counts its own end for the calling thread.
 void runPieces(std::shared_ptr<SharedSearch> st)
 {
     SharedSearch& g = *st;
@@ -780,6 +856,7 @@ void runPieces(std::shared_ptr<SharedSearch> st)
         if (g.stop.load(std::memory_order_relaxed))
             throw Abort{};
     };
+    g.awaitPieces();
     TaskWorker<decltype(progress)> worker{g.plan, g.setup, g.visited, progress};
     for (;;) {
         const std::size_t i = g.next.fetch_add(1);
@@ -787,26 +864,7 @@ void runPieces(std::shared_ptr<SharedSearch> st)
             break;
         if (pieceHook)
             pieceHook();
-        const std::size_t t = g.order[i];
-        TaskOutcome& out = g.outcomes[t];
-        std::feclearexcept(FE_ALL_EXCEPT);
-        try {
-            const PieceBound after = worker.run(g.tasks[t], out, g.bounds.before(t));
-            if (!out.fault)
-                out.fault = arithmeticFault();
-            if (!out.fault)
-                g.bounds.done(t, after);
-        } catch (const Abort&) {
-        } catch (...) {
-            out.fault = vb::kInvalidCall;
-        }
-        bool last;
-        {
-            const std::lock_guard<std::mutex> lock(g.endMutex);
-            last = ++g.piecesDone == g.order.size();
-        }
-        if (last)
-            g.ended.notify_one();
+        walkPiece(g, worker, i);
     }
     {
         const std::lock_guard<std::mutex> lock(g.endMutex);
@@ -815,21 +873,58 @@ void runPieces(std::shared_ptr<SharedSearch> st)
     g.ended.notify_one();
 }
 
-// Leaves the workers that have not ended to themselves: they own what they still use.
-void letGo(SharedSearch& shared, std::vector<std::thread>& workers)
+// Leaves the workers that have not ended to themselves: they own what they still use,
+// and see the stop before their next few thousand points.
+void letGo(SharedSearch& shared)
 {
     shared.stop = true;
-    for (std::thread& t : workers)
-        t.detach();
+}
+
+// The calling thread takes pieces too, with the workers (one fewer than the cores) every
+// core scores. Its pump comes due by the clock as it would while it waited, at the end
+// of a batch of points; the pump's events keep the arithmetic flags they raise apart
+// from the piece's (the flags the pump sees are the ones it would see waiting). A stop,
+// or a failing pump, ends the piece at once and lets the workers go.
+void takePiecesHere(SharedSearch& g, Pump& pump, std::atomic<std::int64_t>& visited)
+{
+    std::fexcept_t outside;
+    std::fegetexceptflag(&outside, FE_ALL_EXCEPT);
+    std::exception_ptr ended;
+    auto progress = [&](int done) {
+        std::fexcept_t piece;
+        std::fegetexceptflag(&piece, FE_ALL_EXCEPT);
+        std::fesetexceptflag(&outside, FE_ALL_EXCEPT);
+        visited.store(g.visited.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        try {
+            pump.tick(done);
+            if (pump.stopRequested())
+                throw StopRequest{};
+        } catch (...) {
+            ended = std::current_exception();
+            throw Abort{};
+        }
+        std::fegetexceptflag(&outside, FE_ALL_EXCEPT);
+        std::fesetexceptflag(&piece, FE_ALL_EXCEPT);
+    };
+    TaskWorker<decltype(progress)> worker{g.plan, g.setup, g.visited, progress};
+    for (;;) {
+        const std::size_t i = g.next.fetch_add(1);
+        if (i >= g.order.size())
+            break;
+        walkPiece(g, worker, i);
+        if (ended) {
+            letGo(g);
+            std::rethrow_exception(ended);
+        }
+    }
+    std::fesetexceptflag(&outside, FE_ALL_EXCEPT);
 }
 
 // The window stays alive while the pieces run: it is pumped by the clock, and the wait
 // ends as soon as the last piece is done (or the last worker has ended), whether or not
 // the other workers have ended yet. A stop, or a failing pump, lets the workers go.
-void waitForPieces(SharedSearch& shared, std::vector<std::thread>& workers, Pump& pump,
-                   std::atomic<std::int64_t>& visited)
+void waitForPieces(SharedSearch& shared, int started, Pump& pump, std::atomic<std::int64_t>& visited)
 {
-    const int started = static_cast<int>(workers.size());
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(shared.endMutex);
@@ -842,11 +937,11 @@ void waitForPieces(SharedSearch& shared, std::vector<std::thread>& workers, Pump
         try {
             pump.tick(std::numeric_limits<int>::max() / 2);
         } catch (...) {
-            letGo(shared, workers);
+            letGo(shared);
             throw;
         }
         if (pump.stopRequested()) {
-            letGo(shared, workers);
+            letGo(shared);
             throw StopRequest{};
         }
     }
@@ -855,11 +950,11 @@ void waitForPieces(SharedSearch& shared, std::vector<std::thread>& workers, Pump
 }  // namespace
 
 bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, Pump& pump,
-                std::atomic<std::int64_t>& visited, std::array<float, 7>& x, int threads)
+                std::atomic<std::int64_t>& visited, std::array<float, 7>& x, int threads, std::int64_t points)
 {
     const BatchSetup batchSetup = makeBatchSetup(setup);
-    const std::vector<GridTask> tasks = gridTasks(plan, largestPiece(plan, threads));
     if (threads <= 0) {
+        const std::vector<GridTask> tasks = gridTasks(plan, largestPiece(points, threads));
         searchOnCallingThread(plan, batchSetup, tasks, setup, lines, pump, visited, x);
         return true;
     }
@@ -867,30 +962,22 @@ bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, 
     // What the workers use lives in one shared state that each of them keeps alive: on a
     // stop the search returns at once, and a worker still busy with its piece finishes it
     // (or sees the stop a few thousand points later) on data that is its own, never on
-    // the caller's.
-    auto shared = std::make_shared<SharedSearch>(plan, batchSetup, tasks);
-    // Larger pieces first, so that the threads end together; merged in the walk's order.
-    std::stable_sort(shared->order.begin(), shared->order.end(), [&](std::size_t a, std::size_t b) {
-        return shared->tasks[a].points > shared->tasks[b].points;
-    });
-    std::vector<std::thread> workers;
-    const int wanted = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), tasks.size()));
+    // the caller's. Waking a thread takes the system a while: the workers are woken
+    // first, and the pieces worked out meanwhile.
+    auto shared = std::make_shared<SharedSearch>(plan, batchSetup);
+    const int started = WorkerPool::shared().run([shared] { runPieces(shared); }, threads);
+    if (started == 0)
+        return false;  // no threads to be had: the caller walks on its own thread
     try {
-        // A thread can take the system a good part of a millisecond to start: none is
-        // started once every piece has been handed out.
-        for (int w = 0; w < wanted && shared->next.load(std::memory_order_relaxed) < tasks.size(); ++w)
-            workers.emplace_back(runPieces, shared);
+        shared->handOut(gridTasks(plan, largestPiece(points, threads)));
     } catch (...) {
-        if (workers.empty())
-            return false;  // no threads to be had: the caller walks on its own thread
+        shared->giveUp();
+        throw;
     }
-    waitForPieces(*shared, workers, pump, visited);
+    takePiecesHere(*shared, pump, visited);
+    waitForPieces(*shared, started, pump, visited);
     // Every piece is done, each counted under the mutex after its outcome: the outcomes
-    // are all here. What is left of the threads, their ending, can take the system the
-    // better part of a millisecond: they are let go instead of waited for, owning what
-    // they still use.
-    for (std::thread& t : workers)
-        t.detach();
+    // are all here. The workers go back to the pool on their own.
     visited.store(shared->visited.load());
     for (const TaskOutcome& out : shared->outcomes)
         if (out.fault)

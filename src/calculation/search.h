@@ -216,22 +216,25 @@ extern std::int64_t parallelFromPoints;
 // The largest piece of a grid search in points; 0 works it out from the grid's size and
 // the number of threads.
 extern std::int64_t gridTaskPoints;
-// Worker threads of a grid search: one fewer than the cores (at least one).
+// Worker threads of a grid search: one fewer than the cores (at least one); the calling
+// thread walks pieces besides them.
 int gridThreads();
 // Called by a worker thread before each piece it takes (tests hold a worker there).
 extern void (*pieceHook)();
 
 // Walks the grid and leaves the selected point's amounts per 1000 in x (unchanged when
-// no point was scored). The pieces run on `threads` worker threads while the calling
-// thread pumps by the clock, or with threads 0 on the calling thread itself. Every piece
+// no point was scored). The pieces run on `threads` worker threads and on the calling
+// thread, which pumps by the clock between batches of its points, or with threads 0 on
+// the calling thread alone. Every piece
 // keeps the candidates that could be selected whatever the pieces before it selected;
 // merged afterwards in the walk's order they select exactly what the walk of the whole
 // grid selects, and the evaluation count and result lines come out the same. On a stop
 // request it returns at once; workers still busy end on their own and touch nothing of
 // the caller's.
+// `points` is the grid's point count (countGridPoints), which sizes the pieces.
 // False (having done nothing) when no worker thread could be started.
 bool gridSearch(const GridPlan& plan, const ScoreSetup& setup, RunLines& lines, Pump& pump,
-                std::atomic<std::int64_t>& visited, std::array<float, 7>& x, int threads);
+                std::atomic<std::int64_t>& visited, std::array<float, 7>& x, int threads, std::int64_t points);
 
 // The remaining-time estimate of the grid search, refreshed right before each pump.
 struct GridProgress {

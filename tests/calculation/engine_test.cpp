@@ -218,6 +218,8 @@ void hold()
 TEST(CalculationRun, StopReturnsWithoutWaitingForAWorkerInThePieceItHolds)
 {
     using namespace heldWorker;
+    arrived = 0;
+    release = false;
     const std::int64_t saved = parallelFromPoints;
     parallelFromPoints = 0;
     pieceHook = &hold;
@@ -242,7 +244,7 @@ TEST(CalculationRun, StopReturnsWithoutWaitingForAWorkerInThePieceItHolds)
     parallelFromPoints = saved;
 }
 
-// The grid search leaves a core to the window's thread: one worker fewer than the cores.
+// One worker fewer than the cores: the window's thread is the last.
 TEST(CalculationRun, GridSearchRunsOneWorkerFewerThanTheCores)
 {
     static std::mutex idsMutex;
@@ -280,6 +282,53 @@ TEST(CalculationRun, GridSearchRunsOneWorkerFewerThanTheCores)
     if (cores > 2) {
         EXPECT_EQ(ids.size(), cores - 1) << "every worker should have taken a piece";
     }
+}
+
+// The window's thread walks pieces of its own between its pumps: with every worker held
+// at the piece it took, the points still go on (the remaining time shown at a pump is
+// worked out from them), and the result is the one the walk on one thread selects.
+namespace everyWorkerHeld {
+std::atomic<bool> release{false};
+void hold()
+{
+    while (!release.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+}  // namespace everyWorkerHeld
+
+TEST(CalculationRun, TheWindowsThreadWalksPiecesWhileEveryWorkerIsHeld)
+{
+    using namespace everyWorkerHeld;
+    SheetInput in = slowSheet();
+    for (int i = 4; i < 7; ++i)
+        in.sheet.Check1[i] = 0;  // four items
+    in.combo2 = QStringLiteral("5");  // and a coarser grid: this search runs to its end
+    const RunResult alone = runSheet(in);
+
+    const std::int64_t savedFrom = parallelFromPoints;
+    const std::int64_t savedPoints = gridTaskPoints;
+    parallelFromPoints = 0;
+    gridTaskPoints = 2000;
+    release = false;
+    pieceHook = &hold;
+    RecordingHooks hooks;
+    bool timedOut = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    hooks.onPump = [&] {
+        if (hooks.lastProgress.startsWith(QStringLiteral("预计剩余时间")))
+            release = true;
+        else if (std::chrono::steady_clock::now() > deadline)
+            timedOut = release = true;
+    };
+    const RunResult r = runSheet(in, &hooks);
+    release = true;
+    pieceHook = nullptr;
+    parallelFromPoints = savedFrom;
+    gridTaskPoints = savedPoints;
+    EXPECT_FALSE(timedOut) << "no points were walked while the workers were held";
+    ASSERT_EQ(r.end, RunEnd::Finished);
+    EXPECT_EQ(r.resultLines, alone.resultLines);
+    EXPECT_EQ(r.gridPoints, alone.gridPoints);
 }
 
 TEST(CalculationRun, RemainingTimeCountsTheTotalsTheSearchVisits)
