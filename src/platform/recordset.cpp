@@ -458,6 +458,23 @@ QString recordSourceQuery(const QString& source)
     return out;
 }
 
+// Whether the rows of `source` come in the table's own order alone (recordSourceQuery
+// gives it no order but the rowid's): no order of its own, no LIMIT that takes rows by
+// that order, no compound of several selections.
+bool inRowidOrderAlone(const QString& source)
+{
+    const QString sql = stripTrailingSemicolons(source);
+    const std::vector<Word> words = topLevelWords(sql);
+    if (words.empty() || words.front().pos != 0 || words.front().upper != QLatin1String("SELECT"))
+        return true;  // a table name
+    for (const Word& w : words)
+        if (w.upper == QLatin1String("ORDER") || w.upper == QLatin1String("LIMIT") ||
+            w.upper == QLatin1String("UNION") || w.upper == QLatin1String("INTERSECT") ||
+            w.upper == QLatin1String("EXCEPT"))
+            return false;
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------
 
 Database::Database(sqlite3* db, const QString& path) : db_(db), path_(path) {}
@@ -801,6 +818,13 @@ void Recordset::open()
     const QString rowid = quoteIdentifier(QString::fromLatin1(kRowidColumn));
     fetch_ = prepare(*db_, QStringLiteral("SELECT * FROM (%1) WHERE %2 = ?%3").arg(query_, rowid).arg(paramCount + 1));
     keysQuery_ = QStringLiteral("SELECT %1 FROM (%2)").arg(rowid, query_);
+    // A set in the table's own order reads its rowids in whatever order the engine finds
+    // cheapest, from an index where the file has one (far smaller than the table, whose
+    // records are read whole to find their rowids), and puts them in order here.
+    static const QString rowidOrder = QStringLiteral(" ORDER BY rowid");
+    sortKeys_ = inRowidOrderAlone(source_) && query_.endsWith(rowidOrder);
+    if (sortKeys_)
+        keysQuery_ = QStringLiteral("SELECT %1 FROM (%2)").arg(rowid, query_.chopped(rowidOrder.size()));
     load();
 }
 
@@ -815,6 +839,8 @@ void Recordset::load()
         keys.push_back(sqlite3_column_int64(st.get(), 0));
     if (rc != SQLITE_DONE)
         db_->fail(rc);
+    if (sortKeys_ && !std::is_sorted(keys.begin(), keys.end()))
+        std::sort(keys.begin(), keys.end());
     keys_ = std::move(keys);
     mode_ = EditMode::None;
     pending_.clear();

@@ -303,6 +303,7 @@ private:
     std::vector<FieldValue> params_;
     QString query_;                    // the statement run: the source with the rowid and its order
     QString keysQuery_;                // the rowids of query_, in its order
+    bool sortKeys_ = false;            // keysQuery_ has no order: its rowids are sorted after
     StatementPtr fetch_;               // reads one record of query_ by its rowid, kept for the life of the set
     QHash<QString, int> index_;        // column name → position
     QString table_;                    // the table writes go to; empty when the source cannot be written

@@ -173,6 +173,25 @@ TEST_F(RecordsetTest, RowidBreaksEveryTie)
     EXPECT_EQ(column(by, "a"), QStringList({"1", "3", "4", "2"}));
 }
 
+// A set without an order of its own is in the table's order, although the engine reads
+// its rowids from the index on k (smaller than the table), which holds them as 1, 3, 4, 2;
+// a LIMIT still takes the first records of that order, and the records keep it after a
+// requery.
+TEST_F(RecordsetTest, ASetWithoutAnOrderOfItsOwnIsInTheTablesOrder)
+{
+    for (const char* source : {"t", "select * from t", "select * from t where a <> ?1;"}) {
+        const QString sql = QString::fromUtf8(source);
+        Recordset rs(db(), sql, sql.contains(u'?') ? std::vector<FieldValue>{QStringLiteral("9")} : std::vector<FieldValue>{});
+        EXPECT_EQ(column(rs, "a"), QStringList({"1", "2", "3", "4"})) << source;
+        raw("INSERT INTO t VALUES ('a', '5', NULL)");
+        rs.requery();
+        EXPECT_EQ(column(rs, "a"), QStringList({"1", "2", "3", "4", "5"})) << source;
+        raw("DELETE FROM t WHERE a = '5'");
+    }
+    Recordset first(db(), "select * from t limit 2");
+    EXPECT_EQ(column(first, "a"), QStringList({"1", "2"}));
+}
+
 TEST_F(RecordsetTest, UserTextIsABoundParameter)
 {
     Recordset rs(db(), "select * from t where k = ?1", {QString("x' OR '1'='1")});
