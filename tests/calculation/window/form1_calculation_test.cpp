@@ -7,6 +7,7 @@
 #include "platform/vbnum.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -117,6 +118,37 @@ TEST_F(CalculationWindowTest, EscStopsTheRunAndLeavesTheAmounts)
     EXPECT_EQ(form->controls().shuliang[1]->text().trimmed().toDouble(), 0);
     EXPECT_FALSE(form->controls().Picture1_jisuan->isVisible());
     EXPECT_TRUE(form->controls().Timer1->isActive());
+}
+
+// A search of seven items runs on every core, the window's thread among them, walking
+// pieces between its pumps: Esc, pressed while it runs, still stops it at once.
+TEST_F(CalculationWindowTest, EscStopsASearchOnEveryCore)
+{
+    const double rows[7][4] = {{46, 0, 0, 2000}, {0, 46, 0, 3000}, {0, 0, 60, 2500}, {12, 12, 12, 1500},
+                               {18, 46, 0, 3300}, {0, 0, 0, 100},   {15, 15, 15, 1800}};
+    for (int i = 0; i < 7; ++i)
+        row(i, 0, rows[i][0], rows[i][1], rows[i][2], rows[i][3], true);
+    form->controls().shejin->setText(QStringLiteral("15"));
+    form->controls().shejip2o5->setText(QStringLiteral("15"));
+    form->controls().shejik2o->setText(QStringLiteral("15"));
+    form->controls().Check2->setValue(1);
+    form->controls().Check3->setValue(0);
+    form->controls().Combo2->setText(QStringLiteral("9"));
+    int pumps = 0;
+    QElapsedTimer sinceEsc;
+    DuringRun esc([&] {
+        if (++pumps == 5) {
+            sinceEsc.start();
+            QCoreApplication::postEvent(form->controls().Check2,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        }
+    });
+    form->jisuanpeifang_Click();
+    ASSERT_TRUE(sinceEsc.isValid()) << "the run ended before Esc was pressed";
+    EXPECT_LT(sinceEsc.elapsed(), 5000);
+    EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("配方计算被停止！"));
+    EXPECT_TRUE(untouched({0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_FALSE(form->controls().Picture1_jisuan->isVisible());
 }
 
 TEST_F(CalculationWindowTest, EscWithoutTickedRowsKeepsTheWriteBack)
