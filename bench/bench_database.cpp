@@ -177,7 +177,7 @@ BENCHMARK(BM_StartUp)->Arg(int(Products::Usual))->Arg(int(Products::EachDistinct
 // typed, 保存 (answered Yes). The save's busy pause of 0.1 s is the program's on purpose;
 // "work" is the time without it (the pause lasts at least 0.1 s, so this is an upper
 // bound of the work).
-void BM_ModifyAndSave(benchmark::State& state)
+void modifyAndSave(benchmark::State& state, bool rename)
 {
     const auto products = Products(state.range(0));
     Window w(state, products);
@@ -189,7 +189,10 @@ void BM_ModifyAndSave(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         w.form->bianji_Click(3);
-        w.form->controls().shuliang[0]->setText(QStringLiteral("%1").arg(100 + ++i % 300, 6));
+        ++i;
+        w.form->controls().shuliang[0]->setText(QStringLiteral("%1").arg(100 + i % 300, 6));
+        if (rename)
+            w.form->controls().fuhefeimingcheng->setText(QStringLiteral("改名%1").arg(i));
         if (!w.form->baocun_Click())
             state.SkipWithError("the save failed");
         work += double(clock.nsecsElapsed()) / 1e6 - 100;
@@ -199,7 +202,15 @@ void BM_ModifyAndSave(benchmark::State& state)
     if (w.rs().recordCount() != kFormulas)
         state.SkipWithError("the save lost records");
 }
+
+void BM_ModifyAndSave(benchmark::State& state) { modifyAndSave(state, false); }
 BENCHMARK(BM_ModifyAndSave)->Arg(int(Products::Usual))->Arg(int(Products::EachDistinct))->ArgName("distinct")
+    ->Unit(benchmark::kMillisecond)->Apply(bench::fiveRuns);
+
+// The same with the product renamed: its label goes (or stays, held by other records) and
+// a new one comes.
+void BM_RenameAndSave(benchmark::State& state) { modifyAndSave(state, true); }
+BENCHMARK(BM_RenameAndSave)->Arg(int(Products::Usual))->Arg(int(Products::EachDistinct))->ArgName("distinct")
     ->Unit(benchmark::kMillisecond)->Apply(bench::fiveRuns);
 
 // The next record from the given position (in thousandths of the table) in the given

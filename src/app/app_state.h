@@ -77,6 +77,7 @@ struct DatabaseState {
     // The last pass met labels alike but for blanks, or none was made: then any write may
     // change which label stands for a product, and the labels are read again after it.
     bool labelsAlike = true;
+    QStringList labels;         // the query menu's product labels, ascending
     SwitchReason fuzhidaobiaozhi = SwitchReason::Chosen;
     RequeryFlag shuaxinbiaozhi = RequeryFlag::None;
 

@@ -391,4 +391,81 @@ bool productsKeptByWrite(Database& db, const std::optional<ProductValues>& befor
     return (!before || productHeldElsewhere(db, *before, written)) && productHeldElsewhere(db, *after, written);
 }
 
+namespace {
+
+QString labelOf(const ProductValues& p) { return productLabel(p[0], p[1], p[2], p[3], p[4]); }
+
+// Whether a record other than `except` holds a product with the label of `product`, the
+// same values or others (contents written apart, blanks around the name). Such a record's
+// name, its blanks trimmed, is that of `product`: it starts with it, or with a blank (as
+// a text it is then below "!"), or it has none; the products' index holds each of these
+// in order.
+bool labelHeldElsewhere(Database& db, const ProductValues& product, std::int64_t except)
+{
+    const QString label = labelOf(product);
+    const QString name = vb::trimSpaces(product[0].value_or(QString())).toString();
+    const QString table = quoteIdentifier(QString::fromUtf8(kFormulaTable));
+    const QString nameColumn = column("复合肥名称");
+    const QString select = QStringLiteral("SELECT %1, rowid FROM %2 WHERE ").arg(productColumns(), table);
+    bool held = false;
+    const auto onRow = [&](const std::vector<FieldValue>& row) {
+        if (!held && row[5].value_or(QString()).toLongLong() != except &&
+            productLabel(row[0], row[1], row[2], row[3], row[4]) == label)
+            held = true;
+    };
+    if (name.isEmpty()) {
+        db.forEachRow(select + nameColumn + QStringLiteral(" IS NULL"), {}, onRow);
+    } else {
+        // Every text that starts with the name is below the name followed by the last
+        // character there is.
+        db.forEachRow(select + QStringLiteral("%1>=?1 AND %1<?2").arg(nameColumn),
+                      {name, name + QString::fromUcs4(U"\U0010FFFF")}, onRow);
+    }
+    if (!held)
+        db.forEachRow(select + QStringLiteral("%1<'!'").arg(nameColumn), {}, onRow);
+    return held;
+}
+
+// Whether `labels` holds a label other than `label` that differs from it in blanks alone.
+bool alikeLabelIn(const QStringList& labels, const QString& label)
+{
+    const QString key = labelKey(label);
+    for (const QString& other : labels)
+        if (other != label && (other.contains(u' ') ? labelKey(other) : other) == key)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+std::optional<QStringList> labelsAfterWrite(Database& db, QStringList labels, const std::optional<ProductValues>& before,
+                                            std::int64_t written, bool deleted)
+{
+    std::optional<ProductValues> after;
+    if (!deleted) {
+        after = storedProduct(db, written);
+        if (!after)
+            return std::nullopt;
+    }
+    const QString come = after ? labelOf(*after) : QString();
+    if (before) {
+        const QString gone = labelOf(*before);
+        if ((!after || gone != come) && !productHeldElsewhere(db, *before, written) &&
+            !labelHeldElsewhere(db, *before, written)) {
+            const auto at = std::lower_bound(labels.begin(), labels.end(), gone);
+            if (at != labels.end() && *at == gone)
+                labels.erase(at);
+        }
+    }
+    if (after) {
+        const auto at = std::lower_bound(labels.begin(), labels.end(), come);
+        if (at == labels.end() || *at != come) {
+            if (alikeLabelIn(labels, come))
+                return std::nullopt;
+            labels.insert(at, come);
+        }
+    }
+    return labels;
+}
+
 }  // namespace talvenor

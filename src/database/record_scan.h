@@ -68,5 +68,13 @@ bool productHeldElsewhere(Database& db, const ProductValues& product, std::int64
 // deleted. False whenever it cannot tell.
 bool productsKeptByWrite(Database& db, const std::optional<ProductValues>& before, std::int64_t written,
                          bool deleted);
+// The labels after a write, worked out from the labels of a pass made before it whose
+// labels were not alike (`labels`, ascending), `before` and `written` as above, with a few
+// reads of the products' index instead of a whole pass: a label goes when no record holds
+// it any more, the written record's label comes when it is new. Nothing when the written
+// record cannot be read, or when its label is alike but for blanks to another one (which
+// label then stands for the product is a matter of the name order: a whole pass decides).
+std::optional<QStringList> labelsAfterWrite(Database& db, QStringList labels, const std::optional<ProductValues>& before,
+                                            std::int64_t written, bool deleted);
 
 }  // namespace talvenor

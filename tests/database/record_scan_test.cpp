@@ -230,6 +230,117 @@ TEST_F(FormulaScanTest, AWriteSaidToKeepTheProductsKeepsTheLabels)
     EXPECT_GT(changed, 0);
 }
 
+// The labels worked out from a write are those a whole pass finds afterwards, through
+// writes that bring, keep and take away labels: products whose label another product
+// shares (blanks around the name, a content written apart, a name that is a number or
+// nothing), and names alike but for blanks inside, which only a whole pass can settle.
+TEST_F(FormulaScanTest, TheLabelsAfterAWriteAreThoseOfAWholePass)
+{
+    const FieldValue none;
+    const std::vector<std::vector<FieldValue>> products = {
+        {QString("A1"), QString("15"), QString("15"), QString("15"), none},
+        {QString(" A1 "), QString("15.0"), QString("15"), QString("15"), none},
+        {QString("A1"), QString("9"), QString("9"), QString("9"), QString("")},
+        {QString("B"), none, none, none, none},
+        {QString("B  "), QString("0"), none, none, none},
+        {QString("A 1"), QString("15"), QString("15"), QString("15"), none},
+        {QString("12"), QString("20"), QString("10"), QString("10"), QString("5")},
+        {none, QString("1"), none, none, none},
+        {QString("  "), QString("1"), none, none, none},
+        {QString("A1B"), QString("15"), QString("15"), QString("15"), none},
+    };
+    const auto db = Database::open(path);
+    for (int i = 0; i < 4; ++i) {
+        Formula f = formula(QString::number(i + 1), QString(), "2023", " 1", QString::number(i + 1));
+        f.erase(f.begin() + 1);
+        for (std::size_t c = 0; c < 5; ++c)
+            f.emplace_back(kLabelColumns[c], products[std::size_t(i)][c]);
+        addFormulas(path, {f});
+    }
+    Recordset rs(db, QStringLiteral("配方"));
+    std::uint32_t seed = 11;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    int worked = 0, changed = 0, alike = 0;
+    for (int step = 0; step < 400; ++step) {
+        const FormulaScan was = scanFormulas(*db);
+        const std::uint32_t what = rs.recordCount() > 3 ? next(3) : 1;
+        std::optional<ProductValues> before;
+        bool deleted = false;
+        if (what == 2) {
+            rs.moveFirst();
+            rs.move(int(next(std::uint32_t(rs.recordCount()))));
+            before = storedProduct(*db, *rs.currentKey());
+            rs.remove();
+            deleted = true;
+        } else {
+            if (what == 0) {
+                rs.moveFirst();
+                rs.move(int(next(std::uint32_t(rs.recordCount()))));
+                before = storedProduct(*db, *rs.currentKey());
+                rs.edit();
+            } else {
+                rs.addNew();
+            }
+            const std::vector<FieldValue>& p = products[next(std::uint32_t(products.size()))];
+            const std::uint32_t how = next(3);
+            for (std::size_t c = 0; c < 5; ++c)
+                if (how == 0 || (how == 1 && c == next(5)))
+                    rs.setValue(QString::fromUtf8(kLabelColumns[c]), p[c]);
+            rs.update();
+        }
+        const std::optional<QStringList> got =
+            was.labelsAlike ? std::nullopt : labelsAfterWrite(*db, was.labels, before, *rs.lastWrittenKey(), deleted);
+        const FormulaScan now = scanFormulas(*db);
+        if (got) {
+            EXPECT_EQ(*got, now.labels) << "step " << step;
+            EXPECT_FALSE(now.labelsAlike) << "step " << step;
+            ++worked;
+            changed += *got != was.labels;
+        } else if (!was.labelsAlike) {
+            EXPECT_TRUE(now.labelsAlike) << "step " << step << ": a whole pass was asked for without need";
+            ++alike;
+        }
+        rs.requery();
+    }
+    EXPECT_GT(worked, 0);
+    EXPECT_GT(changed, 0);
+    EXPECT_GT(alike, 0);
+}
+
+// A label whose record is deleted stays while a record of another product gives it: one
+// with blanks around the name, or no name beside a blank one.
+TEST_F(FormulaScanTest, ALabelStaysWhileAnotherProductGivesIt)
+{
+    struct Case {
+        const char* what;
+        const char* deleted;  // the name of the record deleted
+        QString otherInsert;  // the other record, as the engine stores it
+        const char* label;
+    } cases[] = {
+        {"blanks", "A1", QStringLiteral("' A1  ', '15.0'"), "A1(15-0-0-0)"},
+        {"no name", "   ", QStringLiteral("NULL, '15'"), "(15-0-0-0)"},
+    };
+    for (const Case& c : cases) {
+        const auto db = Database::open(path);
+        db->execute(QStringLiteral("DELETE FROM 配方"));
+        addFormulas(path, {formula("1", QString::fromUtf8(c.deleted), "2023", " 1", " 1", {QString("15")})});
+        db->execute(QStringLiteral("INSERT INTO 配方(复合肥名称, N标准含量) VALUES (%1)").arg(c.otherInsert));
+        const FormulaScan was = scanFormulas(*db);
+        ASSERT_FALSE(was.labelsAlike) << c.what;
+        ASSERT_EQ(was.labels, QStringList{QString::fromUtf8(c.label)}) << c.what;
+        Recordset rs(db, QStringLiteral("select * from 配方 where 配方编号 = ?1"), {QStringLiteral("1")});
+        const std::optional<ProductValues> before = storedProduct(*db, *rs.currentKey());
+        rs.remove();
+        const std::optional<QStringList> got = labelsAfterWrite(*db, was.labels, before, *rs.lastWrittenKey(), true);
+        ASSERT_TRUE(got) << c.what;
+        EXPECT_EQ(*got, was.labels) << c.what;
+        EXPECT_EQ(*got, scanFormulas(*db).labels) << c.what;
+    }
+}
+
 TEST_F(FormulaScanTest, TheProductOfARecordAndWhetherAnotherHoldsIt)
 {
     addFormulas(path, {formula("1", "A1", "2023", " 1", " 1", {QString("15"), QString("15")}),

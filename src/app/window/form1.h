@@ -459,9 +459,9 @@ public:
     bool paixu_Click(int index);
     // The largest-number pass: the records in date order with the last one current,
     // bianhaomax and the query-by-name menu fresh. False when the table could not be
-    // opened (the sort has said so). After a write that kept the set of products
-    // (`productsKept`) the menu stands as it is and only the number is read.
-    bool xunzhaobianhaomax_and_chongzhichaxuncaidan(bool productsKept = false);
+    // opened (the sort has said so). After a write whose labels the write alone tells
+    // (`labelsAfterWrite`) only the number is read and the menu takes those labels.
+    bool xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::optional<QStringList>& labelsAfterWrite = std::nullopt);
     // Start-up: Data1 on the database the settings name (its columns completed), then the
     // largest-number pass, whose sort falls back to the last database of the menu.
     bool openCurrentDatabase();

@@ -308,20 +308,21 @@ bool Form1::refusedWithoutDatabase(const QString& operation)
     return true;
 }
 
-bool Form1::xunzhaobianhaomax_and_chongzhichaxuncaidan(bool productsKept)
+bool Form1::xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::optional<QStringList>& labelsAfterWrite)
 {
     const bool opened = paixu_Click(kSortByDate);
     // The records the sheet shows (those of the database that stayed current when the sort
     // failed) are the ones a new record joins, so they give the number. The pass reports
     // nothing of its own: a table it cannot read gives 0 and no label.
-    const bool keepLabels = opened && productsKept && !state_.database.labelsAlike;
     FormulaScan scan;
     if (const Recordset* rs = Data1->recordset()) {
         try {
-            if (keepLabels) {
-                // The labels are those of the products, which the write left as they were:
-                // the menu stays, and a plant with thousands of products saves at once.
+            if (opened && labelsAfterWrite && !state_.database.labelsAlike) {
+                // The write alone tells the labels: a plant with thousands of products saves
+                // at once.
                 state_.database.bianhaomax = largestFormulaNumber(*rs->database());
+                state_.database.labels = *labelsAfterWrite;
+                setQueryMenuLabels(*this, state_.database.labels);
                 return opened;
             }
             scan = scanFormulas(*rs->database());
@@ -330,7 +331,8 @@ bool Form1::xunzhaobianhaomax_and_chongzhichaxuncaidan(bool productsKept)
     }
     state_.database.bianhaomax = scan.largestNumber;
     state_.database.labelsAlike = scan.labelsAlike;
-    setQueryMenuLabels(*this, scan.labels);
+    state_.database.labels = std::move(scan.labels);
+    setQueryMenuLabels(*this, state_.database.labels);
     return opened;
 }
 

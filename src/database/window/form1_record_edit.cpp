@@ -48,15 +48,20 @@ WriteStart writeStart(const Recordset& rs)
 }
 
 // Whether the write just made left the set of products, and so the query menu, as it was.
-bool productsKept(const Recordset& rs, const WriteStart& start, bool deleted)
+// The labels after the write the set `rs` made last, from the write alone; nothing when
+// only a whole pass can tell (the labels were alike, or the write cannot be read).
+std::optional<QStringList> labelsAfter(const Recordset& rs, const WriteStart& start, const DatabaseState& state,
+                                       bool deleted)
 {
     const std::optional<std::int64_t> written = rs.lastWrittenKey();
-    if (!written || (!start.added && !start.product))
-        return false;
+    if (state.labelsAlike || !written || (!start.added && !start.product))
+        return std::nullopt;
     try {
-        return productsKeptByWrite(*rs.database(), start.product, *written, deleted);
+        if (productsKeptByWrite(*rs.database(), start.product, *written, deleted))
+            return state.labels;
+        return labelsAfterWrite(*rs.database(), state.labels, start.product, *written, deleted);
     } catch (const DbError&) {
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -280,7 +285,7 @@ void Form1::deleteRecord()
     if (rs->eof() && rs->recordCount() > 0)
         rs->moveLast();
     state_.edit.zhizheng = std::max(0, rs->absolutePosition());
-    xunzhaobianhaomax_and_chongzhichaxuncaidan(productsKept(*rs, before, true));
+    xunzhaobianhaomax_and_chongzhichaxuncaidan(labelsAfter(*rs, before, state_.database, true));
     showRecordAt(state_.edit.zhizheng);
     Timer1->start();
     unsetCursor();
@@ -313,7 +318,8 @@ bool Form1::baocun_Click()
     // The largest-number pass reads the table again and leaves it in date order with the
     // date item checked, whatever order was checked before: a sort in the checked order
     // first would be replaced at once, and would only cost a second reading of the table.
-    xunzhaobianhaomax_and_chongzhichaxuncaidan(Data1->recordset() && productsKept(*Data1->recordset(), before, false));
+    xunzhaobianhaomax_and_chongzhichaxuncaidan(
+        Data1->recordset() ? labelsAfter(*Data1->recordset(), before, state_.database, false) : std::nullopt);
     std::optional<int> at;
     try {
         at = findRecord(identity);
