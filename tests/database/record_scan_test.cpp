@@ -158,6 +158,66 @@ TEST_F(FormulaScanTest, FewProductsAndManyGiveTheSameLabelsAsEachRecordsOwn)
 
 // A write that the check says keeps the products leaves a fresh pass's labels as they
 // were; the check is made as the save and the delete make it, through the record set.
+namespace {
+
+// A walk of random writes over the records of a formula file: each step deletes a record,
+// or modifies or adds one with a product of the pool (the whole product, one column of it,
+// or an amount alone). The product pool and the first records are the caller's.
+class WriteWalk {
+public:
+    WriteWalk(const QString& path, const std::vector<std::vector<FieldValue>>& products, std::uint32_t seed,
+              int fewest)
+        : db(Database::open(path)), rs(db, QStringLiteral("配方")), products_(products), seed_(seed), fewest_(fewest)
+    {
+    }
+
+    // One write; the product values it replaced or removed go to `before`.
+    void step(int step)
+    {
+        const std::uint32_t what = rs.recordCount() > fewest_ ? next(3) : 1;
+        before.reset();
+        deleted = what == 2;
+        if (what != 1) {
+            rs.moveFirst();
+            rs.move(int(next(std::uint32_t(rs.recordCount()))));
+            before = storedProduct(*db, *rs.currentKey());
+        }
+        if (deleted) {
+            rs.remove();
+            return;
+        }
+        if (what == 0)
+            rs.edit();
+        else
+            rs.addNew();
+        const std::vector<FieldValue>& p = products_[next(std::uint32_t(products_.size()))];
+        const std::uint32_t how = next(3);
+        for (std::size_t c = 0; c < 5; ++c)
+            if (how == 0 || (how == 1 && c == next(5)))
+                rs.setValue(QString::fromUtf8(kLabelColumns[c]), p[c]);
+        rs.setValue(QStringLiteral("数量0"), QString::number(step));
+        rs.update();
+    }
+    std::int64_t written() const { return *rs.lastWrittenKey(); }
+
+    std::shared_ptr<Database> db;
+    Recordset rs;
+    std::optional<ProductValues> before;
+    bool deleted = false;
+
+private:
+    std::uint32_t next(std::uint32_t n)
+    {
+        seed_ = seed_ * 1103515245u + 12345u;
+        return (seed_ >> 16) % n;
+    }
+    const std::vector<std::vector<FieldValue>>& products_;
+    std::uint32_t seed_;
+    int fewest_;
+};
+
+}  // namespace
+
 TEST_F(FormulaScanTest, AWriteSaidToKeepTheProductsKeepsTheLabels)
 {
     const FieldValue none;
@@ -177,53 +237,21 @@ TEST_F(FormulaScanTest, AWriteSaidToKeepTheProductsKeepsTheLabels)
             f.emplace_back(kLabelColumns[c], products[std::size_t(i) % 3][c]);
         addFormulas(path, {f});
     }
-    const auto db = Database::open(path);
-    Recordset rs(db, QStringLiteral("配方"));
-    std::uint32_t seed = 7;
-    const auto next = [&seed](std::uint32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
+    WriteWalk walk(path, products, 7, 2);
     int kept = 0, changed = 0;
     for (int step = 0; step < 120; ++step) {
-        const FormulaScan was = scanFormulas(*db);
+        const FormulaScan was = scanFormulas(*walk.db);
         ASSERT_FALSE(was.labelsAlike);
-        const std::uint32_t what = rs.recordCount() > 2 ? next(3) : 1;
-        std::optional<ProductValues> before;
-        bool deleted = false;
-        if (what == 2) {
-            rs.moveFirst();
-            rs.move(int(next(std::uint32_t(rs.recordCount()))));
-            before = storedProduct(*db, *rs.currentKey());
-            rs.remove();
-            deleted = true;
-        } else {
-            if (what == 0) {
-                rs.moveFirst();
-                rs.move(int(next(std::uint32_t(rs.recordCount()))));
-                before = storedProduct(*db, *rs.currentKey());
-                rs.edit();
-            } else {
-                rs.addNew();
-            }
-            // Either the whole product or one of its columns, or an amount alone.
-            const std::vector<FieldValue>& p = products[next(std::uint32_t(products.size()))];
-            const std::uint32_t how = next(3);
-            for (std::size_t c = 0; c < 5; ++c)
-                if (how == 0 || (how == 1 && c == next(5)))
-                    rs.setValue(QString::fromUtf8(kLabelColumns[c]), p[c]);
-            rs.setValue(QStringLiteral("数量0"), QString::number(step));
-            rs.update();
-        }
-        const bool said = productsKeptByWrite(*db, before, *rs.lastWrittenKey(), deleted);
-        const FormulaScan now = scanFormulas(*db);
+        walk.step(step);
+        const bool said = productsKeptByWrite(*walk.db, walk.before, walk.written(), walk.deleted);
+        const FormulaScan now = scanFormulas(*walk.db);
         if (said) {
             EXPECT_EQ(now.labels, was.labels) << "step " << step;
             ++kept;
         } else if (now.labels != was.labels) {
             ++changed;
         }
-        rs.requery();
+        walk.rs.requery();
     }
     // The walk met writes that kept the products and writes that changed the labels.
     EXPECT_GT(kept, 0);
@@ -249,7 +277,6 @@ TEST_F(FormulaScanTest, TheLabelsAfterAWriteAreThoseOfAWholePass)
         {QString("  "), QString("1"), none, none, none},
         {QString("A1B"), QString("15"), QString("15"), QString("15"), none},
     };
-    const auto db = Database::open(path);
     for (int i = 0; i < 4; ++i) {
         Formula f = formula(QString::number(i + 1), QString(), "2023", " 1", QString::number(i + 1));
         f.erase(f.begin() + 1);
@@ -257,43 +284,15 @@ TEST_F(FormulaScanTest, TheLabelsAfterAWriteAreThoseOfAWholePass)
             f.emplace_back(kLabelColumns[c], products[std::size_t(i)][c]);
         addFormulas(path, {f});
     }
-    Recordset rs(db, QStringLiteral("配方"));
-    std::uint32_t seed = 11;
-    const auto next = [&seed](std::uint32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
+    WriteWalk walk(path, products, 11, 3);
     int worked = 0, changed = 0, alike = 0;
     for (int step = 0; step < 400; ++step) {
-        const FormulaScan was = scanFormulas(*db);
-        const std::uint32_t what = rs.recordCount() > 3 ? next(3) : 1;
-        std::optional<ProductValues> before;
-        bool deleted = false;
-        if (what == 2) {
-            rs.moveFirst();
-            rs.move(int(next(std::uint32_t(rs.recordCount()))));
-            before = storedProduct(*db, *rs.currentKey());
-            rs.remove();
-            deleted = true;
-        } else {
-            if (what == 0) {
-                rs.moveFirst();
-                rs.move(int(next(std::uint32_t(rs.recordCount()))));
-                before = storedProduct(*db, *rs.currentKey());
-                rs.edit();
-            } else {
-                rs.addNew();
-            }
-            const std::vector<FieldValue>& p = products[next(std::uint32_t(products.size()))];
-            const std::uint32_t how = next(3);
-            for (std::size_t c = 0; c < 5; ++c)
-                if (how == 0 || (how == 1 && c == next(5)))
-                    rs.setValue(QString::fromUtf8(kLabelColumns[c]), p[c]);
-            rs.update();
-        }
+        const FormulaScan was = scanFormulas(*walk.db);
+        walk.step(step);
         const std::optional<QStringList> got =
-            was.labelsAlike ? std::nullopt : labelsAfterWrite(*db, was.labels, before, *rs.lastWrittenKey(), deleted);
-        const FormulaScan now = scanFormulas(*db);
+            was.labelsAlike ? std::nullopt
+                            : labelsAfterWrite(*walk.db, was.labels, walk.before, walk.written(), walk.deleted);
+        const FormulaScan now = scanFormulas(*walk.db);
         if (got) {
             EXPECT_EQ(*got, now.labels) << "step " << step;
             EXPECT_FALSE(now.labelsAlike) << "step " << step;
@@ -303,7 +302,7 @@ TEST_F(FormulaScanTest, TheLabelsAfterAWriteAreThoseOfAWholePass)
             EXPECT_TRUE(now.labelsAlike) << "step " << step << ": a whole pass was asked for without need";
             ++alike;
         }
-        rs.requery();
+        walk.rs.requery();
     }
     EXPECT_GT(worked, 0);
     EXPECT_GT(changed, 0);
