@@ -404,7 +404,7 @@ void roundingSearch(const RoundingPlan& plan, const std::array<float, 7>& x, Sco
 std::int64_t parallelFromPoints = 200000;
 std::int64_t gridTaskPoints = 0;
 
-void (*pieceHook)() = nullptr;
+std::atomic<void (*)()> pieceHook{nullptr};
 
 int gridThreads()
 {
@@ -862,8 +862,8 @@ void runPieces(std::shared_ptr<SharedSearch> st)
         const std::size_t i = g.next.fetch_add(1);
         if (i >= g.order.size() || g.stop.load(std::memory_order_relaxed))
             break;
-        if (pieceHook)
-            pieceHook();
+        if (void (*hook)() = pieceHook.load())
+            hook();
         walkPiece(g, worker, i);
     }
     {

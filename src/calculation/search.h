@@ -220,7 +220,7 @@ extern std::int64_t gridTaskPoints;
 // thread walks pieces besides them.
 int gridThreads();
 // Called by a worker thread before each piece it takes (tests hold a worker there).
-extern void (*pieceHook)();
+extern std::atomic<void (*)()> pieceHook;
 
 // Walks the grid and leaves the selected point's amounts per 1000 in x (unchanged when
 // no point was scored). The pieces run on `threads` worker threads and on the calling

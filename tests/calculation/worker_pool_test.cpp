@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 using talvenor::calc::WorkerPool;
@@ -28,25 +29,30 @@ TEST(WorkerPool, JobsForBusyThreadsWaitAndRunOnceTheThreadsAreFree)
 {
     WorkerPool& pool = WorkerPool::shared();
     const int threads = 3;
-    std::atomic<bool> release{false};
-    std::atomic<int> holding{0}, later{0};
-    ASSERT_EQ(pool.run([&] {
-        ++holding;
-        while (!release.load())
+    // Shared with the jobs, which may outlive a test that fails; released at its end.
+    struct Counts {
+        std::atomic<bool> release{false};
+        std::atomic<int> holding{0}, later{0};
+    };
+    const auto counts = std::make_shared<Counts>();
+    const std::shared_ptr<void> releaseAtEnd(nullptr, [counts](void*) { counts->release = true; });
+    ASSERT_EQ(pool.run([counts] {
+        ++counts->holding;
+        while (!counts->release.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }, threads), threads);
-    ASSERT_TRUE(reaches(holding, threads)) << "the jobs did not all start";
+    ASSERT_TRUE(reaches(counts->holding, threads)) << "the jobs did not all start";
     const int before = pool.threads();
 
     // Every thread the pool has may be busy (it may have more from earlier searches):
     // the next jobs are taken by free ones or wait, and no thread is added for them.
-    ASSERT_EQ(pool.run([&] { ++later; }, threads), threads);
+    ASSERT_EQ(pool.run([counts] { ++counts->later; }, threads), threads);
     EXPECT_EQ(pool.threads(), before);
     if (before == threads) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_EQ(later.load(), 0) << "a job ran although every thread was busy";
+        EXPECT_EQ(counts->later.load(), 0) << "a job ran although every thread was busy";
     }
-    release = true;
-    EXPECT_TRUE(reaches(later, threads));
+    counts->release = true;
+    EXPECT_TRUE(reaches(counts->later, threads));
     EXPECT_EQ(pool.threads(), before);
 }
