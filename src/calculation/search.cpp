@@ -741,15 +741,15 @@ struct SharedSearch {
                          [&](std::size_t a, std::size_t b) { return tasks[a].points > tasks[b].points; });
         outcomes = std::vector<TaskOutcome>(tasks.size());
         bounds = std::make_unique<PieceBounds>(tasks.size());
-        {
-            const std::lock_guard<std::mutex> lock(endMutex);
-            ready.store(true, std::memory_order_release);
-        }
-        handedOut.notify_all();
+        markReady();
     }
     void giveUp()
     {
         stop = true;
+        markReady();
+    }
+    void markReady()
+    {
         {
             const std::lock_guard<std::mutex> lock(endMutex);
             ready.store(true, std::memory_order_release);

@@ -376,21 +376,6 @@ bool productHeldElsewhere(Database& db, const ProductValues& product, std::int64
     return held;
 }
 
-bool productsKeptByWrite(Database& db, const std::optional<ProductValues>& before, std::int64_t written,
-                         bool deleted)
-{
-    if (deleted)
-        return before && productHeldElsewhere(db, *before, written);
-    const std::optional<ProductValues> after = storedProduct(db, written);
-    if (!after)
-        return false;
-    if (before && *before == *after)
-        return true;
-    // A product the write took away must still be held by another record, and the one it
-    // brought must have been held already.
-    return (!before || productHeldElsewhere(db, *before, written)) && productHeldElsewhere(db, *after, written);
-}
-
 namespace {
 
 QString labelOf(const ProductValues& p) { return productLabel(p[0], p[1], p[2], p[3], p[4]); }

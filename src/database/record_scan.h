@@ -55,22 +55,18 @@ FormulaScan scanFormulas(Database& db);
 double largestFormulaNumber(Database& db);
 
 // The labels are a function of the distinct values of the five product columns (the
-// kLabelColumns), so a write that leaves that set as it was leaves the labels as they
-// were; these two tell, each with one read of the products' index.
+// kLabelColumns): a write changes them only through the products it takes away and
+// brings, which these two tell, each with one read of the products' index.
 using ProductValues = std::vector<FieldValue>;
 // The product columns of the record with this rowid; nothing when there is none.
 std::optional<ProductValues> storedProduct(Database& db, std::int64_t rowid);
 // Whether a record other than `except` holds these product values.
 bool productHeldElsewhere(Database& db, const ProductValues& product, std::int64_t except);
-// Whether a write left the set of products, and so the labels of a pass made before it
-// whose labels were not alike, as they were: `before` the product values the write
-// replaced or removed (nothing for an added record), `written` the record it wrote or
-// deleted. False whenever it cannot tell.
-bool productsKeptByWrite(Database& db, const std::optional<ProductValues>& before, std::int64_t written,
-                         bool deleted);
 // The labels after a write, worked out from the labels of a pass made before it whose
-// labels were not alike (`labels`, ascending), `before` and `written` as above, with a few
-// reads of the products' index instead of a whole pass: a label goes when no record holds
+// labels were not alike (`labels`, ascending), `before` the product values the write
+// replaced or removed (nothing for an added record) and `written` the record it wrote or
+// deleted, with a few reads of the products' index instead of a whole pass (none beyond
+// them when the write kept the set of products): a label goes when no record holds
 // it any more, the written record's label comes when it is new. Nothing when the written
 // record cannot be read, or when its label is alike but for blanks to another one (which
 // label then stands for the product is a matter of the name order: a whole pass decides).

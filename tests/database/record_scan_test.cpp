@@ -238,14 +238,26 @@ TEST_F(FormulaScanTest, AWriteSaidToKeepTheProductsKeepsTheLabels)
         addFormulas(path, {f});
     }
     WriteWalk walk(path, products, 7, 2);
+    // The distinct products, read straight from the table.
+    const auto productSet = [&walk] {
+        std::vector<std::vector<FieldValue>> set;
+        walk.db->forEachRow(QStringLiteral("SELECT DISTINCT 复合肥名称, N标准含量, P2O5标准含量, K2O标准含量, 标准有机质 "
+                                           "FROM 配方 ORDER BY 1, 2, 3, 4, 5"),
+                            {}, [&set](const std::vector<FieldValue>& row) { set.push_back(row); });
+        return set;
+    };
     int kept = 0, changed = 0;
     for (int step = 0; step < 120; ++step) {
         const FormulaScan was = scanFormulas(*walk.db);
         ASSERT_FALSE(was.labelsAlike);
+        const auto productsBefore = productSet();
         walk.step(step);
-        const bool said = productsKeptByWrite(*walk.db, walk.before, walk.written(), walk.deleted);
+        const std::optional<QStringList> got =
+            labelsAfterWrite(*walk.db, was.labels, walk.before, walk.written(), walk.deleted);
         const FormulaScan now = scanFormulas(*walk.db);
-        if (said) {
+        if (productSet() == productsBefore) {
+            ASSERT_TRUE(got) << "step " << step;
+            EXPECT_EQ(*got, was.labels) << "step " << step;
             EXPECT_EQ(now.labels, was.labels) << "step " << step;
             ++kept;
         } else if (now.labels != was.labels) {

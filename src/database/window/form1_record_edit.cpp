@@ -57,8 +57,6 @@ std::optional<QStringList> labelsAfter(const Recordset& rs, const WriteStart& st
     if (state.labelsAlike || !written || (!start.added && !start.product))
         return std::nullopt;
     try {
-        if (productsKeptByWrite(*rs.database(), start.product, *written, deleted))
-            return state.labels;
         return labelsAfterWrite(*rs.database(), state.labels, start.product, *written, deleted);
     } catch (const DbError&) {
         return std::nullopt;

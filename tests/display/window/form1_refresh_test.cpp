@@ -27,6 +27,13 @@ protected:
         for (int i = 0; i < 10; ++i)
             form->controls().Check1[std::size_t(i)]->setValue(i < count ? 1 : 0);
     }
+    // A 15-15-15 standard grade.
+    void standard151515()
+    {
+        form->controls().biaon->setText(QStringLiteral("15.0"));
+        form->controls().biaop2o5->setText(QStringLiteral("15.0"));
+        form->controls().biaok2o->setText(QStringLiteral("15.0"));
+    }
     // The calculation menu item and the strip's button.
     void expectCalculation(bool enabled, const char* menuCaption, const char* buttonCaption)
     {
@@ -126,9 +133,7 @@ TEST_F(RefreshTest, PresetsMenuFollowsTheSettings)
 
 TEST_F(RefreshTest, DerivedValuesAreWrittenOnlyWhenTheyChange)
 {
-    form->controls().biaon->setText(QStringLiteral("15.0"));
-    form->controls().biaop2o5->setText(QStringLiteral("15.0"));
-    form->controls().biaok2o->setText(QStringLiteral("15.0"));
+    standard151515();
     form->controls().biaoyoujizhi->setText(QStringLiteral("20.0"));
     form->controls().shuliang[10]->setText(QString());
     form->controls().shin->setText(QStringLiteral("16.0"));
@@ -205,9 +210,7 @@ TEST_F(RefreshTest, GradeLabelOfTheWindowFromTheStandardContents)
     const struct {
         const char *organic, *expected;
     } cases[] = {{"", "15-15-15 NPK:45%"}, {"20.0", "15-15-15-(20) NPK:45%"}, {" 0.0", "15-15-15 NPK:45%"}};
-    form->controls().biaon->setText(QStringLiteral("15.0"));
-    form->controls().biaop2o5->setText(QStringLiteral("15.0"));
-    form->controls().biaok2o->setText(QStringLiteral("15.0"));
+    standard151515();
     for (const auto& c : cases) {
         form->controls().biaoyoujizhi->setText(QString::fromUtf8(c.organic));
         form->Timer1_Timer();
@@ -381,9 +384,7 @@ TEST_F(RefreshTest, GradeLabelStandsAboveTheSheetClearOfTheStripAndTheTitle)
     EXPECT_LE(grade.bottom(), form->controls().fuhefeimingcheng->geometry().top());
     EXPECT_GE(grade.width(), form->controls().Label7->fontMetrics().horizontalAdvance(QStringLiteral("15.5-15.5-15.5-(20.5) NPK:46.5%")));
 
-    form->controls().biaon->setText(QStringLiteral("15.0"));
-    form->controls().biaop2o5->setText(QStringLiteral("15.0"));
-    form->controls().biaok2o->setText(QStringLiteral("15.0"));
+    standard151515();
     for (bool edit : {false, true}) {
         form->nengfoubianji(edit);
         form->Timer1_Timer();
@@ -395,9 +396,7 @@ TEST_F(RefreshTest, GradeLabelStandsAboveTheSheetClearOfTheStripAndTheTitle)
 TEST_F(RefreshTest, AStepThatCannotBeComputedKeepsItsFieldAndThePassGoesOn)
 {
     form->nengfoubianji(true);
-    form->controls().biaon->setText(QStringLiteral("15.0"));
-    form->controls().biaop2o5->setText(QStringLiteral("15.0"));
-    form->controls().biaok2o->setText(QStringLiteral("15.0"));
+    standard151515();
     form->controls().shuliang[10]->setText(QString());
     form->controls().shin->setText(QStringLiteral("16.0"));
     form->controls().shijiage->setText(QStringLiteral("100.0"));
