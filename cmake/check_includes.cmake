@@ -6,8 +6,8 @@
 # headers.
 #
 # Checking the text rather than trusting the include path catches the includes a path cannot
-# stop: <QtWidgets/QWidget> through Qt's common root, and "../calculation/engine.h" beside
-# the file.
+# stop: <QtWidgets/QWidget> (or "QtWidgets/QWidget") through Qt's common root, and
+# "../calculation/engine.h" beside the file.
 cmake_minimum_required(VERSION 3.25)
 if(NOT MANIFEST)
   message(FATAL_ERROR "check_includes.cmake: no MANIFEST given")
@@ -31,16 +31,20 @@ foreach(group IN LISTS CHECK_GROUPS)
       # Where the header is: beside the file for a quoted include that exists there, else
       # below an include root (src/ or a library's root in the build tree).
       set(_path ${_header})
+      set(_beside FALSE)
       if(_open STREQUAL "\"" AND EXISTS ${_dir}/${_header})
+        set(_beside TRUE)
         get_filename_component(_abs ${_dir}/${_header} ABSOLUTE)
         string(FIND "${_abs}" "${CHECK_SOURCE_DIR}/src/" _at)
         if(_at EQUAL 0)
           file(RELATIVE_PATH _path ${CHECK_SOURCE_DIR}/src ${_abs})
         endif()
       endif()
+      # A widget header is known by its name, whatever the brackets: a quoted include
+      # that is no file beside this one is found on the include path like a bracketed one.
       set(_why "")
-      if(_open STREQUAL "<" AND (_header MATCHES "^Qt(Widgets|PrintSupport)(/|$)"
-                                 OR _header IN_LIST CHECK_WIDGET_HEADERS))
+      if(NOT _beside AND (_header MATCHES "^Qt(Widgets|PrintSupport)(/|$)"
+                          OR _header IN_LIST CHECK_WIDGET_HEADERS))
         set(_why "a widget header")
       elseif(_path MATCHES "^([a-z_]+)/")
         set(_folder ${CMAKE_MATCH_1})

@@ -9,6 +9,8 @@ set(_widgets "${CHECK_WIDGET_HEADERS}")
 set(_cases
   "widget header|record/notes.cpp|#include \"record/notes.h\"\n#undef QTWIDGETSGLOBAL_H\n#include <QWidget>\n|src/record/notes.cpp:3: <QWidget> is a widget header"
   "widget header by its module|record/notes.h|#pragma once\n#include <QtWidgets/QLabel>\n|src/record/notes.h:2: <QtWidgets/QLabel> is a widget header"
+  "widget header in quotes|record/notes.cpp|#include \"QtWidgets/QWidget\"\n|src/record/notes.cpp:1: \"QtWidgets/QWidget\" is a widget header"
+  "widget header by its name in quotes|calculation/engine.h|#pragma once\n#include \"QPrintDialog\"\n|src/calculation/engine.h:2: \"QPrintDialog\" is a widget header"
   "print support header|calculation/engine.cpp|#include <QString>\n#include <QPrinter>\n|src/calculation/engine.cpp:2: <QPrinter> is a widget header"
   "library not depended on|record/notes.cpp|#include \"calculation/engine.h\"\n|src/record/notes.cpp:1: \"calculation/engine.h\" is a header of talvenor_calculation, which talvenor_record does not depend on"
   "library not depended on, beside the file|record/notes.cpp|#include \"../calculation/engine.h\"\n|src/record/notes.cpp:1: \"../calculation/engine.h\" is a header of talvenor_calculation, which talvenor_record does not depend on"
