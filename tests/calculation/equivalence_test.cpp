@@ -381,6 +381,7 @@ SheetInput randomSheet(std::mt19937& rng, bool many = false)
 // Where the grid search runs (worker threads from this many points) and the size of its
 // pieces (0: as the program sizes them).
 struct Split {
+    const char* name;
     std::int64_t parallelFrom;
     std::int64_t taskPoints;
 };
@@ -405,9 +406,12 @@ protected:
 
 // Every grid search on worker threads, and every one on the window's thread; in pieces
 // as the program cuts them and in pieces of a few points (rows of the innermost level).
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 INSTANTIATE_TEST_SUITE_P(Threads, CalculationEquivalence,
-                         ::testing::Values(Split{0, 0}, Split{std::numeric_limits<std::int64_t>::max(), 0},
-                                           Split{0, 5}, Split{std::numeric_limits<std::int64_t>::max(), 5}));
+                         ::testing::Values(Split{"WorkerThreads", 0, 0}, Split{"WindowThread", kNever, 0},
+                                           Split{"WorkerThreadsFivePointPieces", 0, 5},
+                                           Split{"WindowThreadFivePointPieces", kNever, 5}),
+                         [](const ::testing::TestParamInfo<Split>& info) { return std::string(info.param.name); });
 
 namespace {
 
