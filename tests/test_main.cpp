@@ -1,5 +1,6 @@
 // The main of the window tests: a QApplication on the offscreen platform, so that windows
 // can be made and nothing ever needs a display.
+#include "child_half.h"
 #include "platform/fonts.h"
 
 #include <QApplication>
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     talvenor::registerFontSubstitutions(QStringLiteral(TALVENOR_BIN_DIR "/fonts"));
     ::testing::InitGoogleTest(&argc, argv);
+    talvenor::testing::selectChildHalves(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 // The main of the rule tests: no widgets, only what the rules use of Qt Gui (fonts and
 // colours) on the offscreen platform.
+#include "child_half.h"
 #include "platform/fonts.h"
 
 #include <QGuiApplication>
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     talvenor::registerFontSubstitutions(QStringLiteral(TALVENOR_BIN_DIR "/fonts"));
     ::testing::InitGoogleTest(&argc, argv);
+    talvenor::testing::selectChildHalves(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 // start of the program on the same folder; what a save leaves after a fresh start; and a
 // program killed in the middle of its saves.
 #include "app/window/form1_fixture.h"
+#include "child_half.h"
 #include "platform/recordset.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
@@ -227,13 +228,14 @@ TEST_F(RecordCycleTest, ASavedRecordShowsTheSameValuesAfterAFreshStart)
 
 // ---------------------------------------------------------------- killed during a save
 
-// The child: saves the record the start-up shows again and again, each time with every
-// stored field carrying the round's number, until it is killed.
-TEST_F(RecordCycleTest, SavesUntilKilled)
+// The child half of the kill test: saves the record the start-up shows again and again,
+// each time with every stored field carrying the round's number, until it is killed.
+class SavingChildHalf : public RecordCycleTest {};
+
+TEST_F(SavingChildHalf, SavesUntilKilled)
 {
     const QString folder = qEnvironmentVariable("TALVENOR_SAVING_CHILD");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "run by the kill test only";
+    ASSERT_FALSE(folder.isEmpty()) << "the kill test names the folder to save in";
     form.reset();
     form = std::make_unique<Form1>();
     form->setProgramDir(folder);
@@ -293,8 +295,7 @@ TEST_F(RecordCycleTest, AProgramKilledWhileSavingLeavesTheOldOrTheNewRecordWhole
         env.insert("TALVENOR_SAVING_CHILD", dir.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
         child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_filter=RecordCycleTest.SavesUntilKilled"});
+        startChildHalf(child, "SavingChildHalf.SavesUntilKilled");
         ASSERT_TRUE(child.waitForStarted());
         // Some rounds saved, then killed at a moment of chance, most likely inside a save.
         QByteArray out;

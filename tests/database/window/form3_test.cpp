@@ -2,6 +2,7 @@
 // password, the guarded operations with right and wrong passwords, the start-up, and the
 // dialog's Cancel and close box.
 #include "app/window/form1_fixture.h"
+#include "child_half.h"
 #include "database/window/form3.h"
 #include "database/password_rules.h"
 #include "database/scratch_formulas.h"
@@ -384,12 +385,12 @@ TEST_F(StartUpDialogTest, CancelAtStartUpEndsTheProgram)
     EXPECT_FALSE(form->isVisible());
 }
 
-// The child: a start-up under a password, answered wrongly, in the program's own event
-// loop with the dialog's own way of ending the program.
-TEST_F(StartUpDialogTest, EndsWithAWrongPassword)
+// The child half of the test below: a start-up under a password, answered wrongly, in the
+// program's own event loop with the dialog's own way of ending the program.
+class StartUpChildHalf : public StartUpDialogTest {};
+
+TEST_F(StartUpChildHalf, EndsWithAWrongPassword)
 {
-    if (qEnvironmentVariableIsEmpty("TALVENOR_STARTUP_CHILD"))
-        GTEST_SKIP() << "run by the test below only";
     setPassword("Abc");
     delete form->passwordDialog();   // the next use makes it anew
     loaded();
@@ -406,10 +407,9 @@ TEST(StartUpWithAWrongPassword, TheProgramEnds)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TALVENOR_STARTUP_CHILD", "1");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=StartUpDialogTest.EndsWithAWrongPassword"});
+    startChildHalf(child, "StartUpChildHalf.EndsWithAWrongPassword");
     ASSERT_TRUE(child.waitForStarted());
     ASSERT_TRUE(child.waitForFinished(30000));
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
