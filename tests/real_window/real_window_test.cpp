@@ -319,12 +319,11 @@ TEST_F(RealWindowTest, TheTechniciansJob)
     ASSERT_NO_FATAL_FAILURE(click(form->controls().Command2));
     ASSERT_TRUE(waitFor([this] { return !form->calculationBusy() && !form->controls().shuliang[0]->text().trimmed().isEmpty(); },
                         120000));
-    QTest::qWait(300);
+    // The product contents follow the amounts by the refresh.
+    EXPECT_TRUE(waitFor([this] { return !form->controls().chengpinn->text().trimmed().isEmpty(); }));
     double total = 0;
     for (int row = 0; row < 4; ++row) total += form->controls().shuliang[std::size_t(row)]->text().toDouble();
     EXPECT_NEAR(total, 1000.0, 10.0);
-    const QString product = form->controls().chengpinn->text().trimmed();
-    EXPECT_FALSE(product.isEmpty());
     const QString picture = QStringLiteral(TALVENOR_BIN_DIR) + "/../screenshots/real_window_calculated.png";
     QDir().mkpath(QFileInfo(picture).absolutePath());
     EXPECT_TRUE(form->grab().save(picture));

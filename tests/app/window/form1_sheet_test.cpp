@@ -368,8 +368,9 @@ TEST_F(Form1Fixture, HostileInputIsHeldToTheBudgetAndNeverCrashes)
 
     form->controls().n[0]->setText(QStringLiteral("abc"));
     form->controls().shuliang[0]->setText(QStringLiteral("1e400"));
-    form->controls().Timer1->start();
-    QTest::qWait(150);
+    // The refresh passes read these boxes as they stand.
+    form->Timer1_Timer();
+    form->Timer4_Timer();
     EXPECT_FALSE(form->geshihuashuzi_Click());
 }
 

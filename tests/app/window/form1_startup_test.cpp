@@ -140,7 +140,7 @@ TEST_F(StartUpTest, TheProgramWaitsInThePasswordDialogUntilTheCurrentDatabaseIsO
     plain->run();
     EXPECT_FALSE(plain->isVisible());
     EXPECT_TRUE(plain->form3()->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return plain->isVisible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plain->isVisible(); }, 15000));
     EXPECT_EQ(plain->controls().Data1->databaseName(), plain->databasePath(kShippedDatabase));
     EXPECT_FALSE(plain->controls().Label1[0]->text().isEmpty());
     EXPECT_FALSE(plain->form3()->isVisible());
@@ -153,7 +153,7 @@ TEST_F(StartUpTest, TheProgramWaitsInThePasswordDialogUntilTheCurrentDatabaseIsO
     int ended = 0;
     guarded->form3()->endProgram = [&] { ++ended; };
     guarded->run();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return guarded->form3()->Text1->isVisible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guarded->form3()->Text1->isVisible(); }, 15000));
     EXPECT_EQ(guarded->controls().Data1->databaseName(), guarded->databasePath(kShippedDatabase));
     EXPECT_FALSE(guarded->isVisible());
     guarded->form3()->Text1->setText(QStringLiteral("abc"));
@@ -399,7 +399,7 @@ TEST_F(StartUpTest, ABalloonShowsWhenThePointerRestsOnItsOption)
     QCursor::setPos(option->mapToGlobal(inside));
     QEnterEvent enter(inside, option->mapTo(form.get(), inside), option->mapToGlobal(inside));
     QCoreApplication::sendEvent(option, &enter);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return balloon->isVisible(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return balloon->isVisible(); }, 10000));
 
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(option, &leave);

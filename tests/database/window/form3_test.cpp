@@ -279,8 +279,9 @@ TEST_F(PasswordDialogTest, WhileANewDatabaseIsMadeTheCloseBoxAndASecondOkAreIgno
     EXPECT_FALSE(form->shujuku1_Click(0));
     const QString made = form->databasePath(form->state().database.shujukumingcheng);
     bool visibleAfterClose = false, busyMeanwhile = false;
-    // The creation pauses with its busy text; the timer fires inside that pause.
-    QTimer::singleShot(20, &dlg(), [&] {
+    // The creation pauses with its busy text; a timer of no interval fires at the first
+    // pump, which is inside that pause however slow the machine.
+    QTimer::singleShot(0, &dlg(), [&] {
         busyMeanwhile = dlg().busy();
         dlg().close();
         visibleAfterClose = dlg().isVisible();
@@ -314,6 +315,14 @@ protected:
         form->controls().Data1->setCaption("正在读取数据,请稍侯...");
     }
     void loaded() { form->controls().Data1->setCaption("记录: 1/1"); }
+    // Passes of the dialog's wait, each one certainly run.
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            dlg().Timer1_Timer();
+    }
+    // Waits until `done` holds, as the dialog's own timer brings it about; false after 10 s.
+    static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
     int ended = 0;
 };
 
@@ -324,11 +333,11 @@ TEST_F(StartUpDialogTest, WithoutAPasswordTheWaitEndsInTheMainWindow)
     EXPECT_EQ(dlg().windowTitle(), "Talvenor计算-初始化");
     EXPECT_TRUE(dlg().Label2->isVisible());
     EXPECT_FALSE(dlg().Text1->isVisible());
-    QTest::qWait(250);
+    ticks(3);
     EXPECT_TRUE(dlg().isVisible());   // no time limit on the wait
+    EXPECT_TRUE(dlg().Timer1->isActive());
     loaded();
-    QTest::qWait(250);
-    EXPECT_FALSE(dlg().isVisible());
+    ASSERT_TRUE(waitFor([this] { return !dlg().isVisible(); }));
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(dialogs->messages().isEmpty());
     EXPECT_EQ(ended, 0);
@@ -341,9 +350,10 @@ TEST_F(StartUpDialogTest, APasswordIsAskedOnceLoadedAndAWrongOneEndsTheProgram)
     form->showStartUpDialog();
     EXPECT_EQ(dlg().windowTitle(), "Talvenor计算-密码-启动");
     EXPECT_FALSE(dlg().Text1->isVisible());
+    ticks(3);
+    EXPECT_FALSE(dlg().Text1->isVisible());
     loaded();
-    QTest::qWait(250);
-    EXPECT_TRUE(dlg().Text1->isVisible());
+    ASSERT_TRUE(waitFor([this] { return dlg().Text1->isVisible(); }));
     EXPECT_FALSE(form->isVisible());
     enter("abc");
     EXPECT_EQ(dialogs->messages(), QStringList({"密码错误!退出程序!"}));
@@ -355,8 +365,8 @@ TEST_F(StartUpDialogTest, TheRightPasswordShowsTheMainWindow)
 {
     setPassword("Abc");
     loaded();
-    form->showStartUpDialog();
-    QTest::qWait(250);
+    form->showStartUpDialog();   // its first pass finds the load ended
+    EXPECT_TRUE(dlg().Text1->isVisible());
     enter("Abc");
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(dlg().isVisible());
@@ -367,8 +377,8 @@ TEST_F(StartUpDialogTest, CancelOrTheCloseBoxAtStartUpEndTheProgramSilently)
 {
     setPassword("Abc");
     loaded();
-    form->showStartUpDialog();
-    QTest::qWait(250);
+    form->showStartUpDialog();   // its first pass finds the load ended
+    EXPECT_TRUE(dlg().Text1->isVisible());
     dlg().close();
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(dialogs->messages().isEmpty());
@@ -378,8 +388,8 @@ TEST_F(StartUpDialogTest, CancelAtStartUpEndsTheProgram)
 {
     setPassword("Abc");
     loaded();
-    form->showStartUpDialog();
-    QTest::qWait(250);
+    form->showStartUpDialog();   // its first pass finds the load ended
+    EXPECT_TRUE(dlg().Text1->isVisible());
     dlg().cmdCancel_Click();
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(form->isVisible());
