@@ -385,6 +385,7 @@ struct Split {
     std::int64_t parallelFrom;
     std::int64_t taskPoints;
 };
+void PrintTo(const Split& s, std::ostream* os) { *os << s.name; }
 
 class CalculationEquivalence : public ::testing::TestWithParam<Split> {
 protected:
