@@ -410,8 +410,8 @@ protected:
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 INSTANTIATE_TEST_SUITE_P(Threads, CalculationEquivalence,
                          ::testing::Values(Split{"WorkerThreads", 0, 0}, Split{"WindowThread", kNever, 0},
-                                           Split{"WorkerThreadsFivePointPieces", 0, 5},
-                                           Split{"WindowThreadFivePointPieces", kNever, 5}),
+                                           Split{"WorkerThreadsFivePointTasks", 0, 5},
+                                           Split{"WindowThreadFivePointTasks", kNever, 5}),
                          [](const ::testing::TestParamInfo<Split>& info) { return std::string(info.param.name); });
 
 namespace {
