@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QThread>
 
+#include "platform/regular_file.h"
 #include "platform/system_error.h"
 
 #include <sqlite3.h>
@@ -477,7 +478,7 @@ bool inRowidOrderAlone(const QString& source)
 
 // ---------------------------------------------------------------------------------------
 
-Database::Database(sqlite3* db, const QString& path) : db_(db), path_(path) {}
+Database::Database(sqlite3* db, const QString& path, Mode mode) : db_(db), path_(path), mode_(mode) {}
 
 Database::~Database() { sqlite3_close_v2(db_); }
 
@@ -504,7 +505,7 @@ std::shared_ptr<Database> Database::open(const QString& path, Mode mode)
         throw DbError(dberr::kCannotOpen, QStringLiteral("不能打开数据库文件(没有读写权限,或不是数据库)"), path);
     }
     sqlite3_extended_result_codes(handle, 1);
-    std::shared_ptr<Database> db(new Database(handle, path));
+    std::shared_ptr<Database> db(new Database(handle, path, mode));
     db->writeProtection_ = recordWriteProtection(path);
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
@@ -669,14 +670,24 @@ QString Database::fileStateWords() const
         return QStringLiteral("数据库文件已被换成一个不是普通文件的东西");
     if (inode_ != 0 && (std::uint64_t(st.st_dev) != device_ || std::uint64_t(st.st_ino) != inode_))
         return QStringLiteral("数据库文件已被另一个文件替换(被移走或改名后,又放入了同名的文件)");
-    if (::access(name.constData(), W_OK) != 0)
-        return errno == EROFS ? QStringLiteral("数据库文件所在的磁盘是只读的,不能写入")
-                              : QStringLiteral("数据库文件是只读的,不能写入");
+    if (const int e = files::writeDenied(name.constData()))
+        return e == EROFS ? QStringLiteral("数据库文件所在的磁盘是只读的,不能写入")
+                          : QStringLiteral("数据库文件是只读的,不能写入");
     const QByteArray folder = QFile::encodeName(QFileInfo(path_).absolutePath());
-    if (::access(folder.constData(), W_OK | X_OK) != 0)
+    if (files::writeDenied(folder.constData()))
         return QStringLiteral("数据库文件所在的文件夹是只读的,不能写入(写入时要在其中建立临时文件)");
     return QString();
 }
+
+std::optional<DbError> Database::writeRefusal() const
+{
+    const QString words = fileStateWords();
+    if (words.isEmpty())
+        return std::nullopt;
+    return DbError(dberr::kReadOnly, words, path_);
+}
+
+bool Database::openedReadOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
 
 void Database::execute(const QString& sql, const std::vector<FieldValue>& params)
 {
@@ -749,6 +760,9 @@ QStringList Database::tableColumns(const QString& table) const
 
 Database::Transaction::Transaction(Database& db) : db_(db)
 {
+    if (db_.savepoints_ == 0)
+        if (const std::optional<DbError> refusal = db_.writeRefusal())
+            throw *refusal;
     name_ = QStringLiteral("talvenor_sp%1").arg(++db_.savepoints_);
     try {
         db_.execute(QStringLiteral("SAVEPOINT ") + name_);
@@ -816,7 +830,8 @@ void Recordset::open()
     // The engine folds both statements below into the source's own: the set is read as
     // rowids alone (the sort carries no record), and a record is looked up by its rowid.
     const QString rowid = quoteIdentifier(QString::fromLatin1(kRowidColumn));
-    fetch_ = prepare(*db_, QStringLiteral("SELECT * FROM (%1) WHERE %2 = ?%3").arg(query_, rowid).arg(paramCount + 1));
+    fetchQuery_ = QStringLiteral("SELECT * FROM (%1) WHERE %2 = ?%3").arg(query_, rowid).arg(paramCount + 1);
+    fetch_ = prepare(*db_, fetchQuery_);
     keysQuery_ = QStringLiteral("SELECT %1 FROM (%2)").arg(rowid, query_);
     // A set in the table's own order reads its rowids in whatever order the engine finds
     // cheapest, from an index where the file has one (far smaller than the table, whose
@@ -1032,18 +1047,34 @@ FieldValue Recordset::value(const QString& column) const
     return row_[std::size_t(i)];
 }
 
-void Recordset::refuseProtectedFile() const
+std::optional<DbError> Recordset::writeRefusal() const
 {
+    if (table_.isEmpty())
+        return DbError(dberr::kReadOnly);
     const QString why = db_->writeProtection();
     if (!why.isEmpty())
-        throw DbError(dberr::kReadOnly, why, db_->path());
+        return DbError(dberr::kReadOnly, why, db_->path());
+    return db_->writeRefusal();
+}
+
+void Recordset::prepareWrite()
+{
+    if (const std::optional<DbError> refusal = writeRefusal())
+        throw *refusal;
+    if (db_->mode() != Database::Mode::ReadWrite || !db_->openedReadOnly())
+        return;
+    // The file could not be written when it was opened and can be now: the engine is given
+    // it again, for writing. The set and its current record stay as they are.
+    std::shared_ptr<Database> again = Database::open(db_->path());
+    if (again->openedReadOnly())
+        return;   // the write meets the engine's own refusal
+    fetch_ = prepare(*again, fetchQuery_);
+    db_ = std::move(again);
 }
 
 void Recordset::addNew()
 {
-    if (table_.isEmpty())
-        throw DbError(dberr::kReadOnly);
-    refuseProtectedFile();
+    prepareWrite();
     discardPending();
     mode_ = EditMode::Add;
     pending_.assign(std::size_t(columns_.size()), std::nullopt);
@@ -1053,9 +1084,7 @@ void Recordset::addNew()
 
 void Recordset::edit()
 {
-    if (table_.isEmpty())
-        throw DbError(dberr::kReadOnly);
-    refuseProtectedFile();
+    prepareWrite();
     if (mode_ == EditMode::Add)
         discardPending();
     requireCurrent();
@@ -1081,7 +1110,7 @@ void Recordset::update()
 {
     if (mode_ == EditMode::None)
         throw DbError(dberr::kUpdateWithoutEdit);
-    refuseProtectedFile();
+    prepareWrite();
     QStringList names;
     std::vector<FieldValue> values;
     for (int i = 0; i < columns_.size(); ++i) {
@@ -1150,9 +1179,7 @@ void Recordset::cancelUpdate()
 
 void Recordset::remove()
 {
-    if (table_.isEmpty())
-        throw DbError(dberr::kReadOnly);
-    refuseProtectedFile();
+    prepareWrite();
     discardPending();
     requireCurrent();
     {

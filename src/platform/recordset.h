@@ -171,15 +171,27 @@ public:
     // Why records may not be written to this file (see protectFromRecordWrites); empty
     // when they may.
     QString writeProtection() const { return writeProtection_; }
+    // Why nothing can be written into the file now (kReadOnly: it is gone or was replaced,
+    // it, its folder or its disk is read-only, by permissions or by its mode bits alone);
+    // nothing when it can. Asked at every write, not only when the file was opened, so a
+    // file made read-only while it is open is not written, whoever runs the program.
+    // Every outermost Transaction asks it before it begins.
+    std::optional<DbError> writeRefusal() const;
+    // Whether the engine holds the file for reading only: it was opened so, or could not
+    // be written when it was opened.
+    bool openedReadOnly() const;
+    Mode mode() const { return mode_; }
 
 private:
-    Database(sqlite3* db, const QString& path);
+    Database(sqlite3* db, const QString& path, Mode mode);
     // What became of the file since it was opened, in words, when that explains a failure
-    // (gone, replaced, turned into a folder, read-only, in a read-only folder); else empty.
+    // or refuses a write (gone, replaced, turned into a folder, read-only, in a read-only
+    // folder or on a read-only disk); else empty.
     QString fileStateWords() const;
     static int waitWhileLocked(void* self, int attempt);
     sqlite3* db_;
     QString path_;
+    Mode mode_;
     int savepoints_ = 0;
     qint64 lockWaitStart_ = 0;   // when the wait for the current lock began (ms)
     QString writeProtection_;
@@ -240,6 +252,11 @@ public:
     bool isNull(const QString& column) const { return !value(column).has_value(); }
 
     EditMode editMode() const { return mode_; }
+    // Why no record can be written through this set now: its source is no table's, the
+    // file is kept from record writes (protectFromRecordWrites) or cannot take a write now
+    // (Database::writeRefusal); nothing when it can. AddNew, Edit, Update and Delete refuse
+    // with it (kReadOnly), each before it changes anything.
+    std::optional<DbError> writeRefusal() const;
     void addNew();
     void edit();
     void setValue(const QString& column, const FieldValue& v);
@@ -295,7 +312,9 @@ private:
     void discardPending();
     void moveToEnd(int pos);
     void requireCurrent() const;
-    void refuseProtectedFile() const;
+    // The start of every write: refused as writeRefusal says; a file the engine was given
+    // for reading only (it could not be written then) is opened again once it can be.
+    void prepareWrite();
     int columnIndex(const QString& column) const;
 
     std::shared_ptr<Database> db_;
@@ -304,7 +323,8 @@ private:
     QString query_;                    // the statement run: the source with the rowid and its order
     QString keysQuery_;                // the rowids of query_, in its order
     bool sortKeys_ = false;            // keysQuery_ has no order: its rowids are sorted after
-    StatementPtr fetch_;               // reads one record of query_ by its rowid, kept for the life of the set
+    QString fetchQuery_;               // one record of query_ by its rowid
+    StatementPtr fetch_;               // fetchQuery_ prepared, kept for the life of the set
     QHash<QString, int> index_;        // column name → position
     QString table_;                    // the table writes go to; empty when the source cannot be written
     QStringList columns_;              // names as the source gives them

@@ -78,6 +78,20 @@ PathKind pathKind(const char* path)
     return kindOf(st.st_mode);
 }
 
+int writeDenied(const char* path)
+{
+    if (!path || !*path)
+        return ENOENT;
+    struct stat st {};
+    if (::stat(path, &st) != 0)
+        return errno;
+    if (::access(path, S_ISDIR(st.st_mode) ? W_OK | X_OK : W_OK) != 0)
+        return errno;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return EACCES;
+    return 0;
+}
+
 int openRegularForReading(const char* path, OpenFailure* why)
 {
     return openChecked(path, O_RDONLY, true, why);

@@ -38,6 +38,13 @@ int openRegularForReading(const char* path, OpenFailure* why);
 // folder is refused at once; nothing it points to or holds is touched.
 int openRegularForWriting(const char* path, OpenFailure* why);
 
+// Whether the process may write into the file, or make and remove files in the folder, at
+// `path` now: 0 when it may, else the reason as a system error number (ENOENT when nothing
+// is there, EROFS on a read-only disk, EACCES when it is not to be written). Both the
+// process's access and the entry's own mode bits count: an entry without any write bit is
+// read-only for everyone, also for a process that permissions do not stop (root).
+int writeDenied(const char* path);
+
 // The reason in plain Chinese, naming the path, e.g. "“/a/b.rpxe”是一个管道(FIFO),不是普通文件".
 QString refusalText(const QString& path, const OpenFailure& why);
 

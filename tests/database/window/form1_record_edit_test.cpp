@@ -51,19 +51,6 @@ protected:
                        [&](const std::vector<FieldValue>& row) { out << row[0].value_or("<null>"); });
         return out;
     }
-    // Everything stored in a file, to see that nothing changed.
-    QStringList wholeFile(const QString& path)
-    {
-        QStringList out;
-        auto db = Database::open(path);
-        db->forEachRow(QStringLiteral("SELECT * FROM 配方 ORDER BY rowid"), {},
-                       [&](const std::vector<FieldValue>& row) {
-                           QStringList r;
-                           for (const FieldValue& v : row) r << v.value_or("<null>");
-                           out << r.join('|');
-                       });
-        return out;
-    }
     void type(TextBox* box, const QString& text) { box->setText(text); }
     QString shipped;
 };
@@ -129,13 +116,13 @@ TEST_F(RecordEditTest, NoToTheQuestionChangesNoRecordButTheStartStepsStay)
 TEST_F(RecordEditTest, ANumberTooWideForItsFieldIsRefusedNotCut)
 {
     form->state().database.bianhaomax = 99999999;
-    const QStringList before = wholeFile(shipped);
+    const QStringList before = formulaRecords(shipped);
     form->bianji_Click(0);
     EXPECT_TRUE(dialogs->lastMessage().contains("配方编号")) << dialogs->lastMessage().toStdString();
     EXPECT_FALSE(editing());
     EXPECT_EQ(rs().editMode(), Recordset::EditMode::None);
     EXPECT_EQ(form->sheetValue().peifangbianhao, "7");
-    EXPECT_EQ(wholeFile(shipped), before);
+    EXPECT_EQ(formulaRecords(shipped), before);
 }
 
 TEST_F(RecordEditTest, CopyCarriesTheFormulaWithoutLabResultsOrLossRatio)
@@ -222,7 +209,7 @@ TEST_F(RecordEditTest, SaveAnsweredNoFormatsAndStaysInEditState)
 
 TEST_F(RecordEditTest, ARefusedStoreWritesNothingAndKeepsEverythingTyped)
 {
-    const QStringList before = wholeFile(shipped);
+    const QStringList before = formulaRecords(shipped);
     // The file refuses every write from now on (as a full disk or a lock would).
     runOnScratchDatabase(shipped,
                          "CREATE TRIGGER no_insert BEFORE INSERT ON 配方 BEGIN SELECT RAISE(ABORT, '磁盘已满'); END;"
@@ -240,7 +227,7 @@ TEST_F(RecordEditTest, ARefusedStoreWritesNothingAndKeepsEverythingTyped)
         EXPECT_EQ(form->controls().fuhefeimingcheng->text(), "输入的");
         EXPECT_EQ(form->controls().mingcheng[3]->text(), "氯化钾");
         EXPECT_TRUE(form->controls().Timer1->isActive());
-        EXPECT_EQ(wholeFile(shipped), before);
+        EXPECT_EQ(formulaRecords(shipped), before);
         ASSERT_TRUE(form->quxiao_Click());
     }
 }
