@@ -232,6 +232,22 @@ TEST_F(RecordEditTest, ARefusedStoreWritesNothingAndKeepsEverythingTyped)
     }
 }
 
+// A price beyond every number stops the save at the formatting pass, whose message names the
+// box as the sheet shows it and quotes its text; nothing is stored and the edit stays.
+TEST_F(RecordEditTest, ASaveStoppedByANumberBeyondRangeNamesItsBox)
+{
+    const QStringList before = formulaRecords(shipped);
+    form->controls().bianji[3]->trigger();
+    ASSERT_TRUE(editing());
+    type(form->controls().jiage[0], "1e309");
+    dialogs->asked.clear();
+    EXPECT_FALSE(form->baocun_Click());
+    EXPECT_EQ(dialogs->messages(), QStringList({"格式化数字_出现错误!错误号:6\n单价(元/吨) 第1行:“1e309”"}));
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(form->controls().jiage[0]->text(), "1e309");
+    EXPECT_EQ(formulaRecords(shipped), before);
+}
+
 TEST_F(RecordEditTest, DeleteRefusesTheLastRecordAndKeepsThePlace)
 {
     rs().moveFirst();
