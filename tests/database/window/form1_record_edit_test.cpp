@@ -293,13 +293,6 @@ protected:
         form->shujukucaidan();
         dialogs->asked.clear();
     }
-    int copyItem(const QString& name)
-    {
-        for (std::size_t i = 0; i < form->controls().fuzhidao1.size(); ++i)
-            if (form->controls().fuzhidao1[i]->data().toString() == name)
-                return int(i);
-        return -1;
-    }
     QString second;
 };
 

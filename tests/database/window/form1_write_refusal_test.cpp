@@ -98,13 +98,6 @@ protected:
         dialogs->asked.clear();
         return true;
     }
-    int copyItem(const QString& name)
-    {
-        for (std::size_t i = 0; i < form->controls().fuzhidao1.size(); ++i)
-            if (form->controls().fuzhidao1[i]->data().toString() == name)
-                return int(i);
-        return -1;
-    }
     QString copyQuestion(const QString& target)
     {
         return "  确实要使用并将当前记录复制到:\r\"" + target + "\"\r数据库吗?";
