@@ -1,11 +1,14 @@
 #include "database/database_files.h"
 
+#include "platform/regular_file.h"
 #include "record/columns.h"
 #include "record/settings_columns.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace talvenor {
 
@@ -64,6 +67,13 @@ void copyTemplate(const QString& templatePath, const QString& target)
         throw DbError(copyerr::kTemplateMissing, QStringLiteral("找不到模板数据库"), templatePath);
     if (QFileInfo::exists(target))
         throw DbError(copyerr::kNameTaken, QStringLiteral("已有同名的文件,没有覆盖"), target);
+    const QString folder = QFileInfo(target).absolutePath();
+    // A folder that is not there fails the copy itself.
+    if (const int e = files::writeDenied(QFile::encodeName(folder).constData()); e == EACCES || e == EROFS || e == EPERM)
+        throw DbError(dberr::kReadOnly,
+                      (e == EROFS ? QStringLiteral("数据库文件夹所在的磁盘是只读的") : QStringLiteral("数据库文件夹是只读的")) +
+                          QStringLiteral(",不能在其中新建数据库"),
+                      target);
     // The copy is written under a temporary name and then given its own, so a copy that
     // fails halfway leaves nothing behind.
     if (!QFile::copy(templatePath, target))
@@ -94,11 +104,24 @@ QString noDatabaseMessage(const QString& operation, const QString& file, const Q
     return text + QStringLiteral("\n请用“工具”菜单“选择数据库”中的“新建数据库”建立一个数据库,或在其中选择另一个数据库。");
 }
 
-void checkFormulaDatabase(const QString& path)
+namespace {
+
+std::shared_ptr<Database> openChecked(const QString& path)
 {
     refuseFixedDatabase(path);
-    const std::shared_ptr<Database> db = Database::open(path, Database::Mode::ReadOnly);
+    std::shared_ptr<Database> db = Database::open(path, Database::Mode::ReadOnly);
     db->execute(QStringLiteral("SELECT rowid FROM %1 LIMIT 1").arg(quoteIdentifier(QString::fromUtf8(kFormulaTable))));
+    return db;
+}
+
+}  // namespace
+
+void checkFormulaDatabase(const QString& path) { openChecked(path); }
+
+void checkWritableFormulaDatabase(const QString& path)
+{
+    if (const std::optional<DbError> refusal = openChecked(path)->writeRefusal())
+        throw *refusal;
 }
 
 }  // namespace talvenor

@@ -48,7 +48,9 @@ inline constexpr int kCopyFailed = 75;        // path/file access error
 }  // namespace copyerr
 
 // Makes the new database `target` as a copy of the template. Never overwrites a file; a
-// copy that fails leaves no file behind. Throws DbError naming the file concerned.
+// copy that fails leaves no file behind. A folder that cannot take a new file now (its
+// permissions, its mode bits alone, a read-only disk) is refused before anything is
+// written (kReadOnly). Throws DbError naming the file concerned.
 void copyTemplate(const QString& templatePath, const QString& target);
 
 // Opens a formula database to see that it can be used: it opens (waiting about a second
@@ -56,6 +58,9 @@ void copyTemplate(const QString& templatePath, const QString& target);
 // database never serve as the current one. Throws DbError naming the file. Nothing of the
 // file is changed.
 void checkFormulaDatabase(const QString& path);
+// The same for a database a record is about to be written into: a file that cannot take a
+// write now (Database::writeRefusal: a read-only file, folder or disk) throws too.
+void checkWritableFormulaDatabase(const QString& path);
 
 // The template (which every new database copies) and the initial database of a program
 // folder take no record write, under whatever name they are reached.

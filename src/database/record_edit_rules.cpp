@@ -45,6 +45,17 @@ QString operationFailureText(const QString& operation, const QString& details)
     return operation + QStringLiteral("_出现错误!请检查...") + details;
 }
 
+QString withErrorNumber(const QString& details, int number)
+{
+    return details + QStringLiteral("(错误号:%1)").arg(number);
+}
+
+QString copyNotMadeText(const QString& target, const QString& details)
+{
+    return operationFailureText(QStringLiteral("复制到"),
+                                QStringLiteral("\n当前记录没有复制到“%1”数据库。").arg(target) + details);
+}
+
 int formulaNumberWidth()
 {
     const SheetBox* b = findSheetBox(QStringLiteral("peifangbianhao"));

@@ -18,6 +18,14 @@ inline constexpr const char* kCopyToOperation = "复制到数据库";
 // and what went wrong, on lines of its own.
 QString operationFailureText(const QString& operation, const QString& details);
 
+// What went wrong (lines of their own) with its error number at the end: "…(错误号:3027)".
+QString withErrorNumber(const QString& details, int number);
+
+// The message of a copy to another database that was not made: the copy's failure lead,
+// that the current record was not copied into the database `target`, then what went wrong
+// (lines of their own: the file, the reason).
+QString copyNotMadeText(const QString& target, const QString& details);
+
 // The ten texts that identify a record (product name, number, the totals of amount, N,
 // P2O5, K2O and organic matter, year, month, day), exactly as the sheet holds them.
 using RecordIdentity = std::array<QString, 10>;

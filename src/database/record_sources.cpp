@@ -74,33 +74,26 @@ void addFormulaIndexes(const QString& path)
     // The template and the initial database are copied as they are; they take no index.
     if (!recordWriteProtection(path).isEmpty())
         return;
-    try {
-        const std::shared_ptr<Database> db = openFormulaTableForChange(path);
-        if (!db)
-            return;
-        const QString table = QString::fromUtf8(kFormulaTable);
-        QSet<QString> present;
-        db->forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=?1"), {table},
-                       [&present](const std::vector<FieldValue>& row) { present.insert(row[0].value_or(QString())); });
-        QStringList missing;
-        for (const SortIndex& index : sortIndexes())
-            if (!present.contains(index.name))
-                missing << QStringLiteral("CREATE INDEX %1 ON %2(%3)")
-                               .arg(quoteIdentifier(index.name), formulaTable(), sortKey(index.sortItem));
-        for (const ScanIndex& index : scanIndexes())
-            if (!present.contains(index.name))
-                missing << QStringLiteral("CREATE INDEX %1 ON %2(%3)%4")
-                               .arg(quoteIdentifier(index.name), formulaTable(), index.columns,
-                                    index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where);
-        if (missing.isEmpty())
-            return;
-        Database::Transaction all(*db);
-        for (const QString& create : missing)
-            db->execute(create);
-        all.commit();
-    } catch (const DbError&) {
-        // Sorted without them; the caller's own opening of the file meets any failure.
-    }
+    changeFormulaSchema(
+        path,
+        [](Database& db) {
+            QSet<QString> present;
+            db.forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=?1"),
+                          {QString::fromUtf8(kFormulaTable)},
+                          [&present](const std::vector<FieldValue>& row) { present.insert(row[0].value_or(QString())); });
+            QStringList statements;
+            for (const SortIndex& index : sortIndexes())
+                if (!present.contains(index.name))
+                    statements << QStringLiteral("CREATE INDEX %1 ON %2(%3)")
+                                      .arg(quoteIdentifier(index.name), formulaTable(), sortKey(index.sortItem));
+            for (const ScanIndex& index : scanIndexes())
+                if (!present.contains(index.name))
+                    statements << QStringLiteral("CREATE INDEX %1 ON %2(%3)%4")
+                                      .arg(quoteIdentifier(index.name), formulaTable(), index.columns,
+                                           index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where);
+            return statements;
+        },
+        RefusedStatement::GiveUp);
 }
 
 std::optional<RecordSearch> numberSearch(const QString& answer)

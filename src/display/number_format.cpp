@@ -1,5 +1,6 @@
 #include "display/number_format.h"
 
+#include "display/sheet_field_names.h"
 #include "platform/vbnum.h"
 
 namespace talvenor {
@@ -115,9 +116,24 @@ SheetValue formatSheet(const SheetValue& sheet)
     for (std::size_t i = 0; i < kFormatPassFieldCount; ++i) {
         // Every field of the table is a field of the sheet, each named once.
         QString& text = *texts.at(std::size_t(places[i]));
-        text = formatField(kFormatPass[i], text);
+        try {
+            text = formatField(kFormatPass[i], text);
+        } catch (const vb::Error& e) {
+            throw FormatPassError(e.number, kFormatPass[i], text);
+        }
     }
     return out;
+}
+
+FormatPassError::FormatPassError(int number, const FormatPassField& field, const QString& text)
+    : vb::Error(number), field(&field), text(text)
+{
+}
+
+QString formatPassFailurePlace(const FormatPassError& e)
+{
+    return u'\n' + sheetFieldName(QString::fromLatin1(e.field->field), e.field->index) + u':' +
+           quotedFieldText(e.text);
 }
 
 }  // namespace talvenor

@@ -4,6 +4,7 @@
 // fields the pass rewrites, in order, and the pass on the sheet's value. The window
 // writes the formatted value only when the whole pass succeeded (a failure leaves every
 // field as it was).
+#include "platform/vbnum.h"
 #include "record/sheet_value.h"
 
 #include <QString>
@@ -44,9 +45,22 @@ QString formatHeader(const QString& text);
 // The rule of one entry of the table applied to the field's current text.
 QString formatField(const FormatPassField& field, const QString& text);
 
+// A failure of the pass at one field: its error number (6 for an overflow), the field's
+// entry of kFormatPass and the text the field held.
+struct FormatPassError : vb::Error {
+    FormatPassError(int number, const FormatPassField& field, const QString& text);
+    const FormatPassField* field;
+    QString text;
+};
+
 // The whole pass on a sheet's value: every field of kFormatPass rewritten by its rule.
-// Throws vb::Error (6 for an overflow) at the first field that fails, so that a caller
-// that writes only after it returned never stores a half-formatted sheet.
+// Throws FormatPassError at the first field that fails, so that a caller that writes only
+// after it returned never stores a half-formatted sheet.
 SheetValue formatSheet(const SheetValue& sheet);
+
+// Where a failed pass stopped, as its message tells it after the number: a line with the
+// field's name as the sheet shows it and the text it holds, cut to a readable length
+// ("\n单价(元/吨) 第1行:“1e309”").
+QString formatPassFailurePlace(const FormatPassError& e);
 
 }  // namespace talvenor

@@ -2,11 +2,56 @@
 
 #include "platform/system_error.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace talvenor {
+
+namespace {
+
+// Ascending order of UTF-16 code units, a prefix first (case matters).
+bool codeUnitLess(const QString& a, const QString& b)
+{
+    return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size());
+}
+
+}  // namespace
+
+QString joinPath(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return name;
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+QStringList listDatabaseFiles(const QString& folder)
+{
+    QStringList names;
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return names;
+    const QStringList entries = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QString& name : entries) {
+        if (name.contains(u'.'))
+            continue;
+        if (name.endsWith(QLatin1String("-journal")) || name.endsWith(QLatin1String("-wal")) ||
+            name.endsWith(QLatin1String("-shm")))
+            continue;
+        names << name;
+    }
+    std::sort(names.begin(), names.end(), codeUnitLess);
+    return names;
+}
+
+}  // namespace talvenor
 
 namespace talvenor::files {
 namespace {
@@ -78,6 +123,20 @@ PathKind pathKind(const char* path)
     return kindOf(st.st_mode);
 }
 
+int writeDenied(const char* path)
+{
+    if (!path || !*path)
+        return ENOENT;
+    struct stat st {};
+    if (::stat(path, &st) != 0)
+        return errno;
+    if (::access(path, S_ISDIR(st.st_mode) ? W_OK | X_OK : W_OK) != 0)
+        return errno;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return EACCES;
+    return 0;
+}
+
 int openRegularForReading(const char* path, OpenFailure* why)
 {
     return openChecked(path, O_RDONLY, true, why);
@@ -93,6 +152,16 @@ int openRegularForWriting(const char* path, OpenFailure* why)
         return fail(why, PathKind::Regular, e);
     }
     return fd;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
 QString refusalText(const QString& path, const OpenFailure& why)

@@ -1,6 +1,8 @@
 #pragma once
-// The error trap of an event handler: a failure ends the handler with one OK-only message,
-// the handler's own text followed by the error number. What ran before the failure stays.
+// The error traps of the event handlers. A handler's failure ends it with one OK-only
+// message, the handler's own text followed by the error number; a step of a timer or of a
+// preparatory procedure that fails is skipped without a message. What ran before the
+// failure stays either way.
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
 #include "platform/vbnum.h"
@@ -50,6 +52,20 @@ template <typename F>
 void runHandler(const QString& failureText, F&& body)
 {
     runHandler(failureText, QString(), std::forward<F>(body));
+}
+
+// Runs a step of a timer or of a preparatory procedure, which reports nothing: a step that
+// fails, whatever the failure, is skipped and the caller goes on with its next one. True
+// when the step ran to its end.
+template <typename F>
+bool skipFailure(F&& step)
+{
+    try {
+        std::forward<F>(step)();
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 }  // namespace talvenor

@@ -1,28 +1,37 @@
 #pragma once
-// Brings an older formula database up to the full column list of table 配方.
+// Brings a formula database's table 配方 up to the schema the program uses: the full
+// column list, and (through the same step) the indexes the database rules add.
 #include "platform/recordset.h"
 
 #include <QString>
+#include <QStringList>
 
-#include <memory>
+#include <functional>
 
 namespace talvenor {
 
-// The file at `path` opened to change the schema of its table 配方 (its columns, its
-// indexes); nothing when it holds no such table. Never creates a file: a missing one, or
-// one that is no database, throws DbError.
-std::shared_ptr<Database> openFormulaTableForChange(const QString& path);
+// How one change of the schema takes a statement the engine refuses for what it asks (a
+// column name the table holds under other letter case), as opposed to a file that cannot
+// be written, which always ends the change with nothing written.
+enum class RefusedStatement {
+    Skip,     // the statement is left out; the others still go in
+    GiveUp,   // nothing of the change goes in
+};
+
+// One change of the schema of table 配方 of the file `path`: the file is opened (never
+// created), `missing` looks at it and gives the statements that add what the table lacks,
+// and they run in one transaction, each in a savepoint of its own. Nothing to add writes
+// nothing. Reports nothing: a missing file, one that is no database or has no table 配方,
+// or one that cannot be written (read-only, locked, full) is left as it is; the caller's
+// own opening of the file meets any failure.
+void changeFormulaSchema(const QString& path, const std::function<QStringList(Database& db)>& missing,
+                         RefusedStatement refused);
 
 // Appends, as text columns in canonical order, every column of kFormulaColumns that table
 // 配方 of the file `path` lacks. Names compare exactly (case and every character count,
 // so "水分1" and "水分10" are different columns); columns of the table's own stay.
-// Existing rows hold no value in the new columns.
-//
-// Reports nothing and never creates a file: a missing file, one that is no database, or
-// one without table 配方 is left as it is. A column the engine refuses (a name it already
-// holds under other letter case) is skipped and the following ones are still added. The
-// columns are added in one transaction, so a file that cannot be written (read-only,
-// locked) keeps its old table whole.
+// Existing rows hold no value in the new columns. A column the engine refuses is skipped
+// and the following ones are still added.
 void upgradeFormulaDatabase(const QString& path);
 
 }  // namespace talvenor

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <ostream>
 #include <utility>
@@ -55,6 +56,22 @@ inline Formula formula(const QString& number, const QString& name, const QString
     for (std::size_t i = 0; i < contents.size() && i < 4; ++i)
         f.emplace_back(columns[i], contents[i]);
     return f;
+}
+
+// Every record of table 配方 of the file, its values joined by "|" (<null> for no value), in
+// the table's own order: what a test compares to see that no record changed.
+inline QStringList formulaRecords(const QString& path)
+{
+    QStringList out;
+    Database::open(path, Database::Mode::ReadOnly)
+        ->forEachRow(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoteIdentifier(QString::fromUtf8(kFormulaTable))),
+                     {}, [&](const std::vector<FieldValue>& row) {
+                         QStringList r;
+                         for (const FieldValue& v : row)
+                             r << v.value_or(QStringLiteral("<null>"));
+                         out << r.join(u'|');
+                     });
+    return out;
 }
 
 }  // namespace talvenor::testing

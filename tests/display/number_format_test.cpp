@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -203,6 +204,43 @@ TEST(FormatPass, AllOrNothing)
     sheet.ri = "3";
     sheet.Frame1_shin = "1E400";
     EXPECT_EQ(vbErrorOf([&] { formatSheet(sheet); }), 6);
+}
+
+// A number beyond every double stops the pass at its box, which the message names as the
+// sheet shows it, with the text it holds; a long text is cut.
+TEST(FormatPass, AFailureNamesItsBoxAndQuotesItsText)
+{
+    const struct {
+        std::function<void(SheetValue&)> type;
+        const char* place;
+    } cases[] = {
+        {[](SheetValue& v) { v.jiage[0] = "1e309"; }, "\n单价(元/吨) 第1行:“1e309”"},
+        {[](SheetValue& v) { v.n[9] = "-1e400"; }, "\nN% 第10行:“-1e400”"},
+        {[](SheetValue& v) { v.shuliang[10] = "1e309"; }, "\n数量 合计:“1e309”"},
+        {[](SheetValue& v) { v.huayan[1] = "9e999"; }, "\n化验结果 P2O5%:“9e999”"},
+        {[](SheetValue& v) { v.shejik2o = "1e400"; }, "\n2.设计养分含量比(%) K2O:“1e400”"},
+        {[](SheetValue& v) { v.shijiage = "1e309"; }, "\n7.原料投入成本(元/吨):“1e309”"},
+        {[](SheetValue& v) { v.Frame1_huayank2o = "1e400"; }, "\n配方化验校正 4.化验结果(%) K2O:“1e400”"},
+        // Only the first box of the pass is named: the amounts come before the prices.
+        {[](SheetValue& v) {
+             v.jiage[0] = "1e309";
+             v.shuliang[3] = "2e308";
+         },
+         "\n数量 第4行:“2e308”"},
+        {[](SheetValue& v) { v.biaon = "1e400" + QString(40, u'0'); }, "\n1.标准养分含量比(%) N:“1e400000000000000000…”"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        SheetValue sheet;
+        c.type(sheet);
+        try {
+            formatSheet(sheet);
+            ADD_FAILURE() << "no failure";
+        } catch (const FormatPassError& e) {
+            EXPECT_EQ(e.number, vb::kOverflow);
+            EXPECT_EQ(formatPassFailurePlace(e), QString::fromUtf8(c.place));
+        }
+    }
 }
 
 }  // namespace

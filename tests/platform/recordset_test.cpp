@@ -1,18 +1,21 @@
 #include "platform/recordset.h"
 
 #include "platform/db_error_of.h"
+#include "other_user.h"
 #include "scratch_database.h"
 #include "timer_ticks.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
+
+#include <functional>
 
 using namespace talvenor;
 using talvenor::testing::dbErrorNumberOf;
@@ -613,11 +616,12 @@ TEST_F(RecordsetTest, EveryStepOfTheStoreFailsWholeWhenAFailureIsInjected)
 
 TEST_F(RecordsetTest, AWriteToAFileThatWentAwaySaysWhatBecameOfIt)
 {
+    // The file changes while a record is being edited.
     const auto writeFails = [&](const std::function<void()>& change) {
         Recordset rs(db(), "t");
-        change();
         rs.edit();
         rs.setValue("a", QString("changed"));
+        change();
         return dbErrorOf([&] { rs.update(); });
     };
     const QString moved = dir.filePath("移走");
@@ -656,20 +660,14 @@ TEST_F(RecordsetTest, AWriteToAFileThatWentAwaySaysWhatBecameOfIt)
 
 namespace {
 
-// Makes a file or folder unwritable for this process: its permissions, and for a user that
-// permissions do not stop (root) the immutable attribute. False when neither holds.
-bool makeUnwritable(const QString& path)
+// Takes every write bit from a file or folder: no process writes into it, root included.
+void makeUnwritable(const QString& path)
 {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
-    if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
-        return true;
-    QProcess::execute("chattr", {"+i", path});
-    return ::access(QFile::encodeName(path).constData(), W_OK) != 0;
 }
 
 void makeWritable(const QString& path)
 {
-    QProcess::execute("chattr", {"-i", path});
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -691,12 +689,9 @@ TEST_F(RecordsetTest, AWriteRefusedByAReadOnlyFileOrFolderSaysWhichOne)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words);
         Recordset rs(Database::open(file), "t");
-        if (!makeUnwritable(c.unwritable)) {
-            makeWritable(c.unwritable);
-            GTEST_SKIP() << "this machine cannot make a file unwritable for this user";
-        }
         rs.edit();
         rs.setValue("a", QString("changed"));
+        makeUnwritable(c.unwritable);
         const DbError e = dbErrorOf([&] { rs.update(); });
         makeWritable(c.unwritable);
         EXPECT_EQ(e.number(), dberr::kReadOnly);
@@ -705,13 +700,98 @@ TEST_F(RecordsetTest, AWriteRefusedByAReadOnlyFileOrFolderSaysWhichOne)
     }
 }
 
+// Whether a file can take a write is asked at every write, from the file's mode bits as well
+// as the process's access: a file made read-only while it is open takes nothing, whoever
+// runs the program, and takes the write once it is writable again.
+TEST_F(RecordsetTest, AFileMadeReadOnlyWhileOpenTakesNoWriteUntilItIsWritableAgain)
+{
+    Recordset rs(db(), "t");
+    rs.moveFirst();
+    rs.edit();
+    rs.setValue("a", QString("changed"));
+    const QByteArray before = fileBytes(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } writes[] = {
+        {"update", [&] { rs.update(); }},
+        {"add", [&] { rs.addNew(); }},
+        {"edit", [&] { rs.edit(); }},
+        {"delete", [&] { rs.remove(); }},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        const DbError e = dbErrorOf(w.write);
+        EXPECT_EQ(e.number(), dberr::kReadOnly);
+        EXPECT_EQ(e.message(), QStringLiteral("数据库文件是只读的,不能写入"));
+        EXPECT_EQ(e.file(), path);
+        EXPECT_EQ(rs.writeRefusal().value_or(DbError(0, QString())).message(), e.message());
+    }
+    EXPECT_EQ(fileBytes(path), before);
+    // The change typed before is still pending, and goes in once the file can take it.
+    EXPECT_EQ(rs.editMode(), Recordset::EditMode::Edit);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_FALSE(rs.writeRefusal().has_value());
+    rs.update();
+    Recordset check(db(), "t");
+    EXPECT_EQ(check.text("a"), "changed");
+}
+
+// As a user whom permissions stop, the process's own access counts too: a file of another
+// user that its mode lets only its owner write is refused before any change starts, and a
+// file the engine could only open for reading takes the write once the user has made it
+// writable.
+TEST_F(RecordsetTest, AsAnUnprivilegedUserTheProcessAccessCountsToo)
+{
+    if (!other_user::runningAsRoot())
+        GTEST_SKIP() << "files of two users are made by root";
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        GTEST_SKIP() << "the system has no user nobody";
+    const QString theirs = dir.filePath("他人的库");
+    const QString mine = dir.filePath("我的库");
+    ASSERT_TRUE(QFile::copy(path, theirs));
+    ASSERT_TRUE(QFile::copy(path, mine));
+    QFile::setPermissions(theirs, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(mine, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(mine).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    other_user::AsNobody as;
+    if (!as.active())
+        GTEST_SKIP() << "cannot become nobody";
+
+    Recordset other(Database::open(theirs), "t");
+    for (const auto& write : std::vector<std::function<void()>>{[&] { other.addNew(); }, [&] { other.edit(); },
+                                                                [&] { other.remove(); }}) {
+        const DbError e = dbErrorOf(write);
+        EXPECT_EQ(e.number(), dberr::kReadOnly);
+        EXPECT_EQ(e.message(), QStringLiteral("数据库文件是只读的,不能写入"));
+    }
+    EXPECT_EQ(other.editMode(), Recordset::EditMode::None);
+
+    Recordset own(Database::open(mine), "t");
+    ASSERT_TRUE(own.database()->openedReadOnly());
+    EXPECT_EQ(dbErrorNumberOf([&] { own.addNew(); }), dberr::kReadOnly);
+    QFile::setPermissions(mine, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    own.moveLast();
+    own.edit();
+    own.setValue("a", QString("mine"));
+    own.update();
+    EXPECT_EQ(own.text("a"), "mine");
+    as.restore();
+    Recordset check(Database::open(mine), "t");
+    check.moveLast();
+    EXPECT_EQ(check.text("a"), "mine");
+}
+
 TEST_F(RecordsetTest, AFileTurnedIntoALinkLoopIsToldSo)
 {
     Recordset rs(db(), "t");
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QFile::link(path, path));   // a link to itself
     rs.edit();
     rs.setValue("a", QString("changed"));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(path, path));   // a link to itself
     EXPECT_EQ(dbErrorOf([&] { rs.update(); }).message(), QStringLiteral("数据库文件已被换成一个循环的链接"));
     QFile::remove(path);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace talvenor;
@@ -50,4 +51,25 @@ TEST(HandlerGuard, AFailingHandlerShowsOneMessageAndAQuietOneNone)
     runHandler(QStringLiteral("x错误,错误号:"), [] {});
     runHandler(QString(), [] { throw vb::Error(vb::kOverflow); });
     EXPECT_EQ(dialogs->messages().size(), 1);
+}
+
+// A step of a timer or of a preparatory procedure: whatever it throws, it is skipped without
+// a message and the caller learns only that it did not run to its end.
+TEST(HandlerGuard, ASkippedStepShowsNothingAndSaysWhetherItRanToItsEnd)
+{
+    ScopedScriptedDialogs dialogs;
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        bool ranToItsEnd;
+    } steps[] = {
+        {"no failure", [] {}, true},
+        {"a number's failure", [] { throw vb::Error(vb::kOverflow); }, false},
+        {"a database's failure", [] { throw DbError(3218, QStringLiteral("锁定")); }, false},
+        {"any other", [] { throw std::runtime_error("x"); }, false},
+        {"not even an exception", [] { throw 42; }, false},
+    };
+    for (const auto& s : steps)
+        EXPECT_EQ(skipFailure(s.step), s.ranToItsEnd) << s.what;
+    EXPECT_TRUE(dialogs->messages().isEmpty());
 }

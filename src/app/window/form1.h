@@ -24,6 +24,7 @@
 namespace talvenor {
 
 class DataControl;
+struct HandlerFailure;
 class SheetBinder;
 class UndoHistory;
 
@@ -472,20 +473,28 @@ public:
     void Text1_KeyPress(int& keyAscii);
     // 选择数据库(&X): item 0 creates a database, item 2 on switches to that one, for the reason
     // in fuzhidaobiaozhi ("开始" the copy-to, "取消" its cancel: no question, no password).
-    // True when the database was created or switched to.
-    bool shujuku1_Click(int index);
+    // True when the database was created or switched to. Given `failure` (a copy-to's
+    // switch), a failed switch puts its failure there instead of showing it.
+    bool shujuku1_Click(int index, std::optional<HandlerFailure>* failure = nullptr);
     // The steps of a creation and of a switch, also for the password dialog once the user's
     // password is given: the file is opened and checked before anything is stored, and a
     // failure names the file after `failureText` and its number, leaving the database that
-    // was current. The busy text shows in Data1's caption meanwhile.
+    // was current. The busy text shows in Data1's caption meanwhile. Given `failure`, a
+    // switch that fails shows no message of its own for it: the failure goes there, for the
+    // caller to tell.
     bool createDatabase(const QString& name, const QString& busyText, const QString& failureText);
-    bool useDatabase(const QString& name, const QString& busyText, const QString& failureText);
+    bool useDatabase(const QString& name, const QString& busyText, const QString& failureText,
+                     std::optional<HandlerFailure>* failure = nullptr);
     // A formula database of the folder by its file name.
     QString databasePath(const QString& name) const;
     // While no formula database is open (none could be, at start-up or after a failed
     // switch), a record command is refused with one message that names the file, says why
     // and how to go on: true then, and the caller does nothing.
     bool refusedWithoutDatabase(const QString& operation);
+    // While the current database cannot take a write (a read-only file, folder or disk), a
+    // record command is refused before anything starts, with the message a refused save
+    // gives: true then, and the caller does nothing.
+    bool refusedReadOnly(const QString& operation);
     // As the query-by-label menu opens: the label items made since it last showed join it.
     void showQueryMenu();
     // As the database menu opens.
@@ -546,7 +555,10 @@ public:
 private:
     // Shared steps of the cycle.
     void startEditOperation(int index);
-    bool appendRecord(const SheetValue* copyOf);
+    // A new record pending, filled from the sheet (a copy of `copyOf` when given), and edit
+    // state. False when none could be appended: the message is shown, or, given `failure`,
+    // what went wrong goes there (lines of their own) for the caller to tell.
+    bool appendRecord(const SheetValue* copyOf, QString* failure = nullptr);
     std::optional<int> findRecord(const std::array<QString, 10>& identity);
     void showRecordAt(std::optional<int> position);
     int databaseItem(const QString& name) const;   // the shujuku1 item of a database file, -1 if none
@@ -674,6 +686,8 @@ private:
     bool settingsFailureReported_ = false;   // the unreadable settings file was named once already
     bool sheetInputConnected_ = false;
     bool databaseInstalled_ = false;
+    // Where a failed sort puts its failure instead of showing it (a switch that tells it its own way).
+    std::optional<HandlerFailure>* heldSortFailure_ = nullptr;
     QPointer<class Form3> form3_;
     bool recordEditInstalled_ = false;
     QPointer<QMainWindow> reportWindow_;

@@ -12,6 +12,7 @@
 #include "platform/window/ui_data_control.h"
 #include "record/byte_limits.h"
 #include "record/columns.h"
+#include "record/handler_guard.h"
 #include "record/window/form2.h"
 #include "record/settings_columns.h"
 
@@ -19,21 +20,6 @@
 #include <QScreen>
 
 namespace talvenor {
-
-namespace {
-
-
-// A step of the load or of the start-up step: one that fails is skipped and the next runs.
-template <class F>
-void skipFailure(F&& step)
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
-}  // namespace
 
 QString Form1::initialDatabasePath() const
 {

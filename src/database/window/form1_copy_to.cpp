@@ -1,14 +1,18 @@
 // Copy to another database: the formula on the sheet becomes a new record of another
 // database file, which becomes the current database; cancel returns to the database the
-// copy began in, found by its file name.
+// copy began in, found by its file name. A copy that cannot be made (the target missing,
+// locked or read-only, a full disk) says so in one message with the reason and the file,
+// and leaves the window on the database and the record it began on.
 #include "app/window/form1.h"
 
 #include "database/window/form3.h"
+#include "database/database_files.h"
 #include "database/password_rules.h"
 #include "database/record_edit_rules.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
 #include "platform/window/ui_data_control.h"
+#include "record/handler_guard.h"
 
 #include <QFileInfo>
 
@@ -53,28 +57,45 @@ void Form1::fuzhidao_Click(int index)
 
 bool Form1::copyInto(const QString& target, const SheetValue& source)
 {
-    const int item = databaseItem(target);
-    if (item < 0) {
-        msgBox(operationFailureText(QStringLiteral("复制到"), QStringLiteral("\n找不到数据库:") + target));
-        return false;
-    }
-    state_.database.shuaxinbiaozhi = RequeryFlag::Pending;
-    state_.database.fuzhidaobiaozhi = SwitchReason::CopyTo;
-    state_.edit.beginCopyTo();
-    const bool switched = shujuku1_Click(item);
-    // A switch that failed has said why; the copy ends on the database it began in.
-    if (!switched || state_.database.shuaxinbiaozhi != RequeryFlag::Done ||
-        QFileInfo(Data1->databaseName()).fileName() != target) {
+    const Recordset* begunOn = Data1->recordset();
+    // A copy that is not made ends where it began: on the database it began in (switched
+    // back to when the switch went through) and on the record it began on (found again when
+    // the set was read anew), in browse state. One message says that no copy was made and why.
+    const auto notMade = [&](const QString& details) {
         state_.database.fuzhidaobiaozhi = SwitchReason::Chosen;
         if (QFileInfo(Data1->databaseName()).fileName() != state_.database.yuanshujuku)
             returnToSourceDatabase();
+        if (Data1->recordset() && Data1->recordset() != begunOn) {
+            try {
+                showRecordAt(findRecord(state_.edit.jilubiaoshi));
+            } catch (const DbError&) {
+            }
+        }
+        msgBox(copyNotMadeText(target, details));
         return false;
+    };
+    // The target is looked at before anything changes: it must open as a formula database
+    // and be able to take the record.
+    const QString path = databasePath(target);
+    if (const auto failed = failureOf(path, [&] { checkWritableFormulaDatabase(path); }))
+        return notMade(withErrorNumber(failed->details, failed->number));
+    const int item = databaseItem(target);
+    if (item < 0)
+        return notMade(QStringLiteral("\n数据库菜单中没有这个数据库"));
+    state_.database.shuaxinbiaozhi = RequeryFlag::Pending;
+    state_.database.fuzhidaobiaozhi = SwitchReason::CopyTo;
+    state_.edit.beginCopyTo();
+    std::optional<HandlerFailure> switchFailure;
+    const bool switched = shujuku1_Click(item, &switchFailure);
+    if (!switched || state_.database.shuaxinbiaozhi != RequeryFlag::Done ||
+        QFileInfo(Data1->databaseName()).fileName() != target) {
+        return notMade(switchFailure ? withErrorNumber(switchFailure->details, switchFailure->number)
+                                     : QStringLiteral("\n不能切换到这个数据库"));
     }
-    if (appendRecord(&source))
+    QString appendFailure;
+    if (appendRecord(&source, &appendFailure))
         return true;
-    // Nothing was appended to the target: back to where the copy began.
-    returnToSourceDatabase();
-    return false;
+    return notMade(appendFailure);
 }
 
 bool Form1::returnToSourceDatabase()

@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -293,7 +294,9 @@ bool Form1::paixu_Click(int index)
     if (failed && shujuku1.size() <= 2 && Data1->recordset() == nullptr)
         failed->details += QStringLiteral("\n数据库文件夹中没有数据库文件:") +
                            QDir::toNativeSeparators(databaseFolder(programDir()));
-    if (failed)
+    if (failed && heldSortFailure_)
+        *heldSortFailure_ = failed;
+    else if (failed)
         msgBox(QStringLiteral("paixu_Click_出现错误!错误号:") + QString::number(failed->number) + failed->details);
     return !failed;
 }
@@ -419,7 +422,7 @@ void Form1::Text1_KeyPress(int& keyAscii)
         msgBox(QStringLiteral("Text1_KeyPress错误,错误号:") + QString::number(failed->number) + failed->details);
 }
 
-bool Form1::shujuku1_Click(int index)
+bool Form1::shujuku1_Click(int index, std::optional<HandlerFailure>* failure)
 {
     const QString failureText = QStringLiteral("shujuku1_Click(Index As Integer)错误,错误号:");
     if (index == 0) {
@@ -451,7 +454,7 @@ bool Form1::shujuku1_Click(int index)
     const QString busyText = reason == SwitchReason::CopyTo         ? QStringLiteral(" 正在复制到,请稍侯...")
                              : reason == SwitchReason::CopyToCancel ? QStringLiteral("  正在取消,请稍侯...")
                                                           : QString::fromUtf8(kBusyChooseDatabase);
-    const bool switched = useDatabase(name, busyText, failureText);
+    const bool switched = useDatabase(name, busyText, failureText, failure);
     if (switched && !copying)
         Timer1_Timer();
     // Also after a failure: a later choice from the menu is the user's, with its question
@@ -476,7 +479,8 @@ bool Form1::createDatabase(const QString& name, const QString& busyText, const Q
     return false;
 }
 
-bool Form1::useDatabase(const QString& name, const QString& busyText, const QString& failureText)
+bool Form1::useDatabase(const QString& name, const QString& busyText, const QString& failureText,
+                        std::optional<HandlerFailure>* failure)
 {
     const QString path = databasePath(name);
     const QString previousPath = Data1->databaseName();
@@ -488,23 +492,43 @@ bool Form1::useDatabase(const QString& name, const QString& busyText, const QStr
     // current database as it is.
     if (const auto failed = failureOf(path, [&] { checkFormulaDatabase(path); })) {
         busy.end();
-        msgBox(failureText + QString::number(failed->number) + failed->details);
+        if (failure)
+            *failure = failed;
+        else
+            msgBox(failureText + QString::number(failed->number) + failed->details);
         return false;
     }
     wek_tianjia_shujvku_ziduan(path);
-    if (!form2()->writeSetting(databaseNameSetting(), name))
+    if (failure) {
+        if (const std::optional<DbError> e = form2()->storeSetting(databaseNameSetting(), name)) {
+            *failure = HandlerFailure{e->number(), QStringLiteral("\n设置“%1”没有保存").arg(databaseNameSetting()) +
+                                                       dbFailureDetails(*e, form2()->settingsPath())};
+            return false;
+        }
+    } else if (!form2()->writeSetting(databaseNameSetting(), name)) {
         return false;
+    }
     Data1->setDatabaseName(path);
     busy.pause();
     shujukucaidan();
-    if (xunzhaobianhaomax_and_chongzhichaxuncaidan()) {
+    std::optional<HandlerFailure> sortFailure;
+    bool opened;
+    {
+        const QScopedValueRollback<std::optional<HandlerFailure>*> held(heldSortFailure_,
+                                                                        failure ? &sortFailure : nullptr);
+        opened = xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    }
+    if (opened) {
         // Only a database that became current takes the sort indexes: a failed switch
         // leaves the chosen file as it was.
         addFormulaIndexes(path);
         return true;
     }
-    // The table could not be read after all (the sort has said why): back to the database
-    // that was current, opened and checked again; when none was, none is bound.
+    // The table could not be read after all (the sort has said why, or has left it to the
+    // caller): back to the database that was current, opened and checked again; when none
+    // was, none is bound.
+    if (failure)
+        *failure = sortFailure;
     form2()->writeSetting(databaseNameSetting(), previousName);
     Data1->setDatabaseName(previousPath);
     shujukucaidan();

@@ -158,27 +158,34 @@ void Form1::startEditOperation(int index)
         c->setValue(0);
 }
 
-bool Form1::appendRecord(const SheetValue* copyOf)
+bool Form1::appendRecord(const SheetValue* copyOf, QString* failure)
 {
+    const QString operation = operationText(state_.edit.bianjicaozuo);
+    // `shown` is the message, `details` what went wrong for a caller that tells it.
+    const auto refuse = [failure](const QString& shown, const QString& details) {
+        if (failure)
+            *failure = details;
+        else
+            msgBox(shown);
+        return false;
+    };
     Recordset* rs = Data1->recordset();
     if (!rs) {
-        msgBox(operationFailureText(operationText(state_.edit.bianjicaozuo), QStringLiteral("\n没有打开的配方数据库")));
-        return false;
+        const QString details = QStringLiteral("\n没有打开的配方数据库");
+        return refuse(operationFailureText(operation, details), details);
     }
     // The number comes first: one that would not fit its field is refused, not cut.
     const std::optional<QString> number = nextFormulaNumber(state_.database.bianhaomax);
     if (!number) {
-        msgBox(QStringLiteral("新配方的编号超过了配方编号的%1位宽度,不能%2!")
-                   .arg(formulaNumberWidth())
-                   .arg(operationText(state_.edit.bianjicaozuo)));
-        return false;
+        const QString words =
+            QStringLiteral("新配方的编号超过了配方编号的%1位宽度,不能%2!").arg(formulaNumberWidth()).arg(operation);
+        return refuse(words, u'\n' + words);
     }
     state_.edit.zhizheng = rs->absolutePosition();
     try {
         rs->addNew();
     } catch (const DbError& e) {
-        msgBox(failureText(operationText(state_.edit.bianjicaozuo), e, Data1->databaseName()));
-        return false;
+        return refuse(failureText(operation, e, Data1->databaseName()), withErrorNumber(dbFailureDetails(e, Data1->databaseName()), e.number()));
     }
     SheetValue v = sheetValue();
     if (copyOf)
@@ -198,7 +205,8 @@ void Form1::bianji_Click(int index)
                                                                {3, PendingOperation::Modify},
                                                                {5, PendingOperation::Delete}};
     if (const auto it = kRefusedAs.find(index);
-        it != kRefusedAs.end() && refusedWithoutDatabase(operationText(it->second)))
+        it != kRefusedAs.end() &&
+        (refusedWithoutDatabase(operationText(it->second)) || refusedReadOnly(operationText(it->second))))
         return;
     startEditOperation(index);
     switch (index) {
@@ -242,6 +250,16 @@ void Form1::bianji_Click(int index)
     default:
         break;
     }
+}
+
+bool Form1::refusedReadOnly(const QString& operation)
+{
+    const Recordset* rs = Data1->recordset();
+    const std::optional<DbError> refusal = rs ? rs->writeRefusal() : std::nullopt;
+    if (!refusal)
+        return false;
+    msgBox(failureText(operation, *refusal, Data1->databaseName()));
+    return true;
 }
 
 void Form1::modifyRecord()

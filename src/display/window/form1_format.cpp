@@ -2,7 +2,7 @@
 #include "app/window/form1.h"
 
 #include "display/number_format.h"
-#include "record/handler_guard.h"
+#include "platform/dialogs.h"
 
 namespace talvenor {
 
@@ -18,13 +18,13 @@ bool Form1::formatSheetNumbers(SheetValue& sheet)
     // Every new text is worked out before any is written: a number beyond the double
     // range stops the pass with its message and leaves the whole sheet as it was, so the
     // caller (save, calculation, print) never meets a half-formatted sheet.
-    bool computed = false;
-    runHandler(QStringLiteral("格式化数字_出现错误!错误号:"), [&] {
+    // The message names the box that stopped the pass and quotes its text.
+    try {
         sheet = formatSheet(sheet);
-        computed = true;
-    });
-    if (!computed)
+    } catch (const FormatPassError& e) {
+        msgBox(QStringLiteral("格式化数字_出现错误!错误号:") + QString::number(e.number) + formatPassFailurePlace(e));
         return false;
+    }
     setSheetValue(sheet);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "platform/twips.h"
 #include "platform/window/ui_data_control.h"
 #include "record/byte_limits.h"
+#include "record/handler_guard.h"
 #include "record/window/form2.h"
 #include "record/sheet_layout.h"
 #include "undo/window/form1_undo.h"
@@ -22,18 +23,6 @@
 namespace talvenor {
 
 namespace {
-
-// One guarded step: a step that fails is skipped and the caller goes on.
-template <class F>
-bool attempt(F&& step)
-{
-    try {
-        step();
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 // Text boxes, labels, menu items and buttons: written only when the text changes.
 template <class Control>
@@ -208,21 +197,21 @@ void Form1::Timer1_Timer()
 {
     LiveSheet& live = liveSheetOf(*this);
     // Start trigger: the start-up step runs on the first pass; its failures are its own.
-    attempt([&] { chengxukaishi(); });
+    skipFailure([&] { chengxukaishi(); });
     refreshTitleAndCounter(live);
-    attempt([&] { refreshPresetItems(live); });
+    skipFailure([&] { refreshPresetItems(live); });
 
     // The sheet as it stands.
     SheetValue sheet = sheetValue();
     const bool edit = sheetInEditState(*this);
-    attempt([&] { refreshCalculationItems(live, sheet, edit); });
-    attempt([&] { refreshRoundingCaptions(live); });
-    attempt([&] { refreshDerivedValues(live, sheet); });
-    attempt([&] { closeKeypadBesidePickLists(); });
+    skipFailure([&] { refreshCalculationItems(live, sheet, edit); });
+    skipFailure([&] { refreshRoundingCaptions(live); });
+    skipFailure([&] { refreshDerivedValues(live, sheet); });
+    skipFailure([&] { closeKeypadBesidePickLists(); });
 
     // Browse state: the free-text boxes return to their base limits.
     if (!edit)
-        attempt([&] {
+        skipFailure([&] {
             for (const auto& [box, limit] : live.baseLimits)
                 box->setCharLimit(limit);
         });
@@ -230,8 +219,8 @@ void Form1::Timer1_Timer()
     // Undo: record the sheet while it is edited; drop the history otherwise.
     noteEditState(*this, edit);
     if (edit) {
-        attempt([&] { recordUndo(*this, sheet); });
-        attempt([&] { setIfDifferent(Label4, undoHistoryOf(*this).counterText()); });
+        skipFailure([&] { recordUndo(*this, sheet); });
+        skipFailure([&] { setIfDifferent(Label4, undoHistoryOf(*this).counterText()); });
     } else {
         dropUndoHistory(*this);
     }
@@ -242,14 +231,14 @@ void Form1::refreshTitleAndCounter(LiveSheet& live)
     bool failed = false;
 
     // Title with the version.
-    failed |= !attempt([&] {
+    failed |= !skipFailure([&] {
         static const QString title = titleWithVersion(kProgramVersion);
         if (windowTitle() != title)
             setWindowTitle(title);
     });
 
     // Record counter of the data control; the error text after a failure.
-    failed |= !attempt([&] {
+    failed |= !skipFailure([&] {
         const Recordset* rs = Data1->recordset();
         if (!rs)
             throw std::runtime_error("no open table");
@@ -262,7 +251,7 @@ void Form1::refreshTitleAndCounter(LiveSheet& live)
             Data1->setCaption(live.counter);
     });
     if (failed)
-        attempt([&] {
+        skipFailure([&] {
             const QString error = recordCounterErrorText();
             if (Data1->caption() != error)
                 Data1->setCaption(error);
@@ -357,9 +346,9 @@ void Form1::Timer4_Timer()
     SheetValue sheet = sheetValue();
     const std::vector<const QString*> texts = sheetTexts(std::as_const(sheet));
     for (const LiveSheet::Labelled& l : live.labelled)
-        attempt([&] { setIfDifferent(l.label, *texts[l.place]); });
+        skipFailure([&] { setIfDifferent(l.label, *texts[l.place]); });
     // After the mirror, so the label of the cost shows it one tick later.
-    attempt([&] {
+    skipFailure([&] {
         if (const std::optional<QString> price = priceAfterLoss(sheet.shijiage, sheet.Combo3)) {
             sheet.shijiage2 = *price;
             setSheetValue(sheet);
@@ -373,9 +362,9 @@ void Form1::placeOverlayLabels()
     const SheetValue sheet = sheetValue();
     const std::vector<const QString*> texts = sheetTexts(sheet);
     for (const LiveSheet::Labelled& l : live.labelled) {
-        attempt([&] { setIfDifferent(l.label, *texts[l.place]); });
+        skipFailure([&] { setIfDifferent(l.label, *texts[l.place]); });
         // A label already on its box's top keeps its own rectangle.
-        attempt([&] {
+        skipFailure([&] {
             if (l.label->geometry().top() != l.box->geometry().top())
                 l.label->setGeometry(l.box->geometry());
         });

@@ -114,10 +114,9 @@ void Form1::rightButtonMenu(const QString& control, int button, const QPoint& gl
 
 void hidePickListsQuietly(Form1& form)
 {
-    try {
+    skipFailure([&] {
         for (VbList* l : form.pickLists()) l->setVisible(false);
-    } catch (...) {
-    }
+    });
 }
 
 void Form1::Label1_Click(int) { hidePickListsQuietly(*this); }
@@ -127,15 +126,14 @@ void Form1::Label5_Click(int) { waikuang_Click(); }
 void Form1::Timer2_Timer()
 {
     // A step that fails is skipped; the tick shows nothing.
-    try {
+    skipFailure([&] {
         const QSize client = clientArea->viewport()->size();
         const auto at = sheetMouseOf(*this).layout.tick(float(pxToTwips(client.width())), float(pxToTwips(client.height())));
         if (!at)
             return;
         waikuang->move(twipsToPx(at->sheetLeft), twipsToPx(at->sheetTop));
         Picture1->move(twipsToPx(at->pictureLeft), twipsToPx(at->pictureTop));
-    } catch (...) {
-    }
+    });
 }
 
 }  // namespace talvenor

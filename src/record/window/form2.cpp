@@ -342,11 +342,20 @@ QString Form2::setting(const QString& column) const
 
 bool Form2::writeSetting(const QString& column, const QString& value)
 {
-    const QString path = settingsPath();
     if (!available_) {
-        msgBox(QStringLiteral("设置数据库不可用,设置“%1”没有保存:%2").arg(column, path));
+        msgBox(QStringLiteral("设置数据库不可用,设置“%1”没有保存:%2").arg(column, settingsPath()));
         return false;
     }
+    const std::optional<DbError> e = storeSetting(column, value);
+    if (e)
+        msgBox(QStringLiteral("设置“%1”没有保存:%2\n%3(错误号:%4)").arg(column, settingsPath(), e->message()).arg(e->number()));
+    return !e;
+}
+
+std::optional<DbError> Form2::storeSetting(const QString& column, const QString& value)
+{
+    if (!available_)
+        return DbError(dberr::kCannotOpen, QStringLiteral("设置数据库不可用"), settingsPath());
     Recordset* rs = Data1->recordset();
     try {
         // Only this column is written: the boxes' texts take no part, and a change left
@@ -356,12 +365,11 @@ bool Form2::writeSetting(const QString& column, const QString& value)
         rs->edit();
         rs->setValue(column, value);
         rs->update();
-        return true;
+        return std::nullopt;
     } catch (const DbError& e) {
         if (rs->editMode() != Recordset::EditMode::None)
             rs->cancelUpdate();
-        msgBox(QStringLiteral("设置“%1”没有保存:%2\n%3(错误号:%4)").arg(column, path, e.message()).arg(e.number()));
-        return false;
+        return e;
     }
 }
 

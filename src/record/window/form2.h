@@ -4,6 +4,7 @@
 // presets, and every part of the program reads and writes settings through it. Shown, it
 // is the quick-names editor: browse state (boxes read-only, "修改" and "关闭") and edit
 // state (boxes take input, "调整", "保存", "取消"; the close box is taken away).
+#include "platform/recordset.h"
 #include "record/settings_columns.h"
 
 #include <QString>
@@ -12,6 +13,7 @@
 class QFrame;
 
 #include <array>
+#include <optional>
 
 namespace talvenor {
 
@@ -52,6 +54,8 @@ public:
     // Stores one column, and only that column, in one transaction. False (after a message
     // naming the file) when it was not stored.
     bool writeSetting(const QString& column, const QString& value);
+    // The same without a message: what went wrong when it was not stored, nothing when it was.
+    std::optional<DbError> storeSetting(const QString& column, const QString& value);
 
     // Refills the main window's five text pick lists from the quick names the boxes show.
     void liebiaokuang();

@@ -84,6 +84,14 @@ protected:
     QString currentDatabase() { return setting(kSettingsDatabaseName); }
     // Edit state: the data control is off while a record is being edited.
     bool editing() { return !form->controls().Data1->isEnabled(); }
+    // The item of the copy-to menu that stands for the database file `name`, -1 for none.
+    int copyItem(const QString& name)
+    {
+        for (std::size_t i = 0; i < form->controls().fuzhidao1.size(); ++i)
+            if (form->controls().fuzhidao1[i]->data().toString() == name)
+                return int(i);
+        return -1;
+    }
 
     bool keepShippedFormulas = false;
     bool runStartUpStep = true;

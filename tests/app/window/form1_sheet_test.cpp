@@ -342,7 +342,7 @@ TEST_F(Form1Fixture, FormattingFailureLeavesTheWholeSheetAsItWas)
     form->controls().shuliang[0]->setText(QStringLiteral("12.5"));
     form->controls().biaon->setText(QStringLiteral("1e999"));
     EXPECT_FALSE(form->geshihuashuzi_Click());
-    EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("格式化数字_出现错误!错误号:6"));
+    EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("格式化数字_出现错误!错误号:6\n1.标准养分含量比(%) N:“1e999”"));
     EXPECT_EQ(form->controls().shuliang[0]->text(), QStringLiteral("12.5"));
     EXPECT_EQ(form->controls().biaon->text(), QStringLiteral("1e999"));
 }

@@ -100,7 +100,8 @@ TEST_F(CalculationWindowTest, AFailedFormattingPassStopsTheRunWithItsOwnMessage)
     const QString amount = form->controls().shuliang[0]->text();
     form->controls().shejin->setText(QStringLiteral("1e400"));  // beyond every number
     form->jisuanpeifang_Click();
-    EXPECT_EQ(dialogs->messages(), QStringList({QStringLiteral("格式化数字_出现错误!错误号:6")}));
+    EXPECT_EQ(dialogs->messages(),
+              QStringList({QStringLiteral("格式化数字_出现错误!错误号:6\n2.设计养分含量比(%) N:“1e400”")}));
     EXPECT_EQ(form->controls().shuliang[0]->text(), amount);
     EXPECT_EQ(form->controls().shejin->text(), QStringLiteral("1e400"));
     EXPECT_FALSE(form->controls().Picture1_jisuan->isVisible());

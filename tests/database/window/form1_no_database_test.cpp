@@ -9,6 +9,7 @@
 #include "database/window/form3.h"
 #include "database/record_sources.h"
 #include "database/scratch_formulas.h"
+#include "folder_checksums.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
 #include "platform/window/ui_data_control.h"
@@ -20,8 +21,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -36,21 +35,6 @@ using namespace talvenor::testing;
 namespace {
 
 const QString kError = QStringLiteral("         错误");
-
-// Every file under a folder by its path relative to it, with a checksum of its bytes.
-std::map<QString, QByteArray> checksums(const QString& folder)
-{
-    std::map<QString, QByteArray> sums;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        sums[QDir(folder).relativeFilePath(path)] =
-            f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()
-                                        : QByteArray("unreadable");
-    }
-    return sums;
-}
 
 int rowCount(const QString& path)
 {

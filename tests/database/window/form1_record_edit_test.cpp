@@ -51,19 +51,6 @@ protected:
                        [&](const std::vector<FieldValue>& row) { out << row[0].value_or("<null>"); });
         return out;
     }
-    // Everything stored in a file, to see that nothing changed.
-    QStringList wholeFile(const QString& path)
-    {
-        QStringList out;
-        auto db = Database::open(path);
-        db->forEachRow(QStringLiteral("SELECT * FROM 配方 ORDER BY rowid"), {},
-                       [&](const std::vector<FieldValue>& row) {
-                           QStringList r;
-                           for (const FieldValue& v : row) r << v.value_or("<null>");
-                           out << r.join('|');
-                       });
-        return out;
-    }
     void type(TextBox* box, const QString& text) { box->setText(text); }
     QString shipped;
 };
@@ -129,13 +116,13 @@ TEST_F(RecordEditTest, NoToTheQuestionChangesNoRecordButTheStartStepsStay)
 TEST_F(RecordEditTest, ANumberTooWideForItsFieldIsRefusedNotCut)
 {
     form->state().database.bianhaomax = 99999999;
-    const QStringList before = wholeFile(shipped);
+    const QStringList before = formulaRecords(shipped);
     form->bianji_Click(0);
     EXPECT_TRUE(dialogs->lastMessage().contains("配方编号")) << dialogs->lastMessage().toStdString();
     EXPECT_FALSE(editing());
     EXPECT_EQ(rs().editMode(), Recordset::EditMode::None);
     EXPECT_EQ(form->sheetValue().peifangbianhao, "7");
-    EXPECT_EQ(wholeFile(shipped), before);
+    EXPECT_EQ(formulaRecords(shipped), before);
 }
 
 TEST_F(RecordEditTest, CopyCarriesTheFormulaWithoutLabResultsOrLossRatio)
@@ -222,7 +209,7 @@ TEST_F(RecordEditTest, SaveAnsweredNoFormatsAndStaysInEditState)
 
 TEST_F(RecordEditTest, ARefusedStoreWritesNothingAndKeepsEverythingTyped)
 {
-    const QStringList before = wholeFile(shipped);
+    const QStringList before = formulaRecords(shipped);
     // The file refuses every write from now on (as a full disk or a lock would).
     runOnScratchDatabase(shipped,
                          "CREATE TRIGGER no_insert BEFORE INSERT ON 配方 BEGIN SELECT RAISE(ABORT, '磁盘已满'); END;"
@@ -240,9 +227,25 @@ TEST_F(RecordEditTest, ARefusedStoreWritesNothingAndKeepsEverythingTyped)
         EXPECT_EQ(form->controls().fuhefeimingcheng->text(), "输入的");
         EXPECT_EQ(form->controls().mingcheng[3]->text(), "氯化钾");
         EXPECT_TRUE(form->controls().Timer1->isActive());
-        EXPECT_EQ(wholeFile(shipped), before);
+        EXPECT_EQ(formulaRecords(shipped), before);
         ASSERT_TRUE(form->quxiao_Click());
     }
+}
+
+// A price beyond every number stops the save at the formatting pass, whose message names the
+// box as the sheet shows it and quotes its text; nothing is stored and the edit stays.
+TEST_F(RecordEditTest, ASaveStoppedByANumberBeyondRangeNamesItsBox)
+{
+    const QStringList before = formulaRecords(shipped);
+    form->controls().bianji[3]->trigger();
+    ASSERT_TRUE(editing());
+    type(form->controls().jiage[0], "1e309");
+    dialogs->asked.clear();
+    EXPECT_FALSE(form->baocun_Click());
+    EXPECT_EQ(dialogs->messages(), QStringList({"格式化数字_出现错误!错误号:6\n单价(元/吨) 第1行:“1e309”"}));
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(form->controls().jiage[0]->text(), "1e309");
+    EXPECT_EQ(formulaRecords(shipped), before);
 }
 
 TEST_F(RecordEditTest, DeleteRefusesTheLastRecordAndKeepsThePlace)
@@ -289,13 +292,6 @@ protected:
         addFormulas(second, {formula("25", "丁", "2023", " 5", " 5", {})});
         form->shujukucaidan();
         dialogs->asked.clear();
-    }
-    int copyItem(const QString& name)
-    {
-        for (std::size_t i = 0; i < form->controls().fuzhidao1.size(); ++i)
-            if (form->controls().fuzhidao1[i]->data().toString() == name)
-                return int(i);
-        return -1;
     }
     QString second;
 };

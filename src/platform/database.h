@@ -1,0 +1,144 @@
+#pragma once
+// An open database file of the record store, through SQLite: opened without ever being
+// made, its statements run with their parameters bound, its transactions written whole or
+// not at all, asked at every write whether it can take one, and every failure told as our
+// DbError, in words, with the file it concerns.
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+
+namespace talvenor {
+
+// A field value: no value (NULL) is told apart from the empty text.
+using FieldValue = std::optional<QString>;
+
+// Every failure of the record store. The numbers are those the messages show; the
+// message says in words what went wrong (never the statement that was run), and the file
+// names the database concerned when it is known.
+class DbError : public std::runtime_error {
+public:
+    DbError(int number, const QString& message, const QString& file = QString());
+    // One of the record store's own failures with its one text: kUpdateWithoutEdit,
+    // kNoCurrentRecord, kReadOnly (a source that cannot be written) or kRecordDeleted.
+    explicit DbError(int number);
+    int number() const { return number_; }
+    QString message() const { return message_; }
+    QString file() const { return file_; }
+
+private:
+    int number_;
+    QString message_;
+    QString file_;
+};
+
+// What a message shows of a database failure after its own lead: the file (the error's
+// own, else `file`) and what went wrong, each on a line of its own.
+QString dbFailureDetails(const DbError& e, const QString& file = QString());
+
+namespace dberr {
+inline constexpr int kUpdateWithoutEdit = 3020;   // Update/CancelUpdate with no AddNew or Edit
+inline constexpr int kNoCurrentRecord = 3021;     // BOF or EOF, or the record is gone
+inline constexpr int kFileNotFound = 3024;        // the database file does not exist
+inline constexpr int kReadOnly = 3027;            // the file or the record source cannot be written
+inline constexpr int kCannotOpen = 3049;          // not a database, or unreadable
+inline constexpr int kTableNotFound = 3078;       // no such table
+inline constexpr int kSyntax = 3075;              // the record source is not a valid statement, or one that
+                                                  // holds a value instead of taking it as a parameter
+inline constexpr int kFieldNotUpdatable = 3164;   // the field is not a column of the table
+inline constexpr int kRecordDeleted = 3167;       // the current record was deleted
+inline constexpr int kLocked = 3218;              // another user holds the file
+inline constexpr int kFieldNotFound = 3265;       // no field of that name
+inline constexpr int kEngine = 3146;              // any other failure of the engine
+}  // namespace dberr
+
+// An open database file. Shared by the recordsets made on it; closed with the last.
+class Database {
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+    // Opens an existing file; never creates one. A missing file throws kFileNotFound,
+    // a file that is no database throws kCannotOpen. A file that another program holds
+    // locked is waited for about a second (the window's events go on meanwhile), then
+    // throws kLocked.
+    static std::shared_ptr<Database> open(const QString& path, Mode mode = Mode::ReadWrite);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QString path() const { return path_; }
+    sqlite3* handle() const { return db_; }
+
+    bool hasTable(const QString& table) const;
+    // Column names of a table, in the table's order (empty when there is no such table).
+    QStringList tableColumns(const QString& table) const;
+    // Runs one statement with its parameters bound (?1, ?2, …); throws on failure.
+    void execute(const QString& sql, const std::vector<FieldValue>& params = {});
+    // Runs one query with its parameters bound and hands the values of each row to `row`,
+    // in the query's order; throws on failure.
+    void forEachRow(const QString& sql, const std::vector<FieldValue>& params,
+                    const std::function<void(const std::vector<FieldValue>&)>& row);
+    // The same with each value as the engine holds it, its UTF-8 bytes (nullopt for NULL),
+    // for a pass over many rows that converts only what it needs. The views last until
+    // `row` returns.
+    using RawValue = std::optional<QByteArrayView>;
+    void forEachRawRow(const QString& sql, const std::vector<FieldValue>& params,
+                       const std::function<void(const std::vector<RawValue>&)>& row);
+
+    // Everything done between begin and commit is written whole or not at all.
+    // Nested use is allowed (savepoints). The destructor rolls back what was not committed.
+    class Transaction {
+    public:
+        explicit Transaction(Database& db);
+        ~Transaction();
+        void commit();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        Database& db_;
+        QString name_;
+        bool open_ = true;
+    };
+
+    // The engine's failure as our error: its number, what went wrong in words, this file.
+    [[noreturn]] void fail(int rc) const;
+    // Why records may not be written to this file (see protectFromRecordWrites); empty
+    // when they may.
+    QString writeProtection() const { return writeProtection_; }
+    // Why nothing can be written into the file now (kReadOnly: it is gone or was replaced,
+    // it, its folder or its disk is read-only, by permissions or by its mode bits alone);
+    // nothing when it can. Asked at every write, not only when the file was opened, so a
+    // file made read-only while it is open is not written, whoever runs the program.
+    // Every outermost Transaction asks it before it begins.
+    std::optional<DbError> writeRefusal() const;
+    // Whether the engine holds the file for reading only: it was opened so, or could not
+    // be written when it was opened.
+    bool openedReadOnly() const;
+    Mode mode() const { return mode_; }
+
+private:
+    Database(sqlite3* db, const QString& path, Mode mode);
+    // What became of the file since it was opened, in words, when that explains a failure
+    // or refuses a write (gone, replaced, turned into a folder, read-only, in a read-only
+    // folder or on a read-only disk); else empty.
+    QString fileStateWords() const;
+    static int waitWhileLocked(void* self, int attempt);
+    sqlite3* db_;
+    QString path_;
+    Mode mode_;
+    int savepoints_ = 0;
+    qint64 lockWaitStart_ = 0;   // when the wait for the current lock began (ms)
+    QString writeProtection_;
+    std::uint64_t device_ = 0;   // the file opened, by its device and inode
+    std::uint64_t inode_ = 0;
+};
+
+}  // namespace talvenor

@@ -1,0 +1,348 @@
+// A database that cannot take a write, met by the main window: the edit menu refuses before
+// anything starts, a file made read-only during an edit keeps the edit and what was typed,
+// and a copy to another database that is not made says so, with the reason and the file,
+// and leaves the window where the copy began. Run as root (the files' mode bits decide) and
+// as an unprivileged user (the process's access decides too).
+#include "app/window/form1_fixture.h"
+#include "database/database_files.h"
+#include "database/record_edit_rules.h"
+#include "database/scratch_formulas.h"
+#include "folder_checksums.h"
+#include "other_user.h"
+#include "platform/recordset.h"
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_data_control.h"
+#include "record/window/form2.h"
+#include "record/settings_columns.h"
+#include "scratch_database.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include <pwd.h>
+#include <sys/mount.h>
+
+using namespace talvenor;
+using namespace talvenor::testing;
+
+namespace {
+
+void setMode(const QString& path, QFile::Permissions p) { ASSERT_TRUE(QFile::setPermissions(path, p)); }
+const QFile::Permissions kReadOnlyFile = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+const QFile::Permissions kWritableFile = kReadOnlyFile | QFile::WriteOwner | QFile::WriteUser;
+const QFile::Permissions kReadOnlyFolder = kReadOnlyFile | QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+const QFile::Permissions kWritableFolder = kReadOnlyFolder | QFile::WriteOwner | QFile::WriteUser;
+
+enum class User { Root, Unprivileged };
+
+// The current database holds three formulas of 2024 (numbers 5, 41 and 7 by date), a second
+// database one formula (25); the window has run its start-up step, as the user the test
+// names.
+class WriteRefusalTest : public Form1Fixture {
+protected:
+    void SetUp() override
+    {
+        Form1Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        folder = dir.path() + "/数据库";
+        shipped = form->databasePath(kShippedDatabase);
+        second = form->databasePath(kSecondDatabase);
+        runOnScratchDatabase(shipped, "DELETE FROM 配方");
+        addFormulas(shipped, {formula("5", "甲", "2024", " 1", " 1"), formula("41", "乙", "2024", " 1", " 2"),
+                              formula("7", "丙", "2024", " 1", " 3")});
+        ASSERT_TRUE(makeFormulaDatabase(second));
+        addFormulas(second, {formula("25", "丁", "2023", " 5", " 5")});
+        ASSERT_TRUE(reopenCurrentDatabase());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        asNobody.reset();
+        for (const QString& path : {folder, shipped, second})
+            QFile::setPermissions(path, QFileInfo(path).isDir() ? kWritableFolder : kWritableFile);
+        Form1Fixture::TearDown();
+    }
+    // The program started again as `user` on the same folder. False (with the test skipped)
+    // when the user cannot be made here.
+    bool startAs(User user)
+    {
+        if (user == User::Unprivileged) {
+            form.reset();
+            const passwd* nobody = ::getpwnam("nobody");
+            if (!other_user::runningAsRoot() || !nobody) {
+                // Not root: the tests run as an unprivileged user already.
+                if (other_user::runningAsRoot())
+                    return false;
+            } else {
+                if (!other_user::giveTree(dir.path(), nobody->pw_uid, nobody->pw_gid))
+                    return false;
+                asNobody = std::make_unique<other_user::AsNobody>();
+                if (!asNobody->active())
+                    return false;
+            }
+            form = std::make_unique<Form1>();
+            form->setProgramDir(dir.path());
+            form->startUp();
+            form->chengxukaishi();
+        }
+        form->show();
+        rs().moveFirst();   // formula 5: the first by date, not the one a re-sort ends on
+        dialogs->asked.clear();
+        return true;
+    }
+    QString copyQuestion(const QString& target)
+    {
+        return "  确实要使用并将当前记录复制到:\r\"" + target + "\"\r数据库吗?";
+    }
+    // The window where a copy to the second database began: browse state on formula 5 of
+    // the shipped database, which the settings still name.
+    void expectWhereTheCopyBegan()
+    {
+        EXPECT_FALSE(editing());
+        EXPECT_EQ(form->controls().Data1->databaseName(), shipped);
+        EXPECT_EQ(currentDatabase(), kShippedDatabase);
+        EXPECT_EQ(form->sheetValue().peifangbianhao, "5");
+        EXPECT_EQ(rs().editMode(), Recordset::EditMode::None);
+        EXPECT_EQ(form->state().database.fuzhidaobiaozhi, SwitchReason::Chosen);
+    }
+
+    QString folder, shipped, second;
+    std::unique_ptr<other_user::AsNobody> asNobody;
+};
+
+class ByUser : public WriteRefusalTest, public ::testing::WithParamInterface<User> {};
+
+// Add, copy, modify and delete on a file or folder that cannot take a write are refused
+// before anything starts, with the message a refused save gives; so is a new database in a
+// read-only folder.
+TEST_P(ByUser, TheEditMenuIsRefusedBeforeEditStateOnAReadOnlyFileOrFolder)
+{
+    if (!startAs(GetParam()))
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    const struct {
+        QString unwritable;
+        QFile::Permissions readOnly, writable;
+        const char* words;
+    } places[] = {
+        {shipped, kReadOnlyFile, kWritableFile, "数据库文件是只读的,不能写入"},
+        {folder, kReadOnlyFolder, kWritableFolder, "数据库文件所在的文件夹是只读的,不能写入(写入时要在其中建立临时文件)"},
+    };
+    const struct {
+        int item;
+        const char* operation;
+    } operations[] = {{0, "添加"}, {1, "复制"}, {3, "修改"}, {5, "删除"}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.words);
+        setMode(place.unwritable, place.readOnly);
+        const auto before = checksums(folder);
+        form->controls().Check1[1]->setValue(1);
+        for (const auto& op : operations) {
+            SCOPED_TRACE(op.operation);
+            dialogs->asked.clear();
+            form->controls().bianji[std::size_t(op.item)]->trigger();
+            EXPECT_EQ(dialogs->messages(),
+                      QStringList({QString::fromUtf8(op.operation) + "_出现错误!请检查...\n数据库文件:" + shipped + "\n" +
+                                   QString::fromUtf8(place.words)}));
+            EXPECT_FALSE(editing());
+            EXPECT_EQ(rs().editMode(), Recordset::EditMode::None);
+            EXPECT_EQ(rs().recordCount(), 3);
+            EXPECT_EQ(form->sheetValue().peifangbianhao, "5");
+            EXPECT_EQ(form->controls().Check1[1]->value(), 1);   // nothing of the operation started
+        }
+        if (place.unwritable == folder) {
+            dialogs->asked.clear();
+            form->controls().shujuku1[0]->trigger();   // 新建数据库
+            const QString made = form->databasePath(form->state().database.shujukumingcheng);
+            EXPECT_EQ(dialogs->messages(),
+                      QStringList({"确实_新建数据库_吗?", "shujuku1_Click(Index As Integer)错误,错误号:3027\n数据库文件:" +
+                                                          made + "\n数据库文件夹是只读的,不能在其中新建数据库"}));
+            EXPECT_FALSE(QFile::exists(made));
+            EXPECT_EQ(form->controls().Data1->databaseName(), shipped);
+        }
+        EXPECT_EQ(checksums(folder), before);
+        setMode(place.unwritable, place.writable);
+    }
+    // Writable again: the same commands start.
+    dialogs->asked.clear();
+    form->controls().bianji[0]->trigger();
+    EXPECT_EQ(dialogs->messages(), QStringList({"确实要_添加_吗?"}));
+    EXPECT_TRUE(editing());
+}
+
+// A file made read-only while a record is edited: the save is refused with the read-only
+// message, nothing is written, the edit and everything typed stay; made writable again, the
+// same save stores the record.
+TEST_P(ByUser, AFileMadeReadOnlyDuringAnEditKeepsTheEditUntilItCanBeSaved)
+{
+    if (!startAs(GetParam()))
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    for (int item : {3, 0}) {   // modify, add
+        SCOPED_TRACE(item);
+        form->controls().bianji[std::size_t(item)]->trigger();
+        ASSERT_TRUE(editing());
+        form->controls().fuhefeimingcheng->setText("输入的");
+        form->controls().mingcheng[3]->setText("氯化钾");
+        setMode(shipped, kReadOnlyFile);
+        const auto before = checksums(folder);
+        dialogs->asked.clear();
+        EXPECT_FALSE(form->baocun_Click());
+        EXPECT_EQ(dialogs->messages(), QStringList({"确实要_保存_吗?", "保存_出现错误!请检查...\n数据库文件:" + shipped +
+                                                                        "\n数据库文件是只读的,不能写入"}));
+        EXPECT_TRUE(editing());
+        EXPECT_EQ(form->controls().fuhefeimingcheng->text(), "输入的");
+        EXPECT_EQ(form->controls().mingcheng[3]->text(), "氯化钾");
+        EXPECT_EQ(checksums(folder), before);
+        setMode(shipped, kWritableFile);
+        ASSERT_TRUE(form->baocun_Click()) << dialogs->messages().join("|").toStdString();
+        EXPECT_FALSE(editing());
+        EXPECT_EQ(form->sheetValue().fuhefeimingcheng, "输入的");
+        EXPECT_EQ(form->sheetValue().mingcheng[3], "氯化钾");
+    }
+    EXPECT_EQ(rs().recordCount(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, ByUser, ::testing::Values(User::Root, User::Unprivileged),
+                         [](const ::testing::TestParamInfo<User>& info) {
+                             return info.param == User::Root ? std::string("root") : std::string("unprivileged");
+                         });
+
+// Every way a copy to another database can fail before its record is pending: one message
+// says that the copy was not made, why and in which file, and the window stays on the
+// database and the record the copy began on; the target is left as it was.
+TEST_F(WriteRefusalTest, EveryFailedCopyToSaysTheCopyWasNotMadeAndStaysWhereItBegan)
+{
+    ASSERT_TRUE(startAs(User::Root));
+    const QString settings = form->form2()->settingsPath();
+    const struct {
+        const char* what;
+        std::function<void()> fault;   // made after the menus were built
+        QString details;
+        std::function<void()> undo;
+    } cases[] = {
+        {"read-only target", [&] { setMode(second, kReadOnlyFile); },
+         "\n数据库文件:" + second + "\n数据库文件是只读的,不能写入(错误号:3027)",
+         [&] { setMode(second, kWritableFile); }},
+        {"missing target", [&] { QFile::rename(second, second + "-走了"); },
+         "\n数据库文件:" + second + "\n找不到数据库文件(错误号:3024)",
+         [&] { QFile::rename(second + "-走了", second); }},
+        {"full disk (injected)",
+         [&] {
+             setStoreFailureHook([settings](StoreStep step, const QString& file) {
+                 if (step == StoreStep::Store && file == settings)
+                     throw DbError(dberr::kEngine, QStringLiteral("磁盘已满,不能写入"), file);
+             });
+         },
+         "\n设置“Form1数据库名称”没有保存\n数据库文件:" + settings + "\n磁盘已满,不能写入(错误号:3146)",
+         [] { setStoreFailureHook(nullptr); }},
+        {"target unreadable once switched to",
+         [&] {
+             setStoreFailureHook([this](StoreStep step, const QString& file) {
+                 if (step == StoreStep::Requery && file == second)
+                     throw DbError(dberr::kEngine, QStringLiteral("注入的故障"), file);
+             });
+         },
+         "\n数据库文件:" + second + "\n注入的故障(错误号:3146)", [] { setStoreFailureHook(nullptr); }},
+        {"number too wide for the target",
+         [&] { runOnScratchDatabase(second, "UPDATE 配方 SET 配方编号 = '99999999'"); },
+         "\n新配方的编号超过了配方编号的8位宽度,不能复制到数据库!",
+         [&] { runOnScratchDatabase(second, "UPDATE 配方 SET 配方编号 = '25'"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rs().moveFirst();
+        const int item = copyItem(kSecondDatabase);
+        ASSERT_GE(item, 0);
+        c.fault();
+        const bool targetThere = QFile::exists(second);
+        const QStringList target = targetThere ? formulaRecords(second) : QStringList();
+        dialogs->asked.clear();
+        form->controls().fuzhidao1[std::size_t(item)]->trigger();
+        if (targetThere) {
+            EXPECT_EQ(formulaRecords(second), target);
+        }
+        c.undo();
+        EXPECT_EQ(dialogs->messages(),
+                  QStringList({copyQuestion(kSecondDatabase),
+                               "复制到_出现错误!请检查...\n当前记录没有复制到“" + kSecondDatabase + "”数据库。" + c.details}));
+        expectWhereTheCopyBegan();
+    }
+    // Nothing of the failures stays: the same copy is made now.
+    dialogs->asked.clear();
+    form->controls().fuzhidao1[std::size_t(copyItem(kSecondDatabase))]->trigger();
+    EXPECT_EQ(dialogs->messages(), QStringList({copyQuestion(kSecondDatabase)}));
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(form->controls().Data1->databaseName(), second);
+}
+
+// A target another program holds locked is waited for about a second, then refused the
+// same way.
+TEST_F(WriteRefusalTest, ACopyToALockedDatabaseSaysItIsLocked)
+{
+    ASSERT_TRUE(startAs(User::Root));
+    OtherProgramLock lock(second);
+    form->controls().fuzhidao1[std::size_t(copyItem(kSecondDatabase))]->trigger();
+    lock.release();
+    EXPECT_EQ(dialogs->messages(),
+              QStringList({copyQuestion(kSecondDatabase),
+                           "复制到_出现错误!请检查...\n当前记录没有复制到“" + kSecondDatabase + "”数据库。\n数据库文件:" +
+                               second + "\n数据库文件正被其他程序锁定,请稍后再试(错误号:3218)"}));
+    expectWhereTheCopyBegan();
+}
+
+// The program folder on a small file system of its own that is then filled: the copy's
+// switch cannot store the name of the database it switches to.
+class FullDiskTest : public WriteRefusalTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        mounted = ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=2m") == 0;
+        if (!mounted)
+            GTEST_SKIP() << "cannot mount a small file system here (" << std::strerror(errno)
+                         << "); the copy-to test with an injected full disk stands for it";
+        WriteRefusalTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WriteRefusalTest::TearDown();
+        if (mounted)
+            ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+    }
+    // Fills the file system to its last byte.
+    void fill()
+    {
+        QFile filler(dir.path() + "/填满");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+    }
+    bool mounted = false;
+};
+
+TEST_F(FullDiskTest, ACopyToOnAFullDiskSaysTheCopyWasNotMade)
+{
+    ASSERT_TRUE(startAs(User::Root));
+    fill();
+    const auto before = checksums(folder);
+    form->controls().fuzhidao1[std::size_t(copyItem(kSecondDatabase))]->trigger();
+    EXPECT_EQ(dialogs->messages(),
+              QStringList({copyQuestion(kSecondDatabase),
+                           "复制到_出现错误!请检查...\n当前记录没有复制到“" + kSecondDatabase +
+                               "”数据库。\n设置“Form1数据库名称”没有保存\n数据库文件:" + form->form2()->settingsPath() +
+                               "\n磁盘已满,不能写入(错误号:3146)"}));
+    expectWhereTheCopyBegan();
+    EXPECT_EQ(checksums(folder), before);
+    QFile::remove(dir.path() + "/填满");
+}
+
+}  // namespace
