@@ -342,6 +342,7 @@ void makeNameEntry(QWidget* sheet, VbLabel*& panel, VbLabel*& prompt, TextBox*& 
 Form1::Form1(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Talvenor"));
+    state_.programDir = QCoreApplication::applicationDirPath();
     // The window's free area around the sheet: a click there is Form_Click. The
     // borderless look is given by name, so the panels inside keep their frames. It is the
     // widget of a scrolling client area: it is never smaller than the sheet, and a window
@@ -402,11 +403,6 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent)
 }
 
 Form1::~Form1() = default;
-
-QString Form1::programDir() const
-{
-    return programDir_.isEmpty() ? QCoreApplication::applicationDirPath() : programDir_;
-}
 
 TextBox* Form1::box(const QString& field, int index) const
 {

@@ -4,7 +4,7 @@
 // without widgets), which the controls display and edit. Its member functions live in the
 // folder of the subsystem they belong to (form1_*.cpp); this header is the one place that
 // names the controls, so every part of the program reaches the sheet by the same names.
-#include "app/app_state.h"
+#include "record/app_state.h"
 #include "platform/window/ui_controls.h"
 #include "record/sheet_value.h"
 
@@ -250,8 +250,8 @@ public:
     // The ten pick lists in the hide-all order.
     std::array<VbList*, 10> pickLists() const;
     // The program's folder (where the executable lies); tests may point it elsewhere.
-    QString programDir() const;
-    void setProgramDir(const QString& dir) { programDir_ = dir; }
+    QString programDir() const { return state_.programDir; }
+    void setProgramDir(const QString& dir) { state_.programDir = dir; }
 
     // ------------------------------------------------------------------ record (sheet input)
 private:
@@ -554,7 +554,7 @@ public:
 
 private:
     // Shared steps of the cycle.
-    void startEditOperation(int index);
+    void startEditOperation(PendingOperation operation);
     // A new record pending, filled from the sheet (a copy of `copyOf` when given), and edit
     // state. False when none could be appended: the message is shown, or, given `failure`,
     // what went wrong goes there (lines of their own) for the caller to tell.
@@ -700,7 +700,6 @@ private:
     mutable std::shared_ptr<SheetBinder> binder_;
     std::map<QString, TextBox*> boxes_;
     std::map<QString, VbLabel*> overlays_;
-    QString programDir_;
     bool closeAllowed_ = true;
 };
 

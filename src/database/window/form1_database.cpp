@@ -234,6 +234,7 @@ void Form1::shujukucaidan()
 {
     runHandler(QStringLiteral("Sub shujukucaidan() 错误,错误号:"), [&] {
         const QString current = form2()->setting(databaseNameSetting());
+        state_.database.current = current;
         const std::vector<DatabaseMenuItem> items = databaseMenuItems(databaseFolder(programDir()), current);
         while (shujuku1.size() > 2) {
             delete shujuku1.back();

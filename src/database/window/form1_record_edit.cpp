@@ -150,10 +150,10 @@ void Form1::showRecordAt(std::optional<int> position)
     rs->moveLast();
 }
 
-void Form1::startEditOperation(int index)
+void Form1::startEditOperation(PendingOperation operation)
 {
     state_.edit.jilubiaoshi = recordIdentity(sheetValue());
-    state_.edit.begin(index);
+    state_.edit.begin(operation);
     for (VbCheck* c : Check1)
         c->setValue(0);
 }
@@ -199,16 +199,18 @@ bool Form1::appendRecord(const SheetValue* copyOf, QString* failure)
 
 void Form1::bianji_Click(int index)
 {
-    // Opening the copy-to submenu is no command yet; its items are refused on their own.
+    // Opening the copy-to submenu is no command yet (nothing pending); its items are
+    // refused on their own.
     static const std::map<int, PendingOperation> kRefusedAs = {{0, PendingOperation::Add},
                                                                {1, PendingOperation::Copy},
                                                                {3, PendingOperation::Modify},
                                                                {5, PendingOperation::Delete}};
-    if (const auto it = kRefusedAs.find(index);
-        it != kRefusedAs.end() &&
-        (refusedWithoutDatabase(operationText(it->second)) || refusedReadOnly(operationText(it->second))))
+    const auto it = kRefusedAs.find(index);
+    const PendingOperation operation = it == kRefusedAs.end() ? PendingOperation::None : it->second;
+    if (operation != PendingOperation::None &&
+        (refusedWithoutDatabase(operationText(operation)) || refusedReadOnly(operationText(operation))))
         return;
-    startEditOperation(index);
+    startEditOperation(operation);
     switch (index) {
     case 0:
         if (askYesNo(QStringLiteral("确实要_添加_吗?")))

@@ -1,5 +1,5 @@
 // The main window's state without widgets: the transitions its handlers rely on.
-#include "app/app_state.h"
+#include "record/app_state.h"
 
 #include <gtest/gtest.h>
 
@@ -7,43 +7,42 @@ using namespace talvenor;
 
 namespace {
 
-// An edit begun from each item of the edit menu, then cancelled: what is pending, the name
-// its messages give it, and where the cancel goes back to.
-TEST(EditCycleState, EachEditMenuItemDecidesWhatItsCancelUndoes)
+// An edit begun for each operation, then cancelled: the name its messages give it, and
+// where the cancel goes back to.
+TEST(EditCycleState, EachOperationDecidesWhatItsCancelUndoes)
 {
     struct Case {
-        int item;
         PendingOperation pending;
         const char* text;
         bool cancelReturnsToRecord;
     } cases[] = {
-        {0, PendingOperation::Add, "添加", true},
-        {1, PendingOperation::Copy, "复制", true},
-        {2, PendingOperation::None, "", true},   // the copy-to submenu opening
-        {3, PendingOperation::Modify, "修改", false},
-        {5, PendingOperation::Delete, "删除", true},
+        {PendingOperation::Add, "添加", true},
+        {PendingOperation::Copy, "复制", true},
+        {PendingOperation::None, "", true},   // the copy-to submenu opening
+        {PendingOperation::Modify, "修改", false},
+        {PendingOperation::Delete, "删除", true},
     };
     for (const Case& c : cases) {
         EditCycle edit;
         edit.beginCopyTo();   // whatever was pending before is replaced
-        edit.begin(c.item);
-        EXPECT_EQ(edit.bianjicaozuo, c.pending) << c.item;
-        EXPECT_EQ(operationText(edit.bianjicaozuo), QString::fromUtf8(c.text)) << c.item;
-        EXPECT_EQ(edit.cancelReturnsToRecord(), c.cancelReturnsToRecord) << c.item;
-        EXPECT_FALSE(edit.cancelReturnsToSource()) << c.item;
+        edit.begin(c.pending);
+        EXPECT_EQ(edit.bianjicaozuo, c.pending) << c.text;
+        EXPECT_EQ(operationText(edit.bianjicaozuo), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(edit.cancelReturnsToRecord(), c.cancelReturnsToRecord) << c.text;
+        EXPECT_FALSE(edit.cancelReturnsToSource()) << c.text;
     }
 }
 
 TEST(EditCycleState, ACopyToIsCancelledBackToTheRecordAndItsDatabase)
 {
     EditCycle edit;
-    edit.begin(2);   // the submenu opens: nothing pending yet
+    edit.begin(PendingOperation::None);   // the submenu opens: nothing pending yet
     edit.beginCopyTo();
     EXPECT_EQ(operationText(edit.bianjicaozuo), "复制到数据库");
     EXPECT_TRUE(edit.cancelReturnsToRecord());
     EXPECT_TRUE(edit.cancelReturnsToSource());
     // A save leaves the operation as it was; the next edit replaces it.
-    edit.begin(3);
+    edit.begin(PendingOperation::Modify);
     EXPECT_FALSE(edit.cancelReturnsToSource());
 }
 
@@ -60,6 +59,21 @@ TEST(StartFlagState, TheStartStepRunsOnceAndNotAgainWhileItWaits)
     EXPECT_EQ(state.qidongbiaozhi, StartFlag::Idle);
     EXPECT_FALSE(state.startStepRunning);
     EXPECT_FALSE(state.beginStartStep());
+}
+
+// The start-up's wait lasts from the load through the step, also while the step waits in a
+// message box after the sort's fallback has cleared the flag.
+TEST(StartFlagState, TheStartUpIsPendingUntilTheStepHasEnded)
+{
+    AppState state;
+    EXPECT_FALSE(state.startUpPending());   // before the load
+    state.qidongbiaozhi = StartFlag::Pending;
+    EXPECT_TRUE(state.startUpPending());
+    ASSERT_TRUE(state.beginStartStep());
+    state.qidongbiaozhi = StartFlag::Idle;   // the fallback gives the flag up mid-step
+    EXPECT_TRUE(state.startUpPending());
+    state.endStartStep();
+    EXPECT_FALSE(state.startUpPending());
 }
 
 TEST(StopRequestState, ARequestLastsUntilTheRunClearsIt)

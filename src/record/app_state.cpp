@@ -1,6 +1,4 @@
-#include "app/app_state.h"
-
-#include "database/record_edit_rules.h"
+#include "record/app_state.h"
 
 namespace talvenor {
 
@@ -15,17 +13,6 @@ QString operationText(PendingOperation operation)
     case PendingOperation::None: break;
     }
     return QString();
-}
-
-void EditCycle::begin(int editMenuIndex)
-{
-    switch (editMenuIndex) {
-    case 0: bianjicaozuo = PendingOperation::Add; break;
-    case 1: bianjicaozuo = PendingOperation::Copy; break;
-    case 3: bianjicaozuo = PendingOperation::Modify; break;
-    case 5: bianjicaozuo = PendingOperation::Delete; break;
-    default: bianjicaozuo = PendingOperation::None; break;
-    }
 }
 
 bool AppState::beginStartStep()

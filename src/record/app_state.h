@@ -57,9 +57,8 @@ struct EditCycle {
     std::array<QString, 10> jilubiaoshi;   // the identity of the record the edit began on
     int zhizheng = 0;                      // saved record position
 
-    // An item of the edit menu begins its operation: 0 add, 1 copy, 3 modify, 5 delete;
-    // any other item (the copy-to submenu opening) leaves none pending.
-    void begin(int editMenuIndex);
+    // An edit begins its operation (None: the copy-to submenu opened, nothing pending yet).
+    void begin(PendingOperation operation) { bianjicaozuo = operation; }
     // The copy-to's edit on the target database.
     void beginCopyTo() { bianjicaozuo = PendingOperation::CopyToDatabase; }
     // A cancel reads the table again and returns to the record the edit began on, except
@@ -71,6 +70,7 @@ struct EditCycle {
 
 // The formula databases: the one a dialog is about to act on and the copy-to's way back.
 struct DatabaseState {
+    QString current;            // the database the settings name, as the database menus were last built
     QString shujukumingcheng;   // database named while the password dialog asks
     QString yuanshujuku;        // file name of the database a copy-to began in
     double bianhaomax = 0;      // largest formula number of the current database
@@ -108,11 +108,15 @@ struct AppState {
     QString companyName;             // the sheet's title: the settings' company name once read
     QString Tag;                     // the window's tag by the platform ("Windows XP" here)
     PickState picks;
+    QString programDir;              // the program's folder (where the executable lies); tests point it elsewhere
 
     // The start-up step runs when the flag is pending and it is not already running (a
     // pass that comes while it waits in a message box); true when it begins now.
     bool beginStartStep();
     void endStartStep();
+    // From the load until the start-up step has ended (also while it waits in a message
+    // box): what the start-up's password dialog waits for.
+    bool startUpPending() const { return qidongbiaozhi == StartFlag::Pending || startStepRunning; }
 
     // Esc and the stop button ask; a run takes the request (and clears it) as it pumps.
     void requestStop() { tingzhibiaozhi = StopRequest::Requested; }
