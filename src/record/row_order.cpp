@@ -59,16 +59,18 @@ double contentsBase(const SheetValue& s)
 
 }  // namespace
 
+const std::array<RowOrderItem, kRowOrderCount> kRowOrderItems{{
+    {"按原料名称(&Y)", {RowKey::Origin, RowKey::Amount, RowKey::Contents, RowKey::Name}},
+    {"按产地(&D)", {RowKey::Name, RowKey::Amount, RowKey::Contents, RowKey::Origin}},
+    {"按数量(&S)", {RowKey::Origin, RowKey::Name, RowKey::Contents, RowKey::Amount}},
+    {"按N-P2O5-K2O含量(&N)", {RowKey::Name, RowKey::Origin, RowKey::Amount, RowKey::Contents}},
+}};
+
 std::array<RowKey, 4> rowOrderPasses(int item)
 {
-    using K = RowKey;
-    switch (item) {
-    case 0: return {K::Origin, K::Amount, K::Contents, K::Name};
-    case 1: return {K::Name, K::Amount, K::Contents, K::Origin};
-    case 2: return {K::Origin, K::Name, K::Contents, K::Amount};
-    case 3: return {K::Name, K::Origin, K::Amount, K::Contents};
-    default: throw vb::Error(vb::kInvalidCall);
-    }
+    if (item < 0 || item >= kRowOrderCount)
+        throw vb::Error(vb::kInvalidCall);
+    return kRowOrderItems[std::size_t(item)].passes;
 }
 
 QString rowOrderQuestion(const QString& caption)

@@ -22,8 +22,14 @@ enum class RowKey {
 using RowKeys = std::array<double, kSheetRows>;
 using RowOrder = std::array<int, kSheetRows>;   // entry i: the old row that becomes row i
 
-inline constexpr int kRowOrderCount = 4;   // the four items of the menu, by index
-// The keys of the four passes of an item, in the order they run.
+// An item of the menu: its caption and the keys of its four passes, in the order they run.
+struct RowOrderItem {
+    const char* caption;
+    std::array<RowKey, 4> passes;
+};
+inline constexpr int kRowOrderCount = 4;
+extern const std::array<RowOrderItem, kRowOrderCount> kRowOrderItems;   // in menu order
+// The keys of the passes of item `item` of the menu.
 std::array<RowKey, 4> rowOrderPasses(int item);
 
 // The question before an item runs: "确实要_" + the caption without its access key

@@ -1,7 +1,7 @@
 #pragma once
 // The value of the formula sheet: every field of the sheet and of its panels by the name
 // of its box, as the texts (and row ticks) the window shows. Rules take and return this
-// value; the window's binder (record/window/form1_sheet_binder.h) is the one place that reads
+// value; the window's binder (record/window/sheet_binder.h) is the one place that reads
 // it from the boxes and writes it back.
 //
 // Row arrays are arrays indexed like the boxes: rows 0..9 are the raw materials, index 10

@@ -4,9 +4,30 @@
 // without widgets), which the controls display and edit. Its member functions live in the
 // folder of the subsystem they belong to (form1_*.cpp); this header is the one place that
 // names the controls, so every part of the program reaches the sheet by the same names.
-#include "record/app_state.h"
+#include "app/window/help_menu.h"
+#include "app/window/lifecycle.h"
+#include "app/window/main_menus.h"
+#include "calculation/window/calculation_strip.h"
+#include "calculation/window/lab_panel.h"
+#include "calculation/window/preset_commands.h"
+#include "database/window/database_menus.h"
+#include "database/window/passwords.h"
+#include "database/window/query_menus.h"
+#include "database/window/record_editing.h"
+#include "display/window/live_sheet.h"
+#include "display/window/main_window_layout.h"
+#include "display/window/sheet_format.h"
+#include "display/window/sheet_mouse.h"
 #include "platform/window/ui_controls.h"
+#include "record/app_state.h"
 #include "record/sheet_value.h"
+#include "record/window/busy_doors.h"
+#include "record/window/pick_lists.h"
+#include "record/window/settings_editors.h"
+#include "record/window/sheet.h"
+#include "report/window/combined_query_command.h"
+#include "report/window/report_commands.h"
+#include "undo/window/undo_panel.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -27,39 +48,6 @@ class DataControl;
 struct HandlerFailure;
 class SheetBinder;
 class UndoHistory;
-
-// Single boxes of the sheet; each has an overlay label Lab_<name>. fuhefeimingcheng product
-// name, peifangbianhao formula number; biao* standard, sheji* design, shejishengsunlv* design
-// rise/loss rate (pinjun the average), shi* actual input and chengpin* theoretical product
-// contents, each of n, p2o5, k2o, youjizhi (organic matter), zong (N + P2O5 + K2O); shih2o
-// water, shilvlizi chloride, shiqitayangfen other nutrients; shijiage cost per ton, shijiage2
-// cost after loss; zhibiao prepared by; nian, yue, ri year, month, day.
-#define TALVENOR_SINGLE_BOXES(X)                                                                       \
-    X(fuhefeimingcheng) X(peifangbianhao) X(biaon) X(biaop2o5) X(biaok2o) X(biaoyoujizhi) X(biaozong)  \
-    X(shejin) X(shejip2o5) X(shejik2o) X(shejiyoujizhi) X(shejizong) X(shejishengsunlvn)              \
-    X(shejishengsunlvp2o5) X(shejishengsunlvk2o) X(shejishengsunlvyoujizhi) X(shejishengsunlvpinjun)  \
-    X(shin) X(ship2o5) X(shik2o) X(shiyoujizhi) X(shizong) X(chengpinn) X(chengpinp2o5) X(chengpink2o) \
-    X(chengpinyoujizhi) X(chengpinzong) X(shih2o) X(shilvlizi) X(shiqitayangfen) X(shijiage)         \
-    X(shijiage2) X(zhibiao) X(nian) X(yue) X(ri)
-
-// Row arrays: rows 0..9 only, and rows 0..9 with the totals row 10. mingcheng raw-material
-// name, chandi origin, huayandanhao lab sheet number, cunfangweizhi storage place; shuliang
-// amount (kg), the contents n, p2o5, k2o, youjizhi (organic matter), h2o (water), lvlizi
-// (chloride), qitayangfen (other nutrients), and jiage price per ton.
-#define TALVENOR_ROW_ARRAYS_10(X) X(mingcheng) X(chandi) X(huayandanhao) X(cunfangweizhi)
-#define TALVENOR_ROW_ARRAYS_11(X) \
-    X(shuliang) X(n) X(p2o5) X(k2o) X(youjizhi) X(h2o) X(jiage) X(lvlizi) X(qitayangfen)
-
-// Boxes of the lab-result correction panel (no overlay labels, not stored): copies of the
-// standard (biao*), actual (shi*), design (sheji*) contents and design rise/loss rates, the
-// lab results typed in (huayan*) and the safety margins (baoxianzhi).
-#define TALVENOR_PANEL_BOXES(X)                                                                      \
-    X(Frame1_biaon) X(Frame1_biaop2o5) X(Frame1_biaok2o) X(Frame1_biaoyoujizhi) X(Frame1_baoxianzhi) \
-    X(Frame1_baoxianzhi_youjizhi) X(Frame1_shin) X(Frame1_ship2o5) X(Frame1_shik2o)                 \
-    X(Frame1_shiyoujizhi) X(Frame1_huayann) X(Frame1_huayanp2o5) X(Frame1_huayank2o)                \
-    X(Frame1_huayanyoujizhi) X(Frame1_shejin) X(Frame1_shejip2o5) X(Frame1_shejik2o)                \
-    X(Frame1_shejiyoujizhi) X(Frame1_shejishengsunlvn) X(Frame1_shejishengsunlvp2o5)                \
-    X(Frame1_shejishengsunlvk2o) X(Frame1_shejishengsunlvyoujizhi)
 
 // The main window's controls: the sheet's boxes and labels, its panels, pick lists, menus,
 // timers and data control. Form1 holds them privately; its member functions use them by
@@ -345,14 +333,14 @@ private:
     // do nothing). Called by the constructor.
     void installLiveSheet();
 public:
-    struct LiveSheet;                  // the refresh's display labels and cached texts
+    struct LiveSheetState;                  // the refresh's display labels and cached texts
 private:
     // The steps of the refresh pass, in its order.
-    void refreshTitleAndCounter(LiveSheet& live);
-    void refreshPresetItems(LiveSheet& live);
-    void refreshCalculationItems(LiveSheet& live, const SheetValue& sheet, bool edit);
-    void refreshRoundingCaptions(LiveSheet& live);
-    void refreshDerivedValues(LiveSheet& live, SheetValue& sheet);
+    void refreshTitleAndCounter(LiveSheetState& live);
+    void refreshPresetItems(LiveSheetState& live);
+    void refreshCalculationItems(LiveSheetState& live, const SheetValue& sheet, bool edit);
+    void refreshRoundingCaptions(LiveSheetState& live);
+    void refreshDerivedValues(LiveSheetState& live, SheetValue& sheet);
     void closeKeypadBesidePickLists();
 
 public:
@@ -391,18 +379,7 @@ public:
     // reads the start-up password (which loads the settings) and fills the text pick lists.
     void startSheetInput();
 
-    // Key-down handlers of the input boxes, run before the key acts: name_KeyDown(index,
-    // keyCode, shift) for a row array, name_KeyDown(keyCode, shift) for a single box.
-#define TALVENOR_KEYDOWN_HANDLERS(ARRAY, SINGLE)                                                       \
-    ARRAY(shuliang) ARRAY(n) ARRAY(p2o5) ARRAY(k2o) ARRAY(youjizhi) ARRAY(h2o) ARRAY(lvlizi)           \
-    ARRAY(qitayangfen) ARRAY(jiage) ARRAY(huayandanhao) ARRAY(huayan) ARRAY(mingcheng) ARRAY(chandi)   \
-    ARRAY(cunfangweizhi) SINGLE(fuhefeimingcheng) SINGLE(zhibiao) SINGLE(peifangbianhao) SINGLE(nian) \
-    SINGLE(yue) SINGLE(ri) SINGLE(biaon) SINGLE(biaop2o5) SINGLE(biaok2o) SINGLE(biaoyoujizhi)        \
-    SINGLE(shejin) SINGLE(shejip2o5) SINGLE(shejik2o) SINGLE(shejiyoujizhi) SINGLE(shejishengsunlvn)  \
-    SINGLE(shejishengsunlvp2o5) SINGLE(shejishengsunlvk2o) SINGLE(shejishengsunlvyoujizhi)           \
-    SINGLE(Frame1_shin) SINGLE(Frame1_ship2o5) SINGLE(Frame1_shik2o) SINGLE(Frame1_shiyoujizhi)       \
-    SINGLE(Frame1_huayann) SINGLE(Frame1_huayanp2o5) SINGLE(Frame1_huayank2o)                         \
-    SINGLE(Frame1_huayanyoujizhi) SINGLE(Frame1_baoxianzhi) SINGLE(Frame1_baoxianzhi_youjizhi)
+    // Key-down handlers of the input boxes, run before the key acts.
 #define TALVENOR_KEYDOWN_ARRAY(name) void name##_KeyDown(int index, int& keyCode, int shift);
 #define TALVENOR_KEYDOWN_SINGLE(name) void name##_KeyDown(int& keyCode, int shift);
     TALVENOR_KEYDOWN_HANDLERS(TALVENOR_KEYDOWN_ARRAY, TALVENOR_KEYDOWN_SINGLE)
@@ -658,7 +635,7 @@ private:
     void buildMenuBar();
     void installSheetMouse();
 public:
-    struct SheetMouse;                 // the highlight's state and the layout tick
+    struct SheetMouseState;                 // the highlight's state and the layout tick
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -674,12 +651,12 @@ private:
     void hideAllPickLists(const char* failureText);
 
     // The subsystems' parts of the window, each reached by its own window code.
-    friend LiveSheet& liveSheetOf(Form1& form);
+    friend LiveSheetState& liveSheetOf(Form1& form);
     friend UndoHistory& undoHistoryOf(Form1& form);
-    friend SheetMouse& sheetMouseOf(Form1& form);
+    friend SheetMouseState& sheetMouseOf(Form1& form);
     AppState state_;
     bool quitOnLastWindowAfterStart_ = false;   // run() held the quit back until the first show
-    std::shared_ptr<LiveSheet> live_;
+    std::shared_ptr<LiveSheetState> live_;
     std::shared_ptr<UndoState> undo_;
     std::shared_ptr<Calculation> calc_;
     class Form2* form2_ = nullptr;
@@ -696,7 +673,7 @@ private:
     bool queryInstalled_ = false;
     class form4* form4_ = nullptr;     // the company-name editor while it is open
     bool sheetAidsConnected_ = false;
-    std::shared_ptr<SheetMouse> mouse_;
+    std::shared_ptr<SheetMouseState> mouse_;
     mutable std::shared_ptr<SheetBinder> binder_;
     std::map<QString, TextBox*> boxes_;
     std::map<QString, VbLabel*> overlays_;

@@ -1,6 +1,7 @@
 #include "app/window/form1_commands.h"
 
 #include "app/window/form1.h"
+#include "record/row_order.h"
 
 #include <QAction>
 #include <QMenu>
@@ -183,9 +184,9 @@ std::vector<Form1Command> makeTable()
     separator("jisuan");
     submenu("jisuan", "chongzhi_menu", "重置(&C)", [](Form1& f, QMenu* m) { f.controls().chongzhi_menu = m; },
             [](Form1& f, QAction* a) { f.controls().chongzhi = a; }, Enabled::EditState);
-    const char* orders[4] = {"按原料名称(&Y)", "按产地(&D)", "按数量(&S)", "按N-P2O5-K2O含量(&N)"};
-    for (int i = 0; i < 4; ++i)
-        item("chongzhi_menu", indexed("chongzhi1", i), u8(orders[i]), [i](Form1& f) { f.chongzhi1_Click(i); },
+    for (int i = 0; i < kRowOrderCount; ++i)
+        item("chongzhi_menu", indexed("chongzhi1", i), u8(kRowOrderItems[std::size_t(i)].caption),
+             [i](Form1& f) { f.chongzhi1_Click(i); },
              [i](Form1& f, QAction* a) { f.controls().chongzhi1[std::size_t(i)] = a; });
 
     // ------------------------------------------------------------------ 工具(&G)

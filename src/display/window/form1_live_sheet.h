@@ -13,7 +13,7 @@
 
 namespace talvenor {
 
-struct Form1::LiveSheet {
+struct Form1::LiveSheetState {
     // Each display label with its box and the place of the box's field among the value's
     // texts (sheetTexts), in the order the mirror visits them.
     struct Labelled {
@@ -45,7 +45,7 @@ struct Form1::LiveSheet {
 };
 
 // The live-sheet state of a window, built at the first use.
-Form1::LiveSheet& liveSheetOf(Form1& form);
+Form1::LiveSheetState& liveSheetOf(Form1& form);
 
 // The sheet's state: edit while a record is being edited (a disabled main window, as under
 // a dialog, does not make the sheet editable).

@@ -30,10 +30,10 @@ protected:
 
 }  // namespace
 
-Form1::SheetMouse& sheetMouseOf(Form1& form)
+Form1::SheetMouseState& sheetMouseOf(Form1& form)
 {
     if (!form.mouse_)
-        form.mouse_ = std::make_shared<Form1::SheetMouse>();
+        form.mouse_ = std::make_shared<Form1::SheetMouseState>();
     return *form.mouse_;
 }
 
@@ -87,7 +87,7 @@ void Form1::Lab_caidan_MouseMove(int index)
 
 void Form1::Lab_caidan_MouseUp(int index, int button)
 {
-    SheetMouse& m = sheetMouseOf(*this);
+    SheetMouseState& m = sheetMouseOf(*this);
     const menubar::TwipsRect label = menubar::labelRect(std::size_t(index));
     if (!menubar::releaseOverLabel(m.highlight, label, button))
         return;

@@ -40,7 +40,7 @@ bool shown(const QWidget* w) { return !w->isHidden(); }
 // browse state drops the history.
 void noteEditState(Form1& form, bool edit)
 {
-    Form1::LiveSheet& live = liveSheetOf(form);
+    Form1::LiveSheetState& live = liveSheetOf(form);
     if (edit == live.editStateSeen)
         return;
     live.editStateSeen = edit;
@@ -127,7 +127,7 @@ void styleDisplayLabel(VbLabel* label, const QString& field)
 
 namespace {
 
-void buildLiveSheet(Form1& f, Form1::LiveSheet& live)
+void buildLiveSheet(Form1& f, Form1::LiveSheetState& live)
 {
     for (const auto& [field, index] : mirrorOrder()) {
         TextBox* box = f.box(field, index);
@@ -153,10 +153,10 @@ void buildLiveSheet(Form1& f, Form1::LiveSheet& live)
 
 }  // namespace
 
-Form1::LiveSheet& liveSheetOf(Form1& form)
+Form1::LiveSheetState& liveSheetOf(Form1& form)
 {
     if (!form.live_) {
-        form.live_ = std::make_shared<Form1::LiveSheet>();
+        form.live_ = std::make_shared<Form1::LiveSheetState>();
         buildLiveSheet(form, *form.live_);
     }
     return *form.live_;
@@ -169,7 +169,7 @@ bool sheetInEditState(const Form1& form)
 
 void Form1::installLiveSheet()
 {
-    LiveSheet& live = liveSheetOf(*this);
+    LiveSheetState& live = liveSheetOf(*this);
     if (live.connected)
         return;
     live.connected = true;
@@ -195,7 +195,7 @@ void Form1::installLiveSheet()
 
 void Form1::Timer1_Timer()
 {
-    LiveSheet& live = liveSheetOf(*this);
+    LiveSheetState& live = liveSheetOf(*this);
     // Start trigger: the start-up step runs on the first pass; its failures are its own.
     skipFailure([&] { chengxukaishi(); });
     refreshTitleAndCounter(live);
@@ -226,7 +226,7 @@ void Form1::Timer1_Timer()
     }
 }
 
-void Form1::refreshTitleAndCounter(LiveSheet& live)
+void Form1::refreshTitleAndCounter(LiveSheetState& live)
 {
     bool failed = false;
 
@@ -258,7 +258,7 @@ void Form1::refreshTitleAndCounter(LiveSheet& live)
         });
 }
 
-void Form1::refreshPresetItems(LiveSheet& live)
+void Form1::refreshPresetItems(LiveSheetState& live)
 {
     // Name and formula of each preset of the settings; an empty formula hides its item.
     form2();   // loads the settings at the first pass
@@ -275,7 +275,7 @@ void Form1::refreshPresetItems(LiveSheet& live)
     }
 }
 
-void Form1::refreshCalculationItems(LiveSheet& live, const SheetValue& sheet, bool edit)
+void Form1::refreshCalculationItems(LiveSheetState& live, const SheetValue& sheet, bool edit)
 {
     // The calculation item and button by the state and the ticked rows.
     int ticked = 0;
@@ -294,7 +294,7 @@ void Form1::refreshCalculationItems(LiveSheet& live, const SheetValue& sheet, bo
         quzheng[k]->setEnabled(true);
 }
 
-void Form1::refreshRoundingCaptions(LiveSheet& live)
+void Form1::refreshRoundingCaptions(LiveSheetState& live)
 {
     // By the units and the calculation item's state.
     const std::pair<RoundingUnits, bool> in{state_.options.quzhengshu, jisuanpeifang->isEnabled()};
@@ -306,7 +306,7 @@ void Form1::refreshRoundingCaptions(LiveSheet& live)
         setIfDifferent(quzheng[k], live.rounding[k]);
 }
 
-void Form1::refreshDerivedValues(LiveSheet& live, SheetValue& sheet)
+void Form1::refreshDerivedValues(LiveSheetState& live, SheetValue& sheet)
 {
     // The lab panel's copy of the standard contents first.
     sheet.Frame1_biaon = sheet.biaon;
@@ -342,10 +342,10 @@ void Form1::closeKeypadBesidePickLists()
 
 void Form1::Timer4_Timer()
 {
-    LiveSheet& live = liveSheetOf(*this);
+    LiveSheetState& live = liveSheetOf(*this);
     SheetValue sheet = sheetValue();
     const std::vector<const QString*> texts = sheetTexts(std::as_const(sheet));
-    for (const LiveSheet::Labelled& l : live.labelled)
+    for (const LiveSheetState::Labelled& l : live.labelled)
         skipFailure([&] { setIfDifferent(l.label, *texts[l.place]); });
     // After the mirror, so the label of the cost shows it one tick later.
     skipFailure([&] {
@@ -358,10 +358,10 @@ void Form1::Timer4_Timer()
 
 void Form1::placeOverlayLabels()
 {
-    LiveSheet& live = liveSheetOf(*this);
+    LiveSheetState& live = liveSheetOf(*this);
     const SheetValue sheet = sheetValue();
     const std::vector<const QString*> texts = sheetTexts(sheet);
-    for (const LiveSheet::Labelled& l : live.labelled) {
+    for (const LiveSheetState::Labelled& l : live.labelled) {
         skipFailure([&] { setIfDifferent(l.label, *texts[l.place]); });
         // A label already on its box's top keeps its own rectangle.
         skipFailure([&] {

@@ -40,7 +40,7 @@ QPoint globalOf(QEvent* e) { return static_cast<QMouseEvent*>(e)->globalPosition
 
 void Form1::installSheetMouse()
 {
-    SheetMouse& m = sheetMouseOf(*this);
+    SheetMouseState& m = sheetMouseOf(*this);
     if (m.connected)
         return;
     m.connected = true;

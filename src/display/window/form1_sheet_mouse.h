@@ -7,14 +7,14 @@
 
 namespace talvenor {
 
-struct Form1::SheetMouse {
+struct Form1::SheetMouseState {
     menubar::Highlight highlight;
     layout::LayoutTick layout;
     bool connected = false;
 };
 
 // The state of a window, built at the first use.
-Form1::SheetMouse& sheetMouseOf(Form1& form);
+Form1::SheetMouseState& sheetMouseOf(Form1& form);
 
 // Puts the highlight on the window as the state says.
 void showHighlight(Form1& form);

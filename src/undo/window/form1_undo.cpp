@@ -2,7 +2,7 @@
 // snapshot written back through the binder, and the two buttons that step through it.
 #include "undo/window/form1_undo.h"
 
-#include "record/window/form1_sheet_binder.h"
+#include "record/window/sheet_binder.h"
 #include "record/handler_guard.h"
 
 namespace talvenor {

@@ -1,4 +1,4 @@
-#include "record/window/form1_sheet_binder.h"
+#include "record/window/sheet_binder.h"
 
 #include "app/window/form1.h"
 
@@ -6,7 +6,7 @@ namespace talvenor {
 
 namespace {
 
-SheetBinder::Control resolve(const Form1& f, const QString& name, int index)
+SheetBinder::Control resolveControl(const Form1& f, const QString& name, int index)
 {
     SheetBinder::Control c;
     if (name == QLatin1String("Check1")) {
@@ -26,17 +26,22 @@ SheetBinder::Control resolve(const Form1& f, const QString& name, int index)
 
 }  // namespace
 
-SheetBinder::SheetBinder(const Form1& form)
+SheetBinder::SheetBinder(const Form1& form) : form_(form) {}
+
+void SheetBinder::resolve() const
 {
+    if (!controls_.empty())
+        return;
     SheetValue probe;
     visitSheetFields(probe, [&](const char* name, int index, auto&) {
-        controls_.push_back(resolve(form, QString::fromLatin1(name), index));
+        controls_.push_back(resolveControl(form_, QString::fromLatin1(name), index));
         restored_.push_back(undoRestores(name, index));
     });
 }
 
 SheetBinder::Control SheetBinder::control(const char* name, int index) const
 {
+    resolve();
     SheetValue probe;
     std::size_t k = 0;
     Control found;
@@ -50,6 +55,7 @@ SheetBinder::Control SheetBinder::control(const char* name, int index) const
 
 SheetValue SheetBinder::read() const
 {
+    resolve();
     SheetValue v;
     std::size_t k = 0;
     visitSheetFields(v, [&](const char*, int, auto& value) {
@@ -71,6 +77,7 @@ SheetValue SheetBinder::read() const
 template <class Select>
 void SheetBinder::writeFields(const SheetValue& v, Select&& select) const
 {
+    resolve();
     std::size_t k = 0;
     visitSheetFields(v, [&](const char*, int, const auto& value) {
         const std::size_t at = k++;

@@ -1,0 +1,29 @@
+#pragma once
+// The help menu: the feature text, the home page, the contact and About boxes and the
+// calculator. A file or an address that nothing opens is named in a message.
+#include "record/app_state.h"
+
+namespace talvenor {
+
+class HelpMenu {
+public:
+    explicit HelpMenu(const AppState& state);
+    ~HelpMenu();
+    HelpMenu(const HelpMenu&) = delete;
+    HelpMenu& operator=(const HelpMenu&) = delete;
+
+    void showDemoNotice();    // the demo program is not part of this program
+    void openFeatureText();
+    void openHomePage();
+    void showContact();
+    void showAbout();
+    void startCalculator();
+
+private:
+    const AppState& state_;
+    // Until the menu's code lives here, the main window does the work.
+    class Form1* legacy_ = nullptr;
+    friend class Form1;
+};
+
+}  // namespace talvenor

@@ -1,0 +1,112 @@
+#pragma once
+// The formula databases: the data control on the current database, the database menus
+// (选择数据库(&X) and 复制到(&D)), creating and switching databases, the sort orders, the
+// largest-number pass and the start-up's opening of the current database.
+#include "record/app_state.h"
+#include "record/handler_guard.h"
+#include "record/window/busy_doors.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace talvenor {
+
+class DataControl;
+class Passwords;
+class QueryMenus;
+class SettingsEditors;
+class SheetBinder;
+
+class DatabaseMenus {
+public:
+    struct Doors {
+        std::function<void()> databaseChanging;  // a database is about to be created or switched to
+        std::function<void()> refreshNow;        // one refresh pass at once, after a switch
+        std::function<void()> commandsChanged;   // the menus were rebuilt: their items' states follow
+    };
+
+    // Makes the data control in `sheetFrame`, bound to the sheet's value.
+    DatabaseMenus(QWidget* mainWindow, QWidget* sheetFrame, AppState& state, const SheetBinder& binder,
+                  SettingsEditors& settings, Passwords& passwords, QueryMenus& queryMenus, BusyDoors busy, Doors doors);
+    ~DatabaseMenus();
+    DatabaseMenus(const DatabaseMenus&) = delete;
+    DatabaseMenus& operator=(const DatabaseMenus&) = delete;
+
+    // ------------------------------------------------------------------ controls
+    DataControl* Data1() const;
+    const std::vector<QAction*>& shujuku1() const;    // 0 creates a database, 1 the separator, 2 on the files
+    const std::vector<QAction*>& fuzhidao1() const;   // the databases of 复制到(&D)
+
+    // ------------------------------------------------------------------ the menus
+    // Rebuilds 选择数据库(&X) and 复制到(&D) from the database folder.
+    void shujukucaidan();
+    // 新建数据库(&X): a new database from the template, after a question (and the password).
+    bool newDatabase();
+    // A database of the menu, for the reason in the state's switch reason; false for a name
+    // the menu does not list. Given `failure` (a copy-to's switch), a failed switch puts its
+    // failure there instead of showing it.
+    bool chooseDatabase(const QString& name, std::optional<HandlerFailure>* failure = nullptr);
+    // Whether the database menu lists the database file `name`.
+    bool hasDatabase(const QString& name) const;
+    // The steps of a creation and of a switch (see the password dialog, which carries them
+    // out once the password is given).
+    bool createDatabase(const QString& name, const QString& busyText, const QString& failureText);
+    bool useDatabase(const QString& name, const QString& busyText, const QString& failureText,
+                     std::optional<HandlerFailure>* failure = nullptr);
+    // A formula database of the folder by its file name.
+    QString databasePath(const QString& name) const;
+    // The menus the main menus made: the database items, the copy-to items and the five
+    // sort items (3 the separator).
+    void useMenus(QMenu* databases, QMenu* copyTo, std::array<QAction*, 5> sortItems);
+
+    // ------------------------------------------------------------------ opening and sorting
+    // Sort order `order` (kSortBy…): the whole table in that order, the last record current.
+    bool paixu_Click(int order);
+    // The sort menu's item: refused while no database is open.
+    void sortFromMenu(int order);
+    void markSortItem(int order);
+    // The largest-number pass (see the record edit cycle for `labelsAfterWrite`).
+    bool xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::optional<QStringList>& labelsAfterWrite = std::nullopt);
+    // Start-up: the database the settings name, falling back to the last one of the menu.
+    bool openCurrentDatabase();
+    // The data control on a formula database file; false (after a message) when it cannot be opened.
+    bool openDatabase(const QString& path);
+    // The load's initial database, its columns brought up to date first.
+    void showInitialDatabase(const QString& path);
+    // The start-up step's record counter.
+    void showStartCounter();
+    // Adds the columns a formula database lacks.
+    void wek_tianjia_shujvku_ziduan(const QString& path);
+
+    // ------------------------------------------------------------------ refusals
+    // A record command refused, with its message, while no database is open or while the
+    // current one cannot take a write: true then, and the caller does nothing.
+    bool refusedWithoutDatabase(const QString& operation);
+    bool refusedReadOnly(const QString& operation);
+    // The data control is off while a record is edited.
+    void showEditState(bool editing);
+
+private:
+    QWidget* mainWindow_;
+    AppState& state_;
+    const SheetBinder& binder_;
+    SettingsEditors& settings_;
+    Passwords& passwords_;
+    QueryMenus& queryMenus_;
+    BusyDoors busy_;
+    Doors doors_;
+    // Until the databases' code lives here, the main window does the work.
+    class Form1* legacy_ = nullptr;
+    friend class Form1;
+};
+
+}  // namespace talvenor

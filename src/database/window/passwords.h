@@ -1,0 +1,59 @@
+#pragma once
+// The password dialog's side of the main window: the password as the settings hold it, the
+// hand-over of a guarded operation, the start-up's wait and password, and the change of
+// password from 工具.
+#include "record/app_state.h"
+#include "record/window/busy_doors.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace talvenor {
+
+class Form3;
+class SettingsEditors;
+
+class Passwords {
+public:
+    struct Doors {   // what the dialog carries out once the password is given
+        std::function<void()> modifyRecord, deleteRecord;
+        std::function<bool(const QString&, const QString&, const QString&)> createDatabase, useDatabase;
+        std::function<void()> refreshNow;
+    };
+
+    Passwords(QWidget* mainWindow, AppState& state, SettingsEditors& settings, BusyDoors busy, Doors doors);
+    ~Passwords();
+    Passwords(const Passwords&) = delete;
+    Passwords& operator=(const Passwords&) = delete;
+
+    // The password dialog, made at its first use; nullptr while none was made.
+    Form3* form3();
+    Form3* passwordDialog() const;
+    // The user's password: "" when none is set; nothing when the settings cannot be read,
+    // which lets no guarded operation through.
+    std::optional<QString> qidongmima();
+    // With the user's password set, a guarded operation (the dialog's caption names it) is
+    // the dialog's to carry out: true then (also when the password cannot be read, after a
+    // message), and the caller does nothing more.
+    bool handedToPasswordDialog(const QString& caption);
+    // The start-up's wait window and password, with the main window still hidden.
+    void showStartUpDialog();
+    // 工具 > 修改密码(&M).
+    void xiugaimima();
+
+private:
+    QWidget* mainWindow_;
+    AppState& state_;
+    SettingsEditors& settings_;
+    BusyDoors busy_;
+    Doors doors_;
+    // Until the dialog's side lives here, the main window does the work.
+    class Form1* legacy_ = nullptr;
+    friend class Form1;
+};
+
+}  // namespace talvenor

@@ -1,0 +1,68 @@
+#pragma once
+// The three searches of 查询: by formula number, by a product label of the query menu and
+// by a name typed into the name entry; the query menu's label items, which the
+// largest-number pass keeps in step with the database.
+#include "record/app_state.h"
+#include "record/window/busy_doors.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace talvenor {
+
+class DataControl;
+class TextBox;
+class VbLabel;
+
+class QueryMenus {
+public:
+    struct Doors {
+        std::function<DataControl*()> data;                          // the data control of the formula database
+        std::function<bool(const QString&)> refusedWithoutDatabase;  // refuses a search while no database is open
+        std::function<void(int order)> markSortItem;                 // the sort menu's check on an order
+    };
+
+    // Makes the name entry, hidden, in `sheetFrame`.
+    QueryMenus(QWidget* sheetFrame, AppState& state, BusyDoors busy, Doors doors);
+    ~QueryMenus();
+    QueryMenus(const QueryMenus&) = delete;
+    QueryMenus& operator=(const QueryMenus&) = delete;
+
+    // ------------------------------------------------------------------ controls
+    TextBox* Text1() const;                              // the name typed in
+    VbLabel* Label3() const;                             // its prompt
+    const std::array<VbLabel*, 2>& Label2() const;       // (1) the green panel behind them
+    // 0 自 定 义, 1 the separator, 2 on the product labels.
+    const std::vector<QAction*>& chakanmingcheng1() const;
+
+    // ------------------------------------------------------------------ the searches
+    void chakanbianhao_Click();                          // 按配方编号查询(&B)
+    void openNameEntry();                                // 自 定 义: the name entry opens
+    void chakanmingcheng_Click(const QString& label);    // a product label of the query menu
+    void Text1_KeyPress(int& keyAscii);                  // Enter (13) in the name entry
+    // As the query menu opens: the label items made since it last showed join it.
+    void showQueryMenu();
+    // The label items made to match `labels` (ascending).
+    void setQueryMenuLabels(const QStringList& labels);
+    void hideNameEntry();
+    // The query-by-label submenu the main menus made.
+    void useMenu(QMenu* byName);
+
+private:
+    AppState& state_;
+    BusyDoors busy_;
+    Doors doors_;
+    // Until the searches' code lives here, the main window does the work.
+    class Form1* legacy_ = nullptr;
+    friend class Form1;
+};
+
+}  // namespace talvenor

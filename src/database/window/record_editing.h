@@ -1,0 +1,69 @@
+#pragma once
+// The record edit cycle: add, copy, modify and delete a formula, save and cancel, and copy
+// the formula to another database. Every store of a record is one transaction; an append or
+// a store that fails stops its operation with a message and writes nothing into another record.
+#include "record/app_state.h"
+#include "record/window/busy_doors.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace talvenor {
+
+class DatabaseMenus;
+class Passwords;
+class PickLists;
+class Sheet;
+class SheetBinder;
+
+class RecordEditing {
+public:
+    struct Doors {
+        std::function<bool()> formatNumbers;   // the number formatting pass; false when it stopped
+    };
+
+    RecordEditing(QWidget* mainWindow, AppState& state, const SheetBinder& binder, Sheet& sheet, PickLists& pickLists,
+                  DatabaseMenus& databases, Passwords& passwords, BusyDoors busy, Doors doors);
+    ~RecordEditing();
+    RecordEditing(const RecordEditing&) = delete;
+    RecordEditing& operator=(const RecordEditing&) = delete;
+
+    // ------------------------------------------------------------------ the edit menu
+    void beginAdd();
+    void beginCopy();
+    // The copy-to submenu opening: the record is noted, nothing pending, the ticks cleared.
+    void openCopyToMenu();
+    void beginModify();
+    void beginDelete();
+    // 复制到(&D): the sheet's formula as a new record of the database file `database`.
+    void fuzhidao_Click(const QString& database);
+
+    // ------------------------------------------------------------------ save and cancel
+    // 保存记录(&V): false when not stored (answered No, a number that cannot be formatted, a
+    // refused write: the sheet then stays in edit state with every value typed).
+    bool baocun_Click();
+    // 取消记录(&N): false when answered No.
+    bool quxiao_Click();
+    // What the password dialog carries out once the password is given.
+    void modifyRecord();
+    void deleteRecord();
+
+private:
+    QWidget* mainWindow_;
+    AppState& state_;
+    const SheetBinder& binder_;
+    Sheet& sheet_;
+    PickLists& pickLists_;
+    DatabaseMenus& databases_;
+    Passwords& passwords_;
+    BusyDoors busy_;
+    Doors doors_;
+    // Until the cycle's code lives here, the main window does the work.
+    class Form1* legacy_ = nullptr;
+    friend class Form1;
+};
+
+}  // namespace talvenor

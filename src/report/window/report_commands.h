@@ -1,0 +1,54 @@
+#pragma once
+// The two print commands of 文件: the formula report without and with prices, laid out in
+// the report window, which is made at its first use and closes with the main window.
+#include "record/app_state.h"
+
+#include <functional>
+
+class QMainWindow;
+class QWidget;
+
+namespace talvenor {
+
+class DatabaseMenus;
+class PickLists;
+class Sheet;
+class SheetBinder;
+class SheetFormat;
+class wek_dayin;
+
+class ReportCommands {
+public:
+    ReportCommands(QWidget* mainWindow, AppState& state, const SheetBinder& binder, Sheet& sheet, PickLists& pickLists,
+                   SheetFormat& format, DatabaseMenus& databases);
+    ~ReportCommands();
+    ReportCommands(const ReportCommands&) = delete;
+    ReportCommands& operator=(const ReportCommands&) = delete;
+
+    // "打印(&P)": the sheet as the formula report, without prices unless the print mode
+    // asks for them; the print mode is plain after every run.
+    void dayin_Click();
+    // "含价格打印(&D)": the sheet prepared, the print mode set, the report with prices.
+    void hanbeizhudayin_Click();
+    // The report window, made on first use and shown (again) modeless; nullptr, after one
+    // message, when it cannot be made.
+    wek_dayin* showReportWindow();
+    void closeReportWindow();
+    QMainWindow* reportWindow() const;
+    // Makes the report window; tests put their own here to meet one that cannot be made.
+    std::function<wek_dayin*()> makeReportWindow;
+
+private:
+    QWidget* mainWindow_;
+    AppState& state_;
+    const SheetBinder& binder_;
+    Sheet& sheet_;
+    PickLists& pickLists_;
+    SheetFormat& format_;
+    DatabaseMenus& databases_;
+    // Until the commands' code lives here, the main window does the work.
+    class Form1* legacy_ = nullptr;
+    friend class Form1;
+};
+
+}  // namespace talvenor
