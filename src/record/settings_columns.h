@@ -42,6 +42,7 @@ struct SettingsRecord {
 inline constexpr const char* kSettingsCompanyName = "企业名称";       // sheet title, 22 characters
 inline constexpr const char* kSettingsPassword = "启动密码";          // "" = no password asked
 inline constexpr const char* kSettingsDatabaseName = "Form1数据库名称";  // file name of the current database
+inline QString databaseNameSetting() { return QString::fromUtf8(kSettingsDatabaseName); }
 
 inline constexpr int kSettingsColumnCount = 93;
 inline constexpr const char* kSettingsTable = "配方表各项名称";

@@ -1,9 +1,11 @@
 #pragma once
 // The main window: the formula sheet with its boxes, overlay labels, pick lists, panels,
 // menus and timers (Form1Controls, held privately), and the window's state (AppState,
-// without widgets), which the controls display and edit. Its member functions live in the
-// folder of the subsystem they belong to (form1_*.cpp); this header is the one place that
-// names the controls, so every part of the program reaches the sheet by the same names.
+// without widgets), which the controls display and edit. It is made of parts, one for each
+// concern (the sheet, the pick lists, the calculation strip, the database menus, …), each
+// declared in its subsystem's window folder and reached through its accessor here. While the
+// parts' code still lives in the main window, its member functions are defined in the files
+// of the parts they belong to, and each part forwards to them (bridge_<part>.cpp).
 #include "app/window/help_menu.h"
 #include "app/window/lifecycle.h"
 #include "app/window/main_menus.h"
@@ -214,13 +216,39 @@ public:
     // The controls, for the other windows, the binder and the tests.
     Form1Controls& controls() { return *this; }
     const Form1Controls& controls() const { return *this; }
+
+    // ------------------------------------------------------------------ the parts
+    // The sheet's value: read(), write(), writeUndoFields().
+    const SheetBinder& binder() const { return sheetBinder(); }
+    // The window's own widgets that hold the sheet.
+    const MainWindowLayout& layout() const { return layout_; }
+    Sheet& sheet() { return *sheet_; }
+    const Sheet& sheet() const { return *sheet_; }
+    // The pick lists' part (pickLists() still gives the ten lists).
+    PickLists& pickListsPart() { return *pickLists_; }
+    SettingsEditors& settings() { return *settings_; }
+    SheetFormat& sheetFormat() { return *sheetFormat_; }
+    talvenor::LiveSheet& liveSheet() { return *liveSheet_; }
+    talvenor::SheetMouse& sheetMouse() { return *sheetMouse_; }
+    UndoPanel& undo() { return *undo_; }
+    CalculationStrip& calculation() { return *calculation_; }
+    LabPanel& labPanel() { return *labPanel_; }
+    PresetCommands& presets() { return *presets_; }
+    QueryMenus& queryMenus() { return *queryMenus_; }
+    DatabaseMenus& databaseMenus() { return *databaseMenus_; }
+    RecordEditing& recordEditing() { return *recordEditing_; }
+    Passwords& passwords() { return *passwords_; }
+    ReportCommands& reports() { return *reports_; }
+    CombinedQueryCommand& combinedQuery() { return *combinedQuery_; }
+    MainMenus& menus() { return *menus_; }
+    HelpMenu& help() { return *help_; }
+    Lifecycle& lifecycle() { return *lifecycle_; }
     // The windows the main window opened, nullptr while none is: the combined query, the
     // report window, the company-name editor and the password dialog (made at its first use).
     QWidget* queryWindow() const { return queryWindow_; }
     QMainWindow* reportWindow() const { return reportWindow_; }
     class form4* companyNameEditor() const { return form4_; }
     class Form3* passwordDialog() const;
-
 
     // ------------------------------------------------------------------ state
     // The window's state without its widgets; the controls display and edit it.
@@ -229,6 +257,10 @@ public:
 private:
     // The menu items whose captions tell the state: the panels' items and the combined query's.
     void showStateCaptions();
+    // The commands the table gives to one of the two states follow state `k`; the state's
+    // commands and captions as the state is now.
+    void applyEditStateToCommands(bool k);
+    void refreshMenus();
 public:
 
     // ------------------------------------------------------------------ access by name
@@ -252,6 +284,11 @@ public:
     void Form_Click();
     void waikuang_Click();
     void Frame1_Click();
+private:
+    // Hides the ten pick lists in the hide-all order; a list that cannot be hidden ends it,
+    // silently, the lists after it keeping their state.
+    void hidePickListsQuietly();
+public:
     // The calculation strip's background, its options 精确方式 and 固定总量 and its total
     // box: each only closes the pick lists.
     void Check2_Click();
@@ -286,6 +323,12 @@ public:
     bool openDatabase(const QString& path);
     // The initial database beside the program.
     QString initialDatabasePath() const;
+private:
+    // The load's initial database, its columns brought up to date first; the start-up
+    // step's record counter.
+    void showInitialDatabase(const QString& path);
+    void showStartCounter();
+public:
     // The start-up step, run by the refresh at the start of every pass: while the start
     // flag holds "开始" it builds the database menus, opens the current database (falling
     // back to the last one of the menu), writes the record counter and the company name
@@ -307,6 +350,13 @@ public:
 private:
     // The calculation options explained in balloons: Check3, Check2, Frame5, Check4, Check5.
     void attachOptionTooltips();
+    void clearTips();
+    // The strip at the load: the precision's first choice, then the balloons.
+    void stripAtLoad();
+    // The close accepted: every other window closes with the main window.
+    void unload();
+    // The first show ends the start-up.
+    void firstShown();
 public:
 
     // ------------------------------------------------------------------ the sheet's value
@@ -329,9 +379,11 @@ public:
     // Last step of the load: every display label takes its box's text and rectangle.
     void placeOverlayLabels();
 private:
-    // Connects Timer1, Timer4 and the undo buttons to their handlers (once; later calls
-    // do nothing). Called by the constructor.
+    // Makes the grade label and connects Timer1 and Timer4 to their handlers (once; later
+    // calls do nothing).
     void installLiveSheet();
+    // Entering the edit starts a fresh undo history.
+    void noteEditState(bool edit);
 public:
     struct LiveSheetState;                  // the refresh's display labels and cached texts
 private:
@@ -361,6 +413,8 @@ public:
     void Command1_jisuan_Click();   // 停止计算: stop the run
     void quzheng_Click(int index);   // 计算 > 取整: the rounding unit of all (0) or one item
     void Check5_Click();
+    // Double-click on the reviewer's caption: the deviation lines shown or hidden.
+    void toggleDeviations();
 private:
     void stripEdited();   // the strip's controls were edited: the options follow them
     // Lays out and colours the result line Label6, which shows the run's result texts.
@@ -378,6 +432,9 @@ public:
     // Last step of the start-up: connects the key rules, pick lists and keypad to the boxes,
     // reads the start-up password (which loads the settings) and fills the text pick lists.
     void startSheetInput();
+private:
+    void loadSettingsAtStartUp();
+public:
 
     // Key-down handlers of the input boxes, run before the key acts.
 #define TALVENOR_KEYDOWN_ARRAY(name) void name##_KeyDown(int index, int& keyCode, int shift);
@@ -423,11 +480,7 @@ public:
     // ------------------------------------------------------------------ formula databases
     // The database menus, the sort orders, the largest number and the query menu, the three
     // searches, and creating and switching databases (their menu commands are rows of the
-    // command table). installDatabase connects the name entry (once; later calls do
-    // nothing); the constructor calls it. The start-up step is: shujukucaidan(), openCurrentDatabase().
-private:
-    void installDatabase();
-public:
+    // command table). The start-up step is: shujukucaidan(), openCurrentDatabase().
     // Rebuilds 选择数据库(&X) and 复制到(&D) from the database folder; the database the
     // settings name is the disabled item.
     void shujukucaidan();
@@ -476,6 +529,12 @@ public:
     void showQueryMenu();
     // As the database menu opens.
     void showDatabaseMenu();
+private:
+    // The name entry closes; the sort menu's check on sort item `index`; the query menu's
+    // label items made to match `labels` (ascending).
+    void hideNameEntry();
+    void checkSortItem(int index);
+    void setQueryMenuLabels(const QStringList& labels);
 signals:
     // A database is about to be created or switched to: the combined query closes.
     void databaseChanging();
@@ -505,11 +564,7 @@ public:
 
     // ------------------------------------------------------------------ the record edit cycle
     // The edit menu (0 add, 1 copy, 2 the copy-to submenu opened, 3 modify, 5 delete), the
-    // file menu's save and cancel, copy to another database and Esc. installRecordEdit
-    // connects Esc (once; later calls do nothing); the constructor calls it.
-private:
-    void installRecordEdit();
-public:
+    // file menu's save and cancel, copy to another database and Esc.
     void bianji_Click(int index);
     // 保存记录(&V): stores the sheet into the pending record in one transaction, then the
     // table in date order with the stored record current and browse state. False when not
@@ -524,6 +579,10 @@ public:
     void fuzhidao_Click(int index);
     // The main window's key handler: Esc (27) asks a running calculation to stop.
     void Form_KeyPress(int& keyAscii);
+private:
+    // Lets Esc anywhere in the window reach Form_KeyPress (once; later calls do nothing).
+    void installStopKey();
+public:
     // The operations the password dialog carries out once the password is given: edit state
     // on the current record, and the deletion of the current record.
     void modifyRecord();
@@ -545,7 +604,6 @@ private:
     void bindSheetToRecord();
 public:
 
-
     // ------------------------------------------------------------------ printing (formula report)
     // "打印(&P)": lays the sheet out as the formula report in the report window, without
     // prices unless the print mode asks for them; the print mode is empty after every run.
@@ -562,10 +620,6 @@ public:
     class wek_dayin* showReportWindow();
     // Closes the report window with the main window.
     void closeReportWindow();
-private:
-    // Sets the report window's maker (once; later calls do nothing). Called by the constructor.
-    void installReport();
-public:
 
     // ------------------------------------------------------------------ combined query
     // "打开综合查询(&Z)" / "关闭综合查询(&Z)": opens a fresh combined-query window or closes
@@ -575,17 +629,8 @@ public:
     void closeQueryWindow();
     // The combined-query window's unload: the state notes it closed and the caption follows.
     void queryWindowClosed();
-private:
-    // Connects the database change (once). Called by the constructor.
-    void installQuery();
-public:
 
     // ------------------------------------------------------------------ row order, settings editors, presets, lab panel
-private:
-    // Connects the items below to their captions and label-buttons (once; later calls do
-    // nothing); their menu commands are rows of the command table. Called by the constructor.
-    void installSheetAids();
-public:
     // 计算 > 重置: re-orders the raw-material rows (item 0..3) after a question.
     void chongzhi1_Click(int index);
 private:
@@ -602,13 +647,13 @@ public:
     // Double-click on a caption: 30 fills the design contents, 13 shows or hides the result
     // lines; any other index does nothing.
     void Label1_DblClick(int index);
+    void fillDesignContents();
     // 工具 > 进入/关闭配方化验校正: opens or closes the lab-result correction panel Frame1.
     void shejihanliang_Click();
     // The panel's label-buttons 计算, 使用含量, 使用升损, 关闭, and their highlight.
     void Frame1_Command1_Click(int index);
     void Frame1_Command1_MouseMove(int index);
     void Frame1_MouseMove();
-
 
     // ------------------------------------------------------------------ menu bar, label mouse, layout
     // The menu that caption `index` opens.
@@ -624,6 +669,8 @@ private:
     // The right button over a label (by its name, "Lab_n(3)", "Label1(0)") or over the
     // window's or the sheet's background ("Form1", "waikuang") opens 计算 at the pointer.
     void rightButtonMenu(const QString& control, int button, const QPoint& global);
+    // The pop-up the mouse shows a menu with: the sheet mouse's when one was put there.
+    const std::function<void(QMenu*, const QPoint&)>& popupMenuInUse() const;
 public:
     void Label1_Click(int index);
     void Label5_Click(int index);
@@ -643,12 +690,20 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void buildSheet();
-    void buildMenus();
-    void buildPanels();
-    void buildDataControl();
-    void connectHandlers();
     void hideAllPickLists(const char* failureText);
+
+    // What a long step of a part asks of the window: the refresh held, the hourglass.
+    BusyDoors busyDoors();
+    // Each part made with its controls (bridge_<part>.cpp), in the constructor's order;
+    // then each part's controls named by Form1Controls as well, once every part is made.
+#define TALVENOR_FORM1_PARTS(X)                                                                  \
+    X(Sheet) X(PickLists) X(SettingsEditors) X(Passwords) X(SheetFormat) X(LabPanel) X(UndoPanel) \
+    X(CalculationStrip) X(QueryMenus) X(DatabaseMenus) X(RecordEditing) X(PresetCommands)        \
+    X(ReportCommands) X(CombinedQueryCommand) X(HelpMenu) X(MainMenus) X(SheetMouse) X(LiveSheet) \
+    X(Lifecycle)
+#define TALVENOR_FORM1_MAKE(Part) void make##Part(); void alias##Part(); friend class talvenor::Part;
+    TALVENOR_FORM1_PARTS(TALVENOR_FORM1_MAKE)
+#undef TALVENOR_FORM1_MAKE
 
     // The subsystems' parts of the window, each reached by its own window code.
     friend LiveSheetState& liveSheetOf(Form1& form);
@@ -657,27 +712,45 @@ private:
     AppState state_;
     bool quitOnLastWindowAfterStart_ = false;   // run() held the quit back until the first show
     std::shared_ptr<LiveSheetState> live_;
-    std::shared_ptr<UndoState> undo_;
+    std::shared_ptr<UndoState> undoState_;
     std::shared_ptr<Calculation> calc_;
     class Form2* form2_ = nullptr;
     bool settingsFailureReported_ = false;   // the unreadable settings file was named once already
-    bool sheetInputConnected_ = false;
-    bool databaseInstalled_ = false;
+    bool calculationInstalled_ = false;
     // Where a failed sort puts its failure instead of showing it (a switch that tells it its own way).
     std::optional<HandlerFailure>* heldSortFailure_ = nullptr;
     QPointer<class Form3> form3_;
-    bool recordEditInstalled_ = false;
+    bool stopKeyInstalled_ = false;
     QPointer<QMainWindow> reportWindow_;
-    bool reportInstalled_ = false;
     QPointer<QWidget> queryWindow_;
-    bool queryInstalled_ = false;
     class form4* form4_ = nullptr;     // the company-name editor while it is open
-    bool sheetAidsConnected_ = false;
     std::shared_ptr<SheetMouseState> mouse_;
     mutable std::shared_ptr<SheetBinder> binder_;
     std::map<QString, TextBox*> boxes_;
     std::map<QString, VbLabel*> overlays_;
     bool closeAllowed_ = true;
+
+    // The window's own widgets and its parts, in the order they are made.
+    MainWindowLayout layout_;
+    std::unique_ptr<Sheet> sheet_;
+    std::unique_ptr<PickLists> pickLists_;
+    std::unique_ptr<SettingsEditors> settings_;
+    std::unique_ptr<Passwords> passwords_;
+    std::unique_ptr<SheetFormat> sheetFormat_;
+    std::unique_ptr<LabPanel> labPanel_;
+    std::unique_ptr<UndoPanel> undo_;
+    std::unique_ptr<CalculationStrip> calculation_;
+    std::unique_ptr<QueryMenus> queryMenus_;
+    std::unique_ptr<DatabaseMenus> databaseMenus_;
+    std::unique_ptr<RecordEditing> recordEditing_;
+    std::unique_ptr<PresetCommands> presets_;
+    std::unique_ptr<ReportCommands> reports_;
+    std::unique_ptr<CombinedQueryCommand> combinedQuery_;
+    std::unique_ptr<HelpMenu> help_;
+    std::unique_ptr<MainMenus> menus_;
+    std::unique_ptr<talvenor::SheetMouse> sheetMouse_;
+    std::unique_ptr<talvenor::LiveSheet> liveSheet_;
+    std::unique_ptr<Lifecycle> lifecycle_;
 };
 
 }  // namespace talvenor

@@ -138,10 +138,7 @@ std::vector<Form1Command> makeTable()
             continue;
         }
         Form1Command& c = item("paixu_menu", indexed("paixu", i), u8(sorts[i]),
-                               [i](Form1& f) {
-                                   if (!f.refusedWithoutDatabase(QStringLiteral("排序")))
-                                       f.paixu_Click(i);
-                               },
+                               [i](Form1& f) { f.databaseMenus().sortFromMenu(i); },
                                keep);
         c.checkable = true;
         c.checked = i == 2;   // the table is in date order from the start
@@ -239,6 +236,23 @@ const std::vector<Form1Command>& form1Commands()
 {
     static const std::vector<Form1Command> table = makeTable();
     return table;
+}
+
+void Form1::applyEditStateToCommands(bool k)
+{
+    const std::vector<Form1Command>& commands = form1Commands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        using Enabled = Form1Command::Enabled;
+        const Enabled by = commands[i].enabled;
+        if (by == Enabled::EditState || by == Enabled::EditAndRefresh) commandActions[i]->setEnabled(k);
+        else if (by == Enabled::BrowseState) commandActions[i]->setEnabled(!k);
+    }
+}
+
+void Form1::refreshMenus()
+{
+    applyEditStateToCommands(state_.editing);
+    showStateCaptions();
 }
 
 void Form1::showStateCaptions()

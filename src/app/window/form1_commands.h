@@ -2,8 +2,8 @@
 // The main window's commands in one table: its six menus, their submenus and items (the
 // calculation menu is also the sheet's right-button menu). Each row makes its command
 // (name, caption, where it stands), connects it to the handler it runs and says where its
-// Enabled comes from; buildMenus walks the table, and nothing else makes or connects a
-// menu command of the main window.
+// Enabled comes from; the main menus are made by walking the table, and nothing else makes
+// or connects a menu command of the main window.
 #include <QString>
 
 #include <functional>

@@ -47,6 +47,14 @@ struct Form1::LiveSheetState {
 // The live-sheet state of a window, built at the first use.
 Form1::LiveSheetState& liveSheetOf(Form1& form);
 
+// Text boxes, labels, menu items and buttons: written only when the text changes.
+template <class Control>
+void setIfDifferent(Control* control, const QString& text)
+{
+    if (control->text() != text)
+        control->setText(text);
+}
+
 // The sheet's state: edit while a record is being edited (a disabled main window, as under
 // a dialog, does not make the sheet editable).
 bool sheetInEditState(const Form1& form);

@@ -19,8 +19,4 @@ Form1::SheetMouseState& sheetMouseOf(Form1& form);
 // Puts the highlight on the window as the state says.
 void showHighlight(Form1& form);
 
-// Hides the ten pick lists in the hide-all order; a list that cannot be hidden ends it,
-// silently, the lists after it keeping their state.
-void hidePickListsQuietly(Form1& form);
-
 }  // namespace talvenor

@@ -1,5 +1,6 @@
 #pragma once
-// Connections of the sheet's input handlers, made once by Form1::startSheetInput.
+// Connections of the sheet's input handlers, made once at the load (Sheet::connectKeyRules,
+// PickLists::connectLists).
 namespace talvenor {
 
 class Form1;

@@ -94,6 +94,7 @@ private:
     AppState& state_;
     Sheet& sheet_;
     Doors doors_;
+    bool listsConnected_ = false;
     // Until the lists' code lives here, the main window does the work.
     class Form1* legacy_ = nullptr;
     friend class Form1;

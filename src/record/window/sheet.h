@@ -145,6 +145,7 @@ private:
     AppState& state_;
     BusyDoors busy_;
     Doors doors_;
+    bool keyRulesConnected_ = false;
     // Until the sheet's code lives here, the main window does the work.
     class Form1* legacy_ = nullptr;
     friend class Form1;

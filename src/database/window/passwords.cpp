@@ -1,0 +1,92 @@
+// The main window's side of the password dialog: the password as the settings hold it,
+// the hand-over of a guarded operation, the start-up and the change of password.
+#include "app/window/form1.h"
+
+#include "database/window/form3.h"
+#include "database/password_rules.h"
+#include "platform/dialogs.h"
+#include "platform/recordset.h"
+#include "platform/window/ui_data_control.h"
+#include "record/window/form2.h"
+#include "record/handler_guard.h"
+#include "record/settings_columns.h"
+
+#include <QDir>
+
+namespace talvenor {
+
+Passwords::Passwords(QWidget* mainWindow, AppState& state, SettingsEditors& settings, BusyDoors busy, Doors doors)
+    : mainWindow_(mainWindow), state_(state), settings_(settings), busy_(std::move(busy)), doors_(std::move(doors))
+{
+}
+
+Passwords::~Passwords() = default;
+
+namespace {
+
+QString unreadablePassword(Form1& f)
+{
+    return QStringLiteral("不能读取设置数据库中的密码:") + QDir::toNativeSeparators(f.form2()->settingsPath());
+}
+
+}  // namespace
+
+Form3* Form1::form3()
+{
+    if (!form3_)
+        form3_ = new Form3(this);
+    return form3_;
+}
+
+Form3* Form1::passwordDialog() const { return form3_; }
+
+std::optional<QString> Form1::qidongmima()
+{
+    Form2* settings = form2();
+    const Recordset* rs = settings->Data1 ? settings->Data1->recordset() : nullptr;
+    if (!settings->settingsAvailable() || !rs || !rs->hasCurrent())
+        return std::nullopt;
+    try {
+        return rs->value(QString::fromUtf8(kSettingsPassword)).value_or(QString());
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
+bool Form1::handedToPasswordDialog(const QString& caption)
+{
+    const std::optional<QString> password = qidongmima();
+    if (!password) {
+        msgBox(unreadablePassword(*this) + QStringLiteral("\n操作取消!"));
+        return true;
+    }
+    if (password->isEmpty())
+        return false;
+    setEnabled(false);
+    form3()->ask(caption, PasswordPrompt::Password);
+    return true;
+}
+
+void Form1::showStartUpDialog()
+{
+    // Settings that cannot be read have been named by their load: the program goes on with
+    // empty settings, and the guarded operations stay refused while no password can be read.
+    const std::optional<QString> password = qidongmima();
+    form3()->startUp(QString::fromUtf8(!password || password->isEmpty() ? kCaptionStartUpWait : kCaptionStartUp));
+}
+
+void Form1::xiugaimima()
+{
+    runHandler(QStringLiteral("gongju1_Click(Index As Integer)错误,错误号:"), [&] {
+        const std::optional<QString> password = qidongmima();
+        if (!password) {
+            msgBox(unreadablePassword(*this) + QStringLiteral("\n密码没有修改!"));
+            return;
+        }
+        setEnabled(false);
+        form3()->xinmima.clear();
+        form3()->ask(QString::fromUtf8(kCaptionChangePassword), firstChangePrompt(*password));
+    });
+}
+
+}  // namespace talvenor

@@ -1,0 +1,145 @@
+// The display labels of the live sheet: the labels laid over the sheet's boxes, in the order
+// the mirror visits them, their look, the mirror with the cost after loss, and their
+// placement at the end of the load.
+#include "display/window/form1_live_sheet.h"
+
+#include "platform/twips.h"
+#include "record/byte_limits.h"
+#include "record/handler_guard.h"
+#include "record/sheet_layout.h"
+
+#include <QStringList>
+
+#include <initializer_list>
+
+namespace talvenor {
+
+namespace {
+
+// The display labels in the order one mirror tick (and the placement at the end of the
+// load) visits them: a group of arrays goes index by index, every name of the group at
+// one index before the next index.
+std::vector<std::pair<QString, int>> mirrorOrder()
+{
+    std::vector<std::pair<QString, int>> order;
+    const auto single = [&](std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            order.emplace_back(QString::fromLatin1(name), -1);
+    };
+    const auto arrays = [&](std::initializer_list<const char*> names, int last) {
+        for (int i = 0; i <= last; ++i)
+            for (const char* name : names)
+                order.emplace_back(QString::fromLatin1(name), i);
+    };
+    single({"fuhefeimingcheng", "peifangbianhao"});
+    arrays({"mingcheng", "chandi", "huayandanhao", "cunfangweizhi"}, 9);
+    arrays({"shuliang", "n", "p2o5", "k2o", "youjizhi", "h2o", "lvlizi", "qitayangfen", "jiage"}, 10);
+    arrays({"huayan"}, 5);
+    single({"biaon", "biaop2o5", "biaok2o", "biaoyoujizhi"});
+    single({"shejin", "shejip2o5", "shejik2o", "shejiyoujizhi"});
+    single({"shejishengsunlvn", "shejishengsunlvp2o5", "shejishengsunlvk2o", "shejishengsunlvyoujizhi"});
+    single({"shin", "ship2o5", "shik2o", "shiyoujizhi", "shih2o", "shilvlizi", "shiqitayangfen"});
+    single({"chengpinn", "chengpinp2o5", "chengpink2o", "chengpinyoujizhi"});
+    single({"shijiage", "shijiage2"});
+    single({"biaozong", "shejizong", "shejishengsunlvpinjun", "shizong", "chengpinzong"});
+    single({"zhibiao", "nian", "yue", "ri"});
+    return order;
+}
+
+// The look of a display label: blue text on an opaque background, light cyan for the
+// standard contents, the loss rates, the minor input contents and the prices.
+void styleDisplayLabel(VbLabel* label, const QString& field)
+{
+    static const QStringList cyan{QStringLiteral("biaon"),
+                                  QStringLiteral("biaop2o5"),
+                                  QStringLiteral("biaok2o"),
+                                  QStringLiteral("biaoyoujizhi"),
+                                  QStringLiteral("biaozong"),
+                                  QStringLiteral("shejishengsunlvn"),
+                                  QStringLiteral("shejishengsunlvp2o5"),
+                                  QStringLiteral("shejishengsunlvk2o"),
+                                  QStringLiteral("shejishengsunlvyoujizhi"),
+                                  QStringLiteral("shejishengsunlvpinjun"),
+                                  QStringLiteral("shih2o"),
+                                  QStringLiteral("shilvlizi"),
+                                  QStringLiteral("shiqitayangfen"),
+                                  QStringLiteral("shijiage"),
+                                  QStringLiteral("shijiage2")};
+    setForeColor(label, bgr(0xFF0000));
+    setBackColor(label, bgr(cyan.contains(field) ? 0xFFFFC0 : 0xFFFFFF));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (field == QLatin1String("shijiage") || field == QLatin1String("shijiage2"))
+        label->setToolTip(QString::fromUtf8(kCostAfterLossTip));
+}
+
+}  // namespace
+
+namespace {
+
+void buildLiveSheet(Form1& f, Form1::LiveSheetState& live)
+{
+    for (const auto& [field, index] : mirrorOrder()) {
+        TextBox* box = f.box(field, index);
+        VbLabel* label = f.overlay(field, index);
+        if (!box || !label)
+            continue;
+        const int place = sheetTextPlace(field.toStdString(), index);
+        if (place < 0)
+            continue;
+        // A label shows its box's text exactly, never as markup.
+        label->setTextFormat(Qt::PlainText);
+        styleDisplayLabel(label, field);
+        live.labelled.push_back({box, label, std::size_t(place)});
+    }
+
+    for (std::size_t i = 0; i < kBaseLimitBoxCount; ++i) {
+        const ByteBudgetBox& b = kByteBudgetBoxes[i];
+        if (TextBox* t = f.box(QString::fromLatin1(b.field), b.index))
+            live.baseLimits.emplace_back(t, b.baseLimit);
+    }
+    live.editStateSeen = f.databaseMenus().Data1() && sheetInEditState(f);
+}
+
+}  // namespace
+
+Form1::LiveSheetState& liveSheetOf(Form1& form)
+{
+    if (!form.live_) {
+        form.live_ = std::make_shared<Form1::LiveSheetState>();
+        buildLiveSheet(form, *form.live_);
+    }
+    return *form.live_;
+}
+
+void Form1::Timer4_Timer()
+{
+    LiveSheetState& live = liveSheetOf(*this);
+    SheetValue sheet = sheetValue();
+    const std::vector<const QString*> texts = sheetTexts(std::as_const(sheet));
+    for (const LiveSheetState::Labelled& l : live.labelled)
+        skipFailure([&] { setIfDifferent(l.label, *texts[l.place]); });
+    // After the mirror, so the label of the cost shows it one tick later.
+    skipFailure([&] {
+        if (const std::optional<QString> price = priceAfterLoss(sheet.shijiage, sheet.Combo3)) {
+            sheet.shijiage2 = *price;
+            setSheetValue(sheet);
+        }
+    });
+}
+
+void Form1::placeOverlayLabels()
+{
+    LiveSheetState& live = liveSheetOf(*this);
+    const SheetValue sheet = sheetValue();
+    const std::vector<const QString*> texts = sheetTexts(sheet);
+    for (const LiveSheetState::Labelled& l : live.labelled) {
+        skipFailure([&] { setIfDifferent(l.label, *texts[l.place]); });
+        // A label already on its box's top keeps its own rectangle.
+        skipFailure([&] {
+            if (l.label->geometry().top() != l.box->geometry().top())
+                l.label->setGeometry(l.box->geometry());
+        });
+    }
+}
+
+}  // namespace talvenor
