@@ -3,7 +3,8 @@
 monospaced CJK face, in one style:
 
 - Talvenor Mono: the face itself with the line of 宋体: one em high, the typographic
-  ascent and descent of the face, which are the box its Chinese characters are drawn in.
+  ascent and descent of the face, which are the box its Chinese characters are drawn in,
+  and a small gap between the lines of a text of several lines.
   The face's own line is nearly half as high again, for marks the program never shows;
   with it a box of the height the forms give cuts the characters, or holds only small
   ones. Everything but the line and the names is the face's.
@@ -34,17 +35,19 @@ def load_face(face_path, family):
 
 
 def line_of(face):
-    """The one-em line: the face's typographic ascent and descent (descent negative)."""
+    """The one-em line: the face's typographic ascent and descent (descent negative), and
+    the gap between two lines of a text: a tenth of an em, as the face's Chinese
+    characters fill nearly all of their em and would touch those of the next line."""
     os2 = face['OS/2']
-    return os2.sTypoAscender, os2.sTypoDescender
+    return os2.sTypoAscender, os2.sTypoDescender, face['head'].unitsPerEm // 10
 
 
 def make_mono(face, style, out_path):
-    ascent, descent = line_of(face)
+    ascent, descent, gap = line_of(face)
     hhea = face['hhea']
-    hhea.ascent, hhea.descent, hhea.lineGap = ascent, descent, 0
+    hhea.ascent, hhea.descent, hhea.lineGap = ascent, descent, gap
     os2 = face['OS/2']
-    os2.usWinAscent, os2.usWinDescent, os2.sTypoLineGap = ascent, -descent, 0
+    os2.usWinAscent, os2.usWinDescent, os2.sTypoLineGap = ascent, -descent, gap
     os2.fsSelection |= 1 << 7   # the typographic metrics are the line
     family = 'Talvenor Mono'
     for record in face['name'].names:
@@ -117,12 +120,12 @@ def make_zero(face, style, out_path):
     fb.setupCFF(names['psName'], {'FullName': names['familyName'] + ' ' + style},
                 {'.notdef': notdef.getCharString(), 'zero': pen.getCharString(), 'widest': wide.getCharString()}, {})
     fb.setupHorizontalMetrics({'.notdef': (width, 0), 'zero': (width, min(xs)), 'widest': (widest, 0)})
-    ascent, descent = line_of(face)
-    fb.setupHorizontalHeader(ascent=ascent, descent=descent, lineGap=0)
+    ascent, descent, gap = line_of(face)
+    fb.setupHorizontalHeader(ascent=ascent, descent=descent, lineGap=gap)
     fb.setupNameTable(names)
     os2 = face['OS/2']
     fb.setupOS2(sTypoAscender=ascent, sTypoDescender=descent,
-                sTypoLineGap=0, usWinAscent=ascent, usWinDescent=-descent,
+                sTypoLineGap=gap, usWinAscent=ascent, usWinDescent=-descent,
                 fsSelection=os2.fsSelection | 1 << 7, usWeightClass=os2.usWeightClass, xAvgCharWidth=os2.xAvgCharWidth,
                 sxHeight=getattr(os2, 'sxHeight', 0), sCapHeight=getattr(os2, 'sCapHeight', 0),
                 achVendID='TALV', panose=os2.panose)

@@ -156,8 +156,11 @@ inline Placed placeLabel(const QLabel* l)
     } else {
         // Drawn as the style draws an item's text: a carriage return is a blank, a line
         // feed starts a line.
+        // Lines of a fractional height are drawn one below the other: what they need is
+        // measured unrounded and then taken to the nearest pixel.
         const int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0) | Qt::TextShowMnemonic;
-        needed = fm.boundingRect(QRect(0, 0, cr.width(), 1 << 20), flags, p.text).size();
+        const QSizeF exact = QFontMetricsF(l->font()).boundingRect(QRectF(0, 0, cr.width(), 1 << 20), flags, p.text).size();
+        needed = QSize(int(std::ceil(exact.width() - 0.01)), qRound(exact.height()));
         const int lines = int(p.text.count(QLatin1Char('\n'))) + 1;
         if (!l->wordWrap() && lines == 1) needed.setHeight(fm.ascent() + fm.descent());
     }
@@ -312,6 +315,30 @@ inline QString clippedBy(const QWidget* w, QRect rect, const QWidget* window)
     return QString();
 }
 
+// Whether one of two widgets lies under a panel of the other's that paints its background:
+// the lower text is then hidden, as under a pick list or the progress panel, not mixed
+// with the upper one.
+inline bool oneHidesTheOther(const QWidget* a, const QWidget* b)
+{
+    // The children of the widget both lie in, each side's own branch.
+    const auto branch = [](const QWidget* w, const QWidget* common) {
+        std::vector<const QWidget*> chain;
+        for (const QWidget* p = w; p && p != common; p = p->parentWidget()) chain.push_back(p);
+        return chain;
+    };
+    const QWidget* common = a->parentWidget();
+    while (common && !common->isAncestorOf(b)) common = common->parentWidget();
+    if (!common) return false;
+    const std::vector<const QWidget*> ca = branch(a, common), cb = branch(b, common);
+    // The branch whose top is later among the common parent's children is drawn above.
+    const QObjectList& order = common->children();
+    const bool bAbove = order.indexOf(cb.back()) > order.indexOf(ca.back());
+    for (const QWidget* w : bAbove ? cb : ca)
+        if (w->autoFillBackground() || w->testAttribute(Qt::WA_OpaquePaintEvent) || qobject_cast<const QAbstractButton*>(w))
+            return true;
+    return false;
+}
+
 inline Placed place(const QWidget* w)
 {
     if (auto* l = qobject_cast<const QLabel*>(w)) return placeLabel(l);
@@ -347,14 +374,15 @@ inline std::vector<Misfit> misfits(QWidget* window)
             continue;
         }
         text_fit::Placed p = text_fit::place(w);
-        if (p.text.isEmpty()) continue;
+        if (p.text.trimmed().isEmpty()) continue;   // blanks show nothing to cut
         if (p.rect.isValid()) {
             const QString by = text_fit::clippedBy(w, p.rect, window);
             if (!by.isEmpty()) p.why << QStringLiteral("cut off by %1").arg(by);
             // Where it shows on the window, for the texts around it.
             for (const Drawn& d : drawn) {
                 const QRect here(w->mapTo(window, p.rect.topLeft()), p.rect.size());
-                if (d.text != p.text && !d.widget->isAncestorOf(w) && !w->isAncestorOf(d.widget) && here.intersects(d.rect))
+                if (d.text != p.text && !d.widget->isAncestorOf(w) && !w->isAncestorOf(d.widget) &&
+                    here.intersects(d.rect) && !text_fit::oneHidesTheOther(d.widget, w))
                     p.why << QStringLiteral("overlaps %1 (\"%2\")").arg(text_fit::pathOf(d.widget, window), d.text);
             }
             drawn.push_back({w, p.text, QRect(w->mapTo(window, p.rect.topLeft()), p.rect.size())});

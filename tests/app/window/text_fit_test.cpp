@@ -10,6 +10,7 @@
 #include "database/window/form3.h"
 #include "platform/launcher.h"
 #include "platform/window/ui_controls.h"
+#include "platform/window/ui_tooltip.h"
 #include "record/sheet_layout.h"
 #include "record/window/form2.h"
 #include "record/window/form4.h"
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -185,6 +187,51 @@ const State kStates[] = {
          t.c().baocun->trigger();
          TextFitTest::settle();
          return mainWindow(t, "the main window in browse state, every field holding its widest entry");
+     }},
+    {"PickListOpen",
+     [](TextFitTest& t) {
+         t.c().bianji[3]->trigger();
+         QTest::mouseClick(t.c().mingcheng[4], Qt::LeftButton);
+         EXPECT_TRUE(t.c().listmingcheng->isVisible());
+         return mainWindow(t, "the main window with the raw materials' pick list open");
+     }},
+    {"NameQuery",
+     [](TextFitTest& t) {
+         t.c().chakanmingcheng1[0]->trigger();
+         EXPECT_TRUE(t.c().Text1->isVisible());
+         t.c().Text1->setText(QString::fromUtf8(kLongNames).left(4));
+         return mainWindow(t, "the main window asking for a product's name");
+     }},
+    {"BalloonTips",
+     [](TextFitTest& t) {
+         t.c().bianji[3]->trigger();
+         // Each tip of the calculation strip as it shows when the pointer rests on its box.
+         for (const auto& collection : t.c().tishijihe)
+             for (const auto& [name, tip] : collection) {
+                 QWidget* balloon = tip->balloon();
+                 EXPECT_NE(balloon, nullptr) << name.toStdString();
+                 if (!balloon) continue;
+                 balloon->show();
+                 EXPECT_TRUE(everyTextFits(balloon, QStringLiteral("the balloon tip of %1").arg(name)));
+                 balloon->grab().save(testing::screenshotsFolder() + QStringLiteral("/text_fit-BalloonTips-%1.png").arg(name));
+                 balloon->hide();
+             }
+         return mainWindow(t, "the main window in edit state");
+     }},
+    {"ProgressOfALongSearch",
+     [](TextFitTest& t) {
+         // The progress panel, seen at the window's event pumps while the search runs.
+         int seen = 0;
+         QTimer during;
+         QObject::connect(&during, &QTimer::timeout, [&] {
+             if (seen >= 3 || !t.c().Command3->isVisible() || t.c().Label1_jisuan[1]->text().isEmpty()) return;
+             ++seen;
+             EXPECT_TRUE(everyTextFits(&t.program(), QStringLiteral("the main window while a search runs")));
+         });
+         during.start(0);
+         t.longSearch();
+         EXPECT_GT(seen, 0);
+         return std::vector<Look>{};
      }},
     {"SevenItemSearchAtPrecisionFive",
      [](TextFitTest& t) {
@@ -361,6 +408,15 @@ const Fault kFaults[] = {
          label(w, "second", QStringLiteral("示范复合肥"), QRect(40, 12, 80, 17));
      },
      "second", "overlaps"},
+    {"TextHiddenUnderAPanel",
+     [](QWidget* w) {
+         label(w, "below", QStringLiteral("示范复合肥"), QRect(10, 10, 80, 17));
+         auto* panel = new QFrame(w);
+         panel->setAutoFillBackground(true);
+         panel->setGeometry(5, 5, 150, 40);
+         label(panel, "above", QStringLiteral("正在计算"), QRect(5, 5, 80, 17));
+     },
+     "", ""},
     {"TextCutByItsParent",
      [](QWidget* w) {
          auto* panel = new QWidget(w);
