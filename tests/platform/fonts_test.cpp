@@ -79,6 +79,8 @@ TEST(Fonts, TheLineIsOneEmHighAndHoldsTheCharactersWhole)
         const QFontMetricsF d(design), f(sized(QLatin1String(kMonoFamily)));
         EXPECT_NEAR(d.ascent() + d.descent(), 40, 0.01);
         EXPECT_GT(f.ascent() + f.descent(), 55);
+        // The lines of a text of several lines stand a tenth of an em apart.
+        EXPECT_NEAR(d.leading(), 4, 0.01);
 
         // A laid-out line of Chinese characters and digits (the zero from its own font)
         // is that high: no font of the text makes it higher.

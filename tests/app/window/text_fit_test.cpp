@@ -7,8 +7,12 @@
 #include "screenshot.h"
 #include "text_fit.h"
 
+#include "app/startup_rules.h"
+#include "database/database_files.h"
+#include "display/refresh_rules.h"
 #include "database/window/form3.h"
 #include "platform/launcher.h"
+#include "platform/window/ui_data_control.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_tooltip.h"
 #include "record/sheet_layout.h"
@@ -295,6 +299,30 @@ const State kStates[] = {
          d->Text1->setText(QStringLiteral("abcdefghij"));
          TextFitTest::settle();
          return std::vector<Look>{{QStringLiteral("the password dialog"), d}};
+     }},
+    {"StartUpDialogWaiting",
+     [](TextFitTest& t) {
+         // The start-up's wait, as long as the first database load has not ended.
+         t.c().Data1->setCaption(QString::fromUtf8(kReadingDataCaption));
+         t.program().form3()->startUp(QStringLiteral("Talvenor计算-初始化"));
+         return std::vector<Look>{{QStringLiteral("the start-up dialog waiting"), t.program().form3()},
+                                  {QStringLiteral("the main window reading its database"), &t.program()}};
+     }},
+    {"DataControlCaptions",
+     [](TextFitTest& t) {
+         // Every text the record counter shows: the counts of a large database, the error
+         // and the busy texts of the record and database commands.
+         const QString texts[] = {
+             recordCounterText(98764, 98765), startCounterText(98764, 98765), recordCounterErrorText(),
+             QStringLiteral("  正在删除,请稍侯..."), QStringLiteral("  正在保存,请稍侯..."),
+             QStringLiteral("  正在查询,请稍侯..."), QStringLiteral(" 正在复制到,请稍侯..."),
+             QStringLiteral("  正在取消,请稍侯..."), QString::fromUtf8(kReadingDataCaption),
+         };
+         for (const QString& text : texts) {
+             t.c().Data1->setCaption(text);
+             EXPECT_TRUE(everyTextFits(&t.program(), QStringLiteral("the main window, the record counter reading \"%1\"").arg(text)));
+         }
+         return mainWindow(t, "the main window");
      }},
     {"ReportWindow",
      [](TextFitTest& t) {
