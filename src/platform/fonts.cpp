@@ -16,19 +16,23 @@ QFont designFont(const QString& family, double points, bool bold)
     return f;
 }
 
-QFont fontToFit(const QFont& font, int height, int width, const QString& widest)
+QFont largestFitting(const QFont& font, const std::function<bool(const QFont&)>& fits)
 {
-    const auto fits = [&](const QFont& f) {
-        const QFontMetrics m(f);
-        return m.ascent() + m.descent() <= height && (width < 0 || m.horizontalAdvance(widest) <= width);
-    };
     if (fits(font)) return font;
     QFont f = font;
     for (int px = QFontInfo(font).pixelSize() - 1; px > 1; --px) {
         f.setPixelSize(px);
-        if (fits(f)) return f;
+        if (fits(f)) break;
     }
     return f;
+}
+
+QFont fontToFit(const QFont& font, int height, int width, const QString& widest)
+{
+    return largestFitting(font, [&](const QFont& f) {
+        const QFontMetrics m(f);
+        return m.ascent() + m.descent() <= height && (width < 0 || m.horizontalAdvance(widest) <= width);
+    });
 }
 
 bool registerFontSubstitutions(const QString& fontFolder)

@@ -5,7 +5,6 @@
 #include "platform/vkeys.h"
 
 #include <QAbstractScrollArea>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -162,19 +161,13 @@ constexpr int kBoxTextSlack = 2 * 2 + 1;
 QFont labelFit(const QLabel* label, const QFont& font)
 {
     const QRect r = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
-    const auto fits = [&](const QFont& f) {
+    if (label->text().isEmpty()) return font;
+    return largestFitting(font, [&](const QFont& f) {
         const QFontMetrics m(f);
         const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
         const QSize need = m.boundingRect(QRect(0, 0, r.width(), 1 << 20), flags, label->text()).size();
         return need.width() <= r.width() && need.height() <= r.height() && m.ascent() + m.descent() <= r.height();
-    };
-    if (label->text().isEmpty() || fits(font)) return font;
-    QFont f = font;
-    for (int px = QFontInfo(font).pixelSize() - 1; px > 1; --px) {
-        f.setPixelSize(px);
-        if (fits(f)) break;
-    }
-    return f;
+    });
 }
 }  // namespace
 
