@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <optional>
 
 namespace talvenor {
@@ -52,17 +53,20 @@ struct Caption {
     double points = 10.5;
     bool bold = false;
     bool centred = false;
+    std::optional<unsigned> fore = std::nullopt;
 };
 
 VbLabel* makeCaption(QWidget* parent, const Caption& c)
 {
-    VbLabel* l = makeLabel(parent, QString::fromUtf8(c.text), {c.left, c.top, c.width, c.height}, {c.points, c.bold});
+    VbLabel* l = makeLabel(parent, QString::fromUtf8(c.text), {c.left, c.top, c.width, c.height}, {c.points, c.bold, c.fore});
+    if (c.index >= 0) l->setObjectName(QStringLiteral("Label1(%1)").arg(c.index));
     if (c.centred) l->setAlignment(Qt::AlignCenter);
+    fitToLabel(l);
     return l;
 }
 
 // The sheet's fixed texts, then the ": " between the N, P2O5 and K2O boxes of the five
-// content rows and last the title, which shows the company name.
+// content rows and last the title, which shows the company name in red.
 const Caption kCaptions[] = {
     {1, "复混肥名称:", 360, 990, 1400},     {2, "编号:", 12480, 990, 600},
     {3, " 原料名称", 360, 1380, 1035},      {4, "产  地", 1500, 1380, 855},
@@ -94,21 +98,22 @@ const Caption kCaptions[] = {
     {31, ": ", 3300, 6600, 240, 195},       {32, ": ", 4080, 6600, 240, 195},
     {52, ": ", 3300, 6960, 240, 195},       {53, ": ", 4080, 6960, 240, 195},
     {54, ": ", 3300, 7680, 240, 195},       {56, ": ", 4080, 7680, 240, 195},
-    {0, "", 3000, 120, 9600, 480, 18, true, true},
+    {0, "", 3000, 120, 9600, 480, 18, false, true, 0xFF},
 };
 
 // The light green of the pick lists and the name prompt.
 constexpr unsigned kGreen = 0xC0FFC0;
 
 // Every box of the sheet's layout with its overlay label. The labels come first, so the
-// boxes lie above them when shown.
+// boxes lie above them when shown. A box too small for the design font takes a smaller
+// size at which its characters and its widest entry fit; its label shows the same font, so
+// the sheet reads the same in both states.
 void makeSheetBoxes(QWidget* sheet, std::map<QString, TextBox*>& boxes, std::map<QString, VbLabel*>& overlays)
 {
     const QFont boxFont = designFont(kSongti, 10.5);
     for (const SheetBox& b : sheetBoxes()) {
         auto* lab = new VbLabel(QString(), sheet);
         lab->setObjectName("Lab_" + boxName(b.field, b.index));
-        lab->setFont(boxFont);
         placeTwips(lab, b.left, b.top, b.width, b.height);
         overlays[boxName(b.field, b.index)] = lab;
     }
@@ -120,6 +125,8 @@ void makeSheetBoxes(QWidget* sheet, std::map<QString, TextBox*>& boxes, std::map
         t->setTextMargins(0, 0, 0, 0);
         t->setFrameStyleSheet(kBoxFrame);
         placeTwips(t, b.left, b.top, b.width, b.height);
+        fitToBox(t, b.chars);
+        overlays[boxName(b.field, b.index)]->setFont(t->font());
         t->setVisible(false);
         t->setEnabled(false);
         boxes[boxName(b.field, b.index)] = t;
@@ -242,6 +249,9 @@ TextBox* makePanelBox(QWidget* panel, const PanelBox& b)
     t->setCharLimit(b.chars);
     t->setFrameStyleSheet(kBoxFrame);
     placeTwips(t, kLabPanelColumnLeft[b.column], b.top, b.width, 255);
+    // A box with a first text is as wide as that text (the organic matter's margin is
+    // narrower than its limit); the others as their limit.
+    fitToBox(t, *b.text ? int(QString::fromUtf8(b.text).size()) : b.chars);
     if (*b.text) t->setText(QString::fromUtf8(b.text));
     if (!b.typed) t->setEnabled(false);
     return t;
@@ -255,10 +265,18 @@ struct LabelButton {
 };
 const LabelButton kLabPanelButtons[] = {{"计算", true}, {"使用含量", false}, {"使用升损", false}, {"关闭", true}};
 
-// The remarks panel with its box (laid over the lab-correction panel at start-up).
+// The remarks panel with its box (laid over the lab-correction panel at start-up). Its
+// caption, in the form's font, stands in the frame's top edge above the box, which begins
+// one line of that font below the frame's top; the frame line runs through its middle.
 VbFrame* makeRemarksPanel(QWidget* sheet, MemoBox*& text)
 {
     auto* frame = new VbFrame(QStringLiteral("备注内容"), sheet);
+    frame->setObjectName(QStringLiteral("Frame2"));
+    frame->setFont(designFont(kSongti, 9));
+    frame->setStyleSheet(QStringLiteral(
+        "QGroupBox#Frame2 { border: 1px solid #a0a0a0; border-radius: 2px; margin-top: 6px; }"
+        " QGroupBox#Frame2::title { subcontrol-origin: border; subcontrol-position: top left;"
+        " left: 6px; top: -6px; padding: 0px 1px; }"));
     placeTwips(frame, 8940, 2100, 4635, 2535);
     text = new MemoBox(frame);
     text->setObjectName(QStringLiteral("beizhu_Text"));
@@ -286,18 +304,23 @@ VbFrame* makeUndoPanel(QWidget* sheet, std::array<VbButton*, 2>& buttons, VbLabe
     return frame;
 }
 
+// The size of the result texts.
+constexpr double kResultPoints = 9;
+
 // The results of the last calculation, hidden until one ran (the first label names them),
 // and the three deviation lines.
 void makeResultLines(QWidget* sheet, std::array<VbLabel*, 8>& results, std::array<VbLabel*, 3>& deviations)
 {
     for (int i = 0; i < 8; ++i) {
         results[i] = makeLabel(sheet, i == 0 ? QStringLiteral("结果") : QString(), {3480 + 1000 * i, 8400, 900, 180},
-                               {.points = 9, .fore = i == 0 ? 0x6400u : 0x8000u});
+                               {.points = kResultPoints, .fore = i == 0 ? 0x6400u : 0x8000u});
+        results[i]->setObjectName(QStringLiteral("Label6(%1)").arg(i));
         results[i]->setVisible(false);
     }
     for (int i = 0; i < 3; ++i) {
         deviations[i] = makeLabel(sheet, QStringLiteral("误差:"), {240 + 4500 * i, 9525, 4290, 495},
-                                  {.points = 9, .fore = i == 2 ? 0xC0u : 0xFF0000u});
+                                  {.points = kResultPoints, .fore = i == 2 ? 0xC0u : 0xFF0000u});
+        deviations[i]->setObjectName(QStringLiteral("wucha(%1)").arg(i));
         deviations[i]->setWordWrap(true);
         deviations[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
@@ -341,6 +364,7 @@ void makeNameEntry(QWidget* sheet, VbLabel*& panel, VbLabel*& prompt, TextBox*& 
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent)
 {
+    setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Talvenor"));
     // The window's free area around the sheet: a click there is Form_Click. The
     // borderless look is given by name, so the panels inside keep their frames. It is the
@@ -519,6 +543,32 @@ void Form1::buildPanels()
     makeResultLines(waikuang, Label6, wucha);
     Command3 = makeProgressPanel(waikuang, Picture1_jisuan, Label1_jisuan, Command1_jisuan);
     makeNameEntry(waikuang, Label2[1], Label3, Text1);
+}
+
+void Form1::showTitle(const QString& name)
+{
+    // The title's label begins left of the menu bar's right end: a name too long to stand
+    // centred right of the bar at the title's size takes a smaller size of the same face.
+    VbLabel* title = Label1[0];
+    title->setText(name);
+    const Caption& design = *std::find_if(std::begin(kCaptions), std::end(kCaptions), [](const Caption& c) { return c.index == 0; });
+    const QRect r = title->geometry();
+    int bar = r.left();
+    for (VbLabel* l : Lab_caidan)
+        if (l && l->geometry().intersects(r)) bar = std::max(bar, l->geometry().right() + 1);
+    const int clear = 2 * std::min(r.center().x() - bar, r.right() - r.center().x());
+    title->setFont(fontToFit(designFont(kSongti, design.points, design.bold), r.height(), clear, name));
+}
+
+void Form1::showResultLines(const std::array<QString, 3>& lines)
+{
+    // A line breaks where its text does and, when it is longer than the label is wide,
+    // between its words; the counts of a long search make it so, and the price at its end
+    // must still be seen.
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        wucha[j]->setText(lines[j]);
+        fitToLabel(wucha[j], designFont(kSongti, kResultPoints));
+    }
 }
 
 void Form1::buildMenus()

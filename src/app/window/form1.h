@@ -306,6 +306,10 @@ public:
     void chengxukaishi();
     // The company name as the sheet's title, which the reports and the combined query take.
     void setCompanyName(const QString& name);
+private:
+    // Shows the title, centred over the sheet and whole right of the menu bar.
+    void showTitle(const QString& name);
+public:
     // Sizes and places the window for a primary screen `screenWidth` pixels wide with the
     // `available` area for windows (see startGeometry).
     void sizeToScreen(int screenWidth, const QRect& available);
@@ -373,6 +377,9 @@ public:
     void Command1_jisuan_Click();   // 停止计算: stop the run
     void quzheng_Click(int index);   // 计算 > 取整: the rounding unit of all (0) or one item
     void Check5_Click();
+    // Shows the run's three result lines in wucha(0..2), each whole in its label: at the
+    // labels' size, or smaller when a line needs more room.
+    void showResultLines(const std::array<QString, 3>& lines);
 private:
     void stripEdited();   // the strip's controls were edited: the options follow them
     // Lays out and colours the result line Label6, which shows the run's result texts.

@@ -131,7 +131,7 @@ void Form1::showEvent(QShowEvent* e)
 void Form1::setCompanyName(const QString& name)
 {
     state_.companyName = name;
-    Label1[0]->setText(name);
+    showTitle(name);
 }
 
 void Form1::chengxukaishi()
