@@ -210,7 +210,7 @@ TEST(CheapestRoundedMix, IsTheCheapestOfEveryMixOnTheUnitsThatMeets)
 {
     PlantSheets sheets(31);
     int compared = 0, found = 0;
-    for (int i = 0; i < 400 && found < 12; ++i) {
+    for (int i = 0; i < 400 && found < 30; ++i) {
         const SheetInput in = sheets.next();
         int items = 0;
         for (int r = 0; r < 10; ++r)
@@ -256,7 +256,7 @@ TEST(CheapestRoundedMix, IsTheCheapestOfEveryMixOnTheUnitsThatMeets)
         EXPECT_FALSE(cheaper.found);
         EXPECT_TRUE(cheaper.complete);
     }
-    EXPECT_EQ(found, 12);
+    EXPECT_EQ(found, 30);
     EXPECT_GE(compared, found);
 }
 
