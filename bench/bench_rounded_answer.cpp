@@ -6,27 +6,28 @@
 //
 //   bench_rounded_answer [sheets [seed [only]]]   (default 3000 sheets, seed 31)
 //
-// With `only`, the sheet of that number alone is run, for every unit, and the solver's
-// log of its last run is left in the folder printed, and the sheet is printed as a case
-// file of tests/calculation/cases/ takes it, with both answers. UNIT=<unit> runs that unit alone;
+// With `only`, the sheet of that number alone is run, for every unit: the solver's log of
+// its last run is left in the folder printed, and the sheet is printed with both answers as
+// a case file of tests/calculation/cases/ takes it. UNIT=<unit> runs that unit alone;
 // REPEAT=<k> times every solver run k times and keeps the shortest (default 1);
 // BEFORE=1 also runs each sheet without the search for the cheapest rounded mix, to count
 // the sheets on which the linear optimum's rounded neighbourhood alone misses.
 //
 // Columns, per unit: the sheets run; those where the grid search's rounded answer meets
-// the tolerances; among them, those where the solver's does not ("misses"); those where
+// the tolerances; among them, those where the solver's does not ("misses") and those where
 // the solver's costs more than 0.5 % above the grid search's ("dearer"); the median and
 // largest ratio of the solver's price to the grid search's where both meet; the median and
 // largest time of the whole solver run per sheet ("ms"), and its processor time, the
-// solver's processes included ("cpu"), which a busy machine lengthens far less; with
-// the sheets on which the price model itself has no answer ("no answer"); the answers that
-// meet the tolerances but that the search for the cheapest rounded mix, asked for a cheaper
-// one, cannot prove the cheapest within its branches ("unproven"), with the largest share by
+// solver's processes included ("cpu"), which a busy machine lengthens far less; the sheets
+// on which the price model itself has no answer ("no answer"); the answers that meet the
+// tolerances but that the search for the cheapest rounded mix, asked for a cheaper one,
+// cannot prove the cheapest within its branches ("unproven"), with the largest share by
 // which a cheaper mix might still undercut one ("gap %"); with BEFORE=1 the misses without
-// the search ("misses bf"). Then the sheets worth keeping as
-// cases: every miss and every dearer answer, the sheets that meet only by the search where
-// the price model has no answer, and the slowest sheets and those where the
-// solver's price is furthest above the grid search's.
+// the search ("misses bf"). Then the sheets worth keeping as cases: every miss and every
+// dearer answer, the answers not proven the cheapest, the sheets where the price model has
+// no answer and the grid search meets, with BEFORE=1 those where the linear optimum's
+// rounding alone misses or costs more than 0.5 % above the grid search's, and the slowest
+// sheets and those where the solver's price is furthest above the grid search's.
 //
 // The models are read from beside the executable (the build copies them there).
 #include "../tests/calculation/plant_sheets.h"
@@ -95,6 +96,18 @@ std::string describeSheet(const SheetInput& in)
     return s + " " + std::to_string(items);
 }
 
+// The sheets worth keeping as cases, one line each, printed at the end.
+struct Keep {
+    std::vector<std::string> lines;
+    template <class... Args>
+    void operator()(const char* format, Args... args)
+    {
+        char line[256];
+        std::snprintf(line, sizeof line, format, args...);
+        lines.push_back(line);
+    }
+};
+
 // The sheet as a case file of tests/calculation/cases/ takes it, the outside solver on.
 std::string caseText(const SheetInput& in, double unit)
 {
@@ -151,7 +164,7 @@ int main(int argc, char** argv)
     std::printf("%5s %6s %10s %7s %7s %10s %10s %8s %8s %8s %8s %10s %9s %8s %10s\n", "unit", "sheets",
                 "grid meets", "misses", "dearer", "ratio med", "ratio max", "ms med", "ms max", "cpu med", "cpu max",
                 "no answer", "unproven", "gap %", before ? "misses bf" : "");
-    std::vector<std::string> keep;
+    Keep keep;
     for (double unit : units) {
         PlantSheets gen(seed);
         int run = 0, gridMeets = 0, misses = 0, dearer = 0, missesBefore = 0, unanswered = 0, unproven = 0;
@@ -186,11 +199,9 @@ int main(int argc, char** argv)
                     const double below = proof.found ? solver.price / proof.scored.price - 1
                                                      : solver.price / proof.lowestPrice - 1;
                     gap = std::max(gap, below);
-                    char line[256];
-                    std::snprintf(line, sizeof line, "unit %g sheet %d: %s, %.4f %% (%s)", unit, i,
+                    keep("unit %g sheet %d: %s, %.4f %% (%s)", unit, i,
                                   proof.found ? "a cheaper mix than the answer meets" : "the answer not proven the cheapest within",
                                   100 * below, describeSheet(in).c_str());
-                    keep.push_back(line);
                 }
             }
             if (only >= 0)
@@ -201,33 +212,26 @@ int main(int argc, char** argv)
                 continue;
             ++gridMeets;
             if (!solver.priceModelAnswered) {
-                char line[256];
-                std::snprintf(line, sizeof line, "unit %g sheet %d: the price model has no answer, the grid search meets (%s)",
+                keep("unit %g sheet %d: the price model has no answer, the grid search meets (%s)",
                               unit, i, describeSheet(in).c_str());
-                keep.push_back(line);
             }
             if (before) {
                 searchRoundedAnswer = false;
                 const PriceAnswer linear = priceAnswer(in, unit, true, models, program.path());
                 searchRoundedAnswer = true;
-                char line[256];
                 if (!linear.meets) {
                     ++missesBefore;
-                    std::snprintf(line, sizeof line, "unit %g sheet %d: the linear optimum's rounding alone misses (%s)",
+                    keep("unit %g sheet %d: the linear optimum's rounding alone misses (%s)",
                                   unit, i, describeSheet(in).c_str());
-                    keep.push_back(line);
                 } else if (linear.price > grid.price * 1.005) {
-                    std::snprintf(line, sizeof line, "unit %g sheet %d: the linear optimum's rounding alone %+.2f %% (%s)",
+                    keep("unit %g sheet %d: the linear optimum's rounding alone %+.2f %% (%s)",
                                   unit, i, 100 * (linear.price / grid.price - 1), describeSheet(in).c_str());
-                    keep.push_back(line);
                 }
             }
-            char line[256];
             if (!solver.meets) {
                 ++misses;
-                std::snprintf(line, sizeof line, "unit %g sheet %d: the solver misses where the grid search meets (%s)",
+                keep("unit %g sheet %d: the solver misses where the grid search meets (%s)",
                               unit, i, describeSheet(in).c_str());
-                keep.push_back(line);
                 continue;
             }
             const double r = solver.price / grid.price;
@@ -235,9 +239,8 @@ int main(int argc, char** argv)
             dear.push_back({i, r, describeSheet(in)});
             if (r > 1.005) {
                 ++dearer;
-                std::snprintf(line, sizeof line, "unit %g sheet %d: solver %.2f, grid %.2f (%+.2f %%) (%s)", unit, i,
+                keep("unit %g sheet %d: solver %.2f, grid %.2f (%+.2f %%) (%s)", unit, i,
                               solver.price, grid.price, 100 * (r - 1), describeSheet(in).c_str());
-                keep.push_back(line);
             }
         }
         std::printf("%5g %6d %10d %7d %7d %10.4f %10.4f %8.2f %8.2f %8.2f %8.2f", unit, run, gridMeets, misses, dearer,
@@ -249,19 +252,15 @@ int main(int argc, char** argv)
         std::printf("\n");
         std::fflush(stdout);
         for (const Sheet& s : top(slow, 3)) {
-            char line[256];
-            std::snprintf(line, sizeof line, "unit %g sheet %d: slow, %.1f ms (%s)", unit, s.index, s.value, s.what.c_str());
-            keep.push_back(line);
+            keep("unit %g sheet %d: slow, %.1f ms (%s)", unit, s.index, s.value, s.what.c_str());
         }
         for (const Sheet& s : top(dear, 3)) {
-            char line[256];
-            std::snprintf(line, sizeof line, "unit %g sheet %d: price ratio to the grid search's %.4f (%s)", unit,
+            keep("unit %g sheet %d: price ratio to the grid search's %.4f (%s)", unit,
                           s.index, s.value, s.what.c_str());
-            keep.push_back(line);
         }
     }
     std::printf("\nsheets worth keeping as cases:\n");
-    for (const std::string& line : keep)
+    for (const std::string& line : keep.lines)
         std::printf("  %s\n", line.c_str());
     return 0;
 }

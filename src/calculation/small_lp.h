@@ -46,9 +46,9 @@ private:
     // Variables 0 .. n - 1 are the programme's, n + i the slack of row i.
     struct Tableau {
         int m = 0, n = 0;
-        std::array<std::array<double, kMaxVariables + 2>, kMaxRows + 2> t;
-        std::array<int, kMaxRows> basic;
-        std::array<int, kMaxVariables + 1> nonbasic;
+        std::array<std::array<double, kMaxVariables + 2>, kMaxRows + 2> t{};
+        std::array<int, kMaxRows> basic{};
+        std::array<int, kMaxVariables + 1> nonbasic{};
 
         void pivot(int r, int s);
         enum class Run { Done, Unbounded, Infeasible, OutOfPivots };
@@ -59,8 +59,8 @@ private:
 
     int n_ = 0;
     int m_ = 0;
-    std::array<std::array<double, kMaxVariables>, kMaxRows> g_;
-    std::array<double, kMaxRows> h_;
+    std::array<std::array<double, kMaxVariables>, kMaxRows> g_{};
+    std::array<double, kMaxRows> h_{};
     std::array<double, kMaxVariables> c_{};
     bool optimal_ = false;  // tab_ holds an optimal tableau of the rows so far
     Tableau tab_;

@@ -44,13 +44,14 @@ struct SolverOutcome {
 
 // One solver run: environment, log "lingo.log" in a fresh private temporary folder (see
 // solverLogPath()), the cells, the script naming "lng_jiage.lng" (mode "新版价格") or
-// "lng_yangfen.lng" (the other modes) in modelDir or else programDir, then
-// the answer: the price model's is Accepted with status 0 or 6 and otherwise a Fallback; the nutrient model's is Accepted with status 0, 4 or 6 (it has found a mix) and
-// otherwise a Failure, as is every failure of the library (the model file missing or
-// not running included; a model name that holds a pipe, a device or a folder adds a line
-// naming it). An answer that would be Accepted is a Failure all the same when
-// an amount is not finite, below 0 or above its item's bound (slots 45 .. 51). The log is
-// closed and the environment deleted on every path.
+// "lng_yangfen.lng" (the other modes) in modelDir or else programDir, then the answer:
+// the price model's is Accepted with status 0 or 6 and otherwise a Fallback; the nutrient
+// model's is Accepted with status 0, 4 or 6 (it has found a mix) and otherwise a Failure,
+// as is every failure of the library (the model file missing or not running included; a
+// model name that holds a pipe, a device or a folder adds a line naming it). An answer
+// that would be Accepted is a Failure all the same when an amount is not finite, below 0
+// or above its item's bound (slots 45 .. 51). The log is closed and the environment
+// deleted on every path.
 // Expects n in 1..7. Throws vb::Error when a design loss-rate text is not a number,
 // before the library is called.
 SolverOutcome runOutsideSolver(const SolverInput& in);
