@@ -35,7 +35,7 @@ struct CheapestRoundedMix {
 // milliseconds. Searches at units of 5 and more end far below it on plant sheets; at units
 // of 1 or 2, cheap mixes can lie so close together that proving one the cheapest takes
 // longer, and the mix found is then within a few hundredths of a percent of the cheapest.
-inline constexpr std::int64_t kRoundedMixBranchLimit = 50000;
+inline constexpr std::int64_t kRoundedMixBranchLimit = 30000;
 
 // Searches the mixes for the cheapest that meets the tolerances, and cheaper than
 // `cheaperThan` (a price per ton; infinity takes any that meets). `real` is the run's
