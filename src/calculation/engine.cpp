@@ -1,5 +1,7 @@
 #include "calculation/engine.h"
 
+#include "calculation/cheapest_rounded_mix.h"
+
 #include "display/derived_values.h"
 #include "platform/vbnum.h"
 
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <limits>
 
 namespace talvenor::calc {
 
@@ -51,44 +54,6 @@ void besideTheRun(F&& call)
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 
-// The rounding the integer programme is to respect: each item a whole number of its
-// units, except the last with a fixed total, which takes the rest. False when no item is
-// rounded.
-bool withRoundingSteps(SolverInput& in, const std::array<float, 7>& unit, bool fixedTotal)
-{
-    bool any = false;
-    for (int k = 0; k < in.n; ++k) {
-        const bool rounded = !(fixedTotal && k == in.n - 1);
-        in.step[static_cast<std::size_t>(k)] = rounded ? unit[static_cast<std::size_t>(k)] : 0.0;
-        any = any || rounded;
-    }
-    return any;
-}
-
-// The batch totals per 1000 of product that the grid search's answer reaches with a free
-// total: its grid points lie between 900 and 1080 per 1000, and the rounding search then
-// moves each item up to h of its units either way, the total with them. The models keep
-// to 900 .. 1100, so a mix that meets only where the rounding has carried the batch
-// further is out of their reach; solved again over this range they find it too. False
-// with a fixed total (which stays 1000) or a unit that is not a whole number of at least 1.
-bool withRoundingReach(SolverInput& in, int halfWidth, const std::array<float, 7>& unit)
-{
-    if (in.fixedTotal || !(in.total > 0))
-        return false;
-    double units = 0;
-    for (int k = 0; k < in.n; ++k) {
-        if (!(unit[static_cast<std::size_t>(k)] >= 1))
-            return false;
-        units += unit[static_cast<std::size_t>(k)];
-    }
-    const double reach = 1000.0 / in.total * halfWidth * units;
-    in.lowestTotal = std::max(0.0, 900.0 - reach);
-    in.highestTotal = std::max(1100.0, 1080.0 + reach);
-    return true;
-}
-
-bool widened(const SolverInput& in) { return in.highestTotal > 0; }
-
 // The rounded amounts y as the scoring judges them.
 Candidate scoredOnceRounded(const ScoreSetup& real, const std::array<float, 7>& y)
 {
@@ -97,60 +62,22 @@ Candidate scoredOnceRounded(const ScoreSetup& real, const std::array<float, 7>& 
     return c;
 }
 
-// The price model's answer once rounded: when its rounded amounts miss the tolerances, or
-// cost more than `dearerBy` above the linear optimum's price, the search goes on with the
-// integer programme on the rounding units, and the rounding search around its answer
-// selects the cheapest mix there that meets them. That mix is taken when it meets and the
-// first answer does not, or when both meet and it is cheaper; otherwise the first answer
-// stays, with the run's counters and result lines as it left them. When no mix meets
-// within the models' total range, the integer programme is solved once more over the
-// totals the grid search's rounding reaches.
-void searchOnToMeet(const SolverInput& linear, const std::array<double, 7>& linearX,
-                    const RoundingPlan& plan, const ScoreSetup& real, float r, RunLines& lines,
-                    Scorer& scorer, Pump& pump,
-                    const std::function<SolverOutcome(const SolverInput&)>& solver,
+// The price model's answer once rounded, against the cheapest mix on the rounding units
+// that meets the tolerances: when there is one cheaper than the rounded answer (or the
+// rounded answer misses them), the rounding search runs again around it and selects it,
+// or a mix as cheap, from its window. Otherwise the rounded answer stays, with the run's
+// counters and result lines as it left them.
+void goOnToTheCheapestRoundedMix(const RoundingPlan& plan, const ScoreSetup& real, float total, Scorer& scorer, Pump& pump,
                     std::array<float, 7>& y)
 {
-    SolverInput stepped = linear;
-    if (!withRoundingSteps(stepped, plan.unit, plan.fixedTotal))
-        return;
-    // The linear optimum's price per unit of product.
-    const double scale = 1000.0 / linear.total;
-    double amount = scale * linear.amount10;
-    double cost = scale * linear.price10;
-    for (std::size_t k = 0; k < 7; ++k) {
-        amount += linearX[k];
-        cost += linearX[k] * (static_cast<int>(k) < linear.n ? linear.price[k] : 0.0);
-    }
-    const double linearPrice = amount > 0 ? cost / amount : 0.0;
-
     const Candidate first = scoredOnceRounded(real, y);
-    if (first.meets && !(static_cast<double>(first.price) > linearPrice * (1 + dearerBy)))
+    const double cheaperThan = first.meets ? static_cast<double>(first.price) : std::numeric_limits<double>::infinity();
+    const CheapestRoundedMix cheapest = cheapestRoundedMix(real, plan, total, pump, cheaperThan);
+    if (!cheapest.found)
         return;
-    // With a free total the integer programme keeps to the linear optimum's price.
-    stepped.referencePrice = linearPrice;
-    const RunLines linesBefore = lines;
-    const std::array<float, 7> yBefore = y;
-    for (;;) {
-        const SolverOutcome out = solver(stepped);
-        std::feclearexcept(FE_ALL_EXCEPT);
-        pump.now();
-        if (out.kind == SolverOutcome::Kind::Accepted) {
-            std::array<float, 7> x{};
-            for (std::size_t k = 0; k < 7; ++k)
-                x[k] = vb::CSng(out.x[k]) / r;
-            scorer.begin(real);
-            roundingSearch(plan, x, scorer, y);
-            checkArithmetic();
-            const Candidate second = scoredOnceRounded(real, y);
-            if (second.meets && (!first.meets || second.price < first.price))
-                return;
-        }
-        lines = linesBefore;
-        y = yBefore;
-        if (first.meets || widened(stepped) || !withRoundingReach(stepped, plan.halfWidth, plan.unit))
-            return;
-    }
+    scorer.begin(real);
+    roundingSearch(plan, cheapest.amounts, scorer, y);
+    checkArithmetic();
 }
 
 // The rows ticked for the calculation, at most seven, into `item`; returns their number.
@@ -269,21 +196,6 @@ SolverInput solverInput(const SheetInput& in, const Prepared& prep, float total,
     return si;
 }
 
-// The rounding search's plan: whole units of each item, each unit at least 1.
-RoundingPlan roundingPlan(const SheetInput& in, const Prepared& prep, float total)
-{
-    RoundingPlan plan;
-    plan.n = prep.n;
-    plan.halfWidth = prep.halfWidth;
-    plan.unit = prep.unit;
-    for (int k = 0; k < prep.n; ++k)
-        if (!(prep.unit[k] >= 1))
-            throw vb::Error(vb::kInvalidCall);
-    plan.fixedTotal = in.check3 != 0;
-    plan.freeTotal = total - prep.rows.amount[10];
-    return plan;
-}
-
 // The method of a run: the grid search unless the new version is on, else the price model
 // with price priority (or the nutrient model it fell back to), the nutrient model without.
 QString methodOf(const SheetInput& in, const QString& modeBefore)
@@ -358,6 +270,13 @@ public:
 private:
     Next solveByModel(RunResult& res);
     void searchGrid(RunResult& res);
+    // The scoring copy with the scale 1: amounts in real units, as the rounding scores them.
+    ScoreSetup realSetup() const
+    {
+        ScoreSetup real = prep_.setup;
+        real.r = 1;
+        return real;
+    }
 
     const SheetInput& in_;
     RunHooks& hooks_;
@@ -369,8 +288,7 @@ private:
     RunLines lines_;
     Scorer scorer_;
     std::array<float, 7> x_{};         // the amounts found, per 1000 then real
-    SolverInput solverIn_;             // what the solver was last given
-    std::array<double, 7> solverX_{};  // the solver's answer
+    bool searchedToTheCheapest_ = false;  // the amounts are the cheapest rounded mix already
 };
 
 RunSteps::RunSteps(const SheetInput& in, RunHooks& hooks, float total, const QString& modeBefore)
@@ -405,20 +323,13 @@ RunSteps::Next RunSteps::round(RunResult& res)
     besideTheRun([&] { hooks_.progress(QStringLiteral("计算完毕,正在进行取整...")); });
     pump_.now();
     const RoundingPlan plan = roundingPlan(in_, prep_, total_);
-    ScoreSetup real = prep_.setup;
-    real.r = 1;
+    const ScoreSetup real = realSetup();
     scorer_.begin(real);
     std::array<float, 7> y{};
     roundingSearch(plan, x_, scorer_, y);
     checkArithmetic();
-    if (mode_ == kModePrice && searchRoundedAnswer) {
-        searchOnToMeet(solverIn_, solverX_, plan, real, prep_.r, lines_, scorer_, pump_, in_.solver, y);
-        // A price answer found only over the wider range that still misses once
-        // rounded gives way to the nutrient model, as the price model's failure
-        // within its own range always has.
-        if (widened(solverIn_) && !scoredOnceRounded(real, y).meets)
-            return Next::FallBack;
-    }
+    if (mode_ == kModePrice && searchRoundedAnswer && !searchedToTheCheapest_)
+        goOnToTheCheapestRoundedMix(plan, real, total_, scorer_, pump_, y);
     for (int k = 0; k < prep_.n; ++k)
         res.shuliang[prep_.item[k]] = singleText(y[k]);
     return Next::Go;
@@ -439,26 +350,28 @@ void RunSteps::finish(RunResult& res)
 
 RunSteps::Next RunSteps::solveByModel(RunResult& res)
 {
-    solverIn_ = solverInput(in_, prep_, total_, mode_);
+    const SolverInput solverIn = solverInput(in_, prep_, total_, mode_);
     if (!in_.solver)
         throw vb::Error(53);  // no solver library
-    SolverOutcome out = in_.solver(solverIn_);
+    const SolverOutcome out = in_.solver(solverIn);
     std::feclearexcept(FE_ALL_EXCEPT);
-    // No mix within the price model's total range: the range the grid search's
-    // rounding reaches may hold one, before the nutrient model is taken instead.
-    if (out.kind == SolverOutcome::Kind::Fallback && searchRoundedAnswer) {
-        SolverInput wide = solverIn_;
-        if (withRoundingReach(wide, prep_.halfWidth, prep_.unit)) {
-            SolverOutcome second = in_.solver(wide);
-            std::feclearexcept(FE_ALL_EXCEPT);
-            if (second.kind == SolverOutcome::Kind::Accepted) {
-                out = second;
-                solverIn_ = wide;
-            }
-        }
+    if (out.kind == SolverOutcome::Kind::Fallback) {
+        // No mix within the price model's tolerances kept inside their ends and its total
+        // range: the cheapest mix on the rounding units that meets the tolerances themselves,
+        // within the totals the grid search's rounding reaches, before the nutrient model.
+        if (!searchRoundedAnswer)
+            return Next::FallBack;
+        const CheapestRoundedMix cheapest =
+            cheapestRoundedMix(realSetup(), roundingPlan(in_, prep_, total_), total_, pump_,
+                               std::numeric_limits<double>::infinity());
+        if (!cheapest.found)
+            return Next::FallBack;
+        for (int k = 0; k < 7; ++k)
+            x_[k] = cheapest.amounts[k] * prep_.r;
+        searchedToTheCheapest_ = true;
+        pump_.now();
+        return Next::Go;
     }
-    if (out.kind == SolverOutcome::Kind::Fallback)
-        return Next::FallBack;
     if (out.kind == SolverOutcome::Kind::Failure) {
         res.end = RunEnd::SolverFailed;
         res.message = out.message.isEmpty() ? QString::fromUtf16(kSolverFailureMessage) : out.message;
@@ -466,7 +379,6 @@ RunSteps::Next RunSteps::solveByModel(RunResult& res)
     }
     for (int k = 0; k < 7; ++k)
         x_[k] = vb::CSng(out.x[k]);
-    solverX_ = out.x;
     pump_.now();
     return Next::Go;
 }
@@ -522,6 +434,20 @@ Prepared prepareRun(const SheetInput& in, float total)
     p.halfWidth = roundingHalfWidth(n);
     checkArithmetic();
     return p;
+}
+
+RoundingPlan roundingPlan(const SheetInput& in, const Prepared& prep, float total)
+{
+    RoundingPlan plan;
+    plan.n = prep.n;
+    plan.halfWidth = prep.halfWidth;
+    plan.unit = prep.unit;
+    for (int k = 0; k < prep.n; ++k)
+        if (!(prep.unit[k] >= 1))
+            throw vb::Error(vb::kInvalidCall);
+    plan.fixedTotal = in.check3 != 0;
+    plan.freeTotal = total - prep.rows.amount[10];
+    return plan;
 }
 
 WriteBack writeBack(const SheetValue& sheet, const std::array<QString, kSheetRows>& found)

@@ -39,11 +39,15 @@ struct Prepared {
 };
 Prepared prepareRun(const SheetInput& in, float total);
 
-// When the price model's answer misses the tolerances once rounded, or costs more than
-// `dearerBy` (a share) above the linear optimum's price, the run goes on to the integer
-// programme on the rounding units. On unless a benchmark measures the answers without it.
+// The rounding search's plan of a prepared run: whole units of each item, each unit at
+// least 1 (else vb::Error), the last item taking the rest with "固定总量".
+RoundingPlan roundingPlan(const SheetInput& in, const Prepared& prep, float total);
+
+// The price model's answer, once rounded, gives way to the cheapest mix on the rounding
+// units that meets the tolerances wherever that is cheaper or the rounded answer misses
+// them, and a price model without an answer to that mix where there is one. On unless a
+// test or the benchmark measures the answers without it.
 inline bool searchRoundedAnswer = true;
-inline double dearerBy = 0.003;
 
 class CalculationEngine {
 public:

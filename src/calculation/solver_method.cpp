@@ -29,9 +29,6 @@ bool isPriceModel(const QString& mode) { return mode == u"新版价格"; }
 // The answers each model's caller can use: the price model's must be optimal (0, or 6
 // for a local optimum); the nutrient model's must at least have found a mix (4).
 bool priceAnswerAccepted(double status) { return status == 0 || status == 6; }
-// On the rounding steps a mix the solver found but did not prove the cheapest in its
-// time is still a mix on the steps within the tolerances.
-bool steppedPriceAnswerAccepted(double status) { return priceAnswerAccepted(status) || status == 4; }
 bool nutrientAnswerAccepted(double status) { return status == 0 || status == 4 || status == 6; }
 
 // The amounts a model writes back become the run's amounts: each must be a finite amount
@@ -181,10 +178,6 @@ std::array<double, kSolverSlots> solverBlock(const SolverInput& in)
     at(42) = 1000;
     at(43) = fixedTotal ? 1000 : 900;
     at(44) = upper;
-    if (!fixedTotal && in.highestTotal > 0) {
-        at(43) = in.lowestTotal;
-        at(44) = in.highestTotal;
-    }
     for (int k = 0; k < 7; ++k) {
         const bool item = k < in.n;
         at(45 + k) = item ? vb::Int(in.bound[static_cast<std::size_t>(k)] / 1000.0f * upper) : 0.0f;
@@ -193,14 +186,9 @@ std::array<double, kSolverSlots> solverBlock(const SolverInput& in)
     }
     at(68) = r * static_cast<float>(in.price10);
     at(kStatusSlot) = -1;
-    // The model's further data: which nutrients the scoring counts, the rounding steps.
+    // The models' further data: which nutrients the scoring counts.
     for (int x = 0; x < kGroups; ++x)
         at(77 + x) = static_cast<float>(in.design[x]) > 0 ? 1 : 0;
-    for (int k = 0; k < 7; ++k) {
-        const double step = k < in.n ? in.step[static_cast<std::size_t>(k)] : 0.0;
-        at(81 + k) = step > 0 ? step * 1000.0 / in.total : 0.0;
-    }
-    at(88) = in.referencePrice;
     return slot;
 }
 
@@ -276,10 +264,8 @@ SolverOutcome runOutsideSolver(const SolverInput& in, const SolverLibrary& lib)
     for (int k = 0; k < 7; ++k)
         out.x[static_cast<std::size_t>(k)] = cells[static_cast<std::size_t>(kFirstAmountSlot - 1 + k)];
     out.status = cells[kStatusSlot - 1];
-    const bool stepped = std::any_of(in.step.begin(), in.step.begin() + in.n, [](double s) { return s > 0; });
-    const bool accepted = isPriceModel(in.mode)
-                              ? (stepped ? steppedPriceAnswerAccepted(out.status) : priceAnswerAccepted(out.status))
-                              : nutrientAnswerAccepted(out.status);
+    const bool accepted =
+        isPriceModel(in.mode) ? priceAnswerAccepted(out.status) : nutrientAnswerAccepted(out.status);
     if (!accepted && isPriceModel(in.mode)) {
         out.kind = SolverOutcome::Kind::Fallback;
         return out;

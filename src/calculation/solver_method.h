@@ -28,20 +28,6 @@ struct SolverInput {
     QString mode;                            // jisuanmoshi
     QString programDir;                      // folder of the model files
     QString modelDir;                        // folder of the model files when not programDir
-    // The rounding the price model is to respect: item k's amount a whole multiple of
-    // step[k] (real amounts, the item's rounding unit); 0 leaves it unrounded. All 0 (as
-    // on the first call of a run) makes the price model the linear programme; any step
-    // makes it the integer programme on the steps, which then minimises the cost less
-    // referencePrice (per ton) times the batch total, so that with a free total it keeps
-    // to the price per ton of the linear optimum.
-    std::array<double, 7> step{};
-    double referencePrice = 0;
-    // The batch total the models keep to, per 1000 of product, when it is not the run's
-    // own range (900 .. 1100, or 1000 with a fixed total): lowestTotal .. highestTotal.
-    // A highestTotal of 0 (as on the first call of a run) leaves the run's own range; a
-    // fixed total always keeps 1000.
-    double lowestTotal = 0;
-    double highestTotal = 0;
 };
 
 struct SolverOutcome {
@@ -58,15 +44,14 @@ struct SolverOutcome {
 
 // One solver run: environment, log "lingo.log" in a fresh private temporary folder (see
 // solverLogPath()), the cells, the script naming "lng_jiage.lng" (mode "新版价格") or
-// "lng_yangfen.lng" (the other modes) in modelDir or else programDir, then
-// the answer: the price model's is Accepted with status 0 or 6 (and 4, a mix on the
-// steps found before the solver's search limit, when steps are given) and otherwise a
-// Fallback; the nutrient model's is Accepted with status 0, 4 or 6 (it has found a mix) and
-// otherwise a Failure, as is every failure of the library (the model file missing or
-// not running included; a model name that holds a pipe, a device or a folder adds a line
-// naming it). An answer that would be Accepted is a Failure all the same when
-// an amount is not finite, below 0 or above its item's bound (slots 45 .. 51). The log is
-// closed and the environment deleted on every path.
+// "lng_yangfen.lng" (the other modes) in modelDir or else programDir, then the answer:
+// the price model's is Accepted with status 0 or 6 and otherwise a Fallback; the nutrient
+// model's is Accepted with status 0, 4 or 6 (it has found a mix) and otherwise a Failure,
+// as is every failure of the library (the model file missing or not running included; a
+// model name that holds a pipe, a device or a folder adds a line naming it). An answer
+// that would be Accepted is a Failure all the same when an amount is not finite, below 0
+// or above its item's bound (slots 45 .. 51). The log is closed and the environment
+// deleted on every path.
 // Expects n in 1..7. Throws vb::Error when a design loss-rate text is not a number,
 // before the library is called.
 SolverOutcome runOutsideSolver(const SolverInput& in);
@@ -101,11 +86,8 @@ std::array<float, 8> solverBounds(int n, const std::array<std::array<float, 7>, 
 // After the 76 cells of the method the models read:
 //   77..80  1 for a designed nutrient (N, P2O5, K2O, organic matter), else 0: designed
 //           exactly when the scoring counts it, its design content above 0
-//   81..87  the rounding step of items 1..7 per 1000 of product (step x 1000 / T), 0 for
-//           an amount that is not rounded
-//   88      the reference price per ton of the integer programme
 // Throws vb::Error when a design loss-rate text is not a number.
-inline constexpr int kSolverSlots = 88;
+inline constexpr int kSolverSlots = 80;
 std::array<double, kSolverSlots> solverBlock(const SolverInput& in);
 
 // The cell a slot is registered with: slots 8, 9, 18, 19, 28, 29, 38 and 39 are one

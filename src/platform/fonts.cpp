@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 
 namespace talvenor {
 
@@ -14,28 +16,50 @@ QFont designFont(const QString& family, double points, bool bold)
     return f;
 }
 
+QFont largestFitting(const QFont& font, const std::function<bool(const QFont&)>& fits)
+{
+    if (fits(font)) return font;
+    QFont f = font;
+    for (int px = QFontInfo(font).pixelSize() - 1; px > 1; --px) {
+        f.setPixelSize(px);
+        if (fits(f)) break;
+    }
+    return f;
+}
+
+QFont fontToFit(const QFont& font, int height, int width, const QString& widest)
+{
+    return largestFitting(font, [&](const QFont& f) {
+        const QFontMetrics m(f);
+        return m.ascent() + m.descent() <= height && (width < 0 || m.horizontalAdvance(widest) <= width);
+    });
+}
+
 bool registerFontSubstitutions(const QString& fontFolder)
 {
     // The program's own fonts: the zero with a dot in it, so that the digit 0 and the
     // letter O differ ("P2O5", "K2O" against "205", "20"). It holds that one glyph with
-    // the CJK face's width and line metrics; every other character comes from the face.
+    // the CJK face's width; every other character comes from the face.
     const QDir fonts(fontFolder.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fonts"))
                                           : fontFolder);
-    bool zero = false;
+    QStringList families;
     for (const QString& file : fonts.entryList({QStringLiteral("*.otf")}, QDir::Files, QDir::Name)) {
         const int id = QFontDatabase::addApplicationFont(fonts.filePath(file));
-        zero = zero || (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(QLatin1String(kZeroFamily)));
+        if (id >= 0) families << QFontDatabase::applicationFontFamilies(id);
     }
     // 宋体's digits are fixed-width and a Chinese character is two digits wide, so numbers
-    // right-aligned with blanks line up; the CJK monospace face keeps that.
-    const QStringList mono = zero ? QStringList{QLatin1String(kZeroFamily), QLatin1String(kMonoFamily)}
+    // right-aligned with blanks line up; the CJK monospace face keeps that. Its line is
+    // one em high, as 宋体's is, in the face made beside the program; the face as the
+    // machine has it comes last, for a program without its fonts.
+    const bool ours = families.contains(QLatin1String(kZeroFamily)) && families.contains(QLatin1String(kLineFamily));
+    const QStringList mono = ours ? QStringList{QLatin1String(kZeroFamily), QLatin1String(kLineFamily), QLatin1String(kMonoFamily)}
                                   : QStringList{QLatin1String(kMonoFamily)};
     QFont::removeSubstitutions(QStringLiteral("宋体"));
     QFont::removeSubstitutions(QStringLiteral("SimSun"));
     QFont::insertSubstitutions(QStringLiteral("宋体"), mono);
     QFont::insertSubstitutions(QStringLiteral("SimSun"), mono);
     QFont::insertSubstitution("Tahoma", "DejaVu Sans");
-    return zero;
+    return ours;
 }
 
 }  // namespace talvenor

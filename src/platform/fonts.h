@@ -3,17 +3,29 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
+
 namespace talvenor {
 
 // The family of the font that gives the monospaced CJK face a dotted zero.
 inline constexpr const char* kZeroFamily = "Talvenor Zero";
+// The monospaced CJK face as the machine has it, and the same face with the line of 宋体
+// (one em high), which the program makes beside itself.
 inline constexpr const char* kMonoFamily = "Noto Sans Mono CJK SC";
+inline constexpr const char* kLineFamily = "Talvenor Mono";
 
 // Font by the name the forms were designed with (宋体, Tahoma ...) and a size in points.
 QFont designFont(const QString& family, double points, bool bold = false);
+// The font when `fits` holds for it, else the same face at the largest pixel size below
+// it for which `fits` holds (the smallest tried when none does).
+QFont largestFitting(const QFont& font, const std::function<bool(const QFont&)>& fits);
+// The font, or the same face at the largest pixel size below it whose line (ascent plus
+// descent) fits `height` and, when `widest` is given, at which that text fits `width`: a
+// box keeps its rectangle and shows its characters whole.
+QFont fontToFit(const QFont& font, int height, int width = -1, const QString& widest = QString());
 // Registers the substitutions of the design fonts with fonts this machine has, and the
 // program's own fonts in fontFolder (by default "fonts" beside the program). Returns
-// whether the dotted zero is in force.
+// whether the dotted zero and the line of 宋体 are in force.
 bool registerFontSubstitutions(const QString& fontFolder = QString());
 
 }  // namespace talvenor

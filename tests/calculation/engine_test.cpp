@@ -364,29 +364,52 @@ TEST(CalculationRun, NoSecondRunWhileOneIsBusy)
 
 TEST(CalculationRun, SolverMethodsAndFallback)
 {
+    // The price model without an answer: the cheapest mix on the units that meets the
+    // tolerances where there is one, else the nutrient model's answer. 23-23 is met by
+    // urea and the phosphate; 30-23 by nothing.
+    struct Case {
+        const char* name;
+        std::array<double, 4> design;
+        QStringList modes;
+    } cases[] = {
+        {"a mix on the units meets", {23, 23, 0, 0}, {QStringLiteral("新版价格")}},
+        {"no mix meets", {30, 23, 0, 0}, {QStringLiteral("新版价格"), QStringLiteral("新版价格变养分")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetInput in = ureaAndPhosphate(c.design);
+        in.check5 = 1;
+        QStringList modes;
+        in.solver = [&](const SolverInput& si) {
+            modes << si.mode;
+            SolverOutcome out;
+            if (si.mode == QStringLiteral("新版价格")) {
+                out.kind = SolverOutcome::Kind::Fallback;
+                return out;
+            }
+            out.kind = SolverOutcome::Kind::Accepted;
+            out.x = {500, 500, 0, 0, 0, 0, 0};
+            return out;
+        };
+        RecordingHooks hooks;
+        const RunResult r = runSheet(in, &hooks);
+        ASSERT_EQ(r.end, RunEnd::Finished);
+        EXPECT_EQ(modes, c.modes);
+        EXPECT_EQ(r.shuliang[0].toInt() + r.shuliang[1].toInt(), 1000);
+        EXPECT_EQ(r.gridPoints, 0);
+        EXPECT_FALSE(hooks.stopEnabled);
+    }
+    // Price priority: the cheaper urea is raised as far as the tolerances allow.
     SheetInput in = ureaAndPhosphate();
     in.check5 = 1;
-    QStringList modes;
-    in.solver = [&](const SolverInput& si) {
-        modes << si.mode;
+    in.solver = [](const SolverInput&) {
         SolverOutcome out;
-        if (si.mode == QStringLiteral("新版价格")) {
-            out.kind = SolverOutcome::Kind::Fallback;
-            return out;
-        }
-        out.kind = SolverOutcome::Kind::Accepted;
-        out.x = {500, 500, 0, 0, 0, 0, 0};
+        out.kind = SolverOutcome::Kind::Fallback;
         return out;
     };
-    RecordingHooks hooks;
-    const RunResult r = runSheet(in, &hooks);
-    ASSERT_EQ(r.end, RunEnd::Finished);
-    EXPECT_EQ(modes, QStringList({QStringLiteral("新版价格"), QStringLiteral("新版价格变养分")}));
-    // Price priority: the cheaper urea is raised as far as the tolerances allow.
+    const RunResult r = runSheet(in);
     EXPECT_GE(r.shuliang[0].toInt(), 500);
-    EXPECT_EQ(r.shuliang[0].toInt() + r.shuliang[1].toInt(), 1000);
-    EXPECT_EQ(r.gridPoints, 0);
-    EXPECT_FALSE(hooks.stopEnabled);
+    EXPECT_TRUE(r.resultLines[2].contains(QStringLiteral("是否符合价格优先条件:是")));
 
     in.solver = [](const SolverInput&) {
         SolverOutcome out;
@@ -415,21 +438,28 @@ TEST(CalculationRun, SolverMethodsAndFallback)
 
 // A stop request that arrives before the solver is called: the price model's fallback
 // starts the run anew, which empties the stop flag like every run and goes to its end;
-// without a fallback the request is seen at the first candidate of the rounding search.
+// without a fallback the request is seen at the first candidate of the rounding search,
+// and where the price model has no answer but mixes on the units remain to be searched,
+// in that search.
 TEST(CalculationRun, TheFallbackRunBeginsWithoutTheStopRequest)
 {
     struct Case {
         const char* name;
+        SheetInput in;
         SolverOutcome::Kind priceAnswer;
         RunEnd end;
         int clears;
     } cases[] = {
-        {"price model falls back", SolverOutcome::Kind::Fallback, RunEnd::Finished, 2},
-        {"price model accepted", SolverOutcome::Kind::Accepted, RunEnd::Stopped, 1},
+        // Urea alone for a fixed total: one mix, which misses the P2O5, and nothing to search.
+        {"price model falls back", makeSheet({{0, 46, 0, 0, 0, 2000, true}}, {23, 23, 0, 0}),
+         SolverOutcome::Kind::Fallback, RunEnd::Finished, 2},
+        {"price model falls back, mixes to search", ureaAndPhosphate(), SolverOutcome::Kind::Fallback,
+         RunEnd::Stopped, 1},
+        {"price model accepted", ureaAndPhosphate(), SolverOutcome::Kind::Accepted, RunEnd::Stopped, 1},
     };
-    for (const Case& c : cases) {
+    for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SheetInput in = ureaAndPhosphate();
+        SheetInput& in = c.in;
         in.check5 = 1;
         QStringList modes;
         in.solver = [&](const SolverInput& si) {
@@ -447,7 +477,7 @@ TEST(CalculationRun, TheFallbackRunBeginsWithoutTheStopRequest)
         EXPECT_EQ(hooks.busyBegins, hooks.busyEnds);
         if (c.end == RunEnd::Finished) {
             EXPECT_EQ(modes, QStringList({QStringLiteral("新版价格"), QStringLiteral("新版价格变养分")}));
-            EXPECT_EQ(r.shuliang[0].toInt() + r.shuliang[1].toInt(), 1000);
+            EXPECT_EQ(r.shuliang[0], QStringLiteral("1000"));
         } else {
             EXPECT_EQ(r.message, QStringLiteral("配方计算被停止！"));
             EXPECT_TRUE(r.shuliang[0].isEmpty());

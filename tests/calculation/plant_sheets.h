@@ -2,10 +2,11 @@
 // Plant sheets drawn at random from a fixed seed, for comparing the solver's price answer
 // with the grid search's: three to seven of urea, ammonium sulphate, MAP, DAP, potassium
 // chloride, potassium sulphate, superphosphate and a filler as items, with their usual
-// contents and prices; a grade from 13-5-7 to 25-10-5 or 17-17-17 with a small margin as
-// design; loss rates; sometimes an additive or the filler as a fixed row; totals of 500,
-// 1000 and 2000. The run's options are those of the window with price priority on; the
-// caller picks the method and the rounding units.
+// contents and prices spread as far as a plant's purchases of a season spread them; a grade
+// from 10-5-5 to 25-10-10 or a balanced one up to 17-17-17, with a small margin as design;
+// loss rates; sometimes an additive or the filler as a fixed row; totals of 500, 1000 and
+// 2000. The run's options are those of the window with price priority on; the caller picks
+// the method and the rounding units.
 #include "calc_sheets.h"
 
 #include "calculation/engine.h"
@@ -34,15 +35,16 @@ public:
 
     SheetInput next()
     {
-        struct Grade {
-            double n, p, k;
-        };
-        static constexpr Grade kGrades[] = {
-            {13, 5, 7},  {15, 5, 10}, {15, 8, 12}, {16, 6, 8},  {18, 8, 6},   {20, 6, 9},
-            {20, 10, 5}, {22, 8, 6},  {24, 6, 6},  {25, 10, 5}, {17, 17, 17},
-        };
-        const Grade g = kGrades[pick(std::size(kGrades))];
-        const std::array<double, 4> design{g.n + tenth(1, 5), g.p + tenth(1, 5), g.k + tenth(1, 5), 0};
+        // A balanced grade one time in five, else N, P2O5 and K2O each drawn from its range.
+        std::array<double, 3> grade{};
+        if (chance(0.2)) {
+            static constexpr double kBalanced[] = {12, 14, 15, 16, 17};
+            grade.fill(kBalanced[pick(std::size(kBalanced))]);
+        } else {
+            grade = {static_cast<double>(10 + pick(16)), static_cast<double>(5 + pick(6)),
+                     static_cast<double>(5 + pick(6))};
+        }
+        const std::array<double, 4> design{grade[0] + tenth(1, 5), grade[1] + tenth(1, 5), grade[2] + tenth(1, 5), 0};
         const std::array<double, 4> loss{-tenth(0, 30), -tenth(0, 15), tenth(-5, 5), 0};
 
         // The carriers every sheet has, then others up to the item count.
@@ -50,15 +52,15 @@ public:
         std::vector<RowSpec> rows;
         const bool dap = chance(0.5);
         const bool chloride = chance(0.6);
-        rows.push_back(material(46, 0, 0, 2000, 2600));  // urea
-        rows.push_back(dap ? material(18, 46, 0, 3500, 4200) : material(11, 44, 0, 3000, 3800));
-        rows.push_back(chloride ? material(0, 0, 60, 2500, 3300) : material(0, 0, 50, 3300, 4200));
+        rows.push_back(material(46, 0, 0, 1800, 2800));  // urea
+        rows.push_back(dap ? material(18, 46, 0, 3200, 4400) : material(11, 44, 0, 2800, 4000));
+        rows.push_back(chloride ? material(0, 0, 60, 2300, 3600) : material(0, 0, 50, 3000, 4500));
         std::vector<RowSpec> more = {
-            material(0, 0, 0, 100, 300),                                                  // filler
-            material(20.5, 0, 0, 900, 1300),                                              // ammonium sulphate
-            material(0, 16, 0, 600, 900),                                                 // superphosphate
-            dap ? material(11, 44, 0, 3000, 3800) : material(18, 46, 0, 3500, 4200),      // the other phosphate
-            chloride ? material(0, 0, 50, 3300, 4200) : material(0, 0, 60, 2500, 3300),   // the other potash
+            material(0, 0, 0, 50, 400),                                                   // filler
+            material(20.5, 0, 0, 700, 1400),                                              // ammonium sulphate
+            material(0, 16, 0, 500, 1000),                                                // superphosphate
+            dap ? material(11, 44, 0, 2800, 4000) : material(18, 46, 0, 3200, 4400),      // the other phosphate
+            chloride ? material(0, 0, 50, 3000, 4500) : material(0, 0, 60, 2300, 3600),   // the other potash
         };
         // The filler first most of the time; the others in a random order.
         std::shuffle(more.begin() + 1, more.end(), gen_);
@@ -72,7 +74,7 @@ public:
         const int total = totals[pick(std::size(totals))];
         // Fixed rows, in amounts of the product total.
         if (items < 7 && chance(0.25)) {
-            RowSpec filler = material(0, 0, 0, 100, 300);
+            RowSpec filler = material(0, 0, 0, 50, 400);
             filler.ticked = false;
             filler.amount = std::round(uniform(20, 150) * total / 1000);
             rows.push_back(filler);
@@ -125,6 +127,7 @@ struct PriceAnswer {
     double ms = 0;        // the whole run's time
     double cpuMs = 0;     // the processor time it took, the solver's child processes included
     int solverCalls = 0;  // the outside solver's runs
+    bool priceModelAnswered = false;  // the price model's first run gave an answer to take
 };
 
 // Processor time of this process and of its children that have ended, in milliseconds.
@@ -140,31 +143,12 @@ inline double processorMs()
     return ms;
 }
 
-// Runs the sheet with every rounding unit `unit`, by the grid search (`solver` false) or
-// the outside solver with the models of modelDir, its log in programDir.
-inline PriceAnswer priceAnswer(SheetInput in, double unit, bool solver, const QString& modelDir,
-                               const QString& programDir)
+// A finished run's rounded answer as the scoring judges it: whether it meets the
+// tolerances and its price per ton.
+inline PriceAnswer judged(const SheetInput& in, const RunResult& r)
 {
-    in.quzhengshu.fill(unit);
-    in.check5 = solver ? 1 : 0;
-    in.programDir = programDir;
-    int calls = 0;
-    in.solver = [modelDir, &calls](const SolverInput& si) {
-        ++calls;
-        SolverInput local = si;
-        local.modelDir = modelDir;
-        return runOutsideSolver(local);
-    };
-    CalculationEngine engine;
-    RecordingHooks hooks;
-    const double cpuStart = processorMs();
-    const auto start = std::chrono::steady_clock::now();
-    const RunResult r = engine.run(in, hooks);
     PriceAnswer a;
-    a.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    a.cpuMs = processorMs() - cpuStart;
     a.finished = r.end == RunEnd::Finished;
-    a.solverCalls = calls;
     if (!a.finished)
         return a;
     a.meets = r.resultLines[2].contains(QStringLiteral("是否符合价格优先条件:是"));
@@ -178,6 +162,39 @@ inline PriceAnswer priceAnswer(SheetInput in, double unit, bool solver, const QS
     Candidate cand;
     scoreCandidate(real, c, cand);
     a.price = cand.price;
+    return a;
+}
+
+// Runs the sheet with every rounding unit `unit`, by the grid search (`solver` false) or
+// the outside solver with the models of modelDir, its log in programDir.
+inline PriceAnswer priceAnswer(SheetInput in, double unit, bool solver, const QString& modelDir,
+                               const QString& programDir)
+{
+    in.quzhengshu.fill(unit);
+    in.check5 = solver ? 1 : 0;
+    in.programDir = programDir;
+    int calls = 0;
+    bool answered = false;
+    in.solver = [modelDir, &calls, &answered](const SolverInput& si) {
+        SolverInput local = si;
+        local.modelDir = modelDir;
+        const SolverOutcome out = runOutsideSolver(local);
+        if (calls++ == 0)
+            answered = out.kind == SolverOutcome::Kind::Accepted;
+        return out;
+    };
+    CalculationEngine engine;
+    RecordingHooks hooks;
+    const double cpuStart = processorMs();
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult r = engine.run(in, hooks);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double cpuMs = processorMs() - cpuStart;
+    PriceAnswer a = judged(in, r);
+    a.ms = ms;
+    a.cpuMs = cpuMs;
+    a.solverCalls = calls;
+    a.priceModelAnswered = answered;
     return a;
 }
 

@@ -7,23 +7,28 @@
 //              lvlizi, qitayangfen, jiage as numbers, Check1 as 0 or 1); a field not named
 //              holds 0, and the rows not given hold 0 throughout;
 //   "design", "loss"  the design contents and loss rates of N, P2O5, K2O, organic matter;
-//   "options"  the calculation strip: check2 .. check5, combo1, combo2, quzhengshu;
+//   "options"  the calculation strip: check2 .. check5, combo1, combo2, quzhengshu; with
+//              check5 the run calls the outside solver on the project's own model files;
 //   "expect"   what the run returns: end, gridPoints, countedPoints, evaluations,
 //              descriptions; the texts shuliang, totals, actual, resultLines, wucha, label6
 //              (an array compares all of them, an object {"index": text} the named ones);
 //              resultLinesStart (index: the line's beginning); label6Colour (index: colour);
 //              hooks (what the run showed: line0, line1, stopEnabled, lastProgress,
-//              busyBegins, busyEnds).
-// No solver is at hand: a case that called it would fail its run.
+//              busyBegins, busyEnds); notDearerThanTheGridSearch (true: wherever the grid
+//              search's rounded answer on the same sheet meets the tolerances, the run's
+//              answer meets them too and costs no more per ton).
 #include "calc_sheets.h"
+#include "plant_sheets.h"
 
 #include "calculation/engine.h"
+#include "calculation/solver_method.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -178,6 +183,8 @@ void expectRun(const QJsonObject& expected, const RunResult& r, const RecordingH
                     << colour.key().toStdString();
         } else if (key == QLatin1String("hooks")) {
             expectHooks(it->toObject(), hooks);
+        } else if (key == QLatin1String("notDearerThanTheGridSearch")) {
+            // Compared in the case's test, which runs the grid search itself.
         } else {
             ADD_FAILURE() << "unknown expectation";
         }
@@ -205,12 +212,32 @@ TEST_P(CalculationRunCase, Run)
     ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
     const QJsonObject c = doc.object();
     EXPECT_FALSE(c.value(QStringLiteral("about")).toString().isEmpty());
-    const SheetInput in = sheetOf(c);
+    SheetInput in = sheetOf(c);
+    QTemporaryDir programDir;
+    ASSERT_TRUE(programDir.isValid());
+    in.programDir = programDir.path();
+    in.solver = [](const SolverInput& si) {
+        SolverInput local = si;
+        local.modelDir = QStringLiteral(TALVENOR_SOURCE_DIR "/models");
+        return runOutsideSolver(local);
+    };
     CalculationEngine engine;
     RecordingHooks hooks;
     const RunResult r = engine.run(in, hooks);
     const QJsonObject expected = c.value(QStringLiteral("expect")).toObject();
     expectRun(expected, r, hooks);
+    if (expected.value(QStringLiteral("notDearerThanTheGridSearch")).toBool()) {
+        SCOPED_TRACE("against the grid search");
+        SheetInput byGrid = in;
+        byGrid.check5 = 0;
+        RecordingHooks gridHooks;
+        const PriceAnswer grid = judged(byGrid, CalculationEngine().run(byGrid, gridHooks));
+        const PriceAnswer answer = judged(in, r);
+        if (grid.meets) {
+            EXPECT_TRUE(answer.meets);
+            EXPECT_LE(answer.price, grid.price);
+        }
+    }
     if (r.totals[0].isEmpty())
         return;  // the run ended before its write-back
     // The write-back on its own, outside any run, from the sheet and the amounts the run

@@ -1,6 +1,6 @@
-// The price model without rounding steps against an exact solver: the same linear
-// programme, built here from the cells and solved in rational arithmetic, has the optimum
-// the model's answer reaches.
+// The price model, whose answer the calculation then rounds, against an exact solver: the
+// same linear programme, built here from the cells and solved in rational arithmetic, has
+// the optimum the model's answer reaches.
 #include "calc_sheets.h"
 #include "plant_sheets.h"
 
@@ -106,7 +106,7 @@ double objectiveAt(const std::array<double, kSolverSlots>& b, const std::array<d
     return cost * t + 0.001 * std::abs(cell(b, 42) * t - 1);
 }
 
-TEST(SolverExact, ThePriceModelWithoutRoundingStepsReachesTheExactOptimum)
+TEST(SolverExact, ThePriceModelReachesTheExactOptimum)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -130,7 +130,6 @@ TEST(SolverExact, ThePriceModelWithoutRoundingStepsReachesTheExactOptimum)
         ASSERT_EQ(engine.run(in, hooks).end, RunEnd::Finished);
         ASSERT_FALSE(calls.empty());
         const auto& [first, answer] = calls.front();
-        ASSERT_EQ(first.step, (std::array<double, 7>{}));  // no rounding step modelled
         const auto block = solverBlock(first);
         const double exact = exactOptimum(block);
         if (answer.kind != SolverOutcome::Kind::Accepted) {

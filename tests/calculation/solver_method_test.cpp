@@ -138,34 +138,23 @@ TEST(SolverBlock, ThreeItemsFillTheirSlotsAndLeaveTheOthersAtTheNotDesignedValue
     for (int s = 69; s <= 75; ++s)
         EXPECT_EQ(slot(block, s), 0) << s;
     EXPECT_EQ(slot(block, 76), -1);
-    // The models' further data: all four nutrients designed, no rounding step.
+    // The models' further data: all four nutrients designed.
     for (int s = 77; s <= 80; ++s)
         EXPECT_EQ(slot(block, s), 1) << s;
-    for (int s = 81; s <= 88; ++s)
-        EXPECT_EQ(slot(block, s), 0) << s;
 }
 
 // A nutrient is designed for the models exactly when the scoring counts it, its design
-// content above 0, whatever its coefficients; the rounding steps go per 1000 of product
-// for the items of the run only.
-TEST(SolverBlock, DesignedNutrientsAndRoundingStepsAreDataOfTheModels)
+// content above 0, whatever its coefficients.
+TEST(SolverBlock, DesignedNutrientsAreDataOfTheModels)
 {
     Sheet s = threeItems();
     s.design = {15, 0, -0.5f, 0.1f};
     s.total = 500;
-    SolverInput in = inputOf(s);
-    in.step = {5, 10, 0, 7, 7, 7, 7};
-    in.referencePrice = 2150.5;
-    const auto block = solverBlock(in);
+    const auto block = solverBlock(inputOf(s));
     EXPECT_EQ(slot(block, 77), 1);
     EXPECT_EQ(slot(block, 78), 0);
     EXPECT_EQ(slot(block, 79), 0);
     EXPECT_EQ(slot(block, 80), 1);
-    EXPECT_EQ(slot(block, 81), 10);  // 5 per 500 of product
-    EXPECT_EQ(slot(block, 82), 20);
-    for (int s = 83; s <= 87; ++s)
-        EXPECT_EQ(slot(block, s), 0) << s;  // not rounded, or no item of the run
-    EXPECT_EQ(slot(block, 88), 2150.5);
 
     // Seven items that all hold the nutrient designed below 0: its coefficients are all
     // +0.5, yet it is not designed.
@@ -175,37 +164,6 @@ TEST(SolverBlock, DesignedNutrientsAndRoundingStepsAreDataOfTheModels)
     for (int k = 31; k <= 37; ++k)
         EXPECT_EQ(slot(sevenBlock, k), 0.5) << k;
     EXPECT_EQ(slot(sevenBlock, 80), 0);
-}
-
-// The total range the models keep to: the run's own unless one is given, and always 1000
-// with a fixed total. The items' bounds stay those of the run's own range.
-TEST(SolverBlock, AGivenTotalRangeReplacesTheRunsOwnUnlessTheTotalIsFixed)
-{
-    struct Case {
-        const char* name;
-        bool fixedTotal;
-        double lowest, highest;
-        double slot43, slot44;
-    } cases[] = {
-        {"free total, the run's own", false, 0, 0, 900, 1100},
-        {"free total, a range given", false, 570, 1410, 570, 1410},
-        {"fixed total, a range given", true, 570, 1410, 1000, 1000},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Sheet s = threeItems();
-        s.fixedTotal = c.fixedTotal;
-        SolverInput own = inputOf(s);
-        SolverInput in = own;
-        in.lowestTotal = c.lowest;
-        in.highestTotal = c.highest;
-        const auto block = solverBlock(in);
-        EXPECT_EQ(slot(block, 43), c.slot43);
-        EXPECT_EQ(slot(block, 44), c.slot44);
-        const auto ownBlock = solverBlock(own);
-        for (int k = 45; k <= 51; ++k)
-            EXPECT_EQ(slot(block, k), slot(ownBlock, k)) << k;
-    }
 }
 
 TEST(SolverBlock, EdgeCasesOfTheSlots)
@@ -370,12 +328,12 @@ TEST_F(SolverCalls, RegistersTheBlockInSlotOrderWithOneSharedZeroCell)
 
     // The values as the block gives them, each in place when it was registered.
     const auto block = solverBlock(inputOf(threeItems()));
-    ASSERT_EQ(FakeLibrary::pointers.size(), 88u);
+    ASSERT_EQ(FakeLibrary::pointers.size(), 80u);
     EXPECT_EQ(FakeLibrary::registeredValues, std::vector<double>(block.begin(), block.end()));
 
     const std::set<int> shared{8, 9, 18, 19, 28, 29, 38, 39};
     std::set<double*> distinct;
-    for (int s = 1; s <= 88; ++s) {
+    for (int s = 1; s <= 80; ++s) {
         double* p = FakeLibrary::pointers[static_cast<std::size_t>(s - 1)];
         if (shared.count(s)) {
             EXPECT_EQ(p, FakeLibrary::pointers[7]) << s;
@@ -383,7 +341,7 @@ TEST_F(SolverCalls, RegistersTheBlockInSlotOrderWithOneSharedZeroCell)
             EXPECT_TRUE(distinct.insert(p).second) << s;
         }
     }
-    EXPECT_EQ(distinct.size(), 80u);
+    EXPECT_EQ(distinct.size(), 72u);
     EXPECT_EQ(distinct.count(FakeLibrary::pointers[7]), 0u);
 }
 
@@ -429,26 +387,6 @@ TEST_F(SolverCalls, TheAnswerIsJudgedByModelAndStatus)
         if (c.kind == Kind::Failure) {
             EXPECT_EQ(out.message, QString::fromUtf16(kSolverFailureMessage));
         }
-    }
-}
-
-// With rounding steps the price model's mix on the steps is taken even when the solver
-// did not prove it the cheapest (status 4); without one it is found no mix.
-TEST_F(SolverCalls, OnRoundingStepsAMixFoundButNotProvenCheapestIsTaken)
-{
-    struct Case {
-        double status;
-        Kind kind;
-    } cases[] = {{0, Kind::Accepted}, {4, Kind::Accepted}, {3, Kind::Fallback}, {1, Kind::Fallback}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.status);
-        FakeLibrary::reset();
-        answer(c.status);
-        Sheet s = threeItems();
-        s.mode = kPrice;
-        SolverInput in = inputOf(s, QStringLiteral("/opt/talvenor"));
-        in.step = {10, 10, 0, 0, 0, 0, 0};
-        EXPECT_EQ(runOutsideSolver(in, FakeLibrary::library()).kind, c.kind);
     }
 }
 
@@ -585,11 +523,11 @@ TEST_F(SolverRun, AModelFileMissingOrUnfitToRunIsASolverFailure)
     } cases[] = {
         {"missing", nullptr},
         {"not a model", "this is no model\n"},
-        {"does not translate", "param cell{1..88};\nvar x >= ;\n"},
+        {"does not translate", "param cell{1..80};\nvar x >= ;\n"},
         {"stops the solver library on an assertion",
-         "param cell{1..88};\nvar y;\ns.t. c: -1 <= y <= 0 & 25;\nsolve;\nend;\n"},
+         "param cell{1..80};\nvar y;\ns.t. c: -1 <= y <= 0 & 25;\nsolve;\nend;\n"},
         {"asks for more memory than the library may take",
-         "param cell{1..88};\n"
+         "param cell{1..80};\n"
          "set S := setof{i in 1..2000000000} (i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i);\n"
          "check card(S) > 0;\nend;\n"},
     };
@@ -710,7 +648,7 @@ TEST_F(SolverRun, AModelNameThatHoldsNoPlainFileIsRefusedAtOnceWithItsName)
 
 TEST_F(SolverRun, AModelThatWritesNothingFallsBackOrFails)
 {
-    const char* silent = "param cell{1..88};\nvar x >= 0, <= 1;\nmaximize o: x;\nsolve;\nend;\n";
+    const char* silent = "param cell{1..80};\nvar x >= 0, <= 1;\nmaximize o: x;\nsolve;\nend;\n";
     modelFolderWith("lng_jiage.lng", silent);
     const QString folder = modelFolderWith("lng_yangfen.lng", silent);
 
@@ -1137,7 +1075,7 @@ TEST_F(SolverRun, APriceModelAnswerStillMeetsTheTolerancesOnceRounded)
         searchRoundedAnswer = true;
         ASSERT_TRUE(without.priceAccepted);
         EXPECT_FALSE(without.meets) << without.labels.toStdString();
-        // With it, the integer programme on the units finds a mix that meets them.
+        // With it, the search for the cheapest rounded mix finds one that meets them.
         const PriceRun searchedOn = runWithPricePriority(kEdgeSheets[i], programDir, unmargined);
         EXPECT_TRUE(searchedOn.priceAccepted);
         EXPECT_TRUE(searchedOn.meets) << searchedOn.labels.toStdString();

@@ -49,7 +49,7 @@ TEST(ReportText, AWrappingTextKeepsEveryCharacterInItsLines)
     const Case cases[] = {
         {"short", QStringLiteral("短备注"), 1, 0, false, false},
         {"two cell widths", repeated("氯", 40), 2, 1, false, true},
-        {"eighty characters", eighty.left(80), 2, 1, true, true},
+        {"eighty characters", eighty.left(80), 2, 1, false, true},
         {"a line break", QStringLiteral("第一行\r\n第二行"), 2, 1, false, true},
         {"two long lines", repeated("甲", 39) + "\r\n" + repeated("乙", 39), 2, 1, true, true},
         {"latin without blanks", repeated("O0", 60), 2, 1, false, true},

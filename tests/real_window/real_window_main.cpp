@@ -8,7 +8,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    talvenor::registerFontSubstitutions();
+    // The program's own fonts, which lie beside the program in the build's bin folder.
+    talvenor::registerFontSubstitutions(QStringLiteral(TALVENOR_BIN_DIR "/fonts"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -23,7 +23,11 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QProcess>
+#include <QScreen>
+#include <QStyle>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include "scratch_database.h"
+#include "text_fit.h"
 
 #include <deque>
 #include <memory>
@@ -448,6 +453,189 @@ TEST_F(RealWindowTest, ThePasswordIsSetChangedAndRemovedFromTheMenu)
     ASSERT_TRUE(waitFor([d] { return !d->isVisible(); }));
     EXPECT_EQ(setting("启动密码"), QString());
     EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("取消密码成功!"));
+}
+
+// ------------------------------------------------------------------ every text whole
+
+// What the screen shows of a widget: the X server's pixels, not a drawing of the widget.
+QImage onScreen(QWidget* w)
+{
+    QScreen* screen = w->screen();
+    const QPoint at = w->mapToGlobal(QPoint(0, 0)) - screen->geometry().topLeft();
+    return screen->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void keepPicture(const QImage& picture, const QString& name)
+{
+    const QString folder = QStringLiteral(TALVENOR_BIN_DIR) + "/../screenshots";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(picture.save(folder + "/" + name + ".png"));
+}
+
+// Pixels of `picture` inside `rect` whose colour is within `slack` (the sum of the three
+// channels' differences) of `colour`.
+int pixelsNear(const QImage& picture, const QRect& rect, const QColor& colour, int slack = 200)
+{
+    int n = 0;
+    const QRect r = rect.intersected(picture.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) + std::abs(c.blue() - colour.blue()) < slack)
+                ++n;
+        }
+    return n;
+}
+
+// Where a word-wrapped label draws the characters from `from` to its text's end, laid out
+// as the label lays out its text.
+QRect placeOfTheEnd(const QLabel* label, qsizetype from)
+{
+    QString text = label->text();
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const QRect cr = label->contentsRect();
+    qreal y = 0;
+    QRect found;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(cr.width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        const qsizetype start = line.textStart(), end = start + line.textLength();
+        if (from >= end) continue;
+        const int x1 = int(line.cursorToX(int(std::max(from, start)))), x2 = int(std::ceil(line.naturalTextWidth()));
+        found = found.united(QRect(cr.left() + x1, cr.top() + int(line.y()), x2 - x1, int(std::ceil(line.height()))));
+    }
+    layout.endLayout();
+    return found;
+}
+
+// The ink of `colour` on `back` in a picture: each pixel counts by how far it has gone
+// from the background towards the colour, so a smoothed edge counts in part, wherever it
+// falls on the pixels.
+double inkOf(const QImage& picture, const QColor& colour, const QColor& back)
+{
+    const auto channels = [](const QColor& c) { return std::array<double, 3>{c.redF(), c.greenF(), c.blueF()}; };
+    const auto t = channels(colour), b = channels(back);
+    double span = 0;
+    for (std::size_t k = 0; k < 3; ++k) span += (t[k] - b[k]) * (t[k] - b[k]);
+    double ink = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const auto p = channels(picture.pixelColor(x, y));
+            double along = 0;
+            for (std::size_t k = 0; k < 3; ++k) along += (p[k] - b[k]) * (t[k] - b[k]);
+            ink += std::clamp(along / span, 0.0, 1.0);
+        }
+    return ink;
+}
+
+// A long grid search (seven items, exact mode, precision 5, a free total) started with the
+// strip's button: the three result lines on the screen each end with the price, whole,
+// and every text of the window fits; the sheet's title is red.
+TEST_F(RealWindowTest, TheResultLinesOfALongSearchShowThePriceAndTheTitleIsRed)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    dialogs->expected = {QStringLiteral("确实要_修改_吗?")};
+    ASSERT_NO_FATAL_FAILURE(choose(1, {form->controls().bianji[3]}));
+    ASSERT_TRUE(waitFor([this] { return editing(); }));
+    // The rows' numbers put in place (typing them is the first test's work).
+    auto& c = form->controls();
+    const double rows[7][4] = {{46, 0, 0, 2000}, {11, 44, 0, 3300}, {0, 0, 60, 2600}, {0, 16, 0, 800},
+                               {0, 0, 0, 300},   {12, 12, 12, 2400}, {20, 5, 0, 2300}};
+    for (std::size_t i = 0; i < 10; ++i)
+        for (TextBox* t : {c.shuliang[i], c.n[i], c.p2o5[i], c.k2o[i], c.youjizhi[i], c.h2o[i], c.lvlizi[i],
+                           c.qitayangfen[i], c.jiage[i]})
+            t->setText(i < 7 && t == c.n[i] ? QString::number(rows[i][0])
+                       : i < 7 && t == c.p2o5[i] ? QString::number(rows[i][1])
+                       : i < 7 && t == c.k2o[i] ? QString::number(rows[i][2])
+                       : i < 7 && t == c.jiage[i] ? QString::number(rows[i][3])
+                                                  : QStringLiteral("0"));
+    for (TextBox* t : {c.shejin, c.shejip2o5, c.shejik2o}) t->setText(QStringLiteral("15"));
+    for (std::size_t i = 0; i < 7; ++i) {
+        if (c.Check1[i]->value() != 1) {
+            ASSERT_NO_FATAL_FAILURE(click(c.Check1[i]));
+        }
+        ASSERT_TRUE(waitFor([&c, i] { return c.Check1[i]->value() == 1; })) << i;
+    }
+    if (c.Check2->value() != 1) {
+        ASSERT_NO_FATAL_FAILURE(click(c.Check2));
+    }
+    if (c.Check3->value() != 0) {
+        ASSERT_NO_FATAL_FAILURE(click(c.Check3));
+    }
+    ASSERT_TRUE(waitFor([&c] { return c.Check2->value() == 1 && c.Check3->value() == 0; }));
+    ASSERT_NO_FATAL_FAILURE(click(c.Combo2));
+    ASSERT_TRUE(waitFor([&c] { return c.Combo2->view()->isVisible(); }));
+    pressKey("End");
+    pressKey("Return");
+    ASSERT_TRUE(waitFor([&c] { return c.Combo2->currentText() == QStringLiteral("5") && !c.Combo2->view()->isVisible(); }));
+    ASSERT_TRUE(waitFor([&c] { return c.Command2->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(click(c.Command2));
+    ASSERT_TRUE(waitFor([this, &c] { return !form->calculationBusy() && c.wucha[2]->text().contains(QStringLiteral("价格:")); },
+                        120000));
+    QTest::qWait(500);
+
+    EXPECT_TRUE(testing::everyTextFits(form.get(), QStringLiteral("the main window after the search")));
+    for (std::size_t j = 0; j < 3; ++j) {
+        const VbLabel* line = c.wucha[j];
+        const QString text = line->text();
+        const qsizetype price = text.lastIndexOf(QStringLiteral("价格:")) + 3;
+        ASSERT_GT(price, 2) << text.toStdString();
+        ASSERT_LT(price, text.size()) << "no number after 价格: " << text.toStdString();
+        const QImage picture = onScreen(c.wucha[j]);
+        keepPicture(picture, QStringLiteral("real_window_result_line_%1").arg(j));
+        const QRect where = placeOfTheEnd(line, price);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(line->contentsRect().contains(where)) << "the price stands out of its label";
+        EXPECT_GT(pixelsNear(picture, where, line->palette().color(QPalette::WindowText)), 20) << "no price on the screen";
+    }
+
+    // The title's characters, where the label centres them, are red.
+    const QImage title = onScreen(c.Label1[0]);
+    keepPicture(title, QStringLiteral("real_window_title"));
+    const QRect characters = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                                 QFontMetrics(c.Label1[0]->font()).size(0, c.Label1[0]->text()), title.rect());
+    EXPECT_GT(pixelsNear(title, characters, QColor(255, 0, 0), 100), 200) << "the title is not red";
+    EXPECT_EQ(pixelsNear(title, characters, QColor(0, 0, 0), 150), 0) << "the title has black in it";
+}
+
+// The quick-names editor from the tools menu shows its names whole: 过磷酸钙 on the
+// screen has all the ink of the same characters drawn where nothing cuts them.
+TEST_F(RealWindowTest, TheQuickNamesEditorShowsItsNamesWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(choose(4, {form->controls().gongju1[2]}));
+    Form2* editor = form->form2();
+    ASSERT_TRUE(waitFor([editor] { return editor->isVisible() && editor->windowHandle() && editor->windowHandle()->isExposed(); }));
+    QTest::qWait(300);
+    EXPECT_TRUE(testing::everyTextFits(editor, QStringLiteral("the quick-names editor")));
+    keepPicture(onScreen(editor), QStringLiteral("real_window_quick_names_editor"));
+    TextBox* box = nullptr;
+    for (TextBox* b : editor->group(kMaterialNames))
+        if (b->text() == QStringLiteral("过磷酸钙")) box = b;
+    ASSERT_NE(box, nullptr) << "no 过磷酸钙 among the raw materials";
+    const QPalette::ColorGroup group = box->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QColor text = box->palette().color(group, QPalette::Text), back = box->palette().color(group, QPalette::Base);
+    const QImage shown = onScreen(box);
+    keepPicture(shown, QStringLiteral("real_window_quick_name"));
+
+    QImage whole(box->width() * 2, box->height() * 3, QImage::Format_RGB32);
+    whole.fill(back);
+    {
+        QPainter p(&whole);
+        p.setFont(box->font());
+        p.setPen(text);
+        // A line whose top stands on a whole pixel, as the box lays its line out.
+        p.drawText(QRect(4, box->height(), whole.width() - 8, box->height()), Qt::AlignLeft | Qt::AlignTop, box->text());
+    }
+    const double uncut = inkOf(whole, text, back), onTheScreen = inkOf(shown, text, back);
+    ASSERT_GT(uncut, 50);
+    EXPECT_GT(onTheScreen, 0.97 * uncut) << "the characters are cut: " << onTheScreen << " of " << uncut;
 }
 
 // ------------------------------------------------------------------ without a usable database

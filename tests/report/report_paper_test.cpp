@@ -76,14 +76,14 @@ TEST(ReportOnPaper, TheWholeRemarkOfTheFormulaReportIsOnThePageAndInItsText)
         EXPECT_TRUE(withoutBlanks(text).contains(withoutBlanks(remark))) << text.toStdString();
         EXPECT_TRUE(QString::fromUtf8(talvenor::testing::programOutput("pdfinfo", {pdf})).contains("Title:           " + testing::kSampleTitle));
 
-        // On the picture the remark fills its own row and the empty row below it, and
-        // stays clear of the signatures' row.
+        // On the picture the remark lies in its own row and the empty row below it (as
+        // much of them as its lines take), and stays clear of the signatures' row.
         const QImage page = firstPage(pdf, dir.path());
         ASSERT_FALSE(page.isNull());
         const report::PageLayout l = report::layoutPages(g);
         ASSERT_EQ(l.pages.size(), 1u);
         EXPECT_GT(ink(page, l, g, 2, 24, 11, 24), 200);
-        EXPECT_GT(ink(page, l, g, 2, 25, 11, 25), 200);
+        EXPECT_GT(ink(page, l, g, 2, 24, 11, 25), 400);
         EXPECT_EQ(ink(page, l, g, 3, 26, 7, 26), 0);
     }
 }

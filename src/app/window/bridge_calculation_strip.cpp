@@ -17,12 +17,14 @@ void makeResultLines(QWidget* sheet, std::array<VbLabel*, 8>& results, std::arra
 {
     for (int i = 0; i < 8; ++i) {
         results[i] = makeLabel(sheet, i == 0 ? QStringLiteral("结果") : QString(), {3480 + 1000 * i, 8400, 900, 180},
-                               {.points = 9, .fore = i == 0 ? 0x6400u : 0x8000u});
+                               {.points = kResultPoints, .fore = i == 0 ? 0x6400u : 0x8000u});
+        results[i]->setObjectName(QStringLiteral("Label6(%1)").arg(i));
         results[i]->setVisible(false);
     }
     for (int i = 0; i < 3; ++i) {
         deviations[i] = makeLabel(sheet, QStringLiteral("误差:"), {240 + 4500 * i, 9525, 4290, 495},
-                                  {.points = 9, .fore = i == 2 ? 0xC0u : 0xFF0000u});
+                                  {.points = kResultPoints, .fore = i == 2 ? 0xC0u : 0xFF0000u});
+        deviations[i]->setObjectName(QStringLiteral("wucha(%1)").arg(i));
         deviations[i]->setWordWrap(true);
         deviations[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
@@ -123,6 +125,7 @@ void CalculationStrip::Frame4_Click() { legacy_->Frame4_Click(); }
 void CalculationStrip::Label5_Click(int index) { legacy_->Label5_Click(index); }
 void CalculationStrip::Command4_Click() { legacy_->Command4_Click(); }
 void CalculationStrip::toggleDeviations() { legacy_->toggleDeviations(); }
+void CalculationStrip::showResultLines(const std::array<QString, 3>& lines) { legacy_->showResultLines(lines); }
 
 void CalculationStrip::showEditState(bool editing)
 {

@@ -54,6 +54,9 @@ TextBox* makePanelBox(QWidget* panel, const PanelBox& b)
     t->setCharLimit(b.chars);
     t->setFrameStyleSheet(kBoxFrame);
     placeTwips(t, kLabPanelColumnLeft[b.column], b.top, b.width, 255);
+    // A box with a first text is as wide as that text (the organic matter's margin is
+    // narrower than its limit); the others as their limit.
+    fitToBox(t, *b.text ? int(QString::fromUtf8(b.text).size()) : b.chars);
     if (*b.text) t->setText(QString::fromUtf8(b.text));
     if (!b.typed) t->setEnabled(false);
     return t;

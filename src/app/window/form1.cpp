@@ -12,6 +12,7 @@ namespace talvenor {
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent)
 {
+    setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Talvenor"));
     state_.programDir = QCoreApplication::applicationDirPath();
     // The window's free area around the sheet. The borderless look is given by name, so

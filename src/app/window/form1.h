@@ -337,6 +337,12 @@ public:
     void chengxukaishi();
     // The company name as the sheet's title, which the reports and the combined query take.
     void setCompanyName(const QString& name);
+private:
+    // Shows the title, centred over the sheet and whole right of the menu bar.
+    void showTitle(const QString& name);
+    // Makes the sheet's controls and connects them to their handlers.
+    void buildSheet();
+public:
     // Sizes and places the window for a primary screen `screenWidth` pixels wide with the
     // `available` area for windows (see startGeometry).
     void sizeToScreen(int screenWidth, const QRect& available);
@@ -415,6 +421,9 @@ public:
     void Check5_Click();
     // Double-click on the reviewer's caption: the deviation lines shown or hidden.
     void toggleDeviations();
+    // Shows the run's three result lines in wucha(0..2), each whole in its label: at the
+    // labels' size, or smaller when a line needs more room.
+    void showResultLines(const std::array<QString, 3>& lines);
 private:
     void stripEdited();   // the strip's controls were edited: the options follow them
     // Lays out and colours the result line Label6, which shows the run's result texts.

@@ -10,6 +10,7 @@
 #include "platform/event_pump.h"
 #include "platform/twips.h"
 #include "platform/vbnum.h"
+#include "record/window/sheet_controls.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -190,8 +191,7 @@ void Form1::jisuanpeifang_Click()
     writeBack();
 
     // The report.
-    for (int j = 0; j < 3; ++j)
-        wucha[static_cast<std::size_t>(j)]->setText(r.wucha[static_cast<std::size_t>(j)]);
+    showResultLines(r.wucha);
     for (int k = 0; k < 8; ++k)
         Label6[static_cast<std::size_t>(k)]->setText(r.label6[static_cast<std::size_t>(k)]);
     wek_jisuan_yanxu01(r.label6);
@@ -208,6 +208,17 @@ void Form1::jisuanpeifang_Click()
         dialogs().beep();
     else
         msgBox(closing.message);
+}
+
+void Form1::showResultLines(const std::array<QString, 3>& lines)
+{
+    // A line breaks where its text does and, when it is longer than the label is wide,
+    // between its words; the counts of a long search make it so, and the price at its end
+    // must still be seen.
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        wucha[j]->setText(lines[j]);
+        fitToLabel(wucha[j], designFont(kSongti, kResultPoints));
+    }
 }
 
 void Form1::wek_jisuan_yanxu01(std::array<QString, 8> captions)

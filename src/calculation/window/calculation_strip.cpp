@@ -42,6 +42,10 @@ void Form1::installCalculation()
     place(Command4, at.command4);
     place(Command2, at.command2);
     place(Check5, at.check5);
+    // The strip's controls are in the form's font, in which their captions fit.
+    for (QWidget* w : std::initializer_list<QWidget*>{Check2, Label5[1], Combo2, Check4, Check3, Label5[0], Combo1,
+                                                      Command2, Check5})
+        w->setFont(designFont(QStringLiteral("宋体"), 9));
     for (QWidget* w : std::initializer_list<QWidget*>{Frame4, Check2, Check3, Check4, Check5})
         setBackColor(w, bgr(at.background));
     Combo2->setEditable(false);

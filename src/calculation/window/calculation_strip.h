@@ -30,6 +30,9 @@ class VbFrame;
 class VbLabel;
 class cToolTip;
 
+// The size of the result texts.
+inline constexpr double kResultPoints = 9;
+
 class CalculationStrip {
 public:
     struct Doors {
@@ -87,6 +90,9 @@ public:
     void Command4_Click();   // the keypad for the total
     // A double-click on the reviewer's caption shows or hides the deviation lines.
     void toggleDeviations();
+    // Shows the run's three result lines in wucha(0..2), each whole in its label: at the
+    // labels' size, or smaller when a line needs more room.
+    void showResultLines(const std::array<QString, 3>& lines);
     // The strip and its results show in edit state only.
     void showEditState(bool editing);
     // 计算配方(&C)'s enabled state and caption.

@@ -5,6 +5,9 @@
 #include "platform/vkeys.h"
 
 #include <QAbstractScrollArea>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -146,6 +149,38 @@ QString cutInsertion(const QString& before, const QString& after, const EntryLim
 
 }  // namespace
 
+// ---------------------------------------------------------------- fitting
+
+namespace {
+// What a one-line box keeps free beside its text: the toolkit's margin of 2 pixels left
+// and right, and the pixel of the caret after the text (a text any wider scrolls, and its
+// start is hidden).
+constexpr int kBoxTextSlack = 2 * 2 + 1;
+
+// The label's font at its size or smaller, at which the caption fits its contents.
+QFont labelFit(const QLabel* label, const QFont& font)
+{
+    const QRect r = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+    if (label->text().isEmpty()) return font;
+    return largestFitting(font, [&](const QFont& f) {
+        const QFontMetrics m(f);
+        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        const QSize need = m.boundingRect(QRect(0, 0, r.width(), 1 << 20), flags, label->text()).size();
+        return need.width() <= r.width() && need.height() <= r.height() && m.ascent() + m.descent() <= r.height();
+    });
+}
+}  // namespace
+
+void fitToBox(TextBox* box, int chars)
+{
+    const QRect r = box->textRect();
+    box->setFont(fontToFit(box->font(), r.height(), r.width() - kBoxTextSlack, QString(chars, QLatin1Char('0'))));
+}
+
+void fitToLabel(QLabel* label) { label->setFont(labelFit(label, label->font())); }
+
+void fitToLabel(QLabel* label, const QFont& font) { label->setFont(labelFit(label, font)); }
+
 // ---------------------------------------------------------------- EntryLimits
 
 void EntryLimits::setByteBudget(int bytes, std::function<int(const QString&)> measure)
@@ -199,6 +234,14 @@ void TextBox::setFrameStyleSheet(const QString& sheet)
     sheetBack_ = QColor();
     if (back.isValid()) showBackColor(back);
     else setStyleSheet(frameSheet_ + disabledTextRule(palette().color(QPalette::Active, QPalette::Base)));
+}
+
+QRect TextBox::textRect() const
+{
+    ensurePolished();
+    QStyleOptionFrame o;
+    initStyleOption(&o);
+    return style()->subElementRect(QStyle::SE_LineEditContents, &o, this).marginsRemoved(textMargins());
 }
 
 void TextBox::showBackColor(const QColor& c)
@@ -321,6 +364,12 @@ VbCombo::VbCombo(bool editable, QWidget* parent) : QComboBox(parent)
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::currentTextChanged, this, [this](const QString&) { emit change(); });
     connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int) { emit click(); });
+}
+
+void VbCombo::changeEvent(QEvent* e)
+{
+    QComboBox::changeEvent(e);
+    if (e->type() == QEvent::FontChange && lineEdit()) lineEdit()->setFont(font());
 }
 
 void VbCombo::setText(const QString& s)

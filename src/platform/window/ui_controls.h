@@ -34,6 +34,17 @@ QColor disabledTextOn(const QColor& back);
 void paintLabelButton(QLabel* caption, QFrame* outline, const QColor& text, const QColor& border,
                       const QString& background);
 
+// A control's characters whole where the form puts it: the control keeps its rectangle and
+// takes its own font, or the same face smaller, so that a line of it fits its height and
+// what it shows fits its width.
+// - a one-line box: `chars` half-width characters (a Chinese character is two);
+// - a label: its caption (on one line, or wrapped when the label wraps);
+// - a label's caption in `font`, which it takes at that size or smaller.
+class TextBox;
+void fitToBox(TextBox* box, int chars);
+void fitToLabel(QLabel* label);
+void fitToLabel(QLabel* label, const QFont& font);
+
 // The limits that hold the user's entries in a text box: a character limit and, when set,
 // a byte budget measured by `measure`. What the program writes is never held to them.
 class EntryLimits {
@@ -95,6 +106,8 @@ public:
     // its background from the sheet and not from its palette, so the back colour given
     // through setBackColor is written into the sheet as well.
     void setFrameStyleSheet(const QString& sheet);
+    // The rectangle the box draws its text in (inside its frame and text margins).
+    QRect textRect() const;
 
 signals:
     void keyDown(int& keyCode, int shift);
@@ -182,6 +195,11 @@ public:
 signals:
     void change();
     void click();
+
+protected:
+    // The typing box inside shows the combo's font (under a style sheet a child does not
+    // take its parent's font by itself).
+    void changeEvent(QEvent* e) override;
 };
 
 // A frame (container) with an optional caption and a click (left or right button) on its

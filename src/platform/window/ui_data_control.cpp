@@ -75,7 +75,18 @@ void DataControl::unbind(const DbError& why)
 
 QString DataControl::caption() const { return caption_->text(); }
 
-void DataControl::setCaption(const QString& text) { caption_->setText(text); }
+void DataControl::setCaption(const QString& text)
+{
+    caption_->setText(text);
+    fitToLabel(caption_, font());
+}
+
+void DataControl::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    // Under a style sheet the caption does not take the control's font by itself.
+    if (e->type() == QEvent::FontChange) fitToLabel(caption_, font());
+}
 
 void DataControl::setBackColor(const QColor& c)
 {
@@ -254,6 +265,7 @@ void DataControl::resizeEvent(QResizeEvent* e)
     last_->setGeometry(width() - w, 0, w, h);
     next_->setGeometry(width() - 2 * w, 0, w, h);
     caption_->setGeometry(2 * w + 2, 0, std::max(0, width() - 4 * w - 4), h);
+    fitToLabel(caption_, font());
 }
 
 }  // namespace talvenor

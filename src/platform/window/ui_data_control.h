@@ -59,6 +59,8 @@ public:
     Recordset* recordset() const { return recordset_.get(); }
 
     QString caption() const;
+    // The caption in the control's font, or smaller when a text is longer than the room
+    // between the buttons (a busy text), so that it is whole.
     void setCaption(const QString& text);
     void setBackColor(const QColor& c);
     void setForeColor(const QColor& c);
@@ -105,6 +107,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     struct Binding {

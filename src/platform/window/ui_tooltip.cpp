@@ -43,6 +43,25 @@ public:
         text->setWordWrap(true);
         box->addWidget(text);
     }
+    // Takes its text's size: the text at most `width` wide, wider only when the balloon
+    // would be higher than `room` (a long tip then stays whole on the screen); unlike
+    // adjustSize, not held to two thirds of the screen.
+    void fit(int width, const QSize& room)
+    {
+        // The text's widest line unwrapped; the text takes that width or the limit, and the
+        // height its lines take at that width.
+        const int natural = QFontMetrics(text->font()).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, text->text()).width() + 1;
+        for (int w = width;; w += 40) {
+            const int textWidth = std::min(w, natural);
+            text->setFixedSize(textWidth, text->heightForWidth(textWidth));
+            layout()->activate();
+            const QSize s = layout()->totalSizeHint();
+            if (s.height() <= room.height() || w >= room.width() || w >= natural) {
+                resize(s);
+                return;
+            }
+        }
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -138,9 +157,6 @@ quintptr cToolTip::Create(QWidget* parent, const QString& text, int style, bool 
     window_->title->setPalette(pal);
     window_->text->setPalette(pal);
     window_->back = bgr(back_);
-    // At most a third of the screen wide.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window_->text->setMaximumWidth(std::max(100, screen->geometry().width() / 3));
     window_->hide();
     parent->installEventFilter(this);
     SubstituteFont(QStringLiteral("Tahoma"), 9, false, false);
@@ -162,7 +178,7 @@ quintptr cToolTip::SubstituteFont(const QString& fontName, int fontSize, bool bo
     head.setBold(true);
     window_->title->setFont(head);
     window_->text->setFont(f);
-    window_->adjustSize();
+    fitBalloon();
     fontSet_ = true;
     return quintptr(window_.data());
 }
@@ -174,7 +190,7 @@ void cToolTip::showBalloon()
     const QPoint cursor = owner_->mapFromGlobal(QCursor::pos());
     if (!toolRect_.contains(cursor) && !owner_->underMouse())
         return;
-    window_->adjustSize();
+    fitBalloon();
     QPoint at = centered_ ? owner_->mapToGlobal(QPoint(toolRect_.center().x() - window_->width() / 2, toolRect_.bottom()))
                           : QCursor::pos() + QPoint(0, 20);
     if (const QScreen* screen = QGuiApplication::screenAt(QCursor::pos())) {
@@ -189,6 +205,15 @@ void cToolTip::showBalloon()
         popupTimer_->start(popup_);
     else
         popupTimer_->start(5000);
+}
+
+void cToolTip::fitBalloon()
+{
+    // At most a third of the screen wide, as the platform's tips were.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int third = std::max(100, (screen ? screen->geometry().width() : area.width()) / 3);
+    window_->fit(third, area.size());
 }
 
 void cToolTip::hideBalloon()

@@ -59,6 +59,7 @@ protected:
 private:
     void destroyWindow();
     void showBalloon();
+    void fitBalloon();   // the balloon at its text's size
     void hideBalloon();
 
     QPointer<BalloonWindow> window_;

@@ -102,6 +102,9 @@ void Form2::buildBoxes()
             setForeColor(b, bgr(0xFF00FF));
             const int height = (int(g) == kPresetFormulas && i > 0) ? 210 : 195;
             placeTwips(b, kGroupColumns[g].left, 540 + 300 * i, kGroupColumns[g].width, height);
+            // The rows are lower than a line of the design font: the column takes the size
+            // at which its characters and its longest entry show whole.
+            fitToBox(b, kSettingsGroups[g].boxLimit);
             b->setEnabled(false);   // the editor's browse state
             (this->*kGroupBoxes[g])[std::size_t(i)] = b;
         }
@@ -122,6 +125,7 @@ void Form2::buildEditor()
         l->setFont(font);
         setForeColor(l, bgr(0xFF0000));
         placeTwips(l, h.left, 240, h.width, 195);
+        fitToLabel(l);
         Label1[std::size_t(h.index)] = l;
     }
 

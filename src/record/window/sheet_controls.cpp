@@ -17,8 +17,10 @@ VbLabel* makeLabel(QWidget* parent, const QString& text, const Place& at, const 
 
 VbLabel* makeCaption(QWidget* parent, const Caption& c)
 {
-    VbLabel* l = makeLabel(parent, QString::fromUtf8(c.text), {c.left, c.top, c.width, c.height}, {c.points, c.bold});
+    VbLabel* l = makeLabel(parent, QString::fromUtf8(c.text), {c.left, c.top, c.width, c.height}, {c.points, c.bold, c.fore});
+    if (c.index >= 0) l->setObjectName(QStringLiteral("Label1(%1)").arg(c.index));
     if (c.centred) l->setAlignment(Qt::AlignCenter);
+    fitToLabel(l);
     return l;
 }
 

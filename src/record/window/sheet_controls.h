@@ -38,8 +38,11 @@ struct Caption {
     double points = 10.5;
     bool bold = false;
     bool centred = false;
+    std::optional<unsigned> fore = std::nullopt;
 };
 
+// A caption with an index is named "Label1(index)"; it takes the size of its face at which
+// its text fits.
 VbLabel* makeCaption(QWidget* parent, const Caption& c);
 
 }  // namespace talvenor

@@ -95,6 +95,7 @@ QLabel* makeHeading(QWidget* parent, const Heading& h)
     QLabel* l = styledLabel(parent, QString::fromUtf8(h.text), h.fore, h.points, h.align);
     l->setObjectName(QStringLiteral("Label1_%1").arg(h.index));
     placeLabel(l, h.left, h.top, h.width, h.height);
+    fitToLabel(l);
     return l;
 }
 

@@ -698,6 +698,7 @@ TEST_F(Form1Fixture, RendersBrowseAndEditStatesToPictures)
     // so the picture does not depend on how many ticks a loaded machine manages.
     const auto settle = [&] {
         QCoreApplication::processEvents();
+        form->Timer1_Timer();
         form->Timer2_Timer();
         form->Timer4_Timer();
         form->Timer4_Timer();

@@ -70,8 +70,8 @@ TEST_F(SolverWindowTest, AModelThatFaultsInTheSolverLibraryIsASolverFailureAndTh
     const QString kept = dir.path() + "/kept.lng";
     ASSERT_TRUE(QFile::rename(model, kept));
     const char* badModels[] = {
-        "param cell{1..88};\nvar y;\ns.t. c: -1 <= y <= 0 & 25;\nsolve;\nend;\n",
-        "param cell{1..88};\n"
+        "param cell{1..80};\nvar y;\ns.t. c: -1 <= y <= 0 & 25;\nsolve;\nend;\n",
+        "param cell{1..80};\n"
         "set S := setof{i in 1..2000000000} (i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i,i);\n"
         "check card(S) > 0;\nend;\n",
     };

@@ -1,0 +1,500 @@
+// Every text of every window whole, as a technician meets them: the main window in its
+// states and the windows and message boxes it opens, each walked by the fit check. The
+// states are reached through the program's own commands; every message box any of them
+// shows is checked on the screen as well.
+#include "app/window/form1_fixture.h"
+#include "scratch_database.h"
+#include "screenshot.h"
+#include "text_fit.h"
+
+#include "app/startup_rules.h"
+#include "database/database_files.h"
+#include "display/refresh_rules.h"
+#include "database/window/form3.h"
+#include "platform/launcher.h"
+#include "platform/window/ui_data_control.h"
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_tooltip.h"
+#include "record/sheet_layout.h"
+#include "record/window/form2.h"
+#include "record/window/form4.h"
+#include "report/window/form5.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace talvenor {
+namespace {
+
+using testing::everyTextFits;
+
+class TextFitTest;
+
+// Chinese characters to fill a name with, as many as its room takes.
+constexpr const char* kLongNames = "磷酸钙镁硼锌复合肥料";
+
+// A state of the program and the windows to look at in it, each with what it shows.
+struct Look {
+    QString what;
+    QWidget* window;
+};
+struct State {
+    const char* name;
+    std::function<std::vector<Look>(TextFitTest&)> reach;
+};
+
+class TextFitTest : public testing::Form1Fixture, public ::testing::WithParamInterface<State> {
+public:
+    void SetUp() override
+    {
+        keepShippedFormulas = true;
+        Form1Fixture::SetUp();
+        if (HasFatalFailure()) return;
+        shown->look = [this](QMessageBox& box, const QString& text) {
+            EXPECT_TRUE(everyTextFits(&box, QStringLiteral("the message box \"%1\"").arg(text)));
+            QDir().mkpath(testing::screenshotsFolder());
+            box.grab().save(testing::screenshotsFolder() +
+                            QStringLiteral("/text_fit-%1-box%2.png").arg(QString::fromLatin1(GetParam().name)).arg(boxes));
+            ++boxes;
+        };
+        setDialogs(shown);
+        Form5::screenWidth = [] { return 1920; };
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        settle();
+    }
+    void TearDown() override
+    {
+        if (form) {
+            form->closeQueryWindow();
+            form->closeReportWindow();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Form5::screenWidth = nullptr;
+        Form1Fixture::TearDown();
+    }
+
+    // The window's timers have mirrored the boxes into their labels.
+    static void settle() { QTest::qWait(250); }
+    Form1& program() { return *form; }
+    Form1Controls& c() { return form->controls(); }
+
+    // Every input box of the sheet holding the widest entry a plant's formula has: a name
+    // as long as its box takes it in Chinese characters (two bytes each), a lab-sheet
+    // number of letters and digits, and numbers at their widest likely values (a price of
+    // four digits, contents up to 99.9 per cent, amounts that keep the totals in their
+    // width).
+    void fillWidest()
+    {
+        const QString names = QString::fromUtf8(kLongNames);
+        const std::pair<const char*, const char*> numbers[] = {
+            {"shuliang", "999"},  {"jiage", "4999.9"},  {"huayan", "33.3"},  {"peifangbianhao", "88888888"},
+            {"nian", "2026"},     {"yue", "12"},        {"ri", "28"},        {"shejishengsunlv", "-9.9"},
+            {"biao", "33.3"},     {"sheji", "33.3"},
+        };
+        for (const SheetBox& b : sheetBoxes()) {
+            if (b.kind != BoxKind::Input) continue;
+            TextBox* t = program().box(b.field, b.index);
+            ASSERT_NE(t, nullptr) << b.field.toStdString();
+            QString text = QStringLiteral("99.9");
+            if (b.field == QLatin1String("huayandanhao")) text = QStringLiteral("HY-20245");
+            else if (isName(b.field)) text = names.left(b.chars / 2);
+            else
+                for (const auto& [prefix, value] : numbers)
+                    if (b.field.startsWith(QLatin1String(prefix))) {
+                        text = QString::fromLatin1(value);
+                        break;
+                    }
+            t->setText(text);
+        }
+    }
+    static bool isName(const QString& field)
+    {
+        for (const char* f : {"fuhefeimingcheng", "mingcheng", "chandi", "cunfangweizhi", "zhibiao"})
+            if (field == QLatin1String(f)) return true;
+        return false;
+    }
+
+    // Seven ticked rows, a 15-15-15 product, exact mode at precision 5 and a free total:
+    // the longest search, and with it the longest result lines.
+    void longSearch()
+    {
+        c().bianji[3]->trigger();
+        const double rows[7][4] = {{46, 0, 0, 2000},   {11, 44, 0, 3300}, {0, 0, 60, 2600}, {0, 16, 0, 800},
+                                   {0, 0, 0, 300},     {12, 12, 12, 2400}, {20, 5, 0, 2300}};
+        for (std::size_t i = 0; i < 10; ++i) {
+            for (TextBox* t : {c().shuliang[i], c().n[i], c().p2o5[i], c().k2o[i], c().youjizhi[i], c().h2o[i],
+                               c().lvlizi[i], c().qitayangfen[i], c().jiage[i]})
+                t->setText(QStringLiteral("0"));
+            if (i < 7) {
+                c().n[i]->setText(QString::number(rows[i][0]));
+                c().p2o5[i]->setText(QString::number(rows[i][1]));
+                c().k2o[i]->setText(QString::number(rows[i][2]));
+                c().jiage[i]->setText(QString::number(rows[i][3]));
+            }
+            c().Check1[i]->setValue(i < 7 ? 1 : 0);
+        }
+        for (TextBox* t : {c().shejin, c().shejip2o5, c().shejik2o}) t->setText(QStringLiteral("15"));
+        c().Check2->setValue(1);
+        c().Combo2->setCurrentIndex(4);
+        c().Check3->setValue(0);
+        settle();
+        ASSERT_TRUE(c().jisuanpeifang->isEnabled());
+        c().jisuanpeifang->trigger();
+        settle();
+    }
+
+    ScopedRecordingLauncher launcher;   // nothing outside the test starts
+    std::shared_ptr<testing::ShownMessageBoxes> shown = std::make_shared<testing::ShownMessageBoxes>();
+    int boxes = 0;
+};
+
+void PrintTo(const State& s, std::ostream* os) { *os << s.name; }
+
+std::vector<Look> mainWindow(TextFitTest& t, const char* what) { return {{QString::fromUtf8(what), &t.program()}}; }
+
+const State kStates[] = {
+    {"Browse", [](TextFitTest& t) { return mainWindow(t, "the main window in browse state"); }},
+    {"Edit",
+     [](TextFitTest& t) {
+         t.c().bianji[3]->trigger();
+         TextFitTest::settle();
+         return mainWindow(t, "the main window in edit state");
+     }},
+    {"LabCorrectionPanel",
+     [](TextFitTest& t) {
+         t.c().bianji[3]->trigger();
+         t.c().shejihanliang->trigger();
+         TextFitTest::settle();
+         return mainWindow(t, "the main window with the lab-correction panel open");
+     }},
+    {"WidestEntriesInEditState",
+     [](TextFitTest& t) {
+         t.c().bianji[3]->trigger();
+         t.fillWidest();
+         t.program().setCompanyName(QString(22, QChar(u'肥')));
+         TextFitTest::settle();
+         return mainWindow(t, "the main window in edit state, every box holding its widest entry");
+     }},
+    {"WidestEntriesInBrowseState",
+     [](TextFitTest& t) {
+         t.c().bianji[3]->trigger();
+         t.fillWidest();
+         t.program().setCompanyName(QString(22, QChar(u'肥')));
+         TextFitTest::settle();
+         t.c().baocun->trigger();
+         TextFitTest::settle();
+         return mainWindow(t, "the main window in browse state, every field holding its widest entry");
+     }},
+    {"PickListOpen",
+     [](TextFitTest& t) {
+         t.c().bianji[3]->trigger();
+         QTest::mouseClick(t.c().mingcheng[4], Qt::LeftButton);
+         EXPECT_TRUE(t.c().listmingcheng->isVisible());
+         return mainWindow(t, "the main window with the raw materials' pick list open");
+     }},
+    {"NameQuery",
+     [](TextFitTest& t) {
+         t.c().chakanmingcheng1[0]->trigger();
+         EXPECT_TRUE(t.c().Text1->isVisible());
+         t.c().Text1->setText(QString::fromUtf8(kLongNames).left(4));
+         return mainWindow(t, "the main window asking for a product's name");
+     }},
+    {"BalloonTips",
+     [](TextFitTest& t) {
+         t.c().bianji[3]->trigger();
+         // Each tip of the calculation strip as it shows when the pointer rests on its box.
+         for (const auto& collection : t.c().tishijihe)
+             for (const auto& [name, tip] : collection) {
+                 QWidget* balloon = tip->balloon();
+                 EXPECT_NE(balloon, nullptr) << name.toStdString();
+                 if (!balloon) continue;
+                 balloon->show();
+                 EXPECT_TRUE(everyTextFits(balloon, QStringLiteral("the balloon tip of %1").arg(name)));
+                 balloon->grab().save(testing::screenshotsFolder() + QStringLiteral("/text_fit-BalloonTips-%1.png").arg(name));
+                 balloon->hide();
+             }
+         return mainWindow(t, "the main window in edit state");
+     }},
+    {"ProgressOfALongSearch",
+     [](TextFitTest& t) {
+         // The progress panel, seen at the window's event pumps while the search runs.
+         int seen = 0;
+         QTimer during;
+         QObject::connect(&during, &QTimer::timeout, [&] {
+             if (seen >= 3 || !t.c().Command3->isVisible() || t.c().Label1_jisuan[1]->text().isEmpty()) return;
+             ++seen;
+             EXPECT_TRUE(everyTextFits(&t.program(), QStringLiteral("the main window while a search runs")));
+         });
+         during.start(0);
+         t.longSearch();
+         EXPECT_GT(seen, 0);
+         return std::vector<Look>{};
+     }},
+    {"SevenItemSearchAtPrecisionFive",
+     [](TextFitTest& t) {
+         t.longSearch();
+         EXPECT_TRUE(t.c().wucha[2]->text().contains(QStringLiteral("价格:"))) << t.c().wucha[2]->text().toStdString();
+         return mainWindow(t, "the main window after a 7-item search at precision 5");
+     }},
+    {"ResultLinesWithNineDigitCounts",
+     [](TextFitTest& t) {
+         t.longSearch();
+         // The lines of a search that counted to nine digits, with a five-digit price.
+         std::array<QString, 3> lines;
+         for (std::size_t j = 0; j < 3; ++j) {
+             lines[j] = t.c().wucha[j]->text();
+             lines[j].replace(QRegularExpression(QStringLiteral("(总次数|当前):\\d+")), QStringLiteral("\\1:987654321"));
+             lines[j].replace(QRegularExpression(QStringLiteral("优化:\\d+")), QStringLiteral("优化:98765"));
+             lines[j].replace(QRegularExpression(QStringLiteral("价格:[\\d.]*")), QStringLiteral("价格:12345.67"));
+             EXPECT_TRUE(lines[j].contains(QStringLiteral("总次数:987654321 当前:987654321"))) << lines[j].toStdString();
+         }
+         t.program().showResultLines(lines);
+         return mainWindow(t, "the main window with the result lines of nine-digit counts");
+     }},
+    {"QuickNamesEditor",
+     [](TextFitTest& t) {
+         t.c().gongju1[2]->trigger();
+         TextFitTest::settle();
+         return std::vector<Look>{{QStringLiteral("the quick-names editor"), t.program().form2()}};
+     }},
+    {"QuickNamesEditorWithItsWidestEntries",
+     [](TextFitTest& t) {
+         t.c().gongju1[2]->trigger();
+         Form2* f2 = t.program().form2();
+         f2->Label2_Click(0);
+         const QString names = QString::fromUtf8(kLongNames);
+         for (int g = 0; g < int(kSettingsGroups.size()); ++g)
+             for (TextBox* b : f2->group(g))
+                 b->setText(g == kPresetFormulas ? QStringLiteral("88-88-88-88-88-88").left(kSettingsGroups[std::size_t(g)].boxLimit)
+                                                 : names.left(kSettingsGroups[std::size_t(g)].boxLimit / 2));
+         TextFitTest::settle();
+         return std::vector<Look>{{QStringLiteral("the quick-names editor being edited, every box full"), f2}};
+     }},
+    {"CompanyNameEditor",
+     [](TextFitTest& t) {
+         t.c().gongju1[1]->trigger();
+         TextFitTest::settle();
+         return std::vector<Look>{{QStringLiteral("the company-name editor"), t.program().companyNameEditor()}};
+     }},
+    {"CompanyNameEditorWithTheLongestName",
+     [](TextFitTest& t) {
+         t.c().gongju1[1]->trigger();
+         form4* f4 = t.program().companyNameEditor();
+         f4->cmdOK->click();
+         f4->Text1->setText(QString(22, QChar(u'肥')));
+         TextFitTest::settle();
+         return std::vector<Look>{{QStringLiteral("the company-name editor being edited, the name at its limit"), f4}};
+     }},
+    {"PasswordDialog",
+     [](TextFitTest& t) {
+         t.c().gongju1[0]->trigger();
+         Form3* d = t.program().form3();
+         d->Text1->setText(QStringLiteral("abcdefghij"));
+         TextFitTest::settle();
+         return std::vector<Look>{{QStringLiteral("the password dialog"), d}};
+     }},
+    {"StartUpDialogWaiting",
+     [](TextFitTest& t) {
+         // The start-up's wait, as long as the first database load has not ended.
+         t.c().Data1->setCaption(QString::fromUtf8(kReadingDataCaption));
+         t.program().form3()->startUp(QStringLiteral("Talvenor计算-初始化"));
+         return std::vector<Look>{{QStringLiteral("the start-up dialog waiting"), t.program().form3()},
+                                  {QStringLiteral("the main window reading its database"), &t.program()}};
+     }},
+    {"DataControlCaptions",
+     [](TextFitTest& t) {
+         // Every text the record counter shows: the counts of a large database, the error
+         // and the busy texts of the record and database commands.
+         const QString texts[] = {
+             recordCounterText(98764, 98765), startCounterText(98764, 98765), recordCounterErrorText(),
+             QStringLiteral("  正在删除,请稍侯..."), QStringLiteral("  正在保存,请稍侯..."),
+             QStringLiteral("  正在查询,请稍侯..."), QStringLiteral(" 正在复制到,请稍侯..."),
+             QStringLiteral("  正在取消,请稍侯..."), QString::fromUtf8(kReadingDataCaption),
+         };
+         for (const QString& text : texts) {
+             t.c().Data1->setCaption(text);
+             EXPECT_TRUE(everyTextFits(&t.program(), QStringLiteral("the main window, the record counter reading \"%1\"").arg(text)));
+         }
+         return mainWindow(t, "the main window");
+     }},
+    {"ReportWindow",
+     [](TextFitTest& t) {
+         t.c().hanbeizhudayin->trigger();
+         TextFitTest::settle();
+         return std::vector<Look>{{QStringLiteral("the report window"), t.program().reportWindow()}};
+     }},
+    {"CombinedQuery",
+     [](TextFitTest& t) {
+         t.c().zonghechaxun->trigger();
+         TextFitTest::settle();
+         return std::vector<Look>{{QStringLiteral("the combined query"), t.program().queryWindow()}};
+     }},
+    {"MessageBoxesOfTheRecordCycle",
+     [](TextFitTest& t) {
+         for (QAction* a : {t.c().wek_tianjia, t.c().baocun, t.c().wek_fuzhi, t.c().quxiao, t.c().bianji[3],
+                            t.c().baocun, t.c().bianji[5]})
+             a->trigger();
+         // A save the database refuses names the operation and the file.
+         runOnScratchDatabase(t.program().databasePath(testing::kShippedDatabase),
+                              "CREATE TRIGGER no_update BEFORE UPDATE ON 配方 BEGIN SELECT RAISE(ABORT, '磁盘已满'); END;");
+         t.c().bianji[3]->trigger();
+         t.c().baocun->trigger();
+         t.c().quxiao->trigger();
+         t.shown->answers = {MsgResult::No};
+         t.c().tuichu->trigger();
+         EXPECT_GE(t.boxes, 10) << t.shown->messages().join(QLatin1Char('|')).toStdString();
+         return std::vector<Look>{};
+     }},
+    {"MessageBoxesOfHelp",
+     [](TextFitTest& t) {
+         for (int i : {0, 1, 5, 7, 8, 10}) t.c().bangzhu1[std::size_t(i)]->trigger();
+         EXPECT_EQ(t.boxes, 5) << t.shown->messages().join(QLatin1Char('|')).toStdString();
+         return std::vector<Look>{};
+     }},
+};
+
+// Each window is also kept as a picture for a person to look at (not compared).
+TEST_P(TextFitTest, EveryTextFits)
+{
+    int n = 0;
+    for (const Look& look : GetParam().reach(*this)) {
+        ASSERT_NE(look.window, nullptr) << look.what.toStdString();
+        EXPECT_TRUE(look.window->isVisible()) << look.what.toStdString();
+        EXPECT_TRUE(everyTextFits(look.window, look.what));
+        QDir().mkpath(testing::screenshotsFolder());
+        look.window->grab().save(testing::screenshotsFolder() +
+                                 QStringLiteral("/text_fit-%1-%2.png").arg(QString::fromLatin1(GetParam().name)).arg(n++));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryState, TextFitTest, ::testing::ValuesIn(kStates),
+                         [](const ::testing::TestParamInfo<State>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------------ the check itself
+
+// A window with one text laid out wrongly, and what the check must say of it.
+struct Fault {
+    const char* name;
+    std::function<void(QWidget* window)> build;
+    const char* widget;
+    const char* says;   // empty: the window is right and nothing is said
+};
+
+// A widget of the sheet's font at `at`, named.
+template <class Widget>
+Widget* make(QWidget* parent, const char* name, const QString& text, const QRect& at)
+{
+    auto* w = new Widget(text, parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setFont(designFont(QStringLiteral("宋体"), 10.5));
+    w->setGeometry(at);
+    return w;
+}
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& at)
+{
+    return make<QLabel>(parent, name, text, at);
+}
+
+const Fault kFaults[] = {
+    {"Fitting",
+     [](QWidget* w) {
+         label(w, "caption", QStringLiteral("过磷酸钙"), QRect(10, 10, 80, 17));
+         make<QLineEdit>(w, "box", QStringLiteral("  46.0"), QRect(10, 40, 80, 24));
+     },
+     "", ""},
+    {"LabelTooNarrow", [](QWidget* w) { label(w, "caption", QStringLiteral("过磷酸钙复合肥料"), QRect(10, 10, 60, 17)); },
+     "caption", "needs 112 px wide, has 60 px"},
+    {"LabelTooLow", [](QWidget* w) { label(w, "caption", QStringLiteral("过磷酸钙"), QRect(10, 10, 80, 12)); }, "caption",
+     "its font needs 14 px high"},
+    {"WrappedLabelWithMoreLinesThanItHolds",
+     [](QWidget* w) {
+         QLabel* l = label(w, "lines", QStringLiteral("误差:0.115 误差差值：-0.003\r\n总次数:987654321 当前:987654321 价格:2220.21"),
+                           QRect(10, 10, 200, 30));
+         l->setWordWrap(true);
+     },
+     "lines", "lines"},
+    {"BoxTooNarrowForItsText",
+     [](QWidget* w) { make<QLineEdit>(w, "box", QStringLiteral("12345678"), QRect(10, 10, 40, 24)); }, "box", "wide"},
+    {"BoxLowerThanItsFont", [](QWidget* w) { make<QLineEdit>(w, "box", QStringLiteral("尿素"), QRect(10, 10, 80, 13)); },
+     "box", "its font needs 14 px high"},
+    {"CaptionCoveredByItsFramesBox",
+     [](QWidget* w) {
+         auto* frame = make<QGroupBox>(w, "frame", QStringLiteral("备注内容"), QRect(10, 10, 200, 100));
+         make<QPlainTextEdit>(frame, "memo", QString(), QRect(4, 4, 190, 90));
+     },
+     "frame", "covered by memo"},
+    {"TextsOverEachOther",
+     [](QWidget* w) {
+         label(w, "first", QStringLiteral("工具(G)"), QRect(10, 10, 60, 17));
+         label(w, "second", QStringLiteral("示范复合肥"), QRect(40, 12, 80, 17));
+     },
+     "second", "overlaps"},
+    {"TextHiddenUnderAPanel",
+     [](QWidget* w) {
+         label(w, "below", QStringLiteral("示范复合肥"), QRect(10, 10, 80, 17));
+         auto* panel = new QFrame(w);
+         panel->setAutoFillBackground(true);
+         panel->setGeometry(5, 5, 150, 40);
+         label(panel, "above", QStringLiteral("正在计算"), QRect(5, 5, 80, 17));
+     },
+     "", ""},
+    {"TextCutByItsParent",
+     [](QWidget* w) {
+         auto* panel = new QWidget(w);
+         panel->setObjectName(QStringLiteral("panel"));
+         panel->setGeometry(10, 10, 50, 30);
+         label(panel, "caption", QStringLiteral("过磷酸钙"), QRect(0, 0, 80, 17));
+     },
+     "caption", "cut off by panel"},
+};
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+
+class TextFitCheck : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(TextFitCheck, NamesTheWindowTheWidgetAndTheText)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("window"));
+    window.resize(300, 200);
+    GetParam().build(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const ::testing::AssertionResult result = everyTextFits(&window, QStringLiteral("a window"));
+    if (!*GetParam().says) {
+        EXPECT_TRUE(result);
+        return;
+    }
+    ASSERT_FALSE(result);
+    const std::string said = result.message();
+    EXPECT_NE(said.find(std::string("window / ")), std::string::npos) << said;
+    EXPECT_NE(said.find(std::string(" / ") + GetParam().widget + ":"), std::string::npos) << said;
+    EXPECT_NE(said.find(GetParam().says), std::string::npos) << said;
+    EXPECT_NE(said.find("a window"), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TextFitCheck, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+// On the program's own window: a material name longer than its box takes fails the check,
+// which names the window, the box's label and the name.
+TEST_F(TextFitTest, AnOverlongTextOnTheSheetFailsTheCheck)
+{
+    ASSERT_TRUE(everyTextFits(form.get(), QStringLiteral("the main window")));
+    c().Lab_mingcheng[0]->setText(QStringLiteral("过磷酸钙复合肥料"));
+    const ::testing::AssertionResult result = everyTextFits(form.get(), QStringLiteral("the main window"));
+    ASSERT_FALSE(result);
+    const std::string said = result.message();
+    EXPECT_NE(said.find("Lab_mingcheng(0): \"过磷酸钙复合肥料\" needs"), std::string::npos) << said;
+    EXPECT_NE(said.find("the main window"), std::string::npos) << said;
+}
+
+}  // namespace
+}  // namespace talvenor
