@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QApplication>
@@ -86,6 +87,44 @@ TEST(QtDialogsMessage, ButtonsSpeakChineseWithQtsTranslations)
     QCoreApplication::removeTranslator(translator);
     delete translator;
     EXPECT_EQ(buttonTexts(MsgButtons::Ok), QStringList({"OK"}));
+}
+
+// Every box is at least as wide as a title bar needs to show its whole title beside the
+// window's icon and its three buttons, each about as wide as the bar is high; a short text
+// under a long title does not make a narrow box.
+TEST(QtDialogsTitle, EveryBoxIsAtLeastAsWideAsItsTitle)
+{
+    const QFontMetrics bar(QApplication::font("QMdiSubWindowTitleBar"));
+    const auto needed = [&bar](const QString& title) { return bar.horizontalAdvance(title) + 4 * bar.height(); };
+    const struct {
+        const char* title;
+        const char* text;
+        bool input;
+    } cases[] = {
+        {"关于Talvenor...", "Talvenor\r\r版本号: 2.50", false},
+        {"", "密码修改成功!", false},
+        {"联系方式...", "电话:", false},
+        {"Talvenor计算-按配方编号查询配方记录", "编号:", true},
+        {"", "?", true},
+    };
+    for (const auto& c : cases) {
+        QString shownTitle;
+        int width = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shownTitle = box->windowTitle();
+            width = box->width();
+            box->reject();
+        });
+        QtDialogs shown;
+        if (c.input)
+            shown.input(QString::fromUtf8(c.text), QString::fromUtf8(c.title), QString());
+        else
+            shown.message(QString::fromUtf8(c.text), MsgButtons::Ok, MsgIcon::Exclamation, QString::fromUtf8(c.title));
+        EXPECT_FALSE(shownTitle.isEmpty()) << c.text;
+        EXPECT_GE(width, needed(shownTitle)) << shownTitle.toStdString() << " " << c.text;
+    }
 }
 
 TEST(QtDialogsFile, TheNameToSaveUnderTakesTheExtensionOfThePickedFilter)
