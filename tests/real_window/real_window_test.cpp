@@ -12,6 +12,7 @@
 #include "record/columns.h"
 #include "record/settings_columns.h"
 #include "record/window/form2.h"
+#include "record/window/form4.h"
 #include "report/window/form_wek_dayin.h"
 
 #include <QAbstractNativeEventFilter>
@@ -23,7 +24,9 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -81,6 +84,38 @@ void click(QWidget* w, int clicks = 1)
                                      w->window()->windowHandle()->isExposed(); }))
         << w->objectName().toStdString();
     clickAt(w->mapToGlobal(w->rect().center()), clicks);
+}
+
+// What a command line tool prints, or nothing when it fails.
+QByteArray toolOutput(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(5000) && p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+}
+
+// The window manager's frame around a top-level window: its ancestor that is a child of
+// the root window (0 when the server does not know the window).
+WId frameOf(WId window)
+{
+    static const QRegularExpression root(QStringLiteral("Root window id: (0x[0-9a-f]+)"));
+    static const QRegularExpression parent(QStringLiteral("Parent window id: (0x[0-9a-f]+)"));
+    for (int depth = 0; depth < 8 && window; ++depth) {
+        const QString tree = QString::fromLatin1(toolOutput(QStringLiteral("xwininfo"), {"-id", QString::number(window), "-tree"}));
+        const QRegularExpressionMatch r = root.match(tree), p = parent.match(tree);
+        if (!r.hasMatch() || !p.hasMatch()) return 0;
+        if (p.captured(1) == r.captured(1)) return window;
+        window = WId(p.captured(1).toULongLong(nullptr, 16));
+    }
+    return 0;
+}
+
+// The window of the root's children under the pointer, as the X server has it.
+WId frameUnderPointer()
+{
+    for (const QByteArray& line : toolOutput(QStringLiteral("xdotool"), {"getmouselocation", "--shell"}).split('\n'))
+        if (line.startsWith("WINDOW=")) return WId(line.mid(7).toULongLong());
+    return 0;
 }
 
 void typeText(const QString& ascii)
@@ -449,6 +484,34 @@ TEST_F(RealWindowTest, ThePasswordIsSetChangedAndRemovedFromTheMenu)
     ASSERT_TRUE(waitFor([d] { return !d->isVisible(); }));
     EXPECT_EQ(setting("启动密码"), QString());
     EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("取消密码成功!"));
+}
+
+// 工具 > 修改企业名称(&Q): the window manager minimises the fixed dialog (and the main
+// window with it, as openbox does); both come straight back, the main window maximised.
+TEST_F(RealWindowTest, AFixedDialogMinimisedByTheWindowManagerComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(choose(4, {form->controls().gongju1[1]}));
+    QPointer<form4> editor = form->companyNameEditor();
+    ASSERT_NE(editor, nullptr);
+    const auto shown = [](QWidget* w) { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); };
+    // Shown and framed by the window manager.
+    ASSERT_TRUE(waitFor([&] { return shown(editor) && frameOf(editor->winId()) != editor->winId(); }));
+    XWindowWatch watch(editor->winId());
+    ASSERT_TRUE(xdo({"windowminimize", QString::number(editor->winId())}));
+    ASSERT_TRUE(waitFor([&] { return watch.unmaps > 0; })) << "the window manager did not minimise the dialog";
+    EXPECT_TRUE(waitFor([&] { return shown(editor) && !editor->isMinimized() && shown(form.get()) && !form->isMinimized(); }));
+    EXPECT_TRUE(form->isMaximized());
+    // It is the active window again, and closes from its button.
+    EXPECT_TRUE(waitFor([&] { return editor->isActiveWindow(); }));
+    // The window manager brings the frame back with an animation: the click waits until the
+    // X server finds the dialog under the pointer.
+    const QPoint button = editor->cmdCancel->mapToGlobal(editor->cmdCancel->rect().center());
+    ASSERT_TRUE(moveTo(button));
+    EXPECT_TRUE(waitFor([&] { return frameUnderPointer() == frameOf(editor->winId()); }));
+    ASSERT_TRUE(xdo({"click", "1"}));
+    EXPECT_TRUE(waitFor([&] { return !editor || !editor->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return form->isEnabled(); }));
 }
 
 // ------------------------------------------------------------------ without a usable database
