@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/launcher.h"
 #include "platform/recordset.h"
+#include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
 #include "record/columns.h"
 #include "record/settings_columns.h"
@@ -391,6 +392,13 @@ TEST_F(RealWindowTest, TheTechniciansJob)
     ASSERT_TRUE(waitFor([this] { return form->reportWindow() && form->reportWindow()->isVisible(); }));
     auto* report = qobject_cast<wek_dayin*>(form->reportWindow());
     ASSERT_NE(report, nullptr);
+    // It opens where the main window's menu captions stay in sight.
+    ASSERT_TRUE(waitFor([report] { return report->windowHandle() && report->windowHandle()->isExposed() &&
+                                          frameOf(report->winId()) != report->winId(); }));
+    for (const VbLabel* l : form->controls().Lab_caidan)
+        EXPECT_FALSE(report->frameGeometry().intersects(QRect(l->mapToGlobal(QPoint()), l->size())))
+            << l->text().toStdString() << " under the report window at " << report->frameGeometry().x() << ","
+            << report->frameGeometry().y();
     QAction* print = nullptr;
     for (QAction* a : report->Toolbar1->actions())
         if (a->text() == QStringLiteral("打印")) print = a;
