@@ -139,23 +139,43 @@ void applyPage(QPrinter& printer, const report::PageSetup& page)
 std::optional<FileChoice> QtDialogs::openFile(const FileQuestion& q) { return askFile(q, QFileDialog::AcceptOpen); }
 std::optional<FileChoice> QtDialogs::saveFile(const FileQuestion& q) { return askFile(q, QFileDialog::AcceptSave); }
 
-std::optional<PrintChoice> QtDialogs::print(const PrintChoice& last, const report::PageSetup& page)
+namespace {
+// The printer a print dialog starts from: the last destination, and the PDF file it
+// proposes (shown when the user picks a print to a file, or at once when the last print
+// went to one or the machine has no printer).
+void startFrom(QPrinter& printer, const PrintChoice& last, const QString& pdfFile)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    applyPage(printer, page);
-    if (!last.printer.isEmpty()) printer.setPrinterName(last.printer);
-    if (!last.pdfFile.isEmpty()) {
+    const QString file = pdfFile.isEmpty() ? last.pdfFile : pdfFile;
+    if (!file.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(last.pdfFile);
+        printer.setOutputFileName(file);
+        // Back to a printer when the last print went to one; the file name stays for the
+        // dialog to propose, and the dialog forgets it when a printer is chosen.
+        if (last.pdfFile.isEmpty()) printer.setOutputFormat(QPrinter::NativeFormat);
     }
-    printer.setCopyCount(last.copies);
-    QPrintDialog dlg(&printer, parentWindow());
-    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    if (!last.printer.isEmpty() && last.pdfFile.isEmpty()) printer.setPrinterName(last.printer);
+}
+
+PrintChoice chosenOn(const QPrinter& printer)
+{
     PrintChoice c;
     c.printer = printer.printerName();
     if (printer.outputFormat() == QPrinter::PdfFormat) c.pdfFile = printer.outputFileName();
     c.copies = printer.copyCount();
     return c;
+}
+}  // namespace
+
+std::optional<PrintChoice> QtDialogs::print(const PrintChoice& last, const report::PageSetup& page,
+                                            const QString& pdfFile)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    applyPage(printer, page);
+    startFrom(printer, last, pdfFile);
+    printer.setCopyCount(last.copies);
+    QPrintDialog dlg(&printer, parentWindow());
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return chosenOn(printer);
 }
 
 std::optional<report::PageSetup> QtDialogs::pageSetup(const report::PageSetup& current)
@@ -174,17 +194,21 @@ std::optional<report::PageSetup> QtDialogs::pageSetup(const report::PageSetup& c
     return page;
 }
 
-void QtDialogs::preview(const report::PageSetup& page, const PageRenderer& render)
+std::optional<PrintChoice> QtDialogs::preview(const report::PageSetup& page, const PageRenderer& render,
+                                              const QString& pdfFile)
 {
     QPrinter printer(QPrinter::HighResolution);
     applyPage(printer, page);
+    startFrom(printer, PrintChoice{}, pdfFile);
     printer.setFullPage(true);
     QPrintPreviewDialog dlg(&printer, parentWindow());
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&render](QPrinter* p) {
         p->setFullPage(true);
         render(*p);
     });
-    dlg.exec();
+    // The preview closes itself once its print button has printed.
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return chosenOn(printer);
 }
 
 }  // namespace talvenor

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QTimer>
 #include <QTranslator>
 
@@ -155,6 +157,49 @@ TEST(QtDialogsFile, TheNameToSaveUnderTakesTheExtensionOfThePickedFilter)
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->fileName, QDir(dir.path()).filePath("报表.rpxe"));
     EXPECT_EQ(chosen->filter, 2);
+}
+
+// The print dialog's file field holds the PDF file the caller proposes, not a file of the
+// home folder; without a proposal it holds the file printed to last.
+TEST(QtDialogsPrint, TheFileFieldHoldsTheProposedPdf)
+{
+    QTemporaryDir dir;
+    const QString proposed = dir.filePath(QStringLiteral("示范复合肥有限公司2022-6-16 10-20-30.pdf"));
+    const QString earlier = dir.filePath(QStringLiteral("旧/配方.pdf"));
+    const struct {
+        const char* name;
+        PrintChoice last;
+        QString pdfFile;
+        QString shown;
+    } cases[] = {
+        {"first print", PrintChoice{}, proposed, proposed},
+        {"last print to a file elsewhere", PrintChoice{QString(), earlier, 1}, proposed, proposed},
+        {"no proposal", PrintChoice{QString(), earlier, 1}, QString(), earlier},
+    };
+    for (const auto& c : cases) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            auto* field = dlg->findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_NE(field, nullptr);
+            shown = field->text();
+            dlg->reject();
+        });
+        QtDialogs shownDialogs;
+        EXPECT_FALSE(shownDialogs.print(c.last, report::PageSetup{}, c.pdfFile).has_value()) << c.name;
+        EXPECT_EQ(shown, c.shown) << c.name;
+    }
+
+    // On a machine without printers the file is where the print goes.
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) return;
+    QTimer::singleShot(0, [] {
+        if (auto* dlg = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) dlg->accept();
+    });
+    QtDialogs shownDialogs;
+    const auto chosen = shownDialogs.print(PrintChoice{}, report::PageSetup{}, proposed);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->pdfFile, proposed);
 }
 
 }  // namespace
