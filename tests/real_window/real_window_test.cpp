@@ -7,6 +7,7 @@
 #include "database/window/form3.h"
 #include "platform/dialogs.h"
 #include "platform/launcher.h"
+#include "platform/window/ui_front_launcher.h"
 #include "platform/recordset.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
@@ -520,6 +521,78 @@ TEST_F(RealWindowTest, AFixedDialogMinimisedByTheWindowManagerComesBack)
     ASSERT_TRUE(xdo({"click", "1"}));
     EXPECT_TRUE(waitFor([&] { return !editor || !editor->isVisible(); }));
     EXPECT_TRUE(waitFor([&] { return form->isEnabled(); }));
+}
+
+// The window the window manager has active, and its windows from the bottom to the top.
+WId activeWindow()
+{
+    static const QRegularExpression id(QStringLiteral("window id # (0x[0-9a-f]+)"));
+    const QRegularExpressionMatch m = id.match(QString::fromLatin1(toolOutput(QStringLiteral("xprop"), {"-root", "_NET_ACTIVE_WINDOW"})));
+    return m.hasMatch() ? WId(m.captured(1).toULongLong(nullptr, 16)) : 0;
+}
+
+std::vector<WId> stacking()
+{
+    std::vector<WId> order;
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
+    const QString list = QString::fromLatin1(toolOutput(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"}));
+    for (const QRegularExpressionMatch& m : id.globalMatch(list)) order.push_back(WId(m.captured().toULongLong(nullptr, 16)));
+    return order;
+}
+
+// The window titled exactly `title`, 0 when there is none.
+WId windowTitled(const QString& title)
+{
+    const QList<QByteArray> found =
+        toolOutput(QStringLiteral("xdotool"), {"search", "--name", "^" + QRegularExpression::escape(title) + "$"}).split('\n');
+    return found.isEmpty() ? 0 : WId(found.front().toULongLong());
+}
+
+// 帮助 > 打开计算器(&J) and > 功能介绍和购买办法(&G): the calculator, and the viewer the
+// desktop's opener starts for the feature text, come to the front over the maximised main
+// window, though their windows ask not to take the focus when they map. Stand-ins on the
+// PATH play the calculators and the opener.
+TEST_F(RealWindowTest, AProgramStartedFromTheHelpMenuComesToTheFront)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const auto standIn = [&bin](const QString& name, const QString& title) {
+        QFile script(bin.filePath(name));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nexec '%1' --stand-in-window '%2'\n")
+                         .arg(QCoreApplication::applicationFilePath(), title)
+                         .toUtf8());
+        script.close();
+        ASSERT_TRUE(QFile::setPermissions(bin.filePath(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    };
+    for (const char* calculator : {"gnome-calculator", "galculator", "kcalc", "xcalc"})
+        ASSERT_NO_FATAL_FAILURE(standIn(QString::fromLatin1(calculator), QStringLiteral("stand-in calculator")));
+    ASSERT_NO_FATAL_FAILURE(standIn(QStringLiteral("xdg-open"), QStringLiteral("stand-in viewer")));
+    struct PathFirst {   // the stand-ins' folder first on the PATH while the test runs
+        QByteArray before = qgetenv("PATH");
+        explicit PathFirst(const QString& folder) { qputenv("PATH", QFile::encodeName(folder) + ":" + before); }
+        ~PathFirst() { qputenv("PATH", before); }
+    } pathFirst(bin.path());
+    setLauncher(std::make_shared<FrontLauncher>());
+    ASSERT_NO_FATAL_FAILURE(start());
+
+    const struct {
+        int item;
+        const char* title;
+    } cases[] = {{10, "stand-in calculator"}, {1, "stand-in viewer"}};
+    for (const auto& c : cases) {
+        const QString title = QString::fromLatin1(c.title);
+        dialogs->expected = {};
+        ASSERT_NO_FATAL_FAILURE(choose(5, {form->controls().bangzhu1[std::size_t(c.item)]})) << c.title;
+        WId started = 0;
+        EXPECT_TRUE(waitFor([&] { return (started = windowTitled(title)) != 0; })) << c.title << " did not start";
+        EXPECT_TRUE(waitFor([&] { return started && activeWindow() == started && stacking().back() == started; }))
+            << c.title << " is not in front";
+        // The stand-in ends with the test.
+        const QByteArray pid = toolOutput(QStringLiteral("xdotool"), {"getwindowpid", QString::number(started)}).trimmed();
+        if (!pid.isEmpty()) QProcess::execute(QStringLiteral("kill"), {QString::fromLatin1(pid)});
+        EXPECT_TRUE(waitFor([&] { return windowTitled(title) == 0; }));
+    }
 }
 
 // ------------------------------------------------------------------ without a usable database
