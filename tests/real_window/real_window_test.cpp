@@ -11,6 +11,7 @@
 #include "platform/recordset.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
+#include "platform/window/ui_event_hook.h"
 #include "record/columns.h"
 #include "record/settings_columns.h"
 #include "record/window/form2.h"
@@ -510,7 +511,7 @@ TEST_F(RealWindowTest, AFixedDialogMinimisedByTheWindowManagerComesBack)
     ASSERT_TRUE(xdo({"windowminimize", QString::number(editor->winId())}));
     ASSERT_TRUE(waitFor([&] { return watch.unmaps > 0; })) << "the window manager did not minimise the dialog";
     EXPECT_TRUE(waitFor([&] { return shown(editor) && !editor->isMinimized() && shown(form.get()) && !form->isMinimized(); }));
-    EXPECT_TRUE(form->isMaximized());
+    EXPECT_TRUE(waitFor([&] { return form->isMaximized(); }));
     // It is the active window again, and closes from its button.
     EXPECT_TRUE(waitFor([&] { return editor->isActiveWindow(); }));
     // The window manager brings the frame back with an animation: the click waits until the
@@ -518,8 +519,10 @@ TEST_F(RealWindowTest, AFixedDialogMinimisedByTheWindowManagerComesBack)
     const QPoint button = editor->cmdCancel->mapToGlobal(editor->cmdCancel->rect().center());
     ASSERT_TRUE(moveTo(button));
     EXPECT_TRUE(waitFor([&] { return frameUnderPointer() == frameOf(editor->winId()); }));
+    auto presses = std::make_shared<int>(0);   // what reached the button, should the click be lost
+    onEvent(editor->cmdCancel, QEvent::MouseButtonPress, [presses](QEvent*) { ++*presses; });
     ASSERT_TRUE(xdo({"click", "1"}));
-    EXPECT_TRUE(waitFor([&] { return !editor || !editor->isVisible(); }));
+    EXPECT_TRUE(waitFor([&] { return !editor || !editor->isVisible(); })) << *presses << " presses reached the button";
     EXPECT_TRUE(waitFor([&] { return form->isEnabled(); }));
 }
 
