@@ -1,5 +1,7 @@
 // The main window's two print commands: the formula report with and without prices.
 #include "app/window/form1.h"
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_placement.h"
 #include "record/handler_guard.h"
 #include "report/window/form_wek_dayin.h"
 #include "report/report_formula.h"
@@ -49,6 +51,10 @@ wek_dayin* Form1::showReportWindow()
             return nullptr;
         }
         reportWindow_ = w;
+        // It opens where the menu captions stay in sight, so the menus are a click away.
+        QRect captions;
+        for (const VbLabel* l : Lab_caidan) captions |= QRect(l->mapToGlobal(QPoint()), l->size());
+        openBesideMain(w, this, captions);
     }
     w->show();
     w->raise();
