@@ -3,7 +3,7 @@
 # server, a window manager and xdotool) and running Talvenor need,
 # only those that are missing.
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl1-mesa-dev libsqlite3-dev
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl1-mesa-dev libxcb1-dev libsqlite3-dev
           libglpk-dev libxlsxwriter-dev libgtest-dev libgmock-dev libbenchmark-dev
           qt6-translations-l10n fonts-noto-cjk fonts-dejavu-core locales poppler-utils python3-openpyxl
           python3-fonttools xvfb openbox xdotool x11-utils)

@@ -1,6 +1,8 @@
 #include "platform/dialogs.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -100,9 +102,12 @@ std::optional<FileChoice> ScriptedDialogs::saveFile(const FileQuestion& q)
     return next(files);
 }
 
-std::optional<PrintChoice> ScriptedDialogs::print(const PrintChoice& last, const report::PageSetup&)
+std::optional<PrintChoice> ScriptedDialogs::print(const PrintChoice& last, const report::PageSetup&,
+                                                  const QString& pdfFile)
 {
-    asked.push_back({Asked::Print, QString(), QString(), MsgButtons::OkCancel, last.pdfFile, 0, QString()});
+    const QString proposed = pdfFile.isEmpty() ? last.pdfFile : pdfFile;
+    asked.push_back({Asked::Print, QString(), QString(), MsgButtons::OkCancel, QFileInfo(proposed).fileName(), 0,
+                     proposed.isEmpty() ? QString() : QFileInfo(proposed).absolutePath()});
     return next(prints);
 }
 
@@ -112,15 +117,23 @@ std::optional<report::PageSetup> ScriptedDialogs::pageSetup(const report::PageSe
     return next(pageSetups);
 }
 
-void ScriptedDialogs::preview(const report::PageSetup&, const PageRenderer& render)
+std::optional<PrintChoice> ScriptedDialogs::preview(const report::PageSetup&, const PageRenderer& render,
+                                                    const QString& pdfFile)
 {
-    asked.push_back({Asked::Preview, QString(), QString(), MsgButtons::Ok, QString(), 0, QString()});
+    asked.push_back({Asked::Preview, QString(), QString(), MsgButtons::Ok, QFileInfo(pdfFile).fileName(), 0,
+                     pdfFile.isEmpty() ? QString() : QFileInfo(pdfFile).absolutePath()});
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     render(writer);
     // Each page of a PDF has one page object ("/Type /Page"); the page tree is "/Type /Pages".
     previewPages = int(buffer.data().count("/Type /Page") - buffer.data().count("/Type /Pages"));
+    const std::optional<PrintChoice> printed = next(previewPrints);
+    if (printed && !printed->pdfFile.isEmpty()) {
+        QFile pdf(printed->pdfFile);
+        if (pdf.open(QIODevice::WriteOnly)) pdf.write(buffer.data());
+    }
+    return printed;
 }
 
 int ScriptedDialogs::count(Asked::Kind kind) const
@@ -149,6 +162,22 @@ ScopedScriptedDialogs::ScopedScriptedDialogs()
 }
 
 ScopedScriptedDialogs::~ScopedScriptedDialogs() { setDialogs(previous_); }
+
+QString fileNameFromTitle(const QString& title)
+{
+    constexpr qsizetype kLongest = 80;   // characters, far within what a file name may hold
+    QString name;
+    for (const QChar c : title) {
+        if (c.isSpace())
+            name += u' ';
+        else
+            name += (c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c)) ? u'-' : c;
+    }
+    name = name.simplified().left(kLongest).trimmed();
+    // A name of dots alone is no file's name.
+    if (name.isEmpty() || name.count(u'.') == name.size()) return QStringLiteral("Talvenor");
+    return name;
+}
 
 QString dialogDisplayText(const QString& text)
 {

@@ -61,18 +61,27 @@ public:
     virtual std::optional<FileChoice> openFile(const FileQuestion& q) = 0;
     virtual std::optional<FileChoice> saveFile(const FileQuestion& q) = 0;
     // The print dialog, starting from the last choice: where to print, or nothing when
-    // cancelled. The caller then prints on the page set-up it keeps.
-    virtual std::optional<PrintChoice> print(const PrintChoice& last, const report::PageSetup& page) = 0;
+    // cancelled. The caller then prints on the page set-up it keeps. A print to a PDF file
+    // proposes `pdfFile` (when given) whichever destination the dialog starts with.
+    virtual std::optional<PrintChoice> print(const PrintChoice& last, const report::PageSetup& page,
+                                             const QString& pdfFile = QString()) = 0;
     // The page set-up dialog: the new set-up, or nothing when cancelled.
     virtual std::optional<report::PageSetup> pageSetup(const report::PageSetup& current) = 0;
-    // The print preview of a document whose pages render paints.
-    virtual void preview(const report::PageSetup& page, const PageRenderer& render) = 0;
+    // The print preview of a document whose pages render paints; its print button proposes
+    // `pdfFile` as print() does. Where the preview printed to, or nothing when it did not.
+    virtual std::optional<PrintChoice> preview(const report::PageSetup& page, const PageRenderer& render,
+                                               const QString& pdfFile = QString()) = 0;
 };
 
 // A file name given the extension of filter (counted from 1) of filters: an extension
 // that one of the filters names is replaced, any other name gets it added ("报表.xlsx"
 // with "报表文件|*.rpxe" becomes "报表.rpxe"). A filter without one leaves the name.
 QString nameForFilter(const QString& name, const QStringList& filters, int filter);
+
+// A file name made of a title (a report's first text): the characters a file name cannot
+// hold become "-", blanks around it are dropped and a long title is cut; a title that
+// leaves nothing gives "Talvenor".
+QString fileNameFromTitle(const QString& title);
 
 // A message's text as a dialog shows it: the program's texts break lines with a carriage
 // return, alone or before a line feed, as the message boxes they were written for did.
@@ -92,7 +101,9 @@ inline bool askYesNo(const QString& text)
 // A scripted implementation for tests: answers are taken from queues in order; an
 // unscripted message is answered Ok (Yes for a Yes/No question), an unscripted input box,
 // file, print or page set-up dialog is cancelled. A preview is recorded and its pages are
-// painted on a PDF writer in memory, whose page count is kept.
+// painted on a PDF writer in memory, whose page count is kept; its print button prints
+// where `previewPrints` says (a PDF file gets the pages), and an unscripted preview closes
+// without printing.
 class ScriptedDialogs : public Dialogs {
 public:
     struct Asked {
@@ -100,9 +111,9 @@ public:
         QString text;       // the message, prompt or dialog title
         QString title;
         MsgButtons buttons = MsgButtons::Ok;
-        QString initial;    // an input box's initial text, a file dialog's proposed name
+        QString initial;    // an input box's initial text, a file or print dialog's proposed name
         int filter = 0;     // a file dialog's filter
-        QString folder;     // where a file dialog starts
+        QString folder;     // where a file dialog starts, the folder a print dialog proposes
     };
 
     std::deque<MsgResult> answers;
@@ -110,6 +121,7 @@ public:
     std::deque<std::optional<FileChoice>> files;
     std::deque<std::optional<PrintChoice>> prints;
     std::deque<std::optional<report::PageSetup>> pageSetups;
+    std::deque<std::optional<PrintChoice>> previewPrints;
     std::vector<Asked> asked;
     int beeps = 0;
     int previewPages = 0;   // pages the last preview painted
@@ -119,9 +131,11 @@ public:
     void beep() override { ++beeps; }
     std::optional<FileChoice> openFile(const FileQuestion& q) override;
     std::optional<FileChoice> saveFile(const FileQuestion& q) override;
-    std::optional<PrintChoice> print(const PrintChoice& last, const report::PageSetup& page) override;
+    std::optional<PrintChoice> print(const PrintChoice& last, const report::PageSetup& page,
+                                     const QString& pdfFile = QString()) override;
     std::optional<report::PageSetup> pageSetup(const report::PageSetup& current) override;
-    void preview(const report::PageSetup& page, const PageRenderer& render) override;
+    std::optional<PrintChoice> preview(const report::PageSetup& page, const PageRenderer& render,
+                                       const QString& pdfFile = QString()) override;
     int count(Asked::Kind kind) const;   // questions of one kind asked so far
 
     QStringList messages() const;   // the texts of all messages asked so far

@@ -182,10 +182,12 @@ void writeSheet(lxw_workbook* wb, const ReportGrid& g, const QString& sheetName)
             must(worksheet_write_number(ws, row, col, v->value, f), "写数字");
         } else if (number) {
             must(worksheet_write_number(ws, row, col, number->value, f), "写数字");
-        } else if (!g.displayText(c, r).isEmpty()) {
+        } else if (!g.displayText(c, r).trimmed().isEmpty()) {
             const QByteArray text = g.displayText(c, r).toUtf8();
             must(worksheet_write_string(ws, row, col, text.constData(), f), "写文字");
         } else if (f) {
+            // A cell of blanks only looks empty in the report and is an empty cell in the
+            // sheet (keeping its format), so that a spreadsheet finds nothing in it.
             must(worksheet_write_blank(ws, row, col, f), "写格式");
         }
     };

@@ -1,4 +1,5 @@
-// The texts the dialogs show: the program breaks its message lines with carriage returns.
+// The texts the dialogs show: the program breaks its message lines with carriage returns;
+// the names they propose.
 #include "platform/dialogs.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,28 @@ TEST(FileDialogName, TakesTheExtensionOfTheChosenFilter)
         EXPECT_EQ(nameForFilter(QString::fromUtf8(c.name), filters, c.filter), QString::fromUtf8(c.named)) << c.name;
     EXPECT_EQ(nameForFilter(QStringLiteral("a.xlsx"), {QStringLiteral("Excel文件 (*.xlsx)"), QStringLiteral("所有文件 (*)")}, 2),
               QStringLiteral("a.xlsx"));
+}
+
+TEST(FileNameFromTitle, KeepsWhatAFileNameCanHold)
+{
+    const struct {
+        const char* title;
+        const char* name;
+    } cases[] = {
+        {"示范复合肥有限公司", "示范复合肥有限公司"},
+        {"  综合查询(显示全部）  ", "综合查询(显示全部）"},
+        {"A/B\\C:D*E?F\"G<H>I|J", "A-B-C-D-E-F-G-H-I-J"},
+        {"两行\n标题\t有  空白", "两行 标题 有 空白"},
+        {"控制\x01字符", "控制-字符"},
+        {"", "Talvenor"},
+        {"   ", "Talvenor"},
+        {"..", "Talvenor"},
+        {"1.5", "1.5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileNameFromTitle(QString::fromUtf8(c.title)), QString::fromUtf8(c.name)) << c.title;
+    // A long title is cut short.
+    EXPECT_EQ(fileNameFromTitle(QString(500, u'肥')), QString(80, u'肥'));
 }
 
 }  // namespace

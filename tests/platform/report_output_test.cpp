@@ -79,6 +79,29 @@ TEST(ReportXlsx, ASpreadsheetReaderFindsTheTextsMergesAndFormats)
     EXPECT_EQ(wb["freeze"].toString(), "B2");
 }
 
+// A cell of blanks only (half-width or full-width) is an empty cell, keeping its format; a
+// text with blanks around or inside it keeps them.
+TEST(ReportXlsx, ACellOfBlanksOnlyIsAnEmptyCell)
+{
+    ReportGrid g = testing::sampleReport();
+    g.op87_text(1, 4, QStringLiteral("      "));    // bordered, its bottom edge medium
+    g.op87_text(1, 5, QStringLiteral("\u3000\u3000"));
+    g.op87_text(2, 5, QStringLiteral(" \t "));
+    g.op87_text(3, 5, QStringLiteral("合  计"));
+    g.op87_text(4, 5, QStringLiteral(" 张工 "));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("报表.xlsx"));
+    ASSERT_EQ(exportXlsx(g, path, QStringLiteral("Talvenor")), QString());
+    const QJsonObject wb = readWorkbook(path);
+    ASSERT_FALSE(wb.isEmpty());
+    const QJsonObject cells = wb["cells"].toObject();
+    for (const char* blank : {"A4", "A5", "B5"}) EXPECT_FALSE(cells.contains(blank)) << blank;
+    EXPECT_EQ(cells["C5"].toString(), "合  计");
+    EXPECT_EQ(cells["D5"].toString(), " 张工 ");
+    EXPECT_EQ(wb["a4_bottom"].toString(), "medium");
+    EXPECT_EQ(cells["A1"].toString(), "配方单");
+}
+
 TEST(ReportXlsx, ATextIsANumberOnlyWhenAllButItsPaddingIs)
 {
     const struct {

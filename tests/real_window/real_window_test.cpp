@@ -7,11 +7,15 @@
 #include "database/window/form3.h"
 #include "platform/dialogs.h"
 #include "platform/launcher.h"
+#include "platform/window/ui_front_launcher.h"
 #include "platform/recordset.h"
+#include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
+#include "platform/window/ui_event_hook.h"
 #include "record/columns.h"
 #include "record/settings_columns.h"
 #include "record/window/form2.h"
+#include "record/window/form4.h"
 #include "report/window/form_wek_dayin.h"
 
 #include <QAbstractNativeEventFilter>
@@ -24,7 +28,9 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTextLayout>
@@ -86,6 +92,38 @@ void click(QWidget* w, int clicks = 1)
                                      w->window()->windowHandle()->isExposed(); }))
         << w->objectName().toStdString();
     clickAt(w->mapToGlobal(w->rect().center()), clicks);
+}
+
+// What a command line tool prints, or nothing when it fails.
+QByteArray toolOutput(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    return p.waitForFinished(5000) && p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+}
+
+// The window manager's frame around a top-level window: its ancestor that is a child of
+// the root window (0 when the server does not know the window).
+WId frameOf(WId window)
+{
+    static const QRegularExpression root(QStringLiteral("Root window id: (0x[0-9a-f]+)"));
+    static const QRegularExpression parent(QStringLiteral("Parent window id: (0x[0-9a-f]+)"));
+    for (int depth = 0; depth < 8 && window; ++depth) {
+        const QString tree = QString::fromLatin1(toolOutput(QStringLiteral("xwininfo"), {"-id", QString::number(window), "-tree"}));
+        const QRegularExpressionMatch r = root.match(tree), p = parent.match(tree);
+        if (!r.hasMatch() || !p.hasMatch()) return 0;
+        if (p.captured(1) == r.captured(1)) return window;
+        window = WId(p.captured(1).toULongLong(nullptr, 16));
+    }
+    return 0;
+}
+
+// The window of the root's children under the pointer, as the X server has it.
+WId frameUnderPointer()
+{
+    for (const QByteArray& line : toolOutput(QStringLiteral("xdotool"), {"getmouselocation", "--shell"}).split('\n'))
+        if (line.startsWith("WINDOW=")) return WId(line.mid(7).toULongLong());
+    return 0;
 }
 
 void typeText(const QString& ascii)
@@ -360,6 +398,13 @@ TEST_F(RealWindowTest, TheTechniciansJob)
     ASSERT_TRUE(waitFor([this] { return form->reportWindow() && form->reportWindow()->isVisible(); }));
     auto* report = qobject_cast<wek_dayin*>(form->reportWindow());
     ASSERT_NE(report, nullptr);
+    // It opens where the main window's menu captions stay in sight.
+    ASSERT_TRUE(waitFor([report] { return report->windowHandle() && report->windowHandle()->isExposed() &&
+                                          frameOf(report->winId()) != report->winId(); }));
+    for (const VbLabel* l : form->controls().Lab_caidan)
+        EXPECT_FALSE(report->frameGeometry().intersects(QRect(l->mapToGlobal(QPoint()), l->size())))
+            << l->text().toStdString() << " under the report window at " << report->frameGeometry().x() << ","
+            << report->frameGeometry().y();
     QAction* print = nullptr;
     for (QAction* a : report->Toolbar1->actions())
         if (a->text() == QStringLiteral("打印")) print = a;
@@ -636,6 +681,108 @@ TEST_F(RealWindowTest, TheQuickNamesEditorShowsItsNamesWhole)
     const double uncut = inkOf(whole, text, back), onTheScreen = inkOf(shown, text, back);
     ASSERT_GT(uncut, 50);
     EXPECT_GT(onTheScreen, 0.97 * uncut) << "the characters are cut: " << onTheScreen << " of " << uncut;
+}
+
+// 工具 > 修改企业名称(&Q): the window manager minimises the fixed dialog (and the main
+// window with it, as openbox does); both come straight back, the main window maximised.
+TEST_F(RealWindowTest, AFixedDialogMinimisedByTheWindowManagerComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(choose(4, {form->controls().gongju1[1]}));
+    QPointer<form4> editor = form->companyNameEditor();
+    ASSERT_NE(editor, nullptr);
+    const auto shown = [](QWidget* w) { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); };
+    // Shown and framed by the window manager.
+    ASSERT_TRUE(waitFor([&] { return shown(editor) && frameOf(editor->winId()) != editor->winId(); }));
+    XWindowWatch watch(editor->winId());
+    ASSERT_TRUE(xdo({"windowminimize", QString::number(editor->winId())}));
+    ASSERT_TRUE(waitFor([&] { return watch.unmaps > 0; })) << "the window manager did not minimise the dialog";
+    EXPECT_TRUE(waitFor([&] { return shown(editor) && !editor->isMinimized() && shown(form.get()) && !form->isMinimized(); }));
+    EXPECT_TRUE(waitFor([&] { return form->isMaximized(); }));
+    // It is the active window again, and closes from its button.
+    EXPECT_TRUE(waitFor([&] { return editor->isActiveWindow(); }));
+    // The window manager brings the frame back with an animation: the click waits until the
+    // X server finds the dialog under the pointer.
+    const QPoint button = editor->cmdCancel->mapToGlobal(editor->cmdCancel->rect().center());
+    ASSERT_TRUE(moveTo(button));
+    EXPECT_TRUE(waitFor([&] { return frameUnderPointer() == frameOf(editor->winId()); }));
+    auto presses = std::make_shared<int>(0);   // what reached the button, should the click be lost
+    onEvent(editor->cmdCancel, QEvent::MouseButtonPress, [presses](QEvent*) { ++*presses; });
+    ASSERT_TRUE(xdo({"click", "1"}));
+    EXPECT_TRUE(waitFor([&] { return !editor || !editor->isVisible(); })) << *presses << " presses reached the button";
+    EXPECT_TRUE(waitFor([&] { return form->isEnabled(); }));
+}
+
+// The window the window manager has active, and its windows from the bottom to the top.
+WId activeWindow()
+{
+    static const QRegularExpression id(QStringLiteral("window id # (0x[0-9a-f]+)"));
+    const QRegularExpressionMatch m = id.match(QString::fromLatin1(toolOutput(QStringLiteral("xprop"), {"-root", "_NET_ACTIVE_WINDOW"})));
+    return m.hasMatch() ? WId(m.captured(1).toULongLong(nullptr, 16)) : 0;
+}
+
+std::vector<WId> stacking()
+{
+    std::vector<WId> order;
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
+    const QString list = QString::fromLatin1(toolOutput(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"}));
+    for (const QRegularExpressionMatch& m : id.globalMatch(list)) order.push_back(WId(m.captured().toULongLong(nullptr, 16)));
+    return order;
+}
+
+// The window titled exactly `title`, 0 when there is none.
+WId windowTitled(const QString& title)
+{
+    const QList<QByteArray> found =
+        toolOutput(QStringLiteral("xdotool"), {"search", "--name", "^" + QRegularExpression::escape(title) + "$"}).split('\n');
+    return found.isEmpty() ? 0 : WId(found.front().toULongLong());
+}
+
+// 帮助 > 打开计算器(&J) and > 功能介绍和购买办法(&G): the calculator, and the viewer the
+// desktop's opener starts for the feature text, come to the front over the maximised main
+// window, though their windows ask not to take the focus when they map. Stand-ins on the
+// PATH play the calculators and the opener.
+TEST_F(RealWindowTest, AProgramStartedFromTheHelpMenuComesToTheFront)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const auto standIn = [&bin](const QString& name, const QString& title) {
+        QFile script(bin.filePath(name));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nexec '%1' --stand-in-window '%2'\n")
+                         .arg(QCoreApplication::applicationFilePath(), title)
+                         .toUtf8());
+        script.close();
+        ASSERT_TRUE(QFile::setPermissions(bin.filePath(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    };
+    for (const char* calculator : {"gnome-calculator", "galculator", "kcalc", "xcalc"})
+        ASSERT_NO_FATAL_FAILURE(standIn(QString::fromLatin1(calculator), QStringLiteral("stand-in calculator")));
+    ASSERT_NO_FATAL_FAILURE(standIn(QStringLiteral("xdg-open"), QStringLiteral("stand-in viewer")));
+    struct PathFirst {   // the stand-ins' folder first on the PATH while the test runs
+        QByteArray before = qgetenv("PATH");
+        explicit PathFirst(const QString& folder) { qputenv("PATH", QFile::encodeName(folder) + ":" + before); }
+        ~PathFirst() { qputenv("PATH", before); }
+    } pathFirst(bin.path());
+    setLauncher(std::make_shared<FrontLauncher>());
+    ASSERT_NO_FATAL_FAILURE(start());
+
+    const struct {
+        int item;
+        const char* title;
+    } cases[] = {{10, "stand-in calculator"}, {1, "stand-in viewer"}};
+    for (const auto& c : cases) {
+        const QString title = QString::fromLatin1(c.title);
+        dialogs->expected = {};
+        ASSERT_NO_FATAL_FAILURE(choose(5, {form->controls().bangzhu1[std::size_t(c.item)]})) << c.title;
+        WId started = 0;
+        EXPECT_TRUE(waitFor([&] { return (started = windowTitled(title)) != 0; })) << c.title << " did not start";
+        EXPECT_TRUE(waitFor([&] { return started && activeWindow() == started && stacking().back() == started; }))
+            << c.title << " is not in front";
+        // The stand-in ends with the test.
+        const QByteArray pid = toolOutput(QStringLiteral("xdotool"), {"getwindowpid", QString::number(started)}).trimmed();
+        if (!pid.isEmpty()) QProcess::execute(QStringLiteral("kill"), {QString::fromLatin1(pid)});
+        EXPECT_TRUE(waitFor([&] { return windowTitled(title) == 0; }));
+    }
 }
 
 // ------------------------------------------------------------------ without a usable database

@@ -359,14 +359,14 @@ print(json.dumps({'cells': {c.coordinate: c.value for row in ws.iter_rows() for 
     const QJsonObject book = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
     const auto name = [](int c, int r) { return QString(QChar(u'A' + c - 1)) + QString::number(r); };
 
-    // Every text the report shows, in the cell that shows it, and nothing more; a text
-    // that is a number is a number.
+    // Every text the report shows, in the cell that shows it, and nothing more (a cell of
+    // blanks shows nothing and is empty); a text that is a number is a number.
     const QJsonObject cells = book["cells"].toObject();
     int shown = 0;
     for (int r = 1; r <= 29; ++r)
         for (int c = 1; c <= 11; ++c) {
             const report::Block* m = merged(c, r);
-            if ((m && (m->left != c || m->top != r)) || g.displayText(c, r).isEmpty()) continue;
+            if ((m && (m->left != c || m->top != r)) || g.displayText(c, r).trimmed().isEmpty()) continue;
             ++shown;
             if (const auto n = report::numberCell(g.displayText(c, r)))
                 EXPECT_DOUBLE_EQ(cells[name(c, r)].toDouble(), n->value) << name(c, r).toStdString();

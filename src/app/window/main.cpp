@@ -3,6 +3,7 @@
 #include "platform/translations.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_dialogs.h"
+#include "platform/window/ui_front_launcher.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     talvenor::installQtTranslations(app);
     talvenor::registerFontSubstitutions();
     talvenor::setDialogs(std::make_shared<talvenor::QtDialogs>());
+    talvenor::setLauncher(std::make_shared<talvenor::FrontLauncher>());
 
     std::printf("%s: starting in %s\n", qPrintable(talvenor::titleWithVersion(talvenor::kProgramVersion)),
                 qPrintable(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())));

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -21,6 +23,30 @@ namespace talvenor {
 namespace {
 QWidget* parentWindow() { return QApplication::activeWindow(); }
 QString shownTitle(const QString& title) { return title.isEmpty() ? QString(kDefaultTitle) : title; }
+
+// A window manager shows a dialog's title in its title bar beside the window's icon and
+// its buttons; a box narrower than all of them cuts the title short ("关…"). Qt draws
+// title bars in this font; the icon and the buttons are about as wide as the bar is high.
+int titleBarWidth(const QString& title)
+{
+    const QFontMetrics bar(QApplication::font("QMdiSubWindowTitleBar"));
+    const int square = bar.height() + 8;
+    return bar.horizontalAdvance(title) + 5 * square;
+}
+
+// Message and input boxes size themselves to their layouts when shown: a spacer across
+// the layout keeps the box at least as wide as its title bar needs.
+void widenForTitle(QDialog& box)
+{
+    if (!box.layout()) box.minimumSizeHint();   // an input box makes its layout when first asked its size
+    auto* spacer = new QSpacerItem(titleBarWidth(box.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(spacer, grid->rowCount(), 0, 1, grid->columnCount());
+    else if (box.layout())
+        box.layout()->addItem(spacer);
+    else
+        delete spacer;
+}
 }  // namespace
 
 MsgResult QtDialogs::message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
@@ -43,6 +69,7 @@ MsgResult QtDialogs::message(const QString& text, MsgButtons buttons, MsgIcon ic
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    widenForTitle(box);
     switch (box.exec()) {
     case QMessageBox::Ok: return MsgResult::Ok;
     case QMessageBox::Yes: return MsgResult::Yes;
@@ -54,11 +81,14 @@ MsgResult QtDialogs::message(const QString& text, MsgButtons buttons, MsgIcon ic
 
 std::optional<QString> QtDialogs::input(const QString& prompt, const QString& title, const QString& initial)
 {
-    bool ok = false;
-    QString s = QInputDialog::getText(parentWindow(), shownTitle(title), dialogDisplayText(prompt),
-                                      QLineEdit::Normal, initial, &ok);
-    if (!ok) return std::nullopt;
-    return s;
+    QInputDialog box(parentWindow());
+    box.setWindowTitle(shownTitle(title));
+    box.setLabelText(dialogDisplayText(prompt));
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextValue(initial);
+    widenForTitle(box);
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.textValue();
 }
 
 void QtDialogs::beep() { QApplication::beep(); }
@@ -109,23 +139,43 @@ void applyPage(QPrinter& printer, const report::PageSetup& page)
 std::optional<FileChoice> QtDialogs::openFile(const FileQuestion& q) { return askFile(q, QFileDialog::AcceptOpen); }
 std::optional<FileChoice> QtDialogs::saveFile(const FileQuestion& q) { return askFile(q, QFileDialog::AcceptSave); }
 
-std::optional<PrintChoice> QtDialogs::print(const PrintChoice& last, const report::PageSetup& page)
+namespace {
+// The printer a print dialog starts from: the last destination, and the PDF file it
+// proposes (shown when the user picks a print to a file, or at once when the last print
+// went to one or the machine has no printer).
+void startFrom(QPrinter& printer, const PrintChoice& last, const QString& pdfFile)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    applyPage(printer, page);
-    if (!last.printer.isEmpty()) printer.setPrinterName(last.printer);
-    if (!last.pdfFile.isEmpty()) {
+    const QString file = pdfFile.isEmpty() ? last.pdfFile : pdfFile;
+    if (!file.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(last.pdfFile);
+        printer.setOutputFileName(file);
+        // Back to a printer when the last print went to one; the file name stays for the
+        // dialog to propose, and the dialog forgets it when a printer is chosen.
+        if (last.pdfFile.isEmpty()) printer.setOutputFormat(QPrinter::NativeFormat);
     }
-    printer.setCopyCount(last.copies);
-    QPrintDialog dlg(&printer, parentWindow());
-    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    if (!last.printer.isEmpty() && last.pdfFile.isEmpty()) printer.setPrinterName(last.printer);
+}
+
+PrintChoice chosenOn(const QPrinter& printer)
+{
     PrintChoice c;
     c.printer = printer.printerName();
     if (printer.outputFormat() == QPrinter::PdfFormat) c.pdfFile = printer.outputFileName();
     c.copies = printer.copyCount();
     return c;
+}
+}  // namespace
+
+std::optional<PrintChoice> QtDialogs::print(const PrintChoice& last, const report::PageSetup& page,
+                                            const QString& pdfFile)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    applyPage(printer, page);
+    startFrom(printer, last, pdfFile);
+    printer.setCopyCount(last.copies);
+    QPrintDialog dlg(&printer, parentWindow());
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return chosenOn(printer);
 }
 
 std::optional<report::PageSetup> QtDialogs::pageSetup(const report::PageSetup& current)
@@ -144,17 +194,21 @@ std::optional<report::PageSetup> QtDialogs::pageSetup(const report::PageSetup& c
     return page;
 }
 
-void QtDialogs::preview(const report::PageSetup& page, const PageRenderer& render)
+std::optional<PrintChoice> QtDialogs::preview(const report::PageSetup& page, const PageRenderer& render,
+                                              const QString& pdfFile)
 {
     QPrinter printer(QPrinter::HighResolution);
     applyPage(printer, page);
+    startFrom(printer, PrintChoice{}, pdfFile);
     printer.setFullPage(true);
     QPrintPreviewDialog dlg(&printer, parentWindow());
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&render](QPrinter* p) {
         p->setFullPage(true);
         render(*p);
     });
-    dlg.exec();
+    // The preview closes itself once its print button has printed.
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return chosenOn(printer);
 }
 
 }  // namespace talvenor

@@ -11,9 +11,11 @@ public:
     void beep() override;
     std::optional<FileChoice> openFile(const FileQuestion& q) override;
     std::optional<FileChoice> saveFile(const FileQuestion& q) override;
-    std::optional<PrintChoice> print(const PrintChoice& last, const report::PageSetup& page) override;
+    std::optional<PrintChoice> print(const PrintChoice& last, const report::PageSetup& page,
+                                     const QString& pdfFile = QString()) override;
     std::optional<report::PageSetup> pageSetup(const report::PageSetup& current) override;
-    void preview(const report::PageSetup& page, const PageRenderer& render) override;
+    std::optional<PrintChoice> preview(const report::PageSetup& page, const PageRenderer& render,
+                                       const QString& pdfFile = QString()) override;
 };
 
 }  // namespace talvenor

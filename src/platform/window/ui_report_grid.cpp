@@ -407,13 +407,18 @@ bool ReportX::op27_open(const QString& file)
 
 void ReportX::op45_preview()
 {
-    dialogs().preview(grid_.page(), [this](QPagedPaintDevice& d) { renderPages(d, grid_); });
+    const auto printed = dialogs().preview(grid_.page(), [this](QPagedPaintDevice& d) { renderPages(d, grid_); },
+                                           pdfProposal);
+    if (!printed) return;
+    lastPrint_ = *printed;
+    // A PDF printed from the preview reads as printed, as one from the print command does.
+    if (!printed->pdfFile.isEmpty()) mendPdfTextLayer(printed->pdfFile);
 }
 
 bool ReportX::op91_print(bool askUser)
 {
     if (askUser) {
-        const auto choice = dialogs().print(lastPrint_, grid_.page());
+        const auto choice = dialogs().print(lastPrint_, grid_.page(), pdfProposal);
         if (!choice) return false;
         lastPrint_ = *choice;
     }

@@ -31,6 +31,11 @@ public:
     // With askUser the print dialog chooses the printer or a PDF file first (cancel prints
     // nothing); without it the last choice is used again.
     bool op91_print(bool askUser);
+    // Where the last print went.
+    const PrintChoice& lastPrint() const { return lastPrint_; }
+    // The PDF file a print proposes, in the preview as in the print dialog; the window that
+    // holds the grid sets it.
+    QString pdfProposal;
     void op92_pageSetup();
     bool op102_exportExcel(const QString& file, const QString& sheetName, bool withFormats = true);
     // Asks for the cell's script; one that cannot work is refused with the reason.

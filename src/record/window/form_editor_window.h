@@ -2,7 +2,8 @@
 // The window of a settings editor: a dialog of its own rather than a child of the main
 // window (which is disabled while an editor is open, and would disable a child with it),
 // gone with the main window all the same, with a fixed client area and no minimise or
-// maximise button, kept above the main window and first shown in the middle of the screen.
+// maximise button (it cannot be minimised), kept above the main window and first shown in
+// the middle of the screen.
 #include <QWidget>
 
 namespace talvenor {

@@ -1,6 +1,7 @@
 #include "report/window/form_wek_dayin.h"
 
 #include "platform/dialogs.h"
+#include "platform/report_painter.h"
 #include "platform/twips.h"
 
 #include <QCoreApplication>
@@ -217,14 +218,30 @@ void wek_dayin::PageSetup_Click()
     report::skipFailedStep([&] { ReportX1->op92_pageSetup(); });
 }
 
+QString wek_dayin::pdfProposal() const
+{
+    return QDir(dialogFolder())
+        .filePath(fileNameFromTitle(report::reportTitle(ReportX1->grid())) + timeText(clock()) + QStringLiteral(".pdf"));
+}
+
+void wek_dayin::printAsked(const std::function<void()>& print)
+{
+    report::skipFailedStep([&] { ReportX1->pdfProposal = pdfProposal(); });
+    report::skipFailedStep(print);
+    // A print to a PDF file moves the folder the file dialogs start in.
+    report::skipFailedStep([&] {
+        if (!ReportX1->lastPrint().pdfFile.isEmpty()) rememberFolder(ReportX1->lastPrint().pdfFile);
+    });
+}
+
 void wek_dayin::Preview_Click()
 {
-    report::skipFailedStep([&] { ReportX1->op45_preview(); });
+    printAsked([&] { ReportX1->op45_preview(); });
 }
 
 void wek_dayin::Print_Click()
 {
-    report::skipFailedStep([&] { ReportX1->op91_print(true); });
+    printAsked([&] { ReportX1->op91_print(true); });
 }
 
 // ---------------------------------------------------------------------- editing

@@ -84,8 +84,14 @@ public:
     // The text a save names its proposal and the exported sheet by: the time with every
     // ":" and "/" made "-" ("2022-6-16 10-20-30").
     static QString timeText(const QDateTime& t);
+    // The PDF file a print proposes: in the folder the file dialogs start in, named after
+    // the report's title and the time ("示范复合肥有限公司2022-6-16 10-20-30.pdf").
+    QString pdfProposal() const;
 
 private:
+    // A print that asks where to go (the print dialog or the preview's): it proposes a PDF
+    // file, and a PDF file printed moves the file dialogs' folder.
+    void printAsked(const std::function<void()>& print);
     // A command's two steps: read the selection (the current cell), then act on it.
     void onSelection(const std::function<void(report::ReportGrid&, const report::Block&)>& op);
     void onCurrentCell(const std::function<void(report::ReportGrid&, int column, int row)>& op);

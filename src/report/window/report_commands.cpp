@@ -2,6 +2,8 @@
 // out in the report window, which is made at its first use.
 #include "app/window/form1.h"
 
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_placement.h"
 #include "record/handler_guard.h"
 #include "report/window/form_wek_dayin.h"
 #include "report/report_formula.h"
@@ -51,6 +53,10 @@ wek_dayin* Form1::showReportWindow()
             return nullptr;
         }
         reportWindow_ = w;
+        // It opens where the menu captions stay in sight, so the menus are a click away.
+        QRect captions;
+        for (const VbLabel* l : Lab_caidan) captions |= QRect(l->mapToGlobal(QPoint()), l->size());
+        openBesideMain(w, this, captions);
     }
     w->show();
     w->raise();

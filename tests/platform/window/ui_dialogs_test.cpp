@@ -6,10 +6,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QTimer>
 #include <QTranslator>
 
@@ -88,6 +91,44 @@ TEST(QtDialogsMessage, ButtonsSpeakChineseWithQtsTranslations)
     EXPECT_EQ(buttonTexts(MsgButtons::Ok), QStringList({"OK"}));
 }
 
+// Every box is at least as wide as a title bar needs to show its whole title beside the
+// window's icon and its three buttons, each about as wide as the bar is high; a short text
+// under a long title does not make a narrow box.
+TEST(QtDialogsTitle, EveryBoxIsAtLeastAsWideAsItsTitle)
+{
+    const QFontMetrics bar(QApplication::font("QMdiSubWindowTitleBar"));
+    const auto needed = [&bar](const QString& title) { return bar.horizontalAdvance(title) + 4 * bar.height(); };
+    const struct {
+        const char* title;
+        const char* text;
+        bool input;
+    } cases[] = {
+        {"关于Talvenor...", "Talvenor\r\r版本号: 2.50", false},
+        {"", "密码修改成功!", false},
+        {"联系方式...", "电话:", false},
+        {"Talvenor计算-按配方编号查询配方记录", "编号:", true},
+        {"", "?", true},
+    };
+    for (const auto& c : cases) {
+        QString shownTitle;
+        int width = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shownTitle = box->windowTitle();
+            width = box->width();
+            box->reject();
+        });
+        QtDialogs shown;
+        if (c.input)
+            shown.input(QString::fromUtf8(c.text), QString::fromUtf8(c.title), QString());
+        else
+            shown.message(QString::fromUtf8(c.text), MsgButtons::Ok, MsgIcon::Exclamation, QString::fromUtf8(c.title));
+        EXPECT_FALSE(shownTitle.isEmpty()) << c.text;
+        EXPECT_GE(width, needed(shownTitle)) << shownTitle.toStdString() << " " << c.text;
+    }
+}
+
 TEST(QtDialogsFile, TheNameToSaveUnderTakesTheExtensionOfThePickedFilter)
 {
     QTemporaryDir dir;
@@ -116,6 +157,49 @@ TEST(QtDialogsFile, TheNameToSaveUnderTakesTheExtensionOfThePickedFilter)
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->fileName, QDir(dir.path()).filePath("报表.rpxe"));
     EXPECT_EQ(chosen->filter, 2);
+}
+
+// The print dialog's file field holds the PDF file the caller proposes, not a file of the
+// home folder; without a proposal it holds the file printed to last.
+TEST(QtDialogsPrint, TheFileFieldHoldsTheProposedPdf)
+{
+    QTemporaryDir dir;
+    const QString proposed = dir.filePath(QStringLiteral("示范复合肥有限公司2022-6-16 10-20-30.pdf"));
+    const QString earlier = dir.filePath(QStringLiteral("旧/配方.pdf"));
+    const struct {
+        const char* name;
+        PrintChoice last;
+        QString pdfFile;
+        QString shown;
+    } cases[] = {
+        {"first print", PrintChoice{}, proposed, proposed},
+        {"last print to a file elsewhere", PrintChoice{QString(), earlier, 1}, proposed, proposed},
+        {"no proposal", PrintChoice{QString(), earlier, 1}, QString(), earlier},
+    };
+    for (const auto& c : cases) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            auto* field = dlg->findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_NE(field, nullptr);
+            shown = field->text();
+            dlg->reject();
+        });
+        QtDialogs shownDialogs;
+        EXPECT_FALSE(shownDialogs.print(c.last, report::PageSetup{}, c.pdfFile).has_value()) << c.name;
+        EXPECT_EQ(shown, c.shown) << c.name;
+    }
+
+    // On a machine without printers the file is where the print goes.
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) return;
+    QTimer::singleShot(0, [] {
+        if (auto* dlg = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) dlg->accept();
+    });
+    QtDialogs shownDialogs;
+    const auto chosen = shownDialogs.print(PrintChoice{}, report::PageSetup{}, proposed);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->pdfFile, proposed);
 }
 
 }  // namespace

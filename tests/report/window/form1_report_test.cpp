@@ -1,11 +1,13 @@
 // The main window's print commands: the sheet prepared, the report window made once and
 // shown again, the print mode, the remarks panel, and a window that cannot be made.
 #include "app/window/form1_fixture.h"
+#include "platform/window/ui_controls.h"
 #include "report/window/form_wek_dayin.h"
 #include "report/report_formula.h"
 #include "report/sample_sheet.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,30 @@ TEST_F(Form1Report, AClosedWindowIsMadeAnewByTheNextPrint)
     form->controls().dayin->trigger();
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(cell(1, 4), "尿素");
+}
+
+// The report window opens where the menu captions stay in sight, on the screen, over a
+// main window as large as the screen and over a short one; a window the user has moved
+// stays where it is at the next print.
+TEST_F(Form1Report, TheReportWindowOpensClearOfTheMenuCaptions)
+{
+    const QRect screen = form->screen()->availableGeometry();
+    for (const int height : {screen.height(), screen.height() / 3}) {
+        SCOPED_TRACE(height);
+        form->setGeometry(QRect(screen.topLeft(), QSize(screen.width(), height)));
+        form->show();
+        form->controls().dayin->trigger();
+        ASSERT_NE(window(), nullptr);
+        const QRect placed = window()->frameGeometry();
+        EXPECT_TRUE(screen.contains(placed));
+        for (const VbLabel* l : form->controls().Lab_caidan)
+            EXPECT_FALSE(placed.intersects(QRect(l->mapToGlobal(QPoint()), l->size()))) << l->text().toStdString();
+        window()->move(screen.topLeft());
+        form->controls().dayin->trigger();
+        EXPECT_EQ(window()->pos(), screen.topLeft());
+        window()->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(Form1Report, AWindowThatCannotBeMadeIsReportedOnceAndThePrintStops)

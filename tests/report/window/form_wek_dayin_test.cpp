@@ -396,6 +396,51 @@ TEST_F(ReportWindow, PrintingToAPdfFileGivesOneA4PageWithTheReportsTexts)
     EXPECT_TRUE(QFile::exists(pdf));
 }
 
+// The print dialog and the preview's print button propose a PDF file named after the
+// report's title in the folder the file dialogs use; a PDF printed elsewhere moves that
+// folder for every file dialog, also of a report window made later.
+TEST_F(ReportWindow, PrintsProposeAPdfNamedAfterTheReportInTheFolderUsedLast)
+{
+    layOutFormulaReport(grid(), testing::sampleFormula(), testing::kSampleTitle, true);
+    const QString named = testing::kSampleTitle + "2022-6-16 10-20-30.pdf";
+    const QString reports = dir.filePath("报表");
+    w->Print_Click();
+    ASSERT_EQ(dialogs->asked.back().kind, Kind::Print);
+    EXPECT_EQ(dialogs->asked.back().initial, named);
+    EXPECT_EQ(dialogs->asked.back().folder, reports);
+
+    // Printed to a PDF file in another folder: the preview proposes that folder next.
+    const QString other = dir.filePath("丙");
+    ASSERT_TRUE(QDir().mkpath(other));
+    dialogs->prints.push_back(PrintChoice{QString(), other + "/配方.pdf", 1});
+    w->Print_Click();
+    ASSERT_TRUE(QFile::exists(other + "/配方.pdf"));
+    w->Preview_Click();
+    ASSERT_EQ(dialogs->asked.back().kind, Kind::Preview);
+    EXPECT_EQ(dialogs->asked.back().initial, named);
+    EXPECT_EQ(dialogs->asked.back().folder, other);
+    w->Save_Click();
+    EXPECT_EQ(dialogs->asked.back().folder, other);
+
+    // The preview's print button prints a PDF file elsewhere: a window made later proposes
+    // that folder, and the PDF holds the report.
+    const QString third = dir.filePath("丁");
+    ASSERT_TRUE(QDir().mkpath(third));
+    dialogs->previewPrints.push_back(PrintChoice{QString(), third + "/预览.pdf", 1});
+    w->Preview_Click();
+    ASSERT_TRUE(QFile::exists(third + "/预览.pdf"));
+    EXPECT_TRUE(pdfText(third + "/预览.pdf").contains(testing::kSampleTitle));
+    wek_dayin later;
+    later.programDir = dir.path();
+    later.clock = w->clock;
+    later.ReportX1->grid().op114_newReport(2, 2);
+    later.ReportX1->grid().op87_text(1, 1, QStringLiteral("综合查询/显示全部"));
+    later.Print_Click();
+    EXPECT_EQ(dialogs->asked.back().initial, "综合查询-显示全部2022-6-16 10-20-30.pdf");
+    EXPECT_EQ(dialogs->asked.back().folder, third);
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
 TEST_F(ReportWindow, PreviewAndPageSetUpGoThroughTheDialogs)
 {
     layOutFormulaReport(grid(), testing::sampleFormula(), testing::kSampleTitle, false);

@@ -1,0 +1,78 @@
+// The fixed dialogs as the tools menu and the start-up open them: a fixed frame that offers
+// no minimise or maximise button, and a minimise that a window manager makes anyway is
+// undone, the main window's with it.
+#include "app/window/form1_fixture.h"
+#include "database/window/form3.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+
+#include <functional>
+
+using namespace talvenor;
+using namespace talvenor::testing;
+
+namespace {
+
+class DialogFramesTest : public Form1Fixture {};
+
+// The one visible window titled `title`, other than the main window.
+QWidget* shownWindow(const QString& title)
+{
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == title) found = w;
+    return found;
+}
+
+void expectFixedAndNeverMinimised(QWidget* dialog, QWidget* main, const QString& title)
+{
+    SCOPED_TRACE(title.toStdString());
+    ASSERT_NE(dialog, nullptr);
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+
+    // The window manager minimises the dialog and, with it, the main window.
+    if (main->isVisible()) main->setWindowState(main->windowState() | Qt::WindowMinimized);
+    dialog->setWindowState(dialog->windowState() | Qt::WindowMinimized);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isMinimized() && !main->isMinimized(); }, 2000));
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(DialogFramesTest, TheToolsMenusDialogsAreFixedAndComeBackWhenMinimised)
+{
+    form->show();
+    const struct {
+        int item;
+        const char* title;
+    } cases[] = {
+        {0, "Talvenor计算-密码-修改密码"},
+        {1, "Talvenor计算-修改企业名称"},
+        {2, "Talvenor计算-快捷名称修改"},
+    };
+    for (const auto& c : cases) {
+        const QString title = QString::fromUtf8(c.title);
+        form->controls().gongju1[std::size_t(c.item)]->trigger();
+        QWidget* dialog = shownWindow(title);
+        expectFixedAndNeverMinimised(dialog, form.get(), title);
+        if (dialog) dialog->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->isEnabled(); }, 2000)) << c.title;
+    }
+}
+
+TEST_F(DialogFramesTest, TheStartUpDialogIsFixedAndComesBackWhenMinimised)
+{
+    auto started = std::make_unique<Form1>();
+    started->setProgramDir(dir.path());
+    started->run();
+    ASSERT_TRUE(started->form3()->isVisible());
+    expectFixedAndNeverMinimised(started->form3(), started.get(), started->form3()->windowTitle());
+    EXPECT_EQ(started->form3()->windowTitle(), QStringLiteral("Talvenor计算-初始化"));
+}
+
+}  // namespace
