@@ -24,10 +24,12 @@ using EnabledRule = bool (*)(const CommandContext&);
 bool always(const CommandContext&);
 bool inEditState(const CommandContext&);
 bool inBrowseState(const CommandContext&);
+// The calculation is offered in edit state with fewer than eight rows ticked.
 bool calculationOffered(const CommandContext&);
 // A rule on the program-made items of a submenu (the databases), by the item's name.
 using ItemRule = bool (*)(const CommandContext&, const QString& item);
-// Every database but the current one; each of them while none is open.
+// Every database but the current one; each of them while none is open (a lock released, a
+// file put back: the one the settings name can be chosen again).
 bool otherDatabase(const CommandContext&, const QString& database);
 
 }  // namespace talvenor

@@ -76,6 +76,11 @@ auto* textByName(Value& v, std::string_view name, int index)
 
 }  // namespace
 
+int tickedRows(const SheetValue& v)
+{
+    return int(std::count(v.Check1.begin(), v.Check1.end(), 1));
+}
+
 bool undoRestores(std::string_view name, int index)
 {
     return std::none_of(std::begin(kUndoLeavesAlone), std::end(kUndoLeavesAlone),

@@ -233,6 +233,9 @@ void visitSheetFields(Value& s, Visitor&& visit)
     visit("Frame1_biaoyoujizhi", -1, s.Frame1_biaoyoujizhi);
 }
 
+// The raw-material rows ticked for the calculation.
+int tickedRows(const SheetValue& v);
+
 // ---------------------------------------------------------------- undo's part of the value
 
 // The fields undo and redo never record nor restore: the derived lab total, totals and

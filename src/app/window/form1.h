@@ -46,6 +46,7 @@
 
 namespace talvenor {
 
+struct CommandContext;
 class DataControl;
 struct HandlerFailure;
 class SheetBinder;
@@ -177,8 +178,6 @@ struct Form1Controls {
 
     QMenu* bangzhu = nullptr;          // 帮助(&H)
     std::array<QAction*, 11> bangzhu1{};   // 2 and 3 unused; 4, 6, 9 separators
-    // The action of each row of the command table (form1Commands), nullptr for a menu.
-    std::vector<QAction*> commandActions;
 
     // ------------------------------------------------------------------ further controls
     VbFrame* Frame5 = nullptr;   // the band at the top of the sheet that explains the steps
@@ -255,12 +254,13 @@ public:
     AppState& state() { return state_; }
     const AppState& state() const { return state_; }
 private:
-    // The menu items whose captions tell the state: the panels' items and the combined query's.
+    // The menus follow the state: the items whose captions tell it (the panels' and the
+    // combined query's) among them.
     void showStateCaptions();
-    // The commands the table gives to one of the two states follow state `k`; the state's
-    // commands and captions as the state is now.
-    void applyEditStateToCommands(bool k);
-    void refreshMenus();
+    // What the commands' rules see: the state, the ticked rows of `sheet`, the database.
+    CommandContext commandContext(const SheetValue& sheet) const;
+    // The refresh pass's step: the menus' rules and the strip's calculation button.
+    void refreshCommands(const SheetValue& sheet);
 public:
 
     // ------------------------------------------------------------------ access by name
@@ -377,8 +377,8 @@ public:
     // Window code of the other subsystems declares its members below, each in its own section.
 
     // ------------------------------------------------------------------ refresh (live sheet)
-    // The refresh pass: start trigger, title, record counter, presets and calculation menus,
-    // rounding captions, derived values, keypad lists, base limits and the undo recording.
+    // The refresh pass: start trigger, title, record counter, the commands' rules, derived
+    // values, keypad lists, base limits and the undo recording.
     void Timer1_Timer();
     // The display labels follow their boxes; the cost after loss is recomputed.
     void Timer4_Timer();
@@ -395,9 +395,6 @@ public:
 private:
     // The steps of the refresh pass, in its order.
     void refreshTitleAndCounter(LiveSheetState& live);
-    void refreshPresetItems(LiveSheetState& live);
-    void refreshCalculationItems(LiveSheetState& live, const SheetValue& sheet, bool edit);
-    void refreshRoundingCaptions(LiveSheetState& live);
     void refreshDerivedValues(LiveSheetState& live, SheetValue& sheet);
     void closeKeypadBesidePickLists();
 
@@ -536,8 +533,6 @@ public:
     bool refusedReadOnly(const QString& operation);
     // As the query-by-label menu opens: the label items made since it last showed join it.
     void showQueryMenu();
-    // As the database menu opens.
-    void showDatabaseMenu();
 private:
     // The name entry closes; the sort menu's check on sort item `index`; the query menu's
     // label items made to match `labels` (ascending).

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <map>
 #include <vector>
 
 class QAction;
@@ -27,7 +28,8 @@ struct CommandContext;
 
 class MainMenus {
 public:
-    // Makes the menus, their submenus and items, each connected to its handler.
+    // Makes the menus, their submenus and items, each connected to its handler. No rule is
+    // applied yet: until the first refresh every item is enabled.
     explicit MainMenus(Form1& window);
     ~MainMenus();
     MainMenus(const MainMenus&) = delete;
@@ -37,7 +39,9 @@ public:
     QAction* action(const QString& name) const;
     QMenu* menu(const QString& name) const;
     // The rows' rules on the state and the sheet as they are now, and on the context the
-    // refresh pass hands over.
+    // refresh pass hands over: each item's enabled state, the captions that show the state,
+    // the items the state shows, and the databases' items. An action changes only where it
+    // differs.
     void refresh();
     void refresh(const CommandContext& context);
 
@@ -51,9 +55,9 @@ public:
 
 private:
     Form1& window_;
-    // Until the menus' code lives here, the main window does the work.
-    Form1* legacy_ = nullptr;
-    friend class Form1;
+    std::vector<QAction*> rowActions_;          // each row's action (a submenu's own); nullptr for a menu
+    std::map<QString, QAction*> actions_;       // by the rows' names
+    std::map<QString, QMenu*> menus_;
 };
 
 }  // namespace talvenor

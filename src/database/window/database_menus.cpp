@@ -45,11 +45,8 @@ void Form1::shujukucaidan()
             delete shujuku1.back();
             shujuku1.pop_back();
         }
-        for (const DatabaseMenuItem& item : items) {
-            QAction* a = addNamedItem(shujuku_menu, item.name);
-            a->setEnabled(item.enabled);
-            shujuku1.push_back(a);   // its menu's row of the command table runs it
-        }
+        for (const DatabaseMenuItem& item : items)
+            shujuku1.push_back(addNamedItem(shujuku_menu, item.name));   // its menu's row of the command table runs it
         // The copy-to menu mirrors the database items; its first item stays when there is none.
         while (fuzhidao1.size() > 1) {
             delete fuzhidao1.back();
@@ -59,10 +56,11 @@ void Form1::shujukucaidan()
             QAction* a = i == 2 ? fuzhidao1[0] : fuzhidao->addAction(QString());
             a->setText(shujuku1[i]->text());
             a->setData(shujuku1[i]->data());
-            a->setEnabled(shujuku1[i]->isEnabled());
             if (i > 2)
                 fuzhidao1.push_back(a);
         }
+        // The items' enabled states follow the menus' rules.
+        menus_->refresh();
     });
 }
 
@@ -179,18 +177,6 @@ bool Form1::useDatabase(const QString& name, const QString& busyText, const QStr
     if (hadDatabase)
         xunzhaobianhaomax_and_chongzhichaxuncaidan();
     return false;
-}
-
-void Form1::showDatabaseMenu()
-{
-    // While no database is open, none is current: the one the settings name can be chosen
-    // again (a lock released, a file put back).
-    if (Data1->recordset())
-        return;
-    for (std::size_t i = 2; i < shujuku1.size(); ++i)
-        shujuku1[i]->setEnabled(true);
-    for (QAction* item : fuzhidao1)
-        item->setEnabled(true);
 }
 
 QString Form1::databasePath(const QString& name) const { return formulaDatabasePath(programDir(), name); }

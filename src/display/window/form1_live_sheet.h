@@ -33,13 +33,6 @@ struct Form1::LiveSheetState {
     DerivedValues derived;
     std::optional<std::pair<int, int>> counterInputs;  // position, count
     QString counter;
-    std::optional<std::pair<bool, int>> calculationInputs;  // edit state, ticked rows
-    CalculationCommand calculation;
-    std::array<std::pair<QString, QString>, 15> presetInputs;  // name, formula
-    std::array<QString, 15> presetCaptions;
-    std::array<bool, 15> presetShown{};
-    std::optional<std::pair<RoundingUnits, bool>> roundingInputs;
-    std::array<QString, 8> rounding;
 
     bool connected = false;
 };

@@ -101,13 +101,12 @@ void Form1::Timer1_Timer()
     // Start trigger: the start-up step runs on the first pass; its failures are its own.
     skipFailure([&] { chengxukaishi(); });
     refreshTitleAndCounter(live);
-    skipFailure([&] { refreshPresetItems(live); });
+    skipFailure([&] { form2(); });   // loads the settings at the first pass
 
-    // The sheet as it stands.
+    // The sheet as it stands; the commands follow it and the state.
     SheetValue sheet = sheetValue();
     const bool edit = sheetInEditState(*this);
-    skipFailure([&] { refreshCalculationItems(live, sheet, edit); });
-    skipFailure([&] { refreshRoundingCaptions(live); });
+    skipFailure([&] { refreshCommands(sheet); });
     skipFailure([&] { refreshDerivedValues(live, sheet); });
     skipFailure([&] { closeKeypadBesidePickLists(); });
 
@@ -158,54 +157,6 @@ void Form1::refreshTitleAndCounter(LiveSheetState& live)
             if (Data1->caption() != error)
                 Data1->setCaption(error);
         });
-}
-
-void Form1::refreshPresetItems(LiveSheetState& live)
-{
-    // Name and formula of each preset of the settings; an empty formula hides its item.
-    form2();   // loads the settings at the first pass
-    const SettingsRecord& settings = state_.settings;
-    for (std::size_t i = 0; i < live.presetCaptions.size(); ++i) {
-        std::pair<QString, QString> in{settings.at(kProductNames, int(i)), settings.at(kPresetFormulas, int(i))};
-        if (live.presetCaptions[i].isNull() || live.presetInputs[i] != in) {
-            live.presetCaptions[i] = presetCaption(in.first, in.second);
-            live.presetShown[i] = presetVisible(in.second);
-            live.presetInputs[i] = std::move(in);
-        }
-        setIfDifferent(fuhunfeipeiheshi1[i], live.presetCaptions[i]);
-        fuhunfeipeiheshi1[i]->setVisible(live.presetShown[i]);
-    }
-}
-
-void Form1::refreshCalculationItems(LiveSheetState& live, const SheetValue& sheet, bool edit)
-{
-    // The calculation item and button by the state and the ticked rows.
-    int ticked = 0;
-    for (int tick : sheet.Check1)
-        ticked += tick == 1 ? 1 : 0;
-    const std::pair<bool, int> in{edit, ticked};
-    if (live.calculationInputs != in) {
-        live.calculation = calculationCommand(edit, ticked);
-        live.calculationInputs = in;
-    }
-    jisuanpeifang->setEnabled(live.calculation.enabled);
-    Command2->setEnabled(live.calculation.enabled);
-    setIfDifferent(jisuanpeifang, live.calculation.menuCaption);
-    setIfDifferent(Command2, live.calculation.buttonCaption);
-    for (std::size_t k = 1; k <= 7; ++k)
-        quzheng[k]->setEnabled(true);
-}
-
-void Form1::refreshRoundingCaptions(LiveSheetState& live)
-{
-    // By the units and the calculation item's state.
-    const std::pair<RoundingUnits, bool> in{state_.options.quzhengshu, jisuanpeifang->isEnabled()};
-    if (live.roundingInputs != in) {
-        live.rounding = roundingCaptions(in.first, in.second);
-        live.roundingInputs = in;
-    }
-    for (std::size_t k = 0; k < live.rounding.size(); ++k)
-        setIfDifferent(quzheng[k], live.rounding[k]);
 }
 
 void Form1::refreshDerivedValues(LiveSheetState& live, SheetValue& sheet)

@@ -37,14 +37,13 @@ void Form1::nengfoubianji(bool k)
         setBackColor(beizhu_Text, colour);
         for (VbCheck* c : Check1) c->setVisible(k);
 
-        // Menus: the commands the table gives to one of the two states.
-        applyEditStateToCommands(k);
-
         // Remarks box and the data control, which is disabled while the record is edited;
-        // the state changes first, so that what watches the control finds it.
+        // the state changes first, so that what watches the control finds it, and the menus
+        // follow it.
         beizhu_Text->setEnabled(k);
         state_.editing = k;
         Data1->setEnabled(!k);
+        menus_->refresh();
 
         // The name-query entry closes in both states.
         Text1->setVisible(false);

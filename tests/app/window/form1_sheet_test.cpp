@@ -536,11 +536,13 @@ TEST_F(Form1Fixture, TheSwitchSetsEveryGuardedMenuItem)
         {"geshihuashuzi", form->controls().geshihuashuzi, true}, {"chongzhi", form->controls().chongzhi, true},
         {"shujuku", form->controls().shujuku, false},
     };
-    // Items 8 to 10 are never shown, and a hidden action reads as disabled.
-    for (int i = 0; i <= 7; ++i) items.push_back({"quzheng", form->controls().quzheng[std::size_t(i)], true});
+    // Items 8 to 10 are never shown, and a hidden action reads as disabled. The unit of all
+    // is set in edit state, the unit of one item in either.
+    items.push_back({"quzheng(0)", form->controls().quzheng[0], true});
     for (bool k : {true, false, true, true, false, false}) {
         form->nengfoubianji(k);
         for (const Item& i : items) EXPECT_EQ(i.action->isEnabled(), k == i.inEdit) << i.what << " edit " << k;
+        for (int i = 1; i <= 7; ++i) EXPECT_TRUE(form->controls().quzheng[std::size_t(i)]->isEnabled()) << i;
         EXPECT_EQ(form->controls().Frame1_Command1[1]->isEnabled(), k);
         EXPECT_EQ(form->controls().Frame1_Command1[2]->isEnabled(), k);
         EXPECT_EQ(form->controls().beizhu_Text->isEnabled(), k);

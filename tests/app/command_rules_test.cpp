@@ -1,0 +1,118 @@
+// The rules the main window's commands follow: the enabled states by the state, the ticked
+// rows and the open database, and the captions the context carries for the menus.
+#include "app/command_rules.h"
+#include "record/sheet_value.h"
+
+#include <gtest/gtest.h>
+
+using namespace talvenor;
+
+namespace {
+
+struct StateCase {
+    const char* name;
+    bool editing;
+    int ticked;
+    bool inEdit, inBrowse, calculation;
+};
+
+// What each state rule gives, written out: the calculation is offered in edit state only,
+// and not with eight rows or more ticked.
+const StateCase kStateCases[] = {
+    {"browse", false, 0, false, true, false},
+    {"browse with ticks", false, 3, false, true, false},
+    {"edit", true, 0, true, false, true},
+    {"edit with seven ticked", true, 7, true, false, true},
+    {"edit with eight ticked", true, 8, true, false, false},
+    {"edit with every row ticked", true, 10, true, false, false},
+};
+
+TEST(CommandRules, EnabledStatesFollowTheEditStateAndTheTickedRows)
+{
+    for (const StateCase& k : kStateCases) {
+        SCOPED_TRACE(k.name);
+        AppState state;
+        state.editing = k.editing;
+        const CommandContext c = commandContext(state, k.ticked, true);
+        EXPECT_TRUE(always(c));
+        EXPECT_EQ(inEditState(c), k.inEdit);
+        EXPECT_EQ(inBrowseState(c), k.inBrowse);
+        EXPECT_EQ(calculationOffered(c), k.calculation);
+    }
+}
+
+struct DatabaseCase {
+    const char* name;
+    bool open;
+    const char* current;   // the database the settings name
+    const char* item;
+    bool enabled;
+};
+
+const DatabaseCase kDatabaseCases[] = {
+    {"another database", true, "00-配方表", "01-配方表", true},
+    {"the current database", true, "00-配方表", "00-配方表", false},
+    // None open (a lock, a missing file): the one the settings name can be chosen again.
+    {"the current one while none is open", false, "00-配方表", "00-配方表", true},
+    {"another one while none is open", false, "00-配方表", "01-配方表", true},
+    {"names compared exactly", true, "00-配方表", "00-配方表 ", true},
+    {"no database named yet", true, "", "00-配方表", true},
+};
+
+TEST(CommandRules, TheDatabaseItemsOfferEveryDatabaseButTheOpenCurrentOne)
+{
+    for (const DatabaseCase& k : kDatabaseCases) {
+        SCOPED_TRACE(k.name);
+        AppState state;
+        state.database.current = QString::fromUtf8(k.current);
+        for (bool editing : {false, true}) {   // the submenus themselves follow the state
+            state.editing = editing;
+            EXPECT_EQ(otherDatabase(commandContext(state, 0, k.open), QString::fromUtf8(k.item)), k.enabled);
+        }
+    }
+}
+
+TEST(CommandRules, TheContextCarriesTheCaptionsThatShowTheState)
+{
+    AppState state;
+    state.options.quzhengshu = {1, 1, 5, 1, 1, 1, 1};
+
+    // Browse state: the rounding items say "取整", the panels' items as at the start.
+    CommandContext browse = commandContext(state, 2, true);
+    EXPECT_EQ(browse.calculation.menuCaption, QStringLiteral("计算配方(&C)"));
+    EXPECT_EQ(browse.rounding[0], QStringLiteral("全部取整(&A)"));
+    EXPECT_EQ(browse.rounding[3], QStringLiteral("第3项(5)取整(&S)"));
+    EXPECT_EQ(browse.shown.remarks, QStringLiteral("关闭备注(&B)"));
+    EXPECT_EQ(browse.shown.labCorrection, QStringLiteral("进入配方化验校正(&J)"));
+    EXPECT_EQ(browse.shown.combinedQuery, QStringLiteral("打开综合查询(&Z)"));
+
+    // Edit state with two rows ticked: the calculation counts them and the rounding items
+    // say "取整计算"; with eight ticked it is not offered and they say "取整" again.
+    state.editing = true;
+    const CommandContext edit = commandContext(state, 2, true);
+    EXPECT_EQ(edit.calculation.menuCaption, QStringLiteral("计算配方(共2项)(&C)"));
+    EXPECT_EQ(edit.calculation.buttonCaption, QStringLiteral("计算(共2项)(&C)"));
+    EXPECT_EQ(edit.rounding[3], QStringLiteral("第3项(5)取整计算(&S)"));
+    EXPECT_EQ(commandContext(state, 8, true).rounding[3], QStringLiteral("第3项(5)取整(&S)"));
+
+    // The panels and the combined query as the state has them.
+    state.toggleLabCorrection();
+    state.queryOpen = true;
+    const CommandContext opened = commandContext(state, 0, true);
+    EXPECT_EQ(opened.shown.remarks, QStringLiteral("打开备注(&B)"));
+    EXPECT_EQ(opened.shown.labCorrection, QStringLiteral("关闭配方化验校正(&J)"));
+    EXPECT_EQ(opened.shown.combinedQuery, QStringLiteral("关闭综合查询(&Z)"));
+}
+
+TEST(CommandRules, TheTickedRowsOfTheSheet)
+{
+    SheetValue sheet;
+    EXPECT_EQ(tickedRows(sheet), 0);
+    sheet.Check1[0] = 1;
+    sheet.Check1[9] = 1;
+    EXPECT_EQ(tickedRows(sheet), 2);
+    sheet.Check1.fill(1);
+    EXPECT_EQ(tickedRows(sheet), 10);
+}
+
+}  // namespace
