@@ -10,15 +10,28 @@
 
 namespace talvenor {
 
-struct CommandContext {
-    const AppState& state;
+// Everything the commands' rules read, taken from the state and the sheet. Equal inputs
+// give every command the same enabled state, caption and visibility, so the menus skip a
+// refresh whose inputs they already show.
+struct CommandInputs {
+    bool editing = false;
     int tickedRows = 0;                    // the rows ticked for the calculation
     bool databaseOpen = false;             // the data control has a record set
+    QString currentDatabase;               // the database the settings name
+    RoundingUnits units{};                 // the rounding units of all and of each item
+    StateCaptions shown;                   // the captions that show the state
+    std::array<QString, kSettingsGroupSize> presetNames;     // the presets of the settings
+    std::array<QString, kSettingsGroupSize> presetFormulas;
+    bool operator==(const CommandInputs&) const = default;
+};
+CommandInputs commandInputs(const AppState& state, int tickedRows, bool databaseOpen);
+
+// The inputs and what the rules make of them.
+struct CommandContext : CommandInputs {
     CalculationCommand calculation;        // from the state and the ticked rows
     std::array<QString, 8> rounding;       // the rounding items' captions
-    StateCaptions shown;                   // the captions that show the state
 };
-CommandContext commandContext(const AppState& state, int tickedRows, bool databaseOpen);
+CommandContext commandContext(const CommandInputs& inputs);
 
 using EnabledRule = bool (*)(const CommandContext&);
 bool always(const CommandContext&);

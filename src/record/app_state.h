@@ -138,6 +138,7 @@ struct StateCaptions {
     QString remarks;
     QString labCorrection;
     QString combinedQuery;
+    bool operator==(const StateCaptions&) const = default;
 };
 StateCaptions stateCaptions(const AppState& state);
 

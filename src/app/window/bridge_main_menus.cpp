@@ -26,16 +26,16 @@ void Form1::aliasMainMenus()
     queryMenus_->useMenu(menus_->chakanmingcheng());
 }
 
-CommandContext Form1::commandContext(const SheetValue& sheet) const
+CommandInputs Form1::commandInputs(const SheetValue& sheet) const
 {
-    return talvenor::commandContext(state_, tickedRows(sheet), databaseMenus_->Data1()->recordset() != nullptr);
+    return talvenor::commandInputs(state_, tickedRows(sheet), databaseMenus_->Data1()->recordset() != nullptr);
 }
 
 void Form1::refreshCommands(const SheetValue& sheet)
 {
-    const CommandContext context = commandContext(sheet);
-    menus_->refresh(context);
-    calculation_->showCalculationCommand(context.calculation);
+    const CommandInputs inputs = commandInputs(sheet);
+    calculation_->showCalculationCommand(calculationCommand(inputs.editing, inputs.tickedRows));
+    menus_->refresh(inputs);
 }
 
 void Form1::showStateCaptions() { menus_->refresh(); }

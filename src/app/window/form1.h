@@ -46,7 +46,7 @@
 
 namespace talvenor {
 
-struct CommandContext;
+struct CommandInputs;
 class DataControl;
 struct HandlerFailure;
 class SheetBinder;
@@ -257,9 +257,10 @@ private:
     // The menus follow the state: the items whose captions tell it (the panels' and the
     // combined query's) among them.
     void showStateCaptions();
-    // What the commands' rules see: the state, the ticked rows of `sheet`, the database.
-    CommandContext commandContext(const SheetValue& sheet) const;
-    // The refresh pass's step: the menus' rules and the strip's calculation button.
+    // What the commands' rules read: the state, the ticked rows of `sheet`, the database.
+    CommandInputs commandInputs(const SheetValue& sheet) const;
+    // The refresh pass's step: the strip's calculation button, and the menus' rules where
+    // what they read has changed.
     void refreshCommands(const SheetValue& sheet);
 public:
 

@@ -120,10 +120,9 @@ std::vector<Form1Command> makeTable()
         Form1Command& c = item("fuhunfeipeiheshi_menu", indexed("fuhunfeipeiheshi1", i), QString(),
                                [i](Form1& f) { f.presets().fuhunfeipeiheshi1_Click(i); }, inEditState);
         c.visible = false;
-        c.shownCaption = [i](const CommandContext& x) {
-            return presetCaption(x.state.settings.at(kProductNames, i), x.state.settings.at(kPresetFormulas, i));
-        };
-        c.shown = [i](const CommandContext& x) { return presetVisible(x.state.settings.at(kPresetFormulas, i)); };
+        const std::size_t k = std::size_t(i);
+        c.shownCaption = [k](const CommandContext& x) { return presetCaption(x.presetNames[k], x.presetFormulas[k]); };
+        c.shown = [k](const CommandContext& x) { return presetVisible(x.presetFormulas[k]); };
     }
     separator("fuhunfeipeiheshi_menu", indexed("fuhunfeipeiheshi1", 15));
     item("fuhunfeipeiheshi_menu", indexed("fuhunfeipeiheshi1", 16), u8("修改配合式(&X)"),

@@ -1,7 +1,6 @@
 // The main window's six menus, made from the command table, and the table's rules applied.
 #include "app/window/main_menus.h"
 
-#include "app/command_rules.h"
 #include "app/window/form1.h"
 #include "app/window/form1_commands.h"
 #include "database/window/menu_items.h"
@@ -86,9 +85,15 @@ QMenu* MainMenus::menu(const QString& name) const
     return it == menus_.end() ? nullptr : it->second;
 }
 
-void MainMenus::refresh() { refresh(window_.commandContext(window_.binder().read())); }
+void MainMenus::refresh() { apply(commandContext(window_.commandInputs(window_.binder().read()))); }
 
-void MainMenus::refresh(const CommandContext& context)
+void MainMenus::refresh(const CommandInputs& inputs)
+{
+    if (!applied_ || *applied_ != inputs)
+        apply(commandContext(inputs));
+}
+
+void MainMenus::apply(const CommandContext& context)
 {
     const std::vector<Form1Command>& table = form1Commands();
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -113,6 +118,7 @@ void MainMenus::refresh(const CommandContext& context)
                 if (const QString name = itemName(item); !name.isEmpty())
                     setEnabled(item, c.itemEnabled(context, name));
     }
+    applied_ = static_cast<const CommandInputs&>(context);
 }
 
 #define TALVENOR_MAIN_MENUS_MENU(n) QMenu* MainMenus::n() const { return menu(QStringLiteral(#n)); }

@@ -1,10 +1,13 @@
 #pragma once
 // The main window's six menus, made from the command table: every action kept by its name,
 // and the rows' rules applied to the state and the sheet as they are.
+#include "app/command_rules.h"
+
 #include <QString>
 
 #include <array>
 #include <map>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -13,7 +16,6 @@ class QMenu;
 namespace talvenor {
 
 class Form1;
-struct CommandContext;
 
 // The menus and items that have a name of their own in the program: a menu, an action, or
 // an array of actions by the names "bianji(0)" … (unused places nullptr).
@@ -38,12 +40,12 @@ public:
     // An action or a menu by its name; nullptr if none.
     QAction* action(const QString& name) const;
     QMenu* menu(const QString& name) const;
-    // The rows' rules on the state and the sheet as they are now, and on the context the
-    // refresh pass hands over: each item's enabled state, the captions that show the state,
-    // the items the state shows, and the databases' items. An action changes only where it
-    // differs.
+    // The rows' rules on the state and the sheet as they are now: each item's enabled state,
+    // the captions that show the state, the items the state shows, and the databases' items.
+    // An action changes only where it differs.
     void refresh();
-    void refresh(const CommandContext& context);
+    // The same on the inputs the refresh pass hands over, unless the menus show them already.
+    void refresh(const CommandInputs& inputs);
 
 #define TALVENOR_MAIN_MENUS_MENU(name) QMenu* name() const;
 #define TALVENOR_MAIN_MENUS_ACTION(name) QAction* name() const;
@@ -58,6 +60,9 @@ private:
     std::vector<QAction*> rowActions_;          // each row's action (a submenu's own); nullptr for a menu
     std::map<QString, QAction*> actions_;       // by the rows' names
     std::map<QString, QMenu*> menus_;
+    std::optional<CommandInputs> applied_;      // what the last refresh applied the rules to
+
+    void apply(const CommandContext& context);
 };
 
 }  // namespace talvenor
