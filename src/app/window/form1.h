@@ -224,8 +224,7 @@ public:
     const MainWindowLayout& layout() const { return layout_; }
     Sheet& sheet() { return *sheet_; }
     const Sheet& sheet() const { return *sheet_; }
-    // The pick lists' part (pickLists() still gives the ten lists).
-    PickLists& pickListsPart() { return *pickLists_; }
+    PickLists& pickLists() { return *pickLists_; }
     SettingsEditors& settings() { return *settings_; }
     SheetFormat& sheetFormat() { return *sheetFormat_; }
     talvenor::LiveSheet& liveSheet() { return *liveSheet_; }
@@ -267,8 +266,6 @@ public:
     // The box of a sheet field ("shuliang", 3) or a panel box ("Frame1_shin"); nullptr if none.
     TextBox* box(const QString& field, int index = -1) const;
     VbLabel* overlay(const QString& field, int index = -1) const;
-    // The ten pick lists in the hide-all order.
-    std::array<VbList*, 10> pickLists() const;
     // The program's folder (where the executable lies); tests may point it elsewhere.
     QString programDir() const { return state_.programDir; }
     void setProgramDir(const QString& dir) { state_.programDir = dir; }

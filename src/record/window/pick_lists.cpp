@@ -31,7 +31,7 @@ bool shown(const QWidget* w) { return !w->isHidden(); }
 
 VbList* listOf(Form1& f, const PickListRule& rule)
 {
-    for (VbList* l : f.pickListsPart().lists())
+    for (VbList* l : f.pickLists().lists())
         if (l->objectName() == QLatin1String(rule.list))
             return l;
     throw vb::Error(vb::kInvalidCall);
