@@ -374,6 +374,21 @@ TEST_F(Form5Test, ADatabaseChangeAndTheMainWindowsCloseCloseIt)
     EXPECT_EQ(form->menus().zonghechaxun()->text(), kOpen);
 }
 
+// The window goes with the main window by a deferred delete: a print or a close in the
+// moment between reaches nothing of the main window that is gone.
+TEST_F(Form5Test, AWindowOutlivingTheMainWindowForAMomentReachesNothingOfIt)
+{
+    QPointer<Form5> w = open();
+    ASSERT_FALSE(w.isNull());
+    form.reset();
+    ASSERT_FALSE(w.isNull());   // its delete is still to come
+    w->Command2->click();
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    form = std::make_unique<Form1>();   // the tear-down closes the windows of one
+}
+
 TEST_F(Form5Test, ScreenshotsOfAPageAndItsReport)
 {
     Form5* w = open();
