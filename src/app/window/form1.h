@@ -247,7 +247,7 @@ public:
     // report window, the company-name editor and the password dialog (made at its first use).
     QWidget* queryWindow() const { return queryWindow_; }
     QMainWindow* reportWindow() const { return reportWindow_; }
-    class form4* companyNameEditor() const { return form4_; }
+    class form4* companyNameEditor() const;
     class Form3* passwordDialog() const;
 
     // ------------------------------------------------------------------ state
@@ -723,8 +723,6 @@ private:
     std::shared_ptr<LiveSheetState> live_;
     std::shared_ptr<UndoState> undoState_;
     std::shared_ptr<Calculation> calc_;
-    class Form2* form2_ = nullptr;
-    bool settingsFailureReported_ = false;   // the unreadable settings file was named once already
     bool calculationInstalled_ = false;
     // Where a failed sort puts its failure instead of showing it (a switch that tells it its own way).
     std::optional<HandlerFailure>* heldSortFailure_ = nullptr;
@@ -732,11 +730,7 @@ private:
     bool stopKeyInstalled_ = false;
     QPointer<QMainWindow> reportWindow_;
     QPointer<QWidget> queryWindow_;
-    class form4* form4_ = nullptr;     // the company-name editor while it is open
     std::shared_ptr<SheetMouseState> mouse_;
-    mutable std::shared_ptr<SheetBinder> binder_;
-    std::map<QString, TextBox*> boxes_;
-    std::map<QString, VbLabel*> overlays_;
     bool closeAllowed_ = true;
 
     // The window's own widgets and its parts, in the order they are made.
