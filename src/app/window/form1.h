@@ -278,9 +278,7 @@ private:
     void wek_tianjia_shujvku_ziduan(const QString& path);   // adds the columns a formula database lacks
 public:
     void nengfoubianji(bool k);   // "can edit": edit state (true) or browse state
-    void Check1_Click(int index);
     void beizhu_Click();
-    void beizhu_Text_KeyDown(int& keyCode, int shift);
     void Form_Click();
     void waikuang_Click();
     void Frame1_Click();
@@ -337,12 +335,6 @@ public:
     void chengxukaishi();
     // The company name as the sheet's title, which the reports and the combined query take.
     void setCompanyName(const QString& name);
-private:
-    // Shows the title, centred over the sheet and whole right of the menu bar.
-    void showTitle(const QString& name);
-    // Makes the sheet's controls and connects them to their handlers.
-    void buildSheet();
-public:
     // Sizes and places the window for a primary screen `screenWidth` pixels wide with the
     // `available` area for windows (see startGeometry).
     void sizeToScreen(int screenWidth, const QRect& available);
@@ -441,9 +433,6 @@ public:
     // Last step of the start-up: connects the key rules, pick lists and keypad to the boxes,
     // reads the start-up password (which loads the settings) and fills the text pick lists.
     void startSheetInput();
-private:
-    void loadSettingsAtStartUp();
-public:
 
     // Key-down handlers of the input boxes, run before the key acts.
 #define TALVENOR_KEYDOWN_ARRAY(name) void name##_KeyDown(int index, int& keyCode, int shift);
@@ -477,14 +466,6 @@ public:
     void listdiyiweishu_Click();   // keypad pick of the first digit
     void listqitaweishu_Click();   // keypad pick of the other digits
 
-    // Shared bodies of the handlers above.
-    void sheetKeyDown(const QString& field, int index, int& keyCode);
-    void openPickList(const QString& field, int index);
-    void choosePick(const QString& list);
-private:
-    void openKeypad(int code);
-    void writeKeypadPick(bool first);
-public:
 
     // ------------------------------------------------------------------ formula databases
     // The database menus, the sort orders, the largest number and the query menu, the three
@@ -642,10 +623,6 @@ public:
     // ------------------------------------------------------------------ row order, settings editors, presets, lab panel
     // 计算 > 重置: re-orders the raw-material rows (item 0..3) after a question.
     void chongzhi1_Click(int index);
-private:
-    // Moves the rows so that the keys npk (one per row) fall from row 0 to row 9, stably.
-    void chongzhipeifang(std::array<double, kSheetRows>& npk);
-public:
     // 工具 items: 1 opens the company-name editor, 2 the quick-names editor, each with the
     // main window disabled until it closes.
     void gongju1_Click(int index);
