@@ -27,11 +27,4 @@ void Form1::gongju1_Click(int index)
         settings_->openQuickNamesEditor();
 }
 
-void Form1::startSheetInput()
-{
-    sheet_->connectKeyRules();
-    pickLists_->connectLists();
-    settings_->loadAtStartUp();
-}
-
 }  // namespace talvenor

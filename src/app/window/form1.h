@@ -245,8 +245,8 @@ public:
     Lifecycle& lifecycle() { return *lifecycle_; }
     // The windows the main window opened, nullptr while none is: the combined query, the
     // report window, the company-name editor and the password dialog (made at its first use).
-    QWidget* queryWindow() const { return queryWindow_; }
-    QMainWindow* reportWindow() const { return reportWindow_; }
+    QWidget* queryWindow() const { return combinedQuery_->queryWindow(); }
+    QMainWindow* reportWindow() const { return reports_->reportWindow(); }
     class form4* companyNameEditor() const;
     class Form3* passwordDialog() const;
 
@@ -430,9 +430,6 @@ public:
     // write of a setting goes through it. ("class Form2" names talvenor::Form2.)
     class Form2* form2();
     void form2Unloaded(class Form2* unloaded);   // its unload: the next reference loads it anew
-    // Last step of the start-up: connects the key rules, pick lists and keypad to the boxes,
-    // reads the start-up password (which loads the settings) and fills the text pick lists.
-    void startSheetInput();
 
     // Key-down handlers of the input boxes, run before the key acts.
 #define TALVENOR_KEYDOWN_ARRAY(name) void name##_KeyDown(int index, int& keyCode, int shift);
