@@ -337,10 +337,7 @@ public:
     // `available` area for windows (see startGeometry).
     void sizeToScreen(int screenWidth, const QRect& available);
 
-    // ------------------------------------------------------------------ help menu, tooltips, shutdown
-    // The help items by index: 1 the feature text, 5 the home page, 7 the contact box, 8 the
-    // About box, 10 the calculator; 0 (the demo program) and the separators do nothing.
-    void bangzhu1_Click(int index);
+    // ------------------------------------------------------------------ tooltips, shutdown
     // "退出(&X)": asks, then closes the main window, which ends the program.
     void tuichu_Click();
 private:
