@@ -214,8 +214,8 @@ public:
     ~Form1() override;
 
     // The controls, for the other windows, the binder and the tests.
-    Form1Controls& controls() { return *this; }
-    const Form1Controls& controls() const { return *this; }
+    Form1Controls& controls();
+    const Form1Controls& controls() const;
 
     // ------------------------------------------------------------------ the parts
     // The sheet's value: read(), write(), writeUndoFields().
@@ -323,12 +323,6 @@ public:
     bool openDatabase(const QString& path);
     // The initial database beside the program.
     QString initialDatabasePath() const;
-private:
-    // The load's initial database, its columns brought up to date first; the start-up
-    // step's record counter.
-    void showInitialDatabase(const QString& path);
-    void showStartCounter();
-public:
     // The start-up step, run by the refresh at the start of every pass: while the start
     // flag holds "开始" it builds the database menus, opens the current database (falling
     // back to the last one of the menu), writes the record counter and the company name
@@ -538,14 +532,9 @@ public:
     void showQueryMenu();
     // As the database menu opens.
     void showDatabaseMenu();
-private:
-    // The name entry closes; the sort menu's check on sort item `index`; the query menu's
-    // label items made to match `labels` (ascending).
-    void hideNameEntry();
-    void checkSortItem(int index);
-    void setQueryMenuLabels(const QStringList& labels);
 signals:
-    // A database is about to be created or switched to: the combined query closes.
+    // A database is about to be created or switched to (the database menus' door, which
+    // has closed the combined query).
     void databaseChanging();
 
 public:
@@ -597,21 +586,6 @@ public:
     void modifyRecord();
     void deleteRecord();
 
-private:
-    // Shared steps of the cycle.
-    void startEditOperation(PendingOperation operation);
-    // A new record pending, filled from the sheet (a copy of `copyOf` when given), and edit
-    // state. False when none could be appended: the message is shown, or, given `failure`,
-    // what went wrong goes there (lines of their own) for the caller to tell.
-    bool appendRecord(const SheetValue* copyOf, QString* failure = nullptr);
-    std::optional<int> findRecord(const std::array<QString, 10>& identity);
-    void showRecordAt(std::optional<int> position);
-    int databaseItem(const QString& name) const;   // the shujuku1 item of a database file, -1 if none
-    bool copyInto(const QString& target, const SheetValue& source);
-    bool returnToSourceDatabase();
-    // Data1 loads every record into the sheet's value and stores the value's record.
-    void bindSheetToRecord();
-public:
 
     // ------------------------------------------------------------------ printing (formula report)
     // "打印(&P)": lays the sheet out as the formula report in the report window, without
@@ -726,9 +700,6 @@ private:
     class Form2* form2_ = nullptr;
     bool settingsFailureReported_ = false;   // the unreadable settings file was named once already
     bool calculationInstalled_ = false;
-    // Where a failed sort puts its failure instead of showing it (a switch that tells it its own way).
-    std::optional<HandlerFailure>* heldSortFailure_ = nullptr;
-    QPointer<class Form3> form3_;
     bool stopKeyInstalled_ = false;
     QPointer<QMainWindow> reportWindow_;
     QPointer<QWidget> queryWindow_;

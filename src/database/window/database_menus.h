@@ -2,6 +2,7 @@
 // The formula databases: the data control on the current database, the database menus
 // (选择数据库(&X) and 复制到(&D)), creating and switching databases, the sort orders, the
 // largest-number pass and the start-up's opening of the current database.
+#include "database/database_files.h"
 #include "record/app_state.h"
 #include "record/handler_guard.h"
 #include "record/window/busy_doors.h"
@@ -67,6 +68,9 @@ public:
     // The menus the main menus made: the database items, the copy-to items and the five
     // sort items (3 the separator).
     void useMenus(QMenu* databases, QMenu* copyTo, std::array<QAction*, 5> sortItems);
+    // As the database menu opens: while no database is open, none is current, so every
+    // database item (and copy-to item) can be chosen.
+    void showDatabaseMenu();
 
     // ------------------------------------------------------------------ opening and sorting
     // Sort order `order` (kSortBy…): the whole table in that order, the last record current.
@@ -96,6 +100,11 @@ public:
     void showEditState(bool editing);
 
 private:
+    // The whole table in the order `order`, the last record current; throws on a failure.
+    void showSorted(int order);
+    // The data control loads every record into the sheet's value and stores the value's record.
+    void bindSheetToRecord();
+
     QWidget* mainWindow_;
     AppState& state_;
     const SheetBinder& binder_;
@@ -104,9 +113,18 @@ private:
     QueryMenus& queryMenus_;
     BusyDoors busy_;
     Doors doors_;
-    // Until the databases' code lives here, the main window does the work.
-    class Form1* legacy_ = nullptr;
-    friend class Form1;
+    DataControl* Data1_ = nullptr;
+    QMenu* databases_ = nullptr;
+    QMenu* copyTo_ = nullptr;
+    std::array<QAction*, 5> sortItems_{};
+    std::vector<QAction*> shujuku1_;
+    std::vector<QAction*> fuzhidao1_;
+    // The databases of the folder as the menus were last built: the items of both menus,
+    // the start-up's fallback to the last one.
+    std::vector<DatabaseMenuItem> items_;
+    // Where a failed sort puts its failure instead of showing it (a switch that tells it
+    // its own way).
+    std::optional<HandlerFailure>* heldSortFailure_ = nullptr;
 };
 
 }  // namespace talvenor

@@ -5,6 +5,7 @@
 #include "record/app_state.h"
 #include "record/window/busy_doors.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -46,14 +47,15 @@ public:
     void xiugaimima();
 
 private:
+    // The message of a password that cannot be read: the settings file it is kept in.
+    QString unreadablePassword();
+
     QWidget* mainWindow_;
     AppState& state_;
     SettingsEditors& settings_;
     BusyDoors busy_;
     Doors doors_;
-    // Until the dialog's side lives here, the main window does the work.
-    class Form1* legacy_ = nullptr;
-    friend class Form1;
+    QPointer<Form3> form3_;
 };
 
 }  // namespace talvenor
