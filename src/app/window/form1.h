@@ -550,12 +550,7 @@ public:
     // The user's password: "" when none is set (also for a field without a value); nothing
     // when the settings cannot be read, which lets no guarded operation through.
     std::optional<QString> qidongmima();
-    // The start-up's wait window and password, with the main window still hidden: without
-    // a password the dialog shows "正在初始化数据,请稍侯..." until Data1's caption leaves
-    // "正在读取数据,请稍侯..." (the first load has ended), then shows the main window; with
-    // one it then asks for it. A wrong password shows "密码错误!退出程序!" and the program
-    // ends; so do Cancel and the close box, without a message. Settings that cannot be read
-    // (named once by their load) start the program as without a password.
+    // The start-up's wait window and password (Passwords::showStartUpDialog).
     void showStartUpDialog();
     // 工具 > 修改密码(&M): the dialog's change of password.
     void xiugaimima();

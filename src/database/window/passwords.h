@@ -41,7 +41,12 @@ public:
     // the dialog's to carry out: true then (also when the password cannot be read, after a
     // message), and the caller does nothing more.
     bool handedToPasswordDialog(const QString& caption);
-    // The start-up's wait window and password, with the main window still hidden.
+    // The start-up's wait window and password, with the main window still hidden: without
+    // a password the dialog shows "正在初始化数据,请稍侯..." until the start-up step has
+    // ended, then shows the main window; with one it then asks for it. A wrong password
+    // shows "密码错误!退出程序!" and the program ends; so do Cancel and the close box,
+    // without a message. Settings that cannot be read (named once by their load) start the
+    // program as without a password.
     void showStartUpDialog();
     // 工具 > 修改密码(&M).
     void xiugaimima();
