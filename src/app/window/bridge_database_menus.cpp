@@ -11,11 +11,8 @@ namespace talvenor {
 void Form1::makeDatabaseMenus()
 {
     DatabaseMenus::Doors doors;
-    doors.databaseChanging = [this] {
-        // The combined query shows only ever the current database.
-        combinedQuery_->closeQueryWindow();
-        emit databaseChanging();
-    };
+    // The combined query shows only ever the current database.
+    doors.databaseChanging = [this] { combinedQuery_->closeQueryWindow(); };
     doors.refreshNow = [this] { liveSheet_->Timer1_Timer(); };
     doors.commandsChanged = [this] { menus_->refresh(); };
     databaseMenus_ = std::make_unique<DatabaseMenus>(this, layout_.waikuang, state_, binder(), *settings_, *passwords_,
@@ -48,37 +45,15 @@ Form1Controls& Form1::controls()
 
 const Form1Controls& Form1::controls() const { return const_cast<Form1*>(this)->controls(); }
 
-void Form1::shujukucaidan() { databaseMenus_->shujukucaidan(); }
-bool Form1::paixu_Click(int index) { return databaseMenus_->paixu_Click(index); }
-bool Form1::xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::optional<QStringList>& labelsAfterWrite)
-{
-    return databaseMenus_->xunzhaobianhaomax_and_chongzhichaxuncaidan(labelsAfterWrite);
-}
-bool Form1::openCurrentDatabase() { return databaseMenus_->openCurrentDatabase(); }
-bool Form1::openDatabase(const QString& path) { return databaseMenus_->openDatabase(path); }
-bool Form1::createDatabase(const QString& name, const QString& busyText, const QString& failureText)
-{
-    return databaseMenus_->createDatabase(name, busyText, failureText);
-}
-bool Form1::useDatabase(const QString& name, const QString& busyText, const QString& failureText,
-                        std::optional<HandlerFailure>* failure)
-{
-    return databaseMenus_->useDatabase(name, busyText, failureText, failure);
-}
-QString Form1::databasePath(const QString& name) const { return databaseMenus_->databasePath(name); }
-bool Form1::refusedWithoutDatabase(const QString& operation) { return databaseMenus_->refusedWithoutDatabase(operation); }
-bool Form1::refusedReadOnly(const QString& operation) { return databaseMenus_->refusedReadOnly(operation); }
 void Form1::showDatabaseMenu() { databaseMenus_->showDatabaseMenu(); }
-void Form1::wek_tianjia_shujvku_ziduan(const QString& path) { databaseMenus_->wek_tianjia_shujvku_ziduan(path); }
 
 // The database menu's items by their old index: 0 creates a database, 2 on are the files.
-bool Form1::shujuku1_Click(int index, std::optional<HandlerFailure>* failure)
+bool Form1::shujuku1_Click(int index)
 {
     const std::vector<QAction*>& items = databaseMenus_->shujuku1();
     if (index == 0)
         return databaseMenus_->newDatabase();
-    return index >= 2 && index < int(items.size()) &&
-           databaseMenus_->chooseDatabase(itemName(items[std::size_t(index)]), failure);
+    return index >= 2 && index < int(items.size()) && databaseMenus_->chooseDatabase(itemName(items[std::size_t(index)]));
 }
 
 }  // namespace talvenor

@@ -20,11 +20,6 @@ void Form1::makePasswords()
 
 void Form1::aliasPasswords() {}
 
-Form3* Form1::form3() { return passwords_->form3(); }
-Form3* Form1::passwordDialog() const { return passwords_->passwordDialog(); }
-std::optional<QString> Form1::qidongmima() { return passwords_->qidongmima(); }
-bool Form1::handedToPasswordDialog(const QString& caption) { return passwords_->handedToPasswordDialog(caption); }
-void Form1::showStartUpDialog() { passwords_->showStartUpDialog(); }
 void Form1::xiugaimima() { passwords_->xiugaimima(); }
 
 }  // namespace talvenor

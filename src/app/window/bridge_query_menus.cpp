@@ -25,7 +25,6 @@ void Form1::aliasQueryMenus()
 }
 
 void Form1::chakanbianhao_Click() { queryMenus_->chakanbianhao_Click(); }
-void Form1::Text1_KeyPress(int& keyAscii) { queryMenus_->Text1_KeyPress(keyAscii); }
 void Form1::showQueryMenu() { queryMenus_->showQueryMenu(); }
 
 // The query menu's items by their old index: 0 opens the name entry, 2 on are the labels.

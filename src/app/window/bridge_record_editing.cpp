@@ -31,8 +31,6 @@ void Form1::bianji_Click(int index)
 
 bool Form1::baocun_Click() { return recordEditing_->baocun_Click(); }
 bool Form1::quxiao_Click() { return recordEditing_->quxiao_Click(); }
-void Form1::modifyRecord() { recordEditing_->modifyRecord(); }
-void Form1::deleteRecord() { recordEditing_->deleteRecord(); }
 
 // The copy-to menu's items by their old index.
 void Form1::fuzhidao_Click(int index)

@@ -224,8 +224,7 @@ public:
     const MainWindowLayout& layout() const { return layout_; }
     Sheet& sheet() { return *sheet_; }
     const Sheet& sheet() const { return *sheet_; }
-    // The pick lists' part (pickLists() still gives the ten lists).
-    PickLists& pickListsPart() { return *pickLists_; }
+    PickLists& pickLists() { return *pickLists_; }
     SettingsEditors& settings() { return *settings_; }
     SheetFormat& sheetFormat() { return *sheetFormat_; }
     talvenor::LiveSheet& liveSheet() { return *liveSheet_; }
@@ -244,11 +243,10 @@ public:
     HelpMenu& help() { return *help_; }
     Lifecycle& lifecycle() { return *lifecycle_; }
     // The windows the main window opened, nullptr while none is: the combined query, the
-    // report window, the company-name editor and the password dialog (made at its first use).
+    // report window and the company-name editor.
     QWidget* queryWindow() const { return combinedQuery_->queryWindow(); }
     QMainWindow* reportWindow() const { return reports_->reportWindow(); }
-    class form4* companyNameEditor() const { return form4_; }
-    class Form3* passwordDialog() const;
+    class form4* companyNameEditor() const;
 
     // ------------------------------------------------------------------ state
     // The window's state without its widgets; the controls display and edit it.
@@ -267,20 +265,13 @@ public:
     // The box of a sheet field ("shuliang", 3) or a panel box ("Frame1_shin"); nullptr if none.
     TextBox* box(const QString& field, int index = -1) const;
     VbLabel* overlay(const QString& field, int index = -1) const;
-    // The ten pick lists in the hide-all order.
-    std::array<VbList*, 10> pickLists() const;
     // The program's folder (where the executable lies); tests may point it elsewhere.
     QString programDir() const { return state_.programDir; }
     void setProgramDir(const QString& dir) { state_.programDir = dir; }
 
     // ------------------------------------------------------------------ record (sheet input)
-private:
-    void wek_tianjia_shujvku_ziduan(const QString& path);   // adds the columns a formula database lacks
-public:
     void nengfoubianji(bool k);   // "can edit": edit state (true) or browse state
-    void Check1_Click(int index);
     void beizhu_Click();
-    void beizhu_Text_KeyDown(int& keyCode, int shift);
     void Form_Click();
     void waikuang_Click();
     void Frame1_Click();
@@ -331,12 +322,6 @@ public:
     void chengxukaishi();
     // The company name as the sheet's title, which the reports and the combined query take.
     void setCompanyName(const QString& name);
-private:
-    // Shows the title, centred over the sheet and whole right of the menu bar.
-    void showTitle(const QString& name);
-    // Makes the sheet's controls and connects them to their handlers.
-    void buildSheet();
-public:
     // Sizes and places the window for a primary screen `screenWidth` pixels wide with the
     // `available` area for windows (see startGeometry).
     void sizeToScreen(int screenWidth, const QRect& available);
@@ -432,12 +417,6 @@ public:
     // write of a setting goes through it. ("class Form2" names talvenor::Form2.)
     class Form2* form2();
     void form2Unloaded(class Form2* unloaded);   // its unload: the next reference loads it anew
-    // Last step of the start-up: connects the key rules, pick lists and keypad to the boxes,
-    // reads the start-up password (which loads the settings) and fills the text pick lists.
-    void startSheetInput();
-private:
-    void loadSettingsAtStartUp();
-public:
 
     // Key-down handlers of the input boxes, run before the key acts.
 #define TALVENOR_KEYDOWN_ARRAY(name) void name##_KeyDown(int index, int& keyCode, int shift);
@@ -471,104 +450,22 @@ public:
     void listdiyiweishu_Click();   // keypad pick of the first digit
     void listqitaweishu_Click();   // keypad pick of the other digits
 
-    // Shared bodies of the handlers above.
-    void sheetKeyDown(const QString& field, int index, int& keyCode);
-    void openPickList(const QString& field, int index);
-    void choosePick(const QString& list);
-private:
-    void openKeypad(int code);
-    void writeKeypadPick(bool first);
-public:
 
-    // ------------------------------------------------------------------ formula databases
-    // The database menus, the sort orders, the largest number and the query menu, the three
-    // searches, and creating and switching databases (their menu commands are rows of the
-    // command table). The start-up step is: shujukucaidan(), openCurrentDatabase().
-    // Rebuilds 选择数据库(&X) and 复制到(&D) from the database folder; the database the
-    // settings name is the disabled item.
-    void shujukucaidan();
-    // Sort item 0, 1, 2 or 4 of 数据库排序(&P): the whole table in that order, the last record
-    // current. False after a failure, which it has reported; while the start flag holds
-    // "开始" a failure first falls back to the last database of the menu.
-    bool paixu_Click(int index);
-    // The largest-number pass: the records in date order with the last one current,
-    // bianhaomax and the query-by-name menu fresh. False when the table could not be
-    // opened (the sort has said so). After a write whose labels the write alone tells
-    // (`labelsAfterWrite`) only the number is read and the menu takes those labels.
-    bool xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::optional<QStringList>& labelsAfterWrite = std::nullopt);
-    // Start-up: Data1 on the database the settings name (its columns completed), then the
-    // largest-number pass, whose sort falls back to the last database of the menu.
-    bool openCurrentDatabase();
-    // The searches: by number, by a label of the query menu (index 2 on; 0 opens the name
-    // entry) and by the name typed into Text1 (Enter, KeyAscii 13).
+    // ------------------------------------------------------------------ the database parts
+    // The command rows' calls by index of the database parts: 选择数据库(&X) item 0 creates a
+    // database, 2 on switch to that one; the searches by number and by the query menu's item
+    // (0 opens the name entry, 2 on are the labels); the two submenus opening; 工具 > 修改密码(&M);
+    // the edit menu (0 add, 1 copy, 2 the copy-to submenu opened, 3 modify, 5 delete), save,
+    // cancel and 复制到(&D) item `index`.
+    bool shujuku1_Click(int index);
     void chakanbianhao_Click();
     void chakanmingcheng_Click(int index);
-    void Text1_KeyPress(int& keyAscii);
-    // 选择数据库(&X): item 0 creates a database, item 2 on switches to that one, for the reason
-    // in fuzhidaobiaozhi ("开始" the copy-to, "取消" its cancel: no question, no password).
-    // True when the database was created or switched to. Given `failure` (a copy-to's
-    // switch), a failed switch puts its failure there instead of showing it.
-    bool shujuku1_Click(int index, std::optional<HandlerFailure>* failure = nullptr);
-    // The steps of a creation and of a switch, also for the password dialog once the user's
-    // password is given: the file is opened and checked before anything is stored, and a
-    // failure names the file after `failureText` and its number, leaving the database that
-    // was current. The busy text shows in Data1's caption meanwhile. Given `failure`, a
-    // switch that fails shows no message of its own for it: the failure goes there, for the
-    // caller to tell.
-    bool createDatabase(const QString& name, const QString& busyText, const QString& failureText);
-    bool useDatabase(const QString& name, const QString& busyText, const QString& failureText,
-                     std::optional<HandlerFailure>* failure = nullptr);
-    // A formula database of the folder by its file name.
-    QString databasePath(const QString& name) const;
-    // While no formula database is open (none could be, at start-up or after a failed
-    // switch), a record command is refused with one message that names the file, says why
-    // and how to go on: true then, and the caller does nothing.
-    bool refusedWithoutDatabase(const QString& operation);
-    // While the current database cannot take a write (a read-only file, folder or disk), a
-    // record command is refused before anything starts, with the message a refused save
-    // gives: true then, and the caller does nothing.
-    bool refusedReadOnly(const QString& operation);
-    // As the query-by-label menu opens: the label items made since it last showed join it.
     void showQueryMenu();
-    // As the database menu opens.
     void showDatabaseMenu();
-signals:
-    // A database is about to be created or switched to (the database menus' door, which
-    // has closed the combined query).
-    void databaseChanging();
-
-public:
-    // With the user's password set, a guarded operation (the dialog's caption names it) is
-    // the password dialog's to carry out: the main window is disabled and the dialog asks.
-    // True when so, and also when the password cannot be read (the operation is then
-    // refused with a message): the caller does nothing more.
-    bool handedToPasswordDialog(const QString& caption);
-
-    // ------------------------------------------------------------------ passwords
-    // The password dialog, made at its first use.
-    class Form3* form3();
-    // The user's password: "" when none is set (also for a field without a value); nothing
-    // when the settings cannot be read, which lets no guarded operation through.
-    std::optional<QString> qidongmima();
-    // The start-up's wait window and password (Passwords::showStartUpDialog).
-    void showStartUpDialog();
-    // 工具 > 修改密码(&M): the dialog's change of password.
     void xiugaimima();
-
-    // ------------------------------------------------------------------ the record edit cycle
-    // The edit menu (0 add, 1 copy, 2 the copy-to submenu opened, 3 modify, 5 delete), the
-    // file menu's save and cancel, copy to another database and Esc.
     void bianji_Click(int index);
-    // 保存记录(&V): stores the sheet into the pending record in one transaction, then the
-    // table in date order with the stored record current and browse state. False when not
-    // stored (answered No, a number that cannot be formatted, a refused write: then the
-    // sheet stays in edit state with every value typed).
     bool baocun_Click();
-    // 取消记录(&N): drops the pending change; after an add or a copy the record the edit
-    // began on is current again (the last one when it is gone), after a copy-to also its
-    // database. False when answered No.
     bool quxiao_Click();
-    // 复制到(&D) item `index`: the sheet's formula as a new record of that database.
     void fuzhidao_Click(int index);
     // The main window's key handler: Esc (27) asks a running calculation to stop.
     void Form_KeyPress(int& keyAscii);
@@ -576,10 +473,6 @@ private:
     // Lets Esc anywhere in the window reach Form_KeyPress (once; later calls do nothing).
     void installStopKey();
 public:
-    // The operations the password dialog carries out once the password is given: edit state
-    // on the current record, and the deletion of the current record.
-    void modifyRecord();
-    void deleteRecord();
 
 
     // ------------------------------------------------------------------ printing (formula report)
@@ -611,10 +504,6 @@ public:
     // ------------------------------------------------------------------ row order, settings editors, presets, lab panel
     // 计算 > 重置: re-orders the raw-material rows (item 0..3) after a question.
     void chongzhi1_Click(int index);
-private:
-    // Moves the rows so that the keys npk (one per row) fall from row 0 to row 9, stably.
-    void chongzhipeifang(std::array<double, kSheetRows>& npk);
-public:
     // 工具 items: 1 opens the company-name editor, 2 the quick-names editor, each with the
     // main window disabled until it closes.
     void gongju1_Click(int index);
@@ -692,17 +581,11 @@ private:
     std::shared_ptr<LiveSheetState> live_;
     std::shared_ptr<UndoState> undoState_;
     std::shared_ptr<Calculation> calc_;
-    class Form2* form2_ = nullptr;
-    bool settingsFailureReported_ = false;   // the unreadable settings file was named once already
     bool calculationInstalled_ = false;
     bool stopKeyInstalled_ = false;
     QPointer<QMainWindow> reportWindow_;
     QPointer<QWidget> queryWindow_;
-    class form4* form4_ = nullptr;     // the company-name editor while it is open
     std::shared_ptr<SheetMouseState> mouse_;
-    mutable std::shared_ptr<SheetBinder> binder_;
-    std::map<QString, TextBox*> boxes_;
-    std::map<QString, VbLabel*> overlays_;
     bool closeAllowed_ = true;
 
     // The window's own widgets and its parts, in the order they are made.
