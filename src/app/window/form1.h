@@ -613,7 +613,7 @@ public:
     void Frame1_Command1_MouseMove(int index);
     void Frame1_MouseMove();
 
-    // ------------------------------------------------------------------ calculation strip's captions
+    // The calculation strip's captions 总量: and 精度: close the pick lists.
     void Label5_Click(int index);
 
 protected:
