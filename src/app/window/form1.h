@@ -200,9 +200,6 @@ struct Form1Controls {
     QFrame* Shape10 = nullptr;
 
     // ------------------------------------------------------------------ replaceable parts
-    // Shows a menu as a pop-up at a point of the screen and returns once it has closed
-    // (after a chosen item's command ran). Tests put their own here.
-    std::function<void(QMenu*, const QPoint&)> popupMenu;
     // Makes the report window; tests put their own here to meet one that cannot be made.
     std::function<class wek_dayin*()> makeReportWindow;
 };
@@ -359,34 +356,15 @@ public:
     // The refresh pass: start trigger, title, record counter, presets and calculation menus,
     // rounding captions, derived values, keypad lists, base limits and the undo recording.
     void Timer1_Timer();
-    // The display labels follow their boxes; the cost after loss is recomputed.
-    void Timer4_Timer();
-    // Last step of the load: every display label takes its box's text and rectangle.
-    void placeOverlayLabels();
 private:
-    // Makes the grade label and connects Timer1 and Timer4 to their handlers (once; later
-    // calls do nothing).
-    void installLiveSheet();
-    // Entering the edit starts a fresh undo history.
-    void noteEditState(bool edit);
-public:
-    struct LiveSheetState;                  // the refresh's display labels and cached texts
-private:
-    // The steps of the refresh pass, in its order.
-    void refreshTitleAndCounter(LiveSheetState& live);
+    struct LiveSheetState;                  // the last inputs and texts of the commands' steps
+    // The refresh pass's steps that keep the commands up.
     void refreshPresetItems(LiveSheetState& live);
     void refreshCalculationItems(LiveSheetState& live, const SheetValue& sheet, bool edit);
     void refreshRoundingCaptions(LiveSheetState& live);
-    void refreshDerivedValues(LiveSheetState& live, SheetValue& sheet);
     void closeKeypadBesidePickLists();
 
 public:
-
-    // ------------------------------------------------------------------ undo
-    // The undo engine: "记录" records the sheet, "撤消" undoes, "恢复" redoes.
-    void chexiao_huifu_shuju(const QString& xiang);
-    void Command1_Click(int index);
-    struct UndoState;                  // the history of the edit
 
     // ------------------------------------------------------------------ calculation
     // The calculation run and the handlers of the calculation strip, the progress panel
@@ -522,34 +500,8 @@ public:
     void Frame1_Command1_MouseMove(int index);
     void Frame1_MouseMove();
 
-    // ------------------------------------------------------------------ menu bar, label mouse, layout
-    // The menu that caption `index` opens.
-    QMenu* caidanMenu(int index) const;
-    // Mouse handlers; button: 1 left, 2 right, 4 middle; `global` where the pointer is.
-    void Lab_caidan_MouseDown(int index);
-    void Lab_caidan_MouseMove(int index);
-    void Lab_caidan_MouseUp(int index, int button);
-    void Form_MouseMove();
-    void Label1_MouseMove(int index);
-    void waikuang_MouseMove();
-private:
-    // The right button over a label (by its name, "Lab_n(3)", "Label1(0)") or over the
-    // window's or the sheet's background ("Form1", "waikuang") opens 计算 at the pointer.
-    void rightButtonMenu(const QString& control, int button, const QPoint& global);
-    // The pop-up the mouse shows a menu with: the sheet mouse's when one was put there.
-    const std::function<void(QMenu*, const QPoint&)>& popupMenuInUse() const;
-public:
-    void Label1_Click(int index);
+    // The calculation strip's captions 总量: and 精度: close the pick lists.
     void Label5_Click(int index);
-    // The layout tick: re-places the sheet and the picture when the client size changed.
-    void Timer2_Timer();
-private:
-    // Builds the bar's captions and highlight (the constructor, before the pick lists are
-    // raised) and connects the mouse handlers and Timer2 (once; later calls do nothing).
-    void buildMenuBar();
-    void installSheetMouse();
-public:
-    struct SheetMouseState;                 // the highlight's state and the layout tick
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -572,20 +524,14 @@ private:
     TALVENOR_FORM1_PARTS(TALVENOR_FORM1_MAKE)
 #undef TALVENOR_FORM1_MAKE
 
-    // The subsystems' parts of the window, each reached by its own window code.
-    friend LiveSheetState& liveSheetOf(Form1& form);
-    friend UndoHistory& undoHistoryOf(Form1& form);
-    friend SheetMouseState& sheetMouseOf(Form1& form);
     AppState state_;
     bool quitOnLastWindowAfterStart_ = false;   // run() held the quit back until the first show
     std::shared_ptr<LiveSheetState> live_;
-    std::shared_ptr<UndoState> undoState_;
     std::shared_ptr<Calculation> calc_;
     bool calculationInstalled_ = false;
     bool stopKeyInstalled_ = false;
     QPointer<QMainWindow> reportWindow_;
     QPointer<QWidget> queryWindow_;
-    std::shared_ptr<SheetMouseState> mouse_;
     bool closeAllowed_ = true;
 
     // The window's own widgets and its parts, in the order they are made.
