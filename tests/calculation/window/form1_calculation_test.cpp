@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace talvenor {
@@ -213,6 +214,25 @@ TEST_F(CalculationWindowTest, RoundingUnitCancelAndBrowseStateRunNothing)
     EXPECT_EQ(form->state().options.quzhengshu, (std::array<int, 7>{1, 5, 1, 1, 1, 1, 1}));
     EXPECT_EQ(dialogs->beeps, 0);
     EXPECT_TRUE(dialogs->messages().isEmpty());
+    EXPECT_EQ(form->controls().shuliang[0]->text().trimmed().toDouble(), 0);
+}
+
+TEST_F(CalculationWindowTest, RoundingUnitRecalculatesOnlyWhenTheStateOffersTheCalculation)
+{
+    ureaAndPhosphate();
+    form->Timer1_Timer();
+    ASSERT_TRUE(form->controls().jisuanpeifang->isEnabled());
+    // Eight rows ticked: the calculation is not offered, though the item keeps its enabled
+    // look until the next refresh pass.
+    SheetValue ticked = form->sheetValue();
+    std::fill_n(ticked.Check1.begin(), 8, 1);
+    form->setSheetValue(ticked);
+    ASSERT_TRUE(form->controls().jisuanpeifang->isEnabled());
+    dialogs->inputs.push_back(QStringLiteral("5"));
+    form->quzheng_Click(1);
+    EXPECT_EQ(form->state().options.quzhengshu, (std::array<int, 7>{5, 1, 1, 1, 1, 1, 1}));
+    EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
+    EXPECT_EQ(dialogs->beeps, 0);
     EXPECT_EQ(form->controls().shuliang[0]->text().trimmed().toDouble(), 0);
 }
 

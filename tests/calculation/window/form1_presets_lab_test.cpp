@@ -101,18 +101,23 @@ TEST_F(PresetsTest, DoubleClickOnTheDesignCaptionFillsTheDesignContents)
 TEST_F(PresetsTest, DoubleClickOnTheReviewerCaptionTogglesTheResultLines)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    std::vector<bool> shown;
-    for (VbLabel* l : form->controls().wucha) shown.push_back(l->isVisible());
-    form->controls().wucha[1]->setVisible(!shown[1]);
+    const auto visible = [&] {
+        std::vector<bool> v;
+        for (VbLabel* l : form->controls().wucha) v.push_back(l->isVisible());
+        return v;
+    };
+    const std::vector<bool> all(3, true), none(3, false);
+    ASSERT_EQ(visible(), all);
+    // The three lines go together: the window keeps whether they are shown, and a line
+    // hidden behind its back follows the others at the next double-click.
+    form->controls().wucha[1]->setVisible(false);
     QTest::mouseDClick(form->controls().Label1[13], Qt::LeftButton);
-    EXPECT_EQ(form->controls().wucha[0]->isVisible(), !shown[0]);
-    EXPECT_EQ(form->controls().wucha[1]->isVisible(), shown[1]);
+    EXPECT_EQ(visible(), none);
     form->Label1_DblClick(13);
-    EXPECT_EQ(form->controls().wucha[0]->isVisible(), shown[0]);
-    EXPECT_EQ(form->controls().wucha[2]->isVisible(), shown[2]);
+    EXPECT_EQ(visible(), all);
     // Other captions do nothing.
     form->Label1_DblClick(18);
-    EXPECT_EQ(form->controls().wucha[0]->isVisible(), shown[0]);
+    EXPECT_EQ(visible(), all);
 }
 
 // ---------------------------------------------------------------- the lab-correction panel
