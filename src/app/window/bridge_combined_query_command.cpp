@@ -1,5 +1,5 @@
-// The combined query's part while its code lives in the main window: its functions forward
-// to the main window's.
+// The combined query's part, made with its doors; the main window's old functions forward
+// to it.
 #include "app/window/form1.h"
 
 namespace talvenor {
@@ -7,17 +7,15 @@ namespace talvenor {
 void Form1::makeCombinedQueryCommand()
 {
     combinedQuery_ = std::make_unique<CombinedQueryCommand>(this, state_, *databaseMenus_, *reports_,
-                                                            CombinedQueryCommand::Doors{});
-    combinedQuery_->legacy_ = this;
+                                                            CombinedQueryCommand::Doors{[this] { menus_->refresh(); }});
     // The window shows only ever the current database.
     connect(this, &Form1::databaseChanging, this, [this] { combinedQuery_->closeQueryWindow(); });
 }
 
 void Form1::aliasCombinedQueryCommand() {}
 
-void CombinedQueryCommand::zonghechaxun_Click() { legacy_->zonghechaxun_Click(); }
-void CombinedQueryCommand::closeQueryWindow() { legacy_->closeQueryWindow(); }
-void CombinedQueryCommand::queryWindowClosed() { legacy_->queryWindowClosed(); }
-QWidget* CombinedQueryCommand::queryWindow() const { return legacy_->queryWindow(); }
+void Form1::zonghechaxun_Click() { combinedQuery_->zonghechaxun_Click(); }
+void Form1::closeQueryWindow() { combinedQuery_->closeQueryWindow(); }
+void Form1::queryWindowClosed() { combinedQuery_->queryWindowClosed(); }
 
 }  // namespace talvenor

@@ -1,24 +1,17 @@
-// The window's life while its code lives in the main window: the part's functions forward to
-// the main window's.
+// The window's life as a part; the main window's old functions forward to it.
 #include "app/window/form1.h"
 
 namespace talvenor {
 
-void Form1::makeLifecycle()
-{
-    lifecycle_ = std::make_unique<Lifecycle>(*this);
-    lifecycle_->legacy_ = this;
-}
+void Form1::makeLifecycle() { lifecycle_ = std::make_unique<Lifecycle>(*this); }
 
 void Form1::aliasLifecycle() {}
 
-void Lifecycle::Form_Load() { legacy_->startUp(); }
-void Lifecycle::run() { legacy_->run(); }
-void Lifecycle::chengxukaishi() { legacy_->chengxukaishi(); }
-void Lifecycle::sizeToScreen(int screenWidth, const QRect& available) { legacy_->sizeToScreen(screenWidth, available); }
-QString Lifecycle::initialDatabasePath() const { return legacy_->initialDatabasePath(); }
-void Lifecycle::tuichu_Click() { legacy_->tuichu_Click(); }
-void Lifecycle::Form_Unload() { legacy_->unload(); }
-void Lifecycle::shown() { legacy_->firstShown(); }
+void Form1::startUp() { lifecycle_->Form_Load(); }
+void Form1::run() { lifecycle_->run(); }
+void Form1::chengxukaishi() { lifecycle_->chengxukaishi(); }
+void Form1::sizeToScreen(int screenWidth, const QRect& available) { lifecycle_->sizeToScreen(screenWidth, available); }
+QString Form1::initialDatabasePath() const { return lifecycle_->initialDatabasePath(); }
+void Form1::tuichu_Click() { lifecycle_->tuichu_Click(); }
 
 }  // namespace talvenor

@@ -245,8 +245,8 @@ public:
     Lifecycle& lifecycle() { return *lifecycle_; }
     // The windows the main window opened, nullptr while none is: the combined query, the
     // report window, the company-name editor and the password dialog (made at its first use).
-    QWidget* queryWindow() const { return queryWindow_; }
-    QMainWindow* reportWindow() const { return reportWindow_; }
+    QWidget* queryWindow() const { return combinedQuery_->queryWindow(); }
+    QMainWindow* reportWindow() const { return reports_->reportWindow(); }
     class form4* companyNameEditor() const { return form4_; }
     class Form3* passwordDialog() const;
 

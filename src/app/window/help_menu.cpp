@@ -1,9 +1,12 @@
-// The help menu.
-#include "app/window/form1.h"
+// The help menu. A file or an address that nothing opens is named in a message, so the
+// user knows what to look for; the calculator is simply not there on a machine without
+// one. No item lets a failure out of it.
+#include "app/window/help_menu.h"
 
 #include "app/help_texts.h"
 #include "platform/dialogs.h"
 #include "platform/launcher.h"
+#include "record/handler_guard.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,58 +14,69 @@
 
 namespace talvenor {
 
+namespace {
+
+void tell(const QString& text) { dialogs().message(text, MsgButtons::Ok, MsgIcon::Exclamation); }
+
+}  // namespace
+
 HelpMenu::HelpMenu(const AppState& state) : state_(state) {}
 
 HelpMenu::~HelpMenu() = default;
 
-void Form1::bangzhu1_Click(int index)
+void HelpMenu::showDemoNotice()
 {
-    // A file or an address that nothing opens is named in a message, so the user knows
-    // what to look for; the calculator is simply not there on a machine without one.
-    const auto tell = [](const QString& text) { dialogs().message(text, MsgButtons::Ok, MsgIcon::Exclamation); };
-    try {
-        switch (index) {
-        case 0:
-            tell(demoNotStartedText(QDir::toNativeSeparators(demoProgramPath(programDir()))));
-            break;
-        case 1: {
-            const QString path = featureTextPath(programDir());
-            if (!QFileInfo(path).isFile())
-                tell(missingFileText(QDir::toNativeSeparators(path)));
-            else if (!launcher().openUrl(QUrl::fromLocalFile(path)))
-                tell(cannotOpenText(QDir::toNativeSeparators(path)));
-            break;
-        }
-        case 5: {
-            const QUrl page(QString::fromUtf8(kDistributor.homePage));
-            if (page.scheme() != QLatin1String("http") && page.scheme() != QLatin1String("https"))
-                tell(homePageNotSetText());
-            else if (!launcher().openUrl(page))
-                tell(cannotOpenText(page.toString()));
-            break;
-        }
-        case 7:
-            dialogs().message(contactText(kDistributor), MsgButtons::Ok, MsgIcon::Exclamation,
-                              QStringLiteral("联系方式..."));
-            break;
-        case 8:
-            dialogs().message(aboutText(kProgramVersion), MsgButtons::Ok, MsgIcon::Exclamation,
-                              QStringLiteral("关于Talvenor..."));
-            break;
-        case 10:
-            for (const QString& name : calculatorPrograms()) {
-                const QString program = launcher().findProgram(name);
-                if (!program.isEmpty()) {
-                    launcher().startProgram(program);
-                    break;
-                }
+    skipFailure([&] { tell(demoNotStartedText(QDir::toNativeSeparators(demoProgramPath(state_.programDir)))); });
+}
+
+void HelpMenu::openFeatureText()
+{
+    skipFailure([&] {
+        const QString path = featureTextPath(state_.programDir);
+        if (!QFileInfo(path).isFile())
+            tell(missingFileText(QDir::toNativeSeparators(path)));
+        else if (!launcher().openUrl(QUrl::fromLocalFile(path)))
+            tell(cannotOpenText(QDir::toNativeSeparators(path)));
+    });
+}
+
+void HelpMenu::openHomePage()
+{
+    skipFailure([&] {
+        const QUrl page(QString::fromUtf8(kDistributor.homePage));
+        if (page.scheme() != QLatin1String("http") && page.scheme() != QLatin1String("https"))
+            tell(homePageNotSetText());
+        else if (!launcher().openUrl(page))
+            tell(cannotOpenText(page.toString()));
+    });
+}
+
+void HelpMenu::showContact()
+{
+    skipFailure([&] {
+        dialogs().message(contactText(kDistributor), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("联系方式..."));
+    });
+}
+
+void HelpMenu::showAbout()
+{
+    skipFailure([&] {
+        dialogs().message(aboutText(kProgramVersion), MsgButtons::Ok, MsgIcon::Exclamation,
+                          QStringLiteral("关于Talvenor..."));
+    });
+}
+
+void HelpMenu::startCalculator()
+{
+    skipFailure([&] {
+        for (const QString& name : calculatorPrograms()) {
+            const QString program = launcher().findProgram(name);
+            if (!program.isEmpty()) {
+                launcher().startProgram(program);
+                return;
             }
-            break;
-        default:   // the separators
-            break;
         }
-    } catch (...) {
-    }
+    });
 }
 
 }  // namespace talvenor

@@ -17,13 +17,10 @@ public:
     void openHomePage();
     void showContact();
     void showAbout();
-    void startCalculator();
+    void startCalculator();   // the first calculator the machine has; none, nothing happens
 
 private:
     const AppState& state_;
-    // Until the menu's code lives here, the main window does the work.
-    class Form1* legacy_ = nullptr;
-    friend class Form1;
 };
 
 }  // namespace talvenor

@@ -2,14 +2,13 @@
 // initial database, browse state, the start flag, pick lists and display labels), the
 // start-up step that the first refresh pass runs to open the current database, the first
 // show, and the end of the program with the main window.
-#include "app/window/form1.h"
+#include "app/window/lifecycle.h"
 
 #include "app/startup_rules.h"
+#include "app/window/form1.h"
 #include "database/database_files.h"
-#include "display/refresh_rules.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
-#include "platform/twips.h"
 #include "platform/window/ui_data_control.h"
 #include "record/handler_guard.h"
 #include "record/window/form2.h"
@@ -25,58 +24,62 @@ Lifecycle::Lifecycle(Form1& window) : window_(window) {}
 
 Lifecycle::~Lifecycle() = default;
 
-QString Form1::initialDatabasePath() const
+QString Lifecycle::initialDatabasePath() const
 {
-    return fixedDatabasePath(programDir(), kInitialDatabase);
+    return fixedDatabasePath(window_.state().programDir, kInitialDatabase);
 }
 
-void Form1::sizeToScreen(int screenWidth, const QRect& available)
+void Lifecycle::sizeToScreen(int screenWidth, const QRect& available)
 {
     const StartGeometry g = startGeometry(screenWidth, available);
-    setWindowState(Qt::WindowNoState);
+    window_.setWindowState(Qt::WindowNoState);
     if (g.placed)
-        move(g.normal.topLeft());
+        window_.move(g.normal.topLeft());
     // The rectangle is the window's outer size, frame included; where the screen has room,
     // the client area still holds the whole sheet, so no scroll bar stands over its edges.
-    QSize size = g.normal.size().expandedTo(formBackground->minimumSize());
+    QSize size = g.normal.size().expandedTo(window_.layout().formBackground->minimumSize());
     if (!available.isEmpty())
         size = size.boundedTo(available.size());
-    resize(size);
+    window_.resize(size);
     if (g.maximised)
-        setWindowState(Qt::WindowMaximized);
+        window_.setWindowState(Qt::WindowMaximized);
 }
 
-void Form1::startUp()
+void Lifecycle::Form_Load()
 {
+    AppState& state = window_.state();
+    Sheet& sheet = window_.sheet();
+    talvenor::LiveSheet& live = window_.liveSheet();
     // The load reports nothing: a step that fails is skipped.
-    stripAtLoad();
-    state_.Tag = platformTag(kPlatformNtFamily, state_.Tag);
+    window_.calculation().atLoad();
+    state.Tag = platformTag(kPlatformNtFamily, state.Tag);
     skipFailure([&] {
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             sizeToScreen(int(screen->geometry().width() * screen->devicePixelRatio()), screen->availableGeometry());
     });
-    setWindowTitle(titleWithVersion(kProgramVersion));
+    window_.setWindowTitle(titleWithVersion(kProgramVersion));
 
     // The template and the initial database take no record, whatever names them.
-    protectFixedDatabases(programDir());
+    protectFixedDatabases(state.programDir);
     // Until the start-up step opens the current database, the sheet shows the initial one.
-    const QString path = initialDatabasePath();
-    showInitialDatabase(path);
+    window_.databaseMenus().showInitialDatabase(initialDatabasePath());
 
-    state_.options.quzhengshu.fill(1);
-    nengfoubianji(false);
-    state_.qidongbiaozhi = StartFlag::Pending;
-    Frame2->move(Frame1->pos());
-    installByteBudgets();
-    Timer1->start();
-    Timer2->start();
-    Timer4->start();
-    startSheetInput();
+    state.options.quzhengshu.fill(1);
+    sheet.nengfoubianji(false);
+    state.qidongbiaozhi = StartFlag::Pending;
+    sheet.moveRemarksTo(window_.labPanel().place());
+    sheet.installByteBudgets();
+    live.startRefresh();
+    window_.sheetMouse().start();
+    live.startMirror();
+    sheet.connectKeyRules();
+    window_.pickListsPart().connectLists();
+    window_.settings().loadAtStartUp();
     // Last step of the load: every display label takes its box's text and place.
-    placeOverlayLabels();
+    live.placeOverlayLabels();
 }
 
-void Form1::run()
+void Lifecycle::run()
 {
     // Until the main window shows, a message box may be the only window: its closing must
     // not end the program, which goes on to show the main window.
@@ -84,31 +87,34 @@ void Form1::run()
         QGuiApplication::setQuitOnLastWindowClosed(false);
         quitOnLastWindowAfterStart_ = true;
     }
-    startUp();
-    showStartUpDialog();
+    Form_Load();
+    window_.passwords().showStartUpDialog();
 }
 
-void Form1::chengxukaishi()
+void Lifecycle::chengxukaishi()
 {
+    AppState& state = window_.state();
+    DatabaseMenus& databases = window_.databaseMenus();
     // The flag stays "开始" to the end, as the sort's start-up fallback reads it; the
     // running mark keeps a pass that comes while a step waits in a message box out.
-    if (!state_.beginStartStep())
+    if (!state.beginStartStep())
         return;
-    skipFailure([&] { shujukucaidan(); });
-    skipFailure([&] { openCurrentDatabase(); });
-    skipFailure([&] { showStartCounter(); });
+    skipFailure([&] { databases.shujukucaidan(); });
+    skipFailure([&] { databases.openCurrentDatabase(); });
+    skipFailure([&] { databases.showStartCounter(); });
     skipFailure([&] {
         // A company name without a value leaves the title as it is.
-        if (const Recordset* rs = form2()->Data1->recordset(); rs && form2()->settingsAvailable()) {
+        Form2* settings = window_.settings().form2();
+        if (const Recordset* rs = settings->Data1->recordset(); rs && settings->settingsAvailable()) {
             const FieldValue name = rs->value(QString::fromUtf8(kSettingsCompanyName));
             if (name)
-                setCompanyName(*name);
+                window_.sheet().setCompanyName(*name);
         }
     });
-    state_.endStartStep();
+    state.endStartStep();
 }
 
-void Form1::firstShown()
+void Lifecycle::shown()
 {
     if (quitOnLastWindowAfterStart_) {
         quitOnLastWindowAfterStart_ = false;
@@ -116,23 +122,23 @@ void Form1::firstShown()
     }
 }
 
-void Form1::tuichu_Click()
+void Lifecycle::tuichu_Click()
 {
-    Form_Click();
+    window_.pickListsPart().Form_Click();
     if (dialogs().message(QStringLiteral("确实要_退出_吗?"), MsgButtons::YesNo) != MsgResult::No)
-        close();
+        window_.close();
 }
 
-void Form1::unload()
+void Lifecycle::Form_Unload()
 {
     // Unloading the main window ends the program: the tips go, and every other window
     // (the report window, the combined query, the dialogs, whoever made them) closes with
     // it, so none is left running without the main window.
-    clearTips();
-    closeReportWindow();
-    closeQueryWindow();
+    window_.calculation().clearTips();
+    window_.reports().closeReportWindow();
+    window_.combinedQuery().closeQueryWindow();
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && w->isWindow() && w->isVisible() && !w->close())
+        if (w != &window_ && w->isWindow() && w->isVisible() && !w->close())
             w->hide();
     QCoreApplication::quit();
 }

@@ -38,9 +38,7 @@ public:
 
 private:
     Form1& window_;
-    // Until the life's code lives here, the main window does the work.
-    Form1* legacy_ = nullptr;
-    friend class Form1;
+    bool quitOnLastWindowAfterStart_ = false;   // run() held the quit back until the first show
 };
 
 }  // namespace talvenor

@@ -1,9 +1,12 @@
 // The main window's side of the combined query: its menu item opens and closes the
 // window, and a database about to change closes it.
-#include "app/window/form1.h"
+#include "report/window/combined_query_command.h"
 
+#include "database/window/database_menus.h"
+#include "platform/window/ui_data_control.h"
 #include "record/handler_guard.h"
 #include "report/window/form5.h"
+#include "report/window/report_commands.h"
 
 namespace talvenor {
 
@@ -13,19 +16,25 @@ CombinedQueryCommand::CombinedQueryCommand(QWidget* mainWindow, AppState& state,
 {
 }
 
-CombinedQueryCommand::~CombinedQueryCommand() = default;
+CombinedQueryCommand::~CombinedQueryCommand()
+{
+    if (window_) window_->disarmDoors();
+}
 
-void Form1::zonghechaxun_Click()
+QWidget* CombinedQueryCommand::queryWindow() const { return window_; }
+
+void CombinedQueryCommand::zonghechaxun_Click()
 {
     runHandler(QStringLiteral("zonghechaxun_Click()错误,错误号:"), [&] {
         if (!state_.queryOpen) {
             closeQueryWindow();   // a window still closing gives way to the fresh one
             state_.queryOpen = true;
-            showStateCaptions();
-            auto* w = new Form5(this);
-            queryWindow_ = w;
+            if (doors_.commandsChanged) doors_.commandsChanged();
+            auto* w = new Form5({databases_.Data1()->databaseName(), state_.companyName,
+                                 [this] { return reports_.showReportWindow(); }, [this] { queryWindowClosed(); }});
+            window_ = w;
             // Without an owner; it goes with the main window through closeQueryWindow.
-            connect(this, &QObject::destroyed, w, &QObject::deleteLater);
+            QObject::connect(mainWindow_, &QObject::destroyed, w, &QObject::deleteLater);
             w->show();
             w->chengjie_Form1();
         } else {
@@ -35,15 +44,15 @@ void Form1::zonghechaxun_Click()
     });
 }
 
-void Form1::queryWindowClosed()
+void CombinedQueryCommand::queryWindowClosed()
 {
     state_.queryOpen = false;
-    showStateCaptions();
+    if (doors_.commandsChanged) doors_.commandsChanged();
 }
 
-void Form1::closeQueryWindow()
+void CombinedQueryCommand::closeQueryWindow()
 {
-    if (queryWindow_) queryWindow_->close();
+    if (window_) window_->close();
 }
 
 }  // namespace talvenor

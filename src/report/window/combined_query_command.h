@@ -3,6 +3,8 @@
 // database, closed again by the item, by a change of database or with the main window.
 #include "record/app_state.h"
 
+#include <QPointer>
+
 #include <functional>
 
 class QWidget;
@@ -10,6 +12,7 @@ class QWidget;
 namespace talvenor {
 
 class DatabaseMenus;
+class Form5;
 class ReportCommands;
 
 class CombinedQueryCommand {
@@ -20,6 +23,8 @@ public:
 
     CombinedQueryCommand(QWidget* mainWindow, AppState& state, DatabaseMenus& databases, ReportCommands& reports,
                          Doors doors);
+    // An open window outlives the part for a moment (it goes later, with the main window):
+    // it no longer reaches the part once the part is gone.
     ~CombinedQueryCommand();
     CombinedQueryCommand(const CombinedQueryCommand&) = delete;
     CombinedQueryCommand& operator=(const CombinedQueryCommand&) = delete;
@@ -39,9 +44,7 @@ private:
     DatabaseMenus& databases_;
     ReportCommands& reports_;
     Doors doors_;
-    // Until the command's code lives here, the main window does the work.
-    class Form1* legacy_ = nullptr;
-    friend class Form1;
+    QPointer<Form5> window_;
 };
 
 }  // namespace talvenor

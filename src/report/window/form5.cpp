@@ -1,22 +1,21 @@
 // The combined-query window.
 #include "report/window/form5.h"
 
-#include "app/window/form1.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "platform/window/ui_controls.h"
-#include "platform/window/ui_data_control.h"
 #include "platform/window/ui_report_grid.h"
 #include "platform/vbnum.h"
 #include "record/handler_guard.h"
 #include "report/window/form_wek_dayin.h"
-#include "report/report_query_page.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace talvenor {
 
@@ -129,7 +128,7 @@ int primaryScreenWidth()
 
 std::function<int()> Form5::screenWidth;
 
-Form5::Form5(Form1* main) : QWidget(nullptr, Qt::Window), main_(main)
+Form5::Form5(Doors doors) : QWidget(nullptr, Qt::Window), doors_(std::move(doors))
 {
     setObjectName(QStringLiteral("Form5"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -152,9 +151,13 @@ void Form5::build()
     buildTable();
 
     // The titles and the page line with its two numbers, the lab filter and the page buttons.
+    // Until the first page shows, the heading is the design's and the line reads page 1 of 1.
     for (const Heading& h : kWindowTexts) Label1[h.index] = makeHeading(waikuang, h);
+    page_.queryTitle = QString::fromUtf8(
+        std::find_if(std::begin(kWindowTexts), std::end(kWindowTexts), [](const Heading& h) { return h.index == 17; })->text);
+    page_.page = page_.pageCount = QStringLiteral("1");
     for (int i = 0; i < 2; ++i) {
-        yema[std::size_t(i)] = styledLabel(waikuang, QStringLiteral("1"), kRed, 12, Qt::AlignHCenter);
+        yema[std::size_t(i)] = styledLabel(waikuang, i == 0 ? page_.page : page_.pageCount, kRed, 12, Qt::AlignHCenter);
         yema[std::size_t(i)]->setObjectName(QStringLiteral("yema_%1").arg(i));
         placeLabel(yema[std::size_t(i)], i == 0 ? 1740 : 3120, 6960, 555, 255);
     }
@@ -305,8 +308,9 @@ void Form5::Form_Load()
         for (int r = 0; r < kQueryPageRows; ++r)
             for (QLabel* l : rowLabels(r)) setLabelBack(l, backColor(waikuang));
         caidan->hide();
-        databaseName = main_->controls().Data1->databaseName();
-        Label1[0]->setText(main_->state().companyName);
+        databaseName = doors_.databaseName;
+        page_.title = doors_.companyName;
+        Label1[0]->setText(page_.title);
         const int w = screenWidth ? screenWidth() : primaryScreenWidth();
         if (w > 800) {
             setWindowState(Qt::WindowNoState);
@@ -332,19 +336,14 @@ void Form5::Timer1_Timer()
 
 void Form5::chengjie_Form1()
 {
-    runHandler(QStringLiteral("Sub chengjie_Form1()错误,错误号:"), [&] {
-        for (int i = 0; i < int(paixu1.size()); ++i)
-            if (paixu1[std::size_t(i)]->isChecked()) {
-                paixu1_Click(i);
-                return;
-            }
-    });
+    runHandler(QStringLiteral("Sub chengjie_Form1()错误,错误号:"), [&] { paixu1_Click(order_); });
 }
 
 void Form5::paixu1_Click(int index)
 {
     if (index < 0 || index >= int(paixu1.size()))
         return;
+    order_ = index;
     for (QAction* a : paixu1) a->setChecked(false);
     paixu1[std::size_t(index)]->setChecked(true);
     bool read = false;
@@ -354,13 +353,8 @@ void Form5::paixu1_Click(int index)
         resultOrder_ = index;
         read = true;
     });
-    if (!read)
-        return;
-    for (int i = 0; i < int(xianshi1.size()); ++i)
-        if (xianshi1[std::size_t(i)]->isChecked()) {
-            xianshi1_Click(i);
-            return;
-        }
+    if (read)
+        xianshi1_Click(shown_);
 }
 
 void Form5::xianshi1_Click(int index)
@@ -368,10 +362,12 @@ void Form5::xianshi1_Click(int index)
     if (index != kShowAll && index != kShowWithLab)
         return;
     runHandler(QStringLiteral("xianshi1_Click错误,错误号:"), databaseName, [&] {
+        shown_ = index;
         xianshi1[0]->setChecked(index == kShowAll);
         xianshi1[1]->setChecked(index == kShowWithLab);
         Option1[std::size_t(index)]->setChecked(true);
-        Label1[17]->setText(queryHeading(index));
+        page_.queryTitle = queryHeading(index);
+        Label1[17]->setText(page_.queryTitle);
         // The table holds the keys of the records shown; each page reads its own fifteen.
         std::vector<std::int64_t> keys;
         if (index == kShowAll) {
@@ -394,13 +390,15 @@ void Form5::xianshibaobiao()
     runHandler(QStringLiteral("Sub xianshibaobiao()错误,错误号:"), databaseName, [&] {
         const int first = chaxunshuju.dangqianye() * kQueryPageRows;
         for (int r = 0; r < kQueryPageRows; ++r) {
-            const QueryRowTexts texts = chaxunshuju.rowTexts(first + r);
+            const QueryRowTexts& texts = page_.rows[std::size_t(r)] = chaxunshuju.rowTexts(first + r);
             const auto labels = rowLabels(r);
             for (std::size_t c = 0; c < labels.size(); ++c)
                 if (labels[c]->text() != texts[c]) labels[c]->setText(texts[c]);
         }
-        yema[0]->setText(QString::number(chaxunshuju.dangqianye() + 1));
-        yema[1]->setText(QString::number(chaxunshuju.pageCount()));
+        page_.page = QString::number(chaxunshuju.dangqianye() + 1);
+        page_.pageCount = QString::number(chaxunshuju.pageCount());
+        yema[0]->setText(page_.page);
+        yema[1]->setText(page_.pageCount);
     });
 }
 
@@ -422,19 +420,11 @@ void Form5::yidong_Click(int index)
 void Form5::dayin_Click()
 {
     runHandler(QStringLiteral("打印_出现错误!错误号:"), [&] {
-        wek_dayin* w = main_->showReportWindow();   // a window that cannot be made is reported there
+        // A window that cannot be made is reported there.
+        wek_dayin* w = doors_.showReportWindow ? doors_.showReportWindow() : nullptr;
         if (!w)
             return;
-        QueryPageCaptions page;
-        page.title = Label1[0]->text();
-        page.queryTitle = Label1[17]->text();
-        for (int r = 0; r < kQueryPageRows; ++r) {
-            const auto labels = rowLabels(r);
-            for (std::size_t c = 0; c < labels.size(); ++c) page.rows[std::size_t(r)][c] = labels[c]->text();
-        }
-        page.page = yema[0]->text();
-        page.pageCount = yema[1]->text();
-        if (const std::optional<int> failed = layOutQueryPageReport(w->ReportX1->grid(), page))
+        if (const std::optional<int> failed = layOutQueryPageReport(w->ReportX1->grid(), page_))
             msgBox(QStringLiteral("打印_出现错误!错误号:") + QString::number(*failed));
     });
 }
@@ -451,8 +441,8 @@ void Form5::Form_Unload()
     unloaded_ = true;
     Timer1->stop();
     runHandler(QStringLiteral("Form_Unload错误,错误号:"), [&] {
-        if (main_)
-            main_->queryWindowClosed();
+        if (doors_.closed)
+            doors_.closed();
     });
 }
 
@@ -460,6 +450,12 @@ void Form5::closeEvent(QCloseEvent* e)
 {
     Form_Unload();   // never refused
     e->accept();
+}
+
+void Form5::disarmDoors()
+{
+    doors_.showReportWindow = nullptr;
+    doors_.closed = nullptr;
 }
 
 void Form5::popUpMenu(const QPoint& globalPos)

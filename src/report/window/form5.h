@@ -5,11 +5,11 @@
 // reads the database the main window had when it opened and writes to none. Closing it
 // unloads it; every opening loads it anew.
 #include "report/combined_query.h"
+#include "report/report_query_page.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -22,7 +22,7 @@
 
 namespace talvenor {
 
-class Form1;
+class wek_dayin;
 
 // The sixteen row-label arrays, left to right: riqi date, bianhao formula number, mingcheng
 // product name; touru* the contents the mix puts in and huayan* the lab results, each of n,
@@ -36,8 +36,17 @@ class Form1;
 class Form5 : public QWidget {
     Q_OBJECT
 public:
+    // What the window takes from the main window: the database and the company name as it
+    // opens, the report window its print lays the page out in, and the note of its unload.
+    struct Doors {
+        QString databaseName;
+        QString companyName;
+        std::function<wek_dayin*()> showReportWindow;   // nullptr when none can be made (it has said so)
+        std::function<void()> closed;
+    };
+
     // Loaded (Form_Load has run) and hidden; the main window's menu item shows it.
-    explicit Form5(Form1* main);
+    explicit Form5(Doors doors);
     ~Form5() override;
 
     QWidget* waikuang = nullptr;   // the window's free area holding every control
@@ -86,6 +95,8 @@ public:
 
     // The sixteen labels of page row r, left to right.
     std::array<QLabel*, kQueryShownColumnCount> rowLabels(int r) const;
+    // The main window is going: from now on the window calls none of its doors.
+    void disarmDoors();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -97,7 +108,13 @@ private:
     void build();
     void buildTable();
     void buildMenu();
-    QPointer<Form1> main_;
+    Doors doors_;
+    // The sort order and the display mode chosen last; the menu's check marks show them.
+    int order_ = kQueryByDate;
+    int shown_ = kShowAll;
+    // The page as the window shows it: the title, the mode's heading, the rows and the page
+    // line. The labels are written from it and the print lays it out.
+    QueryPageCaptions page_;
     // The keys of the records of the last sort choice, in its order, and that order.
     std::vector<std::int64_t> result_;
     std::optional<int> resultOrder_;

@@ -3,9 +3,12 @@
 // the report window, which is made at its first use and closes with the main window.
 #include "record/app_state.h"
 
+#include <QMainWindow>
+#include <QPointer>
+#include <QRect>
+
 #include <functional>
 
-class QMainWindow;
 class QWidget;
 
 namespace talvenor {
@@ -19,8 +22,14 @@ class wek_dayin;
 
 class ReportCommands {
 public:
+    struct Doors {
+        // Where the menu bar's captions lie on the screen: the report window opens clear
+        // of them, so the menus stay a click away.
+        std::function<QRect()> menuBarRect;
+    };
+
     ReportCommands(QWidget* mainWindow, AppState& state, const SheetBinder& binder, Sheet& sheet, PickLists& pickLists,
-                   SheetFormat& format, DatabaseMenus& databases);
+                   SheetFormat& format, DatabaseMenus& databases, Doors doors);
     ~ReportCommands();
     ReportCommands(const ReportCommands&) = delete;
     ReportCommands& operator=(const ReportCommands&) = delete;
@@ -35,10 +44,15 @@ public:
     wek_dayin* showReportWindow();
     void closeReportWindow();
     QMainWindow* reportWindow() const;
-    // Makes the report window; tests put their own here to meet one that cannot be made.
+    // Makes the report window (a fresh one in the program's folder); tests put their own
+    // here to meet one that cannot be made.
     std::function<wek_dayin*()> makeReportWindow;
 
 private:
+    // The sheet made ready for a report: pick lists hidden, numbers formatted, the remarks
+    // panel open (and the lab-result correction panel closed).
+    void prepareSheetForPrint();
+
     QWidget* mainWindow_;
     AppState& state_;
     const SheetBinder& binder_;
@@ -46,9 +60,8 @@ private:
     PickLists& pickLists_;
     SheetFormat& format_;
     DatabaseMenus& databases_;
-    // Until the commands' code lives here, the main window does the work.
-    class Form1* legacy_ = nullptr;
-    friend class Form1;
+    Doors doors_;
+    QPointer<QMainWindow> reportWindow_;
 };
 
 }  // namespace talvenor
