@@ -30,9 +30,6 @@ void Form1::aliasCalculationStrip()
     Picture1_jisuan = c.Picture1_jisuan();
     Label1_jisuan = c.Label1_jisuan();
     Command1_jisuan = c.Command1_jisuan();
-    // Made at the load and emptied at the close: named again after either.
-    Frame5 = c.Frame5();
-    tishijihe = c.tishijihe();
 }
 
 // The strip installs itself as it is made.
@@ -45,7 +42,5 @@ void Form1::Label5_Click(int index) { calculation_->Label5_Click(index); }
 void Form1::Command4_Click() { calculation_->Command4_Click(); }
 void Form1::toggleDeviations() { calculation_->toggleDeviations(); }
 void Form1::showResultLines(const std::array<QString, 3>& lines) { calculation_->showResultLines(lines); }
-void Form1::stripAtLoad() { calculation_->atLoad(); aliasCalculationStrip(); }
-void Form1::clearTips() { calculation_->clearTips(); aliasCalculationStrip(); }
 
 }  // namespace talvenor

@@ -181,9 +181,6 @@ struct Form1Controls {
     std::vector<QAction*> commandActions;
 
     // ------------------------------------------------------------------ further controls
-    VbFrame* Frame5 = nullptr;   // the band at the top of the sheet that explains the steps
-    // The five collections of tips, each holding one tip under its control's name.
-    std::array<std::map<QString, std::shared_ptr<class cToolTip>>, 5> tishijihe;
     VbLabel* Label7 = nullptr;         // grade label above the sheet, e.g. "15-15-15 NPK:45%"
     std::vector<QAction*> chakanmingcheng1;   // 0 自 定 义, 1 separator, 2 on the product labels
     std::vector<QAction*> fuzhidao1;          // the databases of 复制到(&D)

@@ -290,7 +290,7 @@ TEST_F(StartUpTest, ClosingTheMainWindowClosesTheWindowsWithoutOwner)
     EXPECT_TRUE(!combined || !combined->isVisible());
     EXPECT_EQ(form->controls().zonghechaxun->text(), QStringLiteral("打开综合查询(&Z)"));
     // The tips went with the window.
-    for (const auto& collection : form->controls().tishijihe)
+    for (const auto& collection : form->calculation().tishijihe())
         EXPECT_TRUE(collection.empty());
 }
 
@@ -358,9 +358,9 @@ TEST_F(StartUpTest, TheCalculationOptionsExplainThemselvesInBalloons)
     };
     for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(expected[i].control);
-        ASSERT_EQ(form->controls().tishijihe[i].size(), 1u);
-        const auto it = form->controls().tishijihe[i].find(QString::fromUtf8(expected[i].control));
-        ASSERT_NE(it, form->controls().tishijihe[i].end());
+        ASSERT_EQ(form->calculation().tishijihe()[i].size(), 1u);
+        const auto it = form->calculation().tishijihe()[i].find(QString::fromUtf8(expected[i].control));
+        ASSERT_NE(it, form->calculation().tishijihe()[i].end());
         const cToolTip& tip = *it->second;
         EXPECT_EQ(tip.Title(), QString::fromUtf8(expected[i].title));
         // Every line, the last one too, ends with a line break.
@@ -378,7 +378,7 @@ TEST_F(StartUpTest, TheCalculationOptionsExplainThemselvesInBalloons)
         EXPECT_EQ(tip.FontSize(), 10);
     }
     // The Check3 tip tells the steps once for each total mode.
-    const QStringList steps = form->controls().tishijihe[0].begin()->second->Text().split(QStringLiteral("\r\n"));
+    const QStringList steps = form->calculation().tishijihe()[0].begin()->second->Text().split(QStringLiteral("\r\n"));
     EXPECT_EQ(steps.mid(2, 7), steps.mid(11, 7));
     EXPECT_EQ(steps[9], QStringLiteral("    "));
 }
@@ -389,7 +389,7 @@ TEST_F(StartUpTest, ABalloonShowsWhenThePointerRestsOnItsOption)
     form->nengfoubianji(true);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    const cToolTip& tip = *form->controls().tishijihe[3].begin()->second;   // Check4
+    const cToolTip& tip = *form->calculation().tishijihe()[3].begin()->second;   // Check4
     QWidget* balloon = tip.balloon();
     ASSERT_NE(balloon, nullptr);
     EXPECT_FALSE(balloon->isVisible());

@@ -210,7 +210,7 @@ const State kStates[] = {
      [](TextFitTest& t) {
          t.c().bianji[3]->trigger();
          // Each tip of the calculation strip as it shows when the pointer rests on its box.
-         for (const auto& collection : t.c().tishijihe)
+         for (const auto& collection : t.program().calculation().tishijihe())
              for (const auto& [name, tip] : collection) {
                  QWidget* balloon = tip->balloon();
                  EXPECT_NE(balloon, nullptr) << name.toStdString();
