@@ -1,5 +1,5 @@
-// The settings editors' part while their code lives in the main window: its functions
-// forward to the main window's.
+// The settings editors' part made with the main window, and the main window's old members
+// forwarding to it, until no code uses them.
 #include "app/window/form1.h"
 
 namespace talvenor {
@@ -7,17 +7,24 @@ namespace talvenor {
 void Form1::makeSettingsEditors()
 {
     settings_ = std::make_unique<SettingsEditors>(this, state_, *pickLists_, *sheet_);
-    settings_->legacy_ = this;
 }
 
 void Form1::aliasSettingsEditors() {}
 
-Form2* SettingsEditors::form2() { return legacy_->form2(); }
-void SettingsEditors::form2Unloaded(Form2* unloaded) { legacy_->form2Unloaded(unloaded); }
-form4* SettingsEditors::companyNameEditor() const { return legacy_->companyNameEditor(); }
-void SettingsEditors::form4Unloaded(form4* unloaded) { legacy_->form4Unloaded(unloaded); }
-void SettingsEditors::openCompanyNameEditor() { legacy_->gongju1_Click(1); }
-void SettingsEditors::openQuickNamesEditor() { legacy_->gongju1_Click(2); }
-void SettingsEditors::loadAtStartUp() { legacy_->loadSettingsAtStartUp(); }
+Form2* Form1::form2() { return settings_->form2(); }
+void Form1::form2Unloaded(Form2* unloaded) { settings_->form2Unloaded(unloaded); }
+form4* Form1::companyNameEditor() const { return settings_->companyNameEditor(); }
+void Form1::form4Unloaded(form4* unloaded) { settings_->form4Unloaded(unloaded); }
+
+// The tools items by their old index: 0 the password, 1 and 2 the two editors.
+void Form1::gongju1_Click(int index)
+{
+    if (index == 0)
+        xiugaimima();
+    else if (index == 1)
+        settings_->openCompanyNameEditor();
+    else if (index == 2)
+        settings_->openQuickNamesEditor();
+}
 
 }  // namespace talvenor

@@ -244,7 +244,7 @@ public:
     // report window, the company-name editor and the password dialog (made at its first use).
     QWidget* queryWindow() const { return combinedQuery_->queryWindow(); }
     QMainWindow* reportWindow() const { return reports_->reportWindow(); }
-    class form4* companyNameEditor() const { return form4_; }
+    class form4* companyNameEditor() const;
     class Form3* passwordDialog() const;
 
     // ------------------------------------------------------------------ state
@@ -275,9 +275,7 @@ private:
     void wek_tianjia_shujvku_ziduan(const QString& path);   // adds the columns a formula database lacks
 public:
     void nengfoubianji(bool k);   // "can edit": edit state (true) or browse state
-    void Check1_Click(int index);
     void beizhu_Click();
-    void beizhu_Text_KeyDown(int& keyCode, int shift);
     void Form_Click();
     void waikuang_Click();
     void Frame1_Click();
@@ -334,12 +332,6 @@ public:
     void chengxukaishi();
     // The company name as the sheet's title, which the reports and the combined query take.
     void setCompanyName(const QString& name);
-private:
-    // Shows the title, centred over the sheet and whole right of the menu bar.
-    void showTitle(const QString& name);
-    // Makes the sheet's controls and connects them to their handlers.
-    void buildSheet();
-public:
     // Sizes and places the window for a primary screen `screenWidth` pixels wide with the
     // `available` area for windows (see startGeometry).
     void sizeToScreen(int screenWidth, const QRect& available);
@@ -435,12 +427,6 @@ public:
     // write of a setting goes through it. ("class Form2" names talvenor::Form2.)
     class Form2* form2();
     void form2Unloaded(class Form2* unloaded);   // its unload: the next reference loads it anew
-    // Last step of the start-up: connects the key rules, pick lists and keypad to the boxes,
-    // reads the start-up password (which loads the settings) and fills the text pick lists.
-    void startSheetInput();
-private:
-    void loadSettingsAtStartUp();
-public:
 
     // Key-down handlers of the input boxes, run before the key acts.
 #define TALVENOR_KEYDOWN_ARRAY(name) void name##_KeyDown(int index, int& keyCode, int shift);
@@ -474,14 +460,6 @@ public:
     void listdiyiweishu_Click();   // keypad pick of the first digit
     void listqitaweishu_Click();   // keypad pick of the other digits
 
-    // Shared bodies of the handlers above.
-    void sheetKeyDown(const QString& field, int index, int& keyCode);
-    void openPickList(const QString& field, int index);
-    void choosePick(const QString& list);
-private:
-    void openKeypad(int code);
-    void writeKeypadPick(bool first);
-public:
 
     // ------------------------------------------------------------------ formula databases
     // The database menus, the sort orders, the largest number and the query menu, the three
@@ -639,10 +617,6 @@ public:
     // ------------------------------------------------------------------ row order, settings editors, presets, lab panel
     // 计算 > 重置: re-orders the raw-material rows (item 0..3) after a question.
     void chongzhi1_Click(int index);
-private:
-    // Moves the rows so that the keys npk (one per row) fall from row 0 to row 9, stably.
-    void chongzhipeifang(std::array<double, kSheetRows>& npk);
-public:
     // 工具 items: 1 opens the company-name editor, 2 the quick-names editor, each with the
     // main window disabled until it closes.
     void gongju1_Click(int index);
@@ -720,8 +694,6 @@ private:
     std::shared_ptr<LiveSheetState> live_;
     std::shared_ptr<UndoState> undoState_;
     std::shared_ptr<Calculation> calc_;
-    class Form2* form2_ = nullptr;
-    bool settingsFailureReported_ = false;   // the unreadable settings file was named once already
     bool calculationInstalled_ = false;
     // Where a failed sort puts its failure instead of showing it (a switch that tells it its own way).
     std::optional<HandlerFailure>* heldSortFailure_ = nullptr;
@@ -729,11 +701,7 @@ private:
     bool stopKeyInstalled_ = false;
     QPointer<QMainWindow> reportWindow_;
     QPointer<QWidget> queryWindow_;
-    class form4* form4_ = nullptr;     // the company-name editor while it is open
     std::shared_ptr<SheetMouseState> mouse_;
-    mutable std::shared_ptr<SheetBinder> binder_;
-    std::map<QString, TextBox*> boxes_;
-    std::map<QString, VbLabel*> overlays_;
     bool closeAllowed_ = true;
 
     // The window's own widgets and its parts, in the order they are made.

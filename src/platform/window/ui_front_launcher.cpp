@@ -43,7 +43,9 @@ std::vector<quint32> property32(xcb_connection_t* c, xcb_window_t window, xcb_at
 {
     const QByteArray bytes = property(c, window, name, type);
     std::vector<quint32> values(std::size_t(bytes.size()) / 4);
-    std::memcpy(values.data(), bytes.constData(), values.size() * 4);
+    // An empty vector's data() may be null, which memcpy must not be given even for no bytes.
+    if (!values.empty())
+        std::memcpy(values.data(), bytes.constData(), values.size() * 4);
     return values;
 }
 

@@ -3,7 +3,6 @@
 // main window's text pick lists.
 #include "record/window/form2.h"
 
-#include "app/window/form1.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
 #include "platform/twips.h"
@@ -44,6 +43,16 @@ constexpr int kTabGroups[] = {kMaterialNames, kProductNames, kOrigins, kStorageP
 
 const QColor kEditorBack = bgr(0xCAEFFF);
 
+// The label-buttons, top to bottom, and the states in which each is on: 修改 and 关闭 while
+// browsing, 调整, 保存 and 取消 while editing.
+struct LabelButton {
+    const char* caption;
+    bool inBrowse, inEdit;
+};
+constexpr std::array<LabelButton, 5> kLabelButtons{{
+    {"修改", true, false}, {"调整", false, true}, {"保存", false, true}, {"取消", false, true}, {"关闭", true, false},
+}};
+
 // Column headings of the editor: index of Label1, text, left and width (twips in Frame1).
 struct Heading {
     int index;
@@ -57,7 +66,9 @@ constexpr Heading kHeadings[] = {
 
 }  // namespace
 
-Form2::Form2(Form1* main) : QWidget(nullptr, kEditorWindowFlags), main_(main)
+Form2::Form2(QWidget* main, AppState& state, std::array<VbList*, 5> textLists, std::function<void(Form2*)> unloaded)
+    : QWidget(nullptr, kEditorWindowFlags), main_(main), state_(state), textLists_(textLists),
+      unloaded_(std::move(unloaded))
 {
     frameEditorWindow(this, main, 9840, 5955);
     setObjectName(QStringLiteral("Form2"));
@@ -70,14 +81,14 @@ Form2::Form2(Form1* main) : QWidget(nullptr, kEditorWindowFlags), main_(main)
     Data1->setVisible(false);
     // The boxes show and edit the settings record of the main window's state: the record
     // follows every box of the loaded holder, from its empty start through the load.
-    main_->state().settings = SettingsRecord{};
+    state_.settings = SettingsRecord{};
     for (int g = 0; g < int(kSettingsGroups.size()); ++g)
         for (int i = 0; i < kSettingsGroupSize; ++i) {
             TextBox* box = group(g)[std::size_t(i)];
             Data1->bind(box, settingsColumn(g, i));
             connect(box, &QLineEdit::textChanged, this, [this, g, i](const QString& text) {
                 if (!unloading_)
-                    main_->state().settings.names[std::size_t(g)][std::size_t(i)] = text;
+                    state_.settings.names[std::size_t(g)][std::size_t(i)] = text;
             });
         }
 }
@@ -149,7 +160,6 @@ void Form2::buildEditor()
         rule(x, 120, 0, 4860);
     rule(1320, 480, 0, 4500);
 
-    const char* captions[5] = {"修改", "调整", "保存", "取消", "关闭"};
     setMouseTracking(true);
     for (std::size_t i = 0; i < Label2.size(); ++i) {
         const int top = 780 + 960 * int(i);
@@ -157,7 +167,7 @@ void Form2::buildEditor()
         Shape1[i]->setObjectName(QStringLiteral("Shape1_%1").arg(i));
         Shape1[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
         placeTwips(Shape1[i], 8880, top, 795, 315);
-        Label2[i] = new VbLabel(QString::fromUtf8(captions[i]), this);
+        Label2[i] = new VbLabel(QString::fromUtf8(kLabelButtons[i].caption), this);
         Label2[i]->setObjectName(QStringLiteral("Label2_%1").arg(i));
         Label2[i]->setFont(font);
         Label2[i]->setAlignment(Qt::AlignCenter);
@@ -167,9 +177,9 @@ void Form2::buildEditor()
         placeTwips(Label2[i], 8880, 840 + 960 * int(i), 855, i == 0 ? 270 : 255);
         paintButton(i, false);
         connect(Label2[i], &VbLabel::click, this, [this, i] { Label2_Click(int(i)); });
-        // A disabled label-button takes no moves: the window's surface gets them.
+        // A label-button that is off takes no moves: the window's surface gets them.
         onEvent(Label2[i], QEvent::MouseMove, [this, i](QEvent*) {
-            if (Label2[i]->isEnabled())
+            if (buttonOn(i))
                 Label2_MouseMove(int(i));
         });
     }
@@ -207,11 +217,14 @@ void Form2::nengfoubianji(bool k)
         for (int i = 0; i < kSettingsGroupSize; ++i)
             for (int g : {kProductNames, kMaterialNames, kOrigins, kStoragePlaces, kTableMakers, kPresetFormulas})
                 group(g)[std::size_t(i)]->setEnabled(k);
-        Label2[0]->setEnabled(!k);
-        for (std::size_t i = 1; i <= 3; ++i)
-            Label2[i]->setEnabled(k);
-        Label2[4]->setEnabled(!k);
+        for (std::size_t i = 0; i < Label2.size(); ++i)
+            Label2[i]->setEnabled(buttonOn(i));
     });
+}
+
+bool Form2::buttonOn(std::size_t i) const
+{
+    return editing_ ? kLabelButtons.at(i).inEdit : kLabelButtons.at(i).inBrowse;
 }
 
 void Form2::zifuchangdukongzhi(int anjianma)
@@ -308,7 +321,7 @@ const std::array<TextBox*, kSettingsGroupSize>& Form2::group(int g) const
 
 QString Form2::settingsPath() const
 {
-    return fixedDatabasePath(main_->programDir(), kSettingsDatabase);
+    return fixedDatabasePath(state_.programDir, kSettingsDatabase);
 }
 
 void Form2::Form_Load(bool quiet)
@@ -380,16 +393,16 @@ std::optional<DbError> Form2::storeSetting(const QString& column, const QString&
 void Form2::liebiaokuang()
 {
     runHandler(QStringLiteral("Sub liebiaokuang() 错误,错误号:"), [&] {
-        const std::pair<VbList*, int> lists[] = {{main_->controls().listfuhefeimingcheng, kProductNames},
-                                                 {main_->controls().listmingcheng, kMaterialNames},
-                                                 {main_->controls().listchandi, kOrigins},
-                                                 {main_->controls().listcunfangweizhi, kStoragePlaces},
-                                                 {main_->controls().listzhibiao, kTableMakers}};
+        const std::pair<VbList*, int> lists[] = {{textLists_[0], kProductNames},
+                                                 {textLists_[1], kMaterialNames},
+                                                 {textLists_[2], kOrigins},
+                                                 {textLists_[3], kStoragePlaces},
+                                                 {textLists_[4], kTableMakers}};
         for (const auto& [list, g] : lists)
             list->clear();
         for (int i = 0; i < kSettingsGroupSize; ++i)
             for (const auto& [list, g] : lists) {
-                const QString& name = main_->state().settings.at(g, i);
+                const QString& name = state_.settings.at(g, i);
                 if (!isBlankText(name))
                     list->addItem(name);   // as stored, leading blanks and all
             }
@@ -404,7 +417,7 @@ void Form2::Form_Unload()
     main_->setEnabled(true);
     main_->activateWindow();
     main_->setFocus();
-    main_->form2Unloaded(this);
+    unloaded_(this);
     deleteLater();
 }
 

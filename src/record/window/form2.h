@@ -5,6 +5,7 @@
 // is the quick-names editor: browse state (boxes read-only, "修改" and "关闭") and edit
 // state (boxes take input, "调整", "保存", "取消"; the close box is taken away).
 #include "platform/recordset.h"
+#include "record/app_state.h"
 #include "record/settings_columns.h"
 
 #include <QString>
@@ -13,21 +14,25 @@
 class QFrame;
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace talvenor {
 
 class DataControl;
-class Form1;
 class TextBox;
 class VbLabel;
+class VbList;
 
 class Form2 : public QWidget {
     Q_OBJECT
 public:
-    // Builds the window hidden, its boxes bound to the data control; Form_Load then opens
-    // the settings file (Form1::form2 does both at the first reference).
-    explicit Form2(Form1* main);
+    // Builds the window hidden, its boxes bound to the data control and showing the state's
+    // settings record; Form_Load then opens the settings file (SettingsEditors::form2 does
+    // both at the first reference). `textLists` are the main window's five text pick lists
+    // (product names, raw-material names, origins, storage places, table makers), which
+    // liebiaokuang fills; `unloaded` is told of the unload.
+    Form2(QWidget* main, AppState& state, std::array<VbList*, 5> textLists, std::function<void(Form2*)> unloaded);
     ~Form2() override;
 
     DataControl* Data1 = nullptr;
@@ -90,8 +95,13 @@ private:
     void buildBoxes();
     void buildEditor();
     void paintButton(std::size_t i, bool lit);
+    // Whether label-button i is on in the editor's present state.
+    bool buttonOn(std::size_t i) const;
 
-    Form1* main_;
+    QWidget* main_;
+    AppState& state_;
+    std::array<VbList*, 5> textLists_;
+    std::function<void(Form2*)> unloaded_;
     bool available_ = false;
     bool unloading_ = false;
     bool editing_ = false;

@@ -1,7 +1,6 @@
 // The company-name editor.
 #include "record/window/form4.h"
 
-#include "app/window/form1.h"
 #include "platform/twips.h"
 #include "platform/window/ui_controls.h"
 #include "record/window/form2.h"
@@ -23,7 +22,10 @@ const QString kCancel = QStringLiteral("取  消");
 
 }  // namespace
 
-form4::form4(Form1* main) : QDialog(nullptr, kEditorWindowFlags), main_(main)
+form4::form4(QWidget* main, std::function<Form2*()> settings, std::function<void(const QString&)> setCompanyName,
+             std::function<void(form4*)> unloaded)
+    : QDialog(nullptr, kEditorWindowFlags), main_(main), settings_(std::move(settings)),
+      setCompanyName_(std::move(setCompanyName)), unloaded_(std::move(unloaded))
 {
     frameEditorWindow(this, main, 6810, 1650);
     setObjectName(QStringLiteral("form4"));
@@ -62,7 +64,7 @@ form4::~form4() = default;
 
 QString form4::storedName() const
 {
-    return main_->form2()->setting(QString::fromUtf8(kSettingsCompanyName));
+    return settings_()->setting(QString::fromUtf8(kSettingsCompanyName));
 }
 
 void form4::showView()
@@ -92,13 +94,13 @@ void form4::cmdOK_Click()
         } else {
             // A name that could not be stored stays in the box, still being edited, so the
             // user can try again or cancel; the sheet title keeps the stored name.
-            if (!main_->form2()->writeSetting(QString::fromUtf8(kSettingsCompanyName), Text1->text()))
+            if (!settings_()->writeSetting(QString::fromUtf8(kSettingsCompanyName), Text1->text()))
                 return;
             editing_ = false;
             cmdOK->setText(kModify);
             cmdCancel->setText(kClose);
             Text1->setEnabled(false);
-            main_->setCompanyName(storedName());
+            setCompanyName_(storedName());
         }
     });
 }
@@ -124,7 +126,7 @@ void form4::Form_Unload()
         main_->activateWindow();
         main_->setFocus();
     });
-    main_->form4Unloaded(this);
+    unloaded_(this);
     deleteLater();
 }
 

@@ -1,40 +1,42 @@
 // The on-screen keypad: a click in a numeric field opens the first-character list at the
 // field; a pick there replaces the field's text and opens the further-characters list in
 // its place, whose picks append. Any change of a keypad field's text closes the first list.
-#include "app/window/form1.h"
+#include "record/window/pick_lists.h"
 
 #include "platform/twips.h"
-#include "record/window/form1_sheet_input.h"
 #include "record/handler_guard.h"
 #include "record/keypad_rules.h"
+#include "record/window/sheet.h"
 
 namespace talvenor {
 
-void Form1::openKeypad(int code)
+void PickLists::openKeypad(int code)
 {
     const std::optional<KeypadField> target = keypadFieldOfCode(code);
     if (!target)
         return;
     state_.picks.ziduandaima = code;
     const KeypadTarget& t = *target->target;
-    const int listHeight = pxToTwips(listdiyiweishu->height());
+    VbList* first = listdiyiweishu();
+    const int listHeight = pxToTwips(first->height());
     TwipsPoint at;
     if (t.placement == KeypadPlacement::Strip) {
-        at = keypadListPosition(t.placement, 0, 0, pxToTwips(Frame4->y()), pxToTwips(Frame4->x()), listHeight);
+        const QPoint strip = doors_.stripPlace();
+        at = keypadListPosition(t.placement, 0, 0, pxToTwips(strip.y()), pxToTwips(strip.x()), listHeight);
     } else {
-        const TextBox* b = box(QString::fromLatin1(t.field), target->index);
+        const TextBox* b = sheet_.box(QString::fromLatin1(t.field), target->index);
         if (!b)
             throw vb::Error(vb::kInvalidCall);
-        const QWidget* panel = t.placement == KeypadPlacement::Panel ? Frame1 : nullptr;
-        at = keypadListPosition(t.placement, pxToTwips(b->y()), pxToTwips(b->x()), panel ? pxToTwips(panel->y()) : 0,
-                                panel ? pxToTwips(panel->x()) : 0, listHeight);
+        const QPoint panel = t.placement == KeypadPlacement::Panel ? doors_.labPanelPlace() : QPoint();
+        at = keypadListPosition(t.placement, pxToTwips(b->y()), pxToTwips(b->x()), pxToTwips(panel.y()),
+                                pxToTwips(panel.x()), listHeight);
     }
-    listdiyiweishu->move(twipsToPx(at.left), twipsToPx(at.top));
-    listdiyiweishu->setVisible(true);
-    listdiyiweishu->raise();
+    first->move(twipsToPx(at.left), twipsToPx(at.top));
+    first->setVisible(true);
+    first->raise();
 }
 
-void Form1::keypadField_Click(const QString& field, int index)
+void PickLists::keypadField_Click(const QString& field, int index)
 {
     const int code = keypadCodeOf(field, index);
     const std::optional<KeypadField> target = keypadFieldOfCode(code);
@@ -43,9 +45,9 @@ void Form1::keypadField_Click(const QString& field, int index)
     runHandler(keypadClickFailureText(*target->target), [&] { openKeypad(code); });
 }
 
-void Form1::writeKeypadPick(bool first)
+void PickLists::writeKeypadPick(bool first)
 {
-    const VbList* list = first ? listdiyiweishu : listqitaweishu;
+    const VbList* list = first ? listdiyiweishu() : listqitaweishu();
     const int item = list->listIndex();
     const std::optional<KeypadField> target = keypadFieldOfCode(state_.picks.ziduandaima);
     if (item < 0 || !target)
@@ -53,11 +55,11 @@ void Form1::writeKeypadPick(bool first)
     const QString picked = list->itemText(item);
     const KeypadTarget& t = *target->target;
     if (t.placement == KeypadPlacement::Strip) {
-        Combo1->setText(first ? keypadFirstPick(picked, t.maxLength)
-                              : keypadFurtherPick(state_.options.total, picked, t.maxLength));
+        doors_.setStripTotal(first ? keypadFirstPick(picked, t.maxLength)
+                                   : keypadFurtherPick(state_.options.total, picked, t.maxLength));
         return;
     }
-    TextBox* b = box(QString::fromLatin1(t.field), target->index);
+    TextBox* b = sheet_.box(QString::fromLatin1(t.field), target->index);
     if (!b)
         throw vb::Error(vb::kInvalidCall);
     // The field's width bounds the text, whatever limit an earlier key left in the box.
@@ -66,34 +68,33 @@ void Form1::writeKeypadPick(bool first)
         b->setText(text);
 }
 
-void Form1::listdiyiweishu_Click()
+void PickLists::listdiyiweishu_Click()
 {
     runHandler(QStringLiteral("listdiyiweishu_Click()错误,错误号:"), [&] {
-        listdiyiweishu->setVisible(false);
+        listdiyiweishu()->setVisible(false);
         writeKeypadPick(true);
-        listqitaweishu->move(listdiyiweishu->pos());
-        listqitaweishu->setVisible(true);
-        listqitaweishu->raise();
+        listqitaweishu()->move(listdiyiweishu()->pos());
+        listqitaweishu()->setVisible(true);
+        listqitaweishu()->raise();
     });
 }
 
-void Form1::listqitaweishu_Click()
+void PickLists::listqitaweishu_Click()
 {
     runHandler(QStringLiteral("listqitaweishu_Click()错误,错误号:"), [&] {
         writeKeypadPick(false);
-        listqitaweishu->setVisible(true);
+        listqitaweishu()->setVisible(true);
     });
 }
 
-void connectKeypad(Form1& f)
+void PickLists::connectKeypad()
 {
-    for (VbList* list : {f.controls().listdiyiweishu, f.controls().listqitaweishu}) {
+    for (VbList* list : {listdiyiweishu(), listqitaweishu()}) {
         list->resize(twipsToPx(675), twipsToPx(2340));
         list->setFocusPolicy(Qt::NoFocus);
     }
-    QObject::connect(f.controls().listdiyiweishu, &VbList::click, &f, [&f] { f.listdiyiweishu_Click(); });
-    QObject::connect(f.controls().listqitaweishu, &VbList::click, &f, [&f] { f.listqitaweishu_Click(); });
-    QObject::connect(f.controls().Command4, &QAbstractButton::clicked, &f, [&f] { f.Command4_Click(); });
+    QObject::connect(listdiyiweishu(), &VbList::click, listdiyiweishu(), [this] { listdiyiweishu_Click(); });
+    QObject::connect(listqitaweishu(), &VbList::click, listqitaweishu(), [this] { listqitaweishu_Click(); });
 
     for (const KeypadTarget& t : kKeypadTargets) {
         if (t.placement == KeypadPlacement::Strip)
@@ -103,14 +104,15 @@ void connectKeypad(Form1& f)
         // Every row's change closes the list, the hidden totals row 10 included; the
         // derived lab total leaves it alone.
         for (int i = t.rows ? 0 : -1; i < (t.rows ? 11 : 0); ++i) {
-            TextBox* b = f.box(field, i);
+            TextBox* b = sheet_.box(field, i);
             if (!b || (t.rows && i == t.skipRow))
                 continue;
-            QObject::connect(b, &TextBox::change, &f, [&f, changeText] {
-                runHandler(changeText, [&f] { f.controls().listdiyiweishu->setVisible(false); });
+            VbList* first = listdiyiweishu();
+            QObject::connect(b, &TextBox::change, b, [first, changeText] {
+                runHandler(changeText, [first] { first->setVisible(false); });
             });
             if (keypadCodeOf(field, i) >= 0)
-                QObject::connect(b, &TextBox::click, &f, [&f, field, i] { f.keypadField_Click(field, i); });
+                QObject::connect(b, &TextBox::click, b, [this, field, i] { keypadField_Click(field, i); });
         }
     }
 }

@@ -91,13 +91,19 @@ public:
     void raise();
 
 private:
+    // The list a rule names, from the part's own lists.
+    VbList* listOf(const char* name) const;
+    void openKeypad(int code);
+    void writeKeypadPick(bool first);
+    void hideAllPickLists(const char* failureText);
+    void connectPickLists();
+    void connectKeypad();
+
     AppState& state_;
     Sheet& sheet_;
     Doors doors_;
     bool listsConnected_ = false;
-    // Until the lists' code lives here, the main window does the work.
-    class Form1* legacy_ = nullptr;
-    friend class Form1;
+    std::array<VbList*, 10> lists_{};   // in the hide-all order
 };
 
 }  // namespace talvenor

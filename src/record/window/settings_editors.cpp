@@ -1,10 +1,13 @@
 // The main window's way to the settings record, its two editors from the tools menu, and
-// the start of the sheet's input handling at the end of the start-up.
-#include "app/window/form1.h"
+// the settings' first load at the end of the start-up.
+#include "record/window/settings_editors.h"
 
+#include "record/handler_guard.h"
+#include "record/settings_columns.h"
 #include "record/window/form2.h"
 #include "record/window/form4.h"
-#include "record/handler_guard.h"
+#include "record/window/pick_lists.h"
+#include "record/window/sheet.h"
 
 namespace talvenor {
 
@@ -15,13 +18,15 @@ SettingsEditors::SettingsEditors(QWidget* mainWindow, AppState& state, PickLists
 
 SettingsEditors::~SettingsEditors() = default;
 
-Form2* Form1::form2()
+Form2* SettingsEditors::form2()
 {
     if (!form2_) {
         // The holder is known before its load runs: the load's message box keeps the event
         // loop turning, and a refresh tick meanwhile must find this holder, not start another
         // load with another message.
-        auto* holder = new Form2(this);
+        const std::array<VbList*, 10> lists = pickLists_.lists();
+        auto* holder = new Form2(mainWindow_, state_, {lists[2], lists[3], lists[4], lists[5], lists[6]},
+                                 [this](Form2* unloaded) { form2Unloaded(unloaded); });
         form2_ = holder;
         // An unreadable settings file is named once; reloading the holder after the editor
         // closes does not repeat the message while the file stays unreadable.
@@ -31,54 +36,46 @@ Form2* Form1::form2()
     return form2_;
 }
 
-void Form1::form2Unloaded(Form2* unloaded)
+void SettingsEditors::form2Unloaded(Form2* unloaded)
 {
     if (form2_ == unloaded)
         form2_ = nullptr;
 }
 
-void Form1::form4Unloaded(form4* unloaded)
+form4* SettingsEditors::companyNameEditor() const { return form4_; }
+
+void SettingsEditors::form4Unloaded(form4* unloaded)
 {
     if (form4_ == unloaded)
         form4_ = nullptr;
 }
 
-void Form1::startSheetInput()
-{
-    sheet_->connectKeyRules();
-    pickLists_->connectLists();
-    loadSettingsAtStartUp();
-}
-
-void Form1::loadSettingsAtStartUp()
+void SettingsEditors::loadAtStartUp()
 {
     // The first reference to the settings loads them; the password dialog reads this value.
     form2()->setting(QString::fromUtf8(kSettingsPassword));
     form2()->liebiaokuang();
 }
 
-void Form1::gongju1_Click(int index)
+// The editors keep the main window disabled while they are open; each enables it again
+// when it unloads.
+void SettingsEditors::openCompanyNameEditor()
 {
     runHandler(QStringLiteral("gongju1_Click(Index As Integer)错误,错误号:"), [&] {
-        // The editors keep the main window disabled while they are open; each enables it
-        // again when it unloads.
-        switch (index) {
-        case 0:
-            xiugaimima();
-            break;
-        case 1:
-            setEnabled(false);
-            if (!form4_)
-                form4_ = new form4(this);
-            form4_->show();
-            break;
-        case 2:
-            setEnabled(false);
-            form2()->show();
-            break;
-        default:
-            break;
-        }
+        mainWindow_->setEnabled(false);
+        if (!form4_)
+            form4_ = new form4(
+                mainWindow_, [this] { return form2(); }, [this](const QString& name) { sheet_.setCompanyName(name); },
+                [this](form4* unloaded) { form4Unloaded(unloaded); });
+        form4_->show();
+    });
+}
+
+void SettingsEditors::openQuickNamesEditor()
+{
+    runHandler(QStringLiteral("gongju1_Click(Index As Integer)错误,错误号:"), [&] {
+        mainWindow_->setEnabled(false);
+        form2()->show();
     });
 }
 

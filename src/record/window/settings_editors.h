@@ -39,9 +39,9 @@ private:
     AppState& state_;
     PickLists& pickLists_;
     Sheet& sheet_;
-    // Until the editors' code lives here, the main window does the work.
-    class Form1* legacy_ = nullptr;
-    friend class Form1;
+    Form2* form2_ = nullptr;
+    form4* form4_ = nullptr;                 // the company-name editor while it is open
+    bool settingsFailureReported_ = false;   // the unreadable settings file was named once already
 };
 
 }  // namespace talvenor

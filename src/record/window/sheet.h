@@ -7,12 +7,16 @@
 #include "record/app_state.h"
 #include "record/window/busy_doors.h"
 
+#include "record/row_order.h"
+
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -20,7 +24,6 @@ class QWidget;
 namespace talvenor {
 
 class SheetBinder;
-struct RowOrderItem;
 
 // Single boxes of the sheet; each has an overlay label Lab_<name>. fuhefeimingcheng product
 // name, peifangbianhao formula number; biao* standard, sheji* design, shejishengsunlv* design
@@ -64,9 +67,11 @@ public:
         std::function<void(bool editing)> editStateChanged;  // the other parts follow a switch of state
         std::function<void()> panelsChanged;                  // the remarks opened or closed
         std::function<void()> hidePickLists;                  // every pick list closes
+        std::function<QRect()> menuBar;                       // where the drawn menu bar's captions lie (empty: none)
     };
 
-    // Makes the sheet's controls in `sheetFrame`.
+    // Makes the sheet's controls in `sheetFrame` and connects the ticks and the remarks to
+    // their handlers.
     Sheet(QWidget* sheetFrame, AppState& state, BusyDoors busy, Doors doors);
     ~Sheet();
     Sheet(const Sheet&) = delete;
@@ -142,13 +147,36 @@ public:
     void chongzhi1_Click(const RowOrderItem& item);
 
 private:
+    // Shows the title, centred over the sheet and whole right of the menu bar.
+    void showTitle(const QString& name);
+    // Moves the rows so that the keys npk (one per row) fall from row 0 to row 9, stably.
+    void chongzhipeifang(RowKeys& npk);
+
     AppState& state_;
     BusyDoors busy_;
     Doors doors_;
     bool keyRulesConnected_ = false;
-    // Until the sheet's code lives here, the main window does the work.
-    class Form1* legacy_ = nullptr;
-    friend class Form1;
+
+    std::map<QString, TextBox*> boxes_;      // by box name, the adopted panel boxes included
+    std::map<QString, VbLabel*> overlays_;   // by the name of their box
+#define TALVENOR_SHEET_SINGLE(name) TextBox* name##_ = nullptr; VbLabel* Lab_##name##_ = nullptr;
+    TALVENOR_SINGLE_BOXES(TALVENOR_SHEET_SINGLE)
+#undef TALVENOR_SHEET_SINGLE
+#define TALVENOR_SHEET_ROW10(name) std::array<TextBox*, 10> name##_{}; std::array<VbLabel*, 10> Lab_##name##_{};
+    TALVENOR_ROW_ARRAYS_10(TALVENOR_SHEET_ROW10)
+#undef TALVENOR_SHEET_ROW10
+#define TALVENOR_SHEET_ROW11(name) std::array<TextBox*, 11> name##_{}; std::array<VbLabel*, 11> Lab_##name##_{};
+    TALVENOR_ROW_ARRAYS_11(TALVENOR_SHEET_ROW11)
+#undef TALVENOR_SHEET_ROW11
+    std::array<TextBox*, 6> huayan_{};
+    std::array<VbLabel*, 6> Lab_huayan_{};
+    std::array<VbCheck*, 10> Check1_{};
+    TextBox* shenghai_ = nullptr;
+    VbCombo* Combo3_ = nullptr;
+    std::array<VbLabel*, 80> Label1_{};
+    VbFrame* Frame2_ = nullptr;
+    MemoBox* beizhu_Text_ = nullptr;
+    std::unique_ptr<SheetBinder> binder_;
 };
 
 }  // namespace talvenor

@@ -1,32 +1,32 @@
 #include "record/window/sheet_binder.h"
 
-#include "app/window/form1.h"
+#include "record/window/sheet.h"
 
 namespace talvenor {
 
 namespace {
 
-SheetBinder::Control resolveControl(const Form1& f, const QString& name, int index)
+SheetBinder::Control resolveControl(const Sheet& sheet, const QString& name, int index)
 {
     SheetBinder::Control c;
     if (name == QLatin1String("Check1")) {
-        if (index >= 0 && std::size_t(index) < f.controls().Check1.size())
-            c.tick = f.controls().Check1[std::size_t(index)];
+        if (index >= 0 && std::size_t(index) < sheet.Check1().size())
+            c.tick = sheet.Check1()[std::size_t(index)];
     } else if (name == QLatin1String("beizhu_Text")) {
-        c.memo = f.controls().beizhu_Text;
+        c.memo = sheet.beizhu_Text();
     } else if (name == QLatin1String("Combo3")) {
-        c.combo = f.controls().Combo3;
+        c.combo = sheet.Combo3();
     } else if (name == QLatin1String("shenghai")) {
-        c.text = f.controls().shenghai;
+        c.text = sheet.shenghai();
     } else {
-        c.text = f.box(name, index);
+        c.text = sheet.box(name, index);
     }
     return c;
 }
 
 }  // namespace
 
-SheetBinder::SheetBinder(const Form1& form) : form_(form) {}
+SheetBinder::SheetBinder(const Sheet& sheet) : sheet_(sheet) {}
 
 void SheetBinder::resolve() const
 {
@@ -34,7 +34,7 @@ void SheetBinder::resolve() const
         return;
     SheetValue probe;
     visitSheetFields(probe, [&](const char* name, int index, auto&) {
-        controls_.push_back(resolveControl(form_, QString::fromLatin1(name), index));
+        controls_.push_back(resolveControl(sheet_, QString::fromLatin1(name), index));
         restored_.push_back(undoRestores(name, index));
     });
 }
@@ -109,20 +109,5 @@ void SheetBinder::writeUndoFields(const SheetValue& v) const
 {
     writeFields(v, [this](std::size_t k) { return bool(restored_[k]); });
 }
-
-}  // namespace talvenor
-
-namespace talvenor {
-
-const SheetBinder& Form1::sheetBinder() const
-{
-    if (!binder_)
-        binder_ = std::make_shared<SheetBinder>(*this);
-    return *binder_;
-}
-
-SheetValue Form1::sheetValue() const { return sheetBinder().read(); }
-
-void Form1::setSheetValue(const SheetValue& value) { sheetBinder().write(value); }
 
 }  // namespace talvenor

@@ -9,8 +9,8 @@
 
 namespace talvenor {
 
-class Form1;
 class MemoBox;
+class Sheet;
 class TextBox;
 class VbCheck;
 class VbCombo;
@@ -19,7 +19,7 @@ class SheetBinder {
 public:
     // Resolves the control of every field once, at the first read or write (or look-up):
     // the binder can be handed out before every box of the sheet has been made.
-    explicit SheetBinder(const Form1& form);
+    explicit SheetBinder(const Sheet& sheet);
 
     SheetValue read() const;
     // Writes the value back in visitSheetFields' order; a control whose value changes runs
@@ -42,7 +42,7 @@ private:
     template <class Select>
     void writeFields(const SheetValue& value, Select&& select) const;
     void resolve() const;
-    const Form1& form_;
+    const Sheet& sheet_;
     mutable std::vector<Control> controls_;  // by visit order, empty until resolved
     mutable std::vector<bool> restored_;     // undo restores the field, by visit order
 };

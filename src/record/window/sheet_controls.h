@@ -1,7 +1,9 @@
 #pragma once
 // What the main window's parts make their controls with: the sheet's font and box frame,
-// the light green of the lists and prompts, and labels and captions placed in twips.
+// the light green of the lists and prompts, and labels and captions (record/sheet_layout's
+// Caption rows) placed in twips.
 #include "platform/window/ui_controls.h"
+#include "record/sheet_layout.h"
 
 #include <QString>
 
@@ -27,19 +29,6 @@ struct Look {
 };
 
 VbLabel* makeLabel(QWidget* parent, const QString& text, const Place& at, const Look& look = {});
-
-// A fixed text of the sheet or of the lab-result correction panel: its index among the
-// captions Label1 (-1: none), where it stands (twips, inside its frame) and its font.
-struct Caption {
-    int index;
-    const char* text;
-    int left, top, width;
-    int height = 255;
-    double points = 10.5;
-    bool bold = false;
-    bool centred = false;
-    std::optional<unsigned> fore = std::nullopt;
-};
 
 // A caption with an index is named "Label1(index)"; it takes the size of its face at which
 // its text fits.

@@ -1,15 +1,14 @@
 // The key-down handlers of the sheet's input boxes and of the correction panel: each runs
 // the leading-blank rule on its own box before the key acts, and the free-text boxes then
 // recompute their byte limits.
-#include "app/window/form1.h"
+#include "record/window/sheet.h"
 
-#include "record/window/form1_sheet_input.h"
 #include "record/handler_guard.h"
 #include "record/key_rules.h"
 
 namespace talvenor {
 
-void Form1::sheetKeyDown(const QString& field, int index, int& keyCode)
+void Sheet::sheetKeyDown(const QString& field, int index, int& keyCode)
 {
     const KeyRuleBox* rule = findKeyRuleBox(field);
     if (!rule)
@@ -32,23 +31,26 @@ void Form1::sheetKeyDown(const QString& field, int index, int& keyCode)
 }
 
 #define TALVENOR_KEYDOWN_ARRAY(name) \
-    void Form1::name##_KeyDown(int index, int& keyCode, int) { sheetKeyDown(QStringLiteral(#name), index, keyCode); }
+    void Sheet::name##_KeyDown(int index, int& keyCode, int) { sheetKeyDown(QStringLiteral(#name), index, keyCode); }
 #define TALVENOR_KEYDOWN_SINGLE(name) \
-    void Form1::name##_KeyDown(int& keyCode, int) { sheetKeyDown(QStringLiteral(#name), -1, keyCode); }
+    void Sheet::name##_KeyDown(int& keyCode, int) { sheetKeyDown(QStringLiteral(#name), -1, keyCode); }
 TALVENOR_KEYDOWN_HANDLERS(TALVENOR_KEYDOWN_ARRAY, TALVENOR_KEYDOWN_SINGLE)
 #undef TALVENOR_KEYDOWN_ARRAY
 #undef TALVENOR_KEYDOWN_SINGLE
 
-void connectKeyRules(Form1& f)
+void Sheet::connectKeyRules()
 {
+    if (keyRulesConnected_)
+        return;
+    keyRulesConnected_ = true;
     for (const KeyRuleBox& rule : kKeyRuleBoxes) {
         const QString field = QString::fromLatin1(rule.field);
         const int rows = rule.rows ? rule.rows : 1;
         for (int i = 0; i < rows; ++i) {
             const int index = rule.rows ? i : -1;
-            if (TextBox* b = f.box(field, index))
-                QObject::connect(b, &TextBox::keyDown, &f,
-                                 [&f, field, index](int& keyCode, int) { f.sheetKeyDown(field, index, keyCode); });
+            if (TextBox* b = box(field, index))
+                QObject::connect(b, &TextBox::keyDown, b,
+                                 [this, field, index](int& keyCode, int) { sheetKeyDown(field, index, keyCode); });
         }
     }
 }
