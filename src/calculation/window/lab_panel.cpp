@@ -10,6 +10,7 @@
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_event_hook.h"
 #include "record/handler_guard.h"
+#include "record/sheet_layout.h"
 #include "record/window/pick_lists.h"
 #include "record/window/sheet.h"
 #include "record/window/sheet_binder.h"
@@ -18,18 +19,13 @@
 #include <QMouseEvent>
 
 #include <map>
+#include <span>
 #include <vector>
 
 namespace talvenor {
 
 namespace {
 
-// The captions of the panel's six rows.
-const Caption kLabPanelCaptions[] = {
-    {34, "1.标准含量(%):", 60, 300, 2100},  {35, "2.增加含量(%):", 60, 600, 2100},
-    {36, "3.实际投入(%):", 60, 900, 2100},  {37, "4.化验结果(%):", 60, 1200, 2100},
-    {38, "5.设计养分(%):", 60, 1500, 2100}, {39, "6.设计升损(%):", 60, 1800, 2100},
-};
 const int kLabPanelColumnLeft[4] = {2220, 2820, 3420, 4020};
 // A box of the panel: its name, column and top, whether the user types into it, its width,
 // character limit and first text.
@@ -108,9 +104,11 @@ void LabPanel::makeControls(QWidget* sheetFrame)
     Frame1_ = new VbFrame(QStringLiteral("配方化验校正  N ：P2O5 ：K2O ：有机质"), sheetFrame);
     placeTwips(Frame1_, 10500, 5820, 4635, 2535);
     Frame1_->setVisible(false);
+    // The captions of its six rows.
     std::array<VbLabel*, 6> captions{};
+    const std::span<const Caption> rows = labPanelCaptions();
     for (std::size_t i = 0; i < captions.size(); ++i)
-        captions[i] = makeCaption(Frame1_, kLabPanelCaptions[i]);
+        captions[i] = makeCaption(Frame1_, rows[i]);
     std::vector<TextBox*> boxes;
     std::map<QString, TextBox*> byName;
     for (const PanelBox& b : kLabPanelBoxes) {
