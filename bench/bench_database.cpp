@@ -53,15 +53,16 @@ public:
             return;
         }
         form = std::make_unique<Form1>();
-        form->setProgramDir(db.dir.path());
-        form->startUp();
-        form->form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), db.name);
-        form->shujukucaidan();
-        if (!form->openCurrentDatabase() || form->controls().Data1->recordset()->recordCount() != kFormulas)
+        form->state().programDir = db.dir.path();
+        form->lifecycle().Form_Load();
+        form->settings().form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), db.name);
+        form->databaseMenus().shujukucaidan();
+        if (!form->databaseMenus().openCurrentDatabase() ||
+            form->databaseMenus().Data1()->recordset()->recordCount() != kFormulas)
             state.SkipWithError("the large database did not open");
     }
-    bool ready() const { return form && form->controls().Data1->recordset(); }
-    Recordset& rs() { return *form->controls().Data1->recordset(); }
+    bool ready() const { return form && form->databaseMenus().Data1()->recordset(); }
+    Recordset& rs() { return *form->databaseMenus().Data1()->recordset(); }
 
     ScopedScriptedDialogs dialogs;
     std::unique_ptr<Form1> form;
@@ -72,10 +73,10 @@ void BM_OpenInDateOrder(benchmark::State& state)
     Window w(state);
     if (!w.ready())
         return;
-    const QString path = w.form->databasePath(largeDatabase().name);
+    const QString path = w.form->databaseMenus().databasePath(largeDatabase().name);
     for (auto _ : state) {
-        w.form->controls().Data1->setDatabaseName(path);
-        if (!w.form->paixu_Click(2))
+        w.form->databaseMenus().Data1()->setDatabaseName(path);
+        if (!w.form->databaseMenus().paixu_Click(2))
             state.SkipWithError("the sort failed");
     }
 }
@@ -88,7 +89,7 @@ void BM_Sort(benchmark::State& state)
         return;
     const int index = int(state.range(0));
     for (auto _ : state)
-        if (!w.form->paixu_Click(index))
+        if (!w.form->databaseMenus().paixu_Click(index))
             state.SkipWithError("the sort failed");
     state.SetLabel(index == 0 ? "name" : index == 1 ? "number" : index == 2 ? "date" : "table order");
 }
@@ -101,7 +102,7 @@ void BM_NumberSearch(benchmark::State& state)
         return;
     for (auto _ : state) {
         w.dialogs->inputs.push_back(QStringLiteral(" 1234 "));
-        w.form->chakanbianhao_Click();
+        w.form->queryMenus().chakanbianhao_Click();
     }
     state.counters["found"] = w.rs().recordCount();
 }
@@ -113,9 +114,9 @@ void BM_NameSearch(benchmark::State& state)
     if (!w.ready())
         return;
     for (auto _ : state) {
-        w.form->controls().Text1->setText(QStringLiteral("专用"));
+        w.form->queryMenus().Text1()->setText(QStringLiteral("专用"));
         int enter = 13;
-        w.form->Text1_KeyPress(enter);
+        w.form->queryMenus().Text1_KeyPress(enter);
     }
     state.counters["found"] = w.rs().recordCount();
 }
@@ -126,9 +127,10 @@ void BM_LabelSearch(benchmark::State& state)
     Window w(state);
     if (!w.ready())
         return;
-    const int item = int(w.form->controls().chakanmingcheng1.size()) / 2;
+    const std::vector<QAction*>& items = w.form->queryMenus().chakanmingcheng1();
+    const QString label = items[items.size() / 2]->data().toString();
     for (auto _ : state)
-        w.form->chakanmingcheng_Click(item);
+        w.form->queryMenus().chakanmingcheng_Click(label);
     state.counters["found"] = w.rs().recordCount();
 }
 BENCHMARK(BM_LabelSearch)->Unit(benchmark::kMillisecond)->Apply(bench::fiveRuns);
@@ -139,8 +141,8 @@ void BM_LargestNumberAndQueryMenu(benchmark::State& state)
     if (!w.ready())
         return;
     for (auto _ : state)
-        w.form->xunzhaobianhaomax_and_chongzhichaxuncaidan();
-    state.counters["labels"] = double(w.form->controls().chakanmingcheng1.size() - 2);
+        w.form->databaseMenus().xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    state.counters["labels"] = double(w.form->queryMenus().chakanmingcheng1().size() - 2);
 }
 BENCHMARK(BM_LargestNumberAndQueryMenu)->Unit(benchmark::kMillisecond)->Apply(bench::fiveRuns);
 
@@ -158,14 +160,15 @@ void BM_StartUp(benchmark::State& state)
     ScopedScriptedDialogs dialogs;
     for (auto _ : state) {
         auto form = std::make_unique<Form1>();
-        form->setProgramDir(largeDatabase(products).dir.path());
-        form->startUp();
-        form->Timer1_Timer();
-        form->Timer4_Timer();
-        if (!form->controls().Data1->recordset() || form->controls().Data1->recordset()->recordCount() != kFormulas)
+        form->state().programDir = largeDatabase(products).dir.path();
+        form->lifecycle().Form_Load();
+        form->liveSheet().Timer1_Timer();
+        form->liveSheet().Timer4_Timer();
+        if (!form->databaseMenus().Data1()->recordset() ||
+            form->databaseMenus().Data1()->recordset()->recordCount() != kFormulas)
             state.SkipWithError("the large database did not open");
         state.PauseTiming();
-        state.counters["labels"] = double(form->controls().chakanmingcheng1.size() - 2);
+        state.counters["labels"] = double(form->queryMenus().chakanmingcheng1().size() - 2);
         form.reset();
         state.ResumeTiming();
     }
@@ -188,17 +191,17 @@ void modifyAndSave(benchmark::State& state, bool rename)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        w.form->bianji_Click(3);
+        w.form->recordEditing().beginModify();
         ++i;
-        w.form->controls().shuliang[0]->setText(QStringLiteral("%1").arg(100 + i % 300, 6));
+        w.form->sheet().shuliang()[0]->setText(QStringLiteral("%1").arg(100 + i % 300, 6));
         if (rename)
-            w.form->controls().fuhefeimingcheng->setText(QStringLiteral("改名%1").arg(i));
-        if (!w.form->baocun_Click())
+            w.form->sheet().fuhefeimingcheng()->setText(QStringLiteral("改名%1").arg(i));
+        if (!w.form->recordEditing().baocun_Click())
             state.SkipWithError("the save failed");
         work += double(clock.nsecsElapsed()) / 1e6 - 100;
     }
     state.counters["work_ms"] = work / double(state.iterations());
-    state.counters["labels"] = double(w.form->controls().chakanmingcheng1.size() - 2);
+    state.counters["labels"] = double(w.form->queryMenus().chakanmingcheng1().size() - 2);
     if (w.rs().recordCount() != kFormulas)
         state.SkipWithError("the save lost records");
 }
@@ -220,14 +223,14 @@ void BM_NextRecord(benchmark::State& state)
     Window w(state);
     if (!w.ready())
         return;
-    w.form->paixu_Click(int(state.range(0)));
+    w.form->databaseMenus().paixu_Click(int(state.range(0)));
     const int at = std::min(kFormulas - 2, int(state.range(1) * kFormulas / 1000));
     w.rs().moveFirst();
     w.rs().move(at);
     for (auto _ : state) {
-        w.form->controls().Data1->navigateNext();
+        w.form->databaseMenus().Data1()->navigateNext();
         state.PauseTiming();
-        w.form->controls().Data1->navigatePrevious();
+        w.form->databaseMenus().Data1()->navigatePrevious();
         state.ResumeTiming();
     }
     if (w.rs().absolutePosition() != at)
@@ -244,16 +247,16 @@ void BM_NextRecordAmongMatches(benchmark::State& state)
     Window w(state);
     if (!w.ready())
         return;
-    w.form->controls().Text1->setText(QStringLiteral("专用"));
+    w.form->queryMenus().Text1()->setText(QStringLiteral("专用"));
     int enter = 13;
-    w.form->Text1_KeyPress(enter);
+    w.form->queryMenus().Text1_KeyPress(enter);
     const int at = w.rs().recordCount() / 2;
     w.rs().moveFirst();
     w.rs().move(at);
     for (auto _ : state) {
-        w.form->controls().Data1->navigateNext();
+        w.form->databaseMenus().Data1()->navigateNext();
         state.PauseTiming();
-        w.form->controls().Data1->navigatePrevious();
+        w.form->databaseMenus().Data1()->navigatePrevious();
         state.ResumeTiming();
     }
     if (w.rs().absolutePosition() != at)

@@ -64,17 +64,17 @@ QString bigDatabase()
 std::unique_ptr<Form1> mainWindow()
 {
     auto form = std::make_unique<Form1>();
-    form->setProgramDir(QCoreApplication::applicationDirPath());
-    form->startUp();
-    form->controls().Data1->setDatabaseName(bigDatabase());
+    form->state().programDir = QCoreApplication::applicationDirPath();
+    form->lifecycle().Form_Load();
+    form->databaseMenus().Data1()->setDatabaseName(bigDatabase());
     return form;
 }
 
-Form5* queryWindow(Form1& form) { return qobject_cast<Form5*>(form.queryWindow()); }
+Form5* queryWindow(Form1& form) { return qobject_cast<Form5*>(form.combinedQuery().queryWindow()); }
 
 void closeWindow(Form1& form)
 {
-    form.closeQueryWindow();
+    form.combinedQuery().closeQueryWindow();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -86,7 +86,7 @@ void BM_OpenWindow(benchmark::State& state)
     double growth = 0;
     for (auto _ : state) {
         const double before = bench::residentBytes();
-        form->controls().zonghechaxun->trigger();
+        form->menus().zonghechaxun()->trigger();
         state.PauseTiming();
         growth = std::max(growth, bench::residentBytes() - before);
         if (!queryWindow(*form) || queryWindow(*form)->chaxunshuju.jilushu() != kFormulas - 1)
@@ -103,7 +103,7 @@ void BM_SortChoice(benchmark::State& state)
 {
     ScopedScriptedDialogs dialogs;
     auto form = mainWindow();
-    form->controls().zonghechaxun->trigger();
+    form->menus().zonghechaxun()->trigger();
     Form5* w = queryWindow(*form);
     const int order = int(state.range(0));
     for (auto _ : state) w->paixu1_Click(order);
@@ -118,7 +118,7 @@ void BM_FilterChoice(benchmark::State& state)
 {
     ScopedScriptedDialogs dialogs;
     auto form = mainWindow();
-    form->controls().zonghechaxun->trigger();
+    form->menus().zonghechaxun()->trigger();
     Form5* w = queryWindow(*form);
     int i = 0;
     for (auto _ : state) w->Option1[std::size_t(++i % 2)]->click();
@@ -131,7 +131,7 @@ void BM_PageMove(benchmark::State& state)
 {
     ScopedScriptedDialogs dialogs;
     auto form = mainWindow();
-    form->controls().zonghechaxun->trigger();
+    form->menus().zonghechaxun()->trigger();
     Form5* w = queryWindow(*form);
     w->Command1[3]->click();   // the last page, then back and forth through the list
     int i = 0;

@@ -99,8 +99,8 @@ BENCHMARK(BM_UndoRecordChanged);
 std::unique_ptr<Form1> fullWindow()
 {
     auto form = std::make_unique<Form1>();
-    form->setProgramDir(QCoreApplication::applicationDirPath());
-    form->startUp();
+    form->state().programDir = QCoreApplication::applicationDirPath();
+    form->lifecycle().Form_Load();
     testing::fillEveryField(*form);
     return form;
 }
@@ -113,9 +113,9 @@ void BM_WindowPassChanged(benchmark::State& state)
     auto form = fullWindow();
     int i = 0;
     for (auto _ : state) {
-        form->controls().shin->setText(++i % 2 ? QStringLiteral("15.6") : QStringLiteral("15.7"));
-        form->Timer1_Timer();
-        form->Timer4_Timer();
+        form->sheet().shin()->setText(++i % 2 ? QStringLiteral("15.6") : QStringLiteral("15.7"));
+        form->liveSheet().Timer1_Timer();
+        form->liveSheet().Timer4_Timer();
     }
 }
 BENCHMARK(BM_WindowPassChanged)->Unit(benchmark::kMicrosecond);
@@ -126,8 +126,8 @@ void BM_WindowPassIdle(benchmark::State& state)
     ScopedScriptedDialogs dialogs;
     auto form = fullWindow();
     for (auto _ : state) {
-        form->Timer1_Timer();
-        form->Timer4_Timer();
+        form->liveSheet().Timer1_Timer();
+        form->liveSheet().Timer4_Timer();
     }
 }
 BENCHMARK(BM_WindowPassIdle)->Unit(benchmark::kMicrosecond);

@@ -28,11 +28,11 @@ void BM_StartUpWork(benchmark::State& state)
     ScopedScriptedDialogs dialogs;
     for (auto _ : state) {
         auto form = std::make_unique<Form1>();
-        form->setProgramDir(QCoreApplication::applicationDirPath());
-        form->startUp();
-        form->Timer1_Timer();   // the start-up step, then the pass
-        form->Timer4_Timer();   // the display labels
-        if (form->controls().Lab_fuhefeimingcheng->text() != kLastShipped)
+        form->state().programDir = QCoreApplication::applicationDirPath();
+        form->lifecycle().Form_Load();
+        form->liveSheet().Timer1_Timer();   // the start-up step, then the pass
+        form->liveSheet().Timer4_Timer();   // the display labels
+        if (form->sheet().Lab_fuhefeimingcheng()->text() != kLastShipped)
             state.SkipWithError("the current database's last formula is not shown");
         state.PauseTiming();
         form.reset();
@@ -47,11 +47,11 @@ void BM_StartUpToFirstShownRecord(benchmark::State& state)
     ScopedScriptedDialogs dialogs;
     for (auto _ : state) {
         auto form = std::make_unique<Form1>();
-        form->setProgramDir(QCoreApplication::applicationDirPath());
+        form->state().programDir = QCoreApplication::applicationDirPath();
         form->run();
         QElapsedTimer limit;
         limit.start();
-        while (!(form->isVisible() && form->controls().Lab_fuhefeimingcheng->text() == kLastShipped)) {
+        while (!(form->isVisible() && form->sheet().Lab_fuhefeimingcheng()->text() == kLastShipped)) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
             if (limit.elapsed() > 10000) {
                 state.SkipWithError("no record shown within 10 s");

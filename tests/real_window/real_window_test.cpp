@@ -258,7 +258,7 @@ protected:
     void start()
     {
         form = std::make_unique<Form1>();
-        form->setProgramDir(dir.path());
+        form->state().programDir = dir.path();
         form->run();
         ASSERT_TRUE(waitFor([this] {
             return form->isVisible() && form->isEnabled() && form->windowHandle() &&
@@ -269,19 +269,19 @@ protected:
         QTest::qWait(200);
     }
 
-    bool editing() const { return !form->controls().Data1->isEnabled(); }
+    bool editing() const { return !form->databaseMenus().Data1()->isEnabled(); }
 
     // A menu of the sheet's bar (by its caption's index), then the items along `path`.
     void choose(int caption, std::vector<QAction*> path)
     {
         std::deque<std::pair<QMenu*, QAction*>> steps;
-        QMenu* menu = form->caidanMenu(caption);
+        QMenu* menu = form->sheetMouse().caidanMenu(caption);
         for (QAction* a : path) {
             steps.emplace_back(menu, a);
             menu = a->menu();
         }
         clicker.start(std::move(steps));
-        click(form->controls().Lab_caidan[std::size_t(caption)]);
+        click(form->sheetMouse().Lab_caidan()[std::size_t(caption)]);
         ASSERT_TRUE(waitFor([this] { return clicker.done() && !anyMenuShown(); }))
             << "could not choose " << path.back()->text().toStdString();
     }
@@ -302,8 +302,8 @@ protected:
     // A raw material by a click into its name box and a click on its quick name.
     void pickMaterial(int row, const QString& name)
     {
-        click(form->controls().mingcheng[std::size_t(row)]);
-        VbList* list = form->controls().listmingcheng;
+        click(form->sheet().mingcheng()[std::size_t(row)]);
+        VbList* list = form->pickLists().listmingcheng();
         ASSERT_TRUE(waitFor([list] { return list->isVisible(); })) << "row " << row;
         const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
         ASSERT_FALSE(found.isEmpty()) << name.toStdString();
@@ -311,13 +311,15 @@ protected:
         QCoreApplication::processEvents();
         const QRect r = list->visualItemRect(found.front());
         clickAt(list->viewport()->mapToGlobal(r.center()));
-        ASSERT_TRUE(waitFor([this, row, name] { return form->controls().mingcheng[std::size_t(row)]->text().trimmed() == name; }))
-            << "row " << row << " reads " << form->controls().mingcheng[std::size_t(row)]->text().toStdString();
+        ASSERT_TRUE(waitFor([this, row, name] {
+            return form->sheet().mingcheng()[std::size_t(row)]->text().trimmed() == name;
+        })) << "row "
+            << row << " reads " << form->sheet().mingcheng()[std::size_t(row)]->text().toStdString();
         // The next click is a click of its own, not the second of a double-click.
         QTest::qWait(QApplication::doubleClickInterval() + 100);
     }
 
-    QString setting(const char* column) { return form->form2()->setting(QString::fromUtf8(column)); }
+    QString setting(const char* column) { return form->settings().form2()->setting(QString::fromUtf8(column)); }
 
     QTemporaryDir dir;
     std::shared_ptr<WatchingDialogs> dialogs = std::make_shared<WatchingDialogs>();
@@ -332,53 +334,56 @@ TEST_F(RealWindowTest, TheTechniciansJob)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     dialogs->expected = {QStringLiteral("确实要_添加_吗?")};
-    ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().wek_tianjia}));
+    ASSERT_NO_FATAL_FAILURE(choose(0, {form->menus().wek_tianjia()}));
     ASSERT_TRUE(waitFor([this] { return editing(); }));
-    const QString number = form->controls().peifangbianhao->text().trimmed();
+    const QString number = form->sheet().peifangbianhao()->text().trimmed();
 
-    ASSERT_NO_FATAL_FAILURE(typeInto(form->controls().biaon, "15"));
-    ASSERT_NO_FATAL_FAILURE(typeInto(form->controls().biaop2o5, "15"));
-    ASSERT_NO_FATAL_FAILURE(typeInto(form->controls().biaok2o, "15"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->sheet().biaon(), "15"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->sheet().biaop2o5(), "15"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->sheet().biaok2o(), "15"));
     const char* materials[4] = {"尿素", "磷酸一铵", "氯化钾", "填充料"};
     for (int row = 0; row < 4; ++row) ASSERT_NO_FATAL_FAILURE(pickMaterial(row, QString::fromUtf8(materials[row])));
-    ASSERT_NO_FATAL_FAILURE(typeInto(form->controls().n[0], "46"));
-    ASSERT_NO_FATAL_FAILURE(typeInto(form->controls().n[1], "11"));
-    ASSERT_NO_FATAL_FAILURE(typeInto(form->controls().p2o5[1], "52"));
-    ASSERT_NO_FATAL_FAILURE(typeInto(form->controls().k2o[2], "60"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->sheet().n()[0], "46"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->sheet().n()[1], "11"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->sheet().p2o5()[1], "52"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->sheet().k2o()[2], "60"));
     // The design contents from the standard ones, by a double-click on their caption.
     dialogs->expected = {QStringLiteral("确实自动输入下面的设计养分含量吗？")};
-    ASSERT_NO_FATAL_FAILURE(click(form->controls().Label1[30], 2));
-    ASSERT_TRUE(waitFor([this] { return !form->controls().shejin->text().trimmed().isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(click(form->sheet().Label1()[30], 2));
+    ASSERT_TRUE(waitFor([this] { return !form->sheet().shejin()->text().trimmed().isEmpty(); }));
     for (int row = 0; row < 4; ++row) {
-        ASSERT_NO_FATAL_FAILURE(click(form->controls().Check1[std::size_t(row)]));
-        ASSERT_TRUE(waitFor([this, row] { return form->controls().Check1[std::size_t(row)]->value() == 1; }));
+        ASSERT_NO_FATAL_FAILURE(click(form->sheet().Check1()[std::size_t(row)]));
+        ASSERT_TRUE(waitFor([this, row] { return form->sheet().Check1()[std::size_t(row)]->value() == 1; }));
     }
     // The calculation by the linear programme (用新版), from the strip's button.
-    if (form->controls().Check5->value() != 1) {
-        ASSERT_NO_FATAL_FAILURE(click(form->controls().Check5));
-        ASSERT_TRUE(waitFor([this] { return form->controls().Check5->value() == 1; }));
+    if (form->calculation().Check5()->value() != 1) {
+        ASSERT_NO_FATAL_FAILURE(click(form->calculation().Check5()));
+        ASSERT_TRUE(waitFor([this] { return form->calculation().Check5()->value() == 1; }));
     }
-    ASSERT_TRUE(waitFor([this] { return form->controls().Command2->isEnabled(); }));
-    ASSERT_NO_FATAL_FAILURE(click(form->controls().Command2));
-    ASSERT_TRUE(waitFor([this] { return !form->calculationBusy() && !form->controls().shuliang[0]->text().trimmed().isEmpty(); },
-                        120000));
+    ASSERT_TRUE(waitFor([this] { return form->calculation().Command2()->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(click(form->calculation().Command2()));
+    ASSERT_TRUE(waitFor(
+        [this] {
+            return !form->calculation().calculationBusy() && !form->sheet().shuliang()[0]->text().trimmed().isEmpty();
+        },
+        120000));
     // The product contents follow the amounts by the refresh.
-    EXPECT_TRUE(waitFor([this] { return !form->controls().chengpinn->text().trimmed().isEmpty(); }));
+    EXPECT_TRUE(waitFor([this] { return !form->sheet().chengpinn()->text().trimmed().isEmpty(); }));
     double total = 0;
-    for (int row = 0; row < 4; ++row) total += form->controls().shuliang[std::size_t(row)]->text().toDouble();
+    for (int row = 0; row < 4; ++row) total += form->sheet().shuliang()[std::size_t(row)]->text().toDouble();
     EXPECT_NEAR(total, 1000.0, 10.0);
     const QString picture = QStringLiteral(TALVENOR_BIN_DIR) + "/../screenshots/real_window_calculated.png";
     QDir().mkpath(QFileInfo(picture).absolutePath());
     EXPECT_TRUE(form->grab().save(picture));
     std::array<QString, 4> amounts;
-    for (int row = 0; row < 4; ++row) amounts[std::size_t(row)] = form->controls().shuliang[std::size_t(row)]->text();
+    for (int row = 0; row < 4; ++row) amounts[std::size_t(row)] = form->sheet().shuliang()[std::size_t(row)]->text();
 
     dialogs->expected = {QStringLiteral("确实要_保存_吗?")};
-    ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().baocun}));
+    ASSERT_NO_FATAL_FAILURE(choose(0, {form->menus().baocun()}));
     ASSERT_TRUE(waitFor([this] { return !editing(); }));
 
     dialogs->expected = {QStringLiteral("确实要_退出_吗?")};
-    ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().tuichu}));
+    ASSERT_NO_FATAL_FAILURE(choose(0, {form->menus().tuichu()}));
     ASSERT_TRUE(waitFor([this] { return !form->isVisible(); }));
     form.reset();
     QCoreApplication::processEvents();
@@ -387,21 +392,22 @@ TEST_F(RealWindowTest, TheTechniciansJob)
     ASSERT_NO_FATAL_FAILURE(start());
     dialogs->expected = {};
     dialogs->inputs.push_back(number);
-    ASSERT_NO_FATAL_FAILURE(choose(2, {form->controls().chakanbianhao}));
-    ASSERT_TRUE(waitFor([this, number] { return form->controls().peifangbianhao->text().trimmed() == number; }));
+    ASSERT_NO_FATAL_FAILURE(choose(2, {form->menus().chakanbianhao()}));
+    ASSERT_TRUE(waitFor([this, number] { return form->sheet().peifangbianhao()->text().trimmed() == number; }));
     for (int row = 0; row < 4; ++row)
-        EXPECT_EQ(form->controls().shuliang[std::size_t(row)]->text(), amounts[std::size_t(row)]) << row;
-    EXPECT_EQ(form->controls().mingcheng[0]->text().trimmed(), QString::fromUtf8(materials[0]));
+        EXPECT_EQ(form->sheet().shuliang()[std::size_t(row)]->text(), amounts[std::size_t(row)]) << row;
+    EXPECT_EQ(form->sheet().mingcheng()[0]->text().trimmed(), QString::fromUtf8(materials[0]));
 
     // The formula report, printed to PDF from the report window's toolbar.
-    ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().dayin}));
-    ASSERT_TRUE(waitFor([this] { return form->reportWindow() && form->reportWindow()->isVisible(); }));
-    auto* report = qobject_cast<wek_dayin*>(form->reportWindow());
+    ASSERT_NO_FATAL_FAILURE(choose(0, {form->menus().dayin()}));
+    ASSERT_TRUE(
+        waitFor([this] { return form->reports().reportWindow() && form->reports().reportWindow()->isVisible(); }));
+    auto* report = qobject_cast<wek_dayin*>(form->reports().reportWindow());
     ASSERT_NE(report, nullptr);
     // It opens where the main window's menu captions stay in sight.
     ASSERT_TRUE(waitFor([report] { return report->windowHandle() && report->windowHandle()->isExposed() &&
                                           frameOf(report->winId()) != report->winId(); }));
-    for (const VbLabel* l : form->controls().Lab_caidan)
+    for (const VbLabel* l : form->sheetMouse().Lab_caidan())
         EXPECT_FALSE(report->frameGeometry().intersects(QRect(l->mapToGlobal(QPoint()), l->size())))
             << l->text().toStdString() << " under the report window at " << report->frameGeometry().x() << ","
             << report->frameGeometry().y();
@@ -441,13 +447,13 @@ TEST_F(RealWindowTest, TheWindowStaysThroughTheRecordCycle)
     dialogs->expected = {QStringLiteral("确实要_添加_吗?"), QStringLiteral("确实要_保存_吗?"),
                          QStringLiteral("确实要_取消_吗?")};
     for (int i = 0; i < 25; ++i) {
-        ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().wek_tianjia}));
+        ASSERT_NO_FATAL_FAILURE(choose(0, {form->menus().wek_tianjia()}));
         ASSERT_TRUE(waitFor([this] { return editing(); })) << i;
-        ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().baocun}));
+        ASSERT_NO_FATAL_FAILURE(choose(0, {form->menus().baocun()}));
         ASSERT_TRUE(waitFor([this] { return !editing(); })) << i;
-        ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().wek_tianjia}));
+        ASSERT_NO_FATAL_FAILURE(choose(0, {form->menus().wek_tianjia()}));
         ASSERT_TRUE(waitFor([this] { return editing(); })) << i;
-        ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().quxiao}));
+        ASSERT_NO_FATAL_FAILURE(choose(0, {form->menus().quxiao()}));
         ASSERT_TRUE(waitFor([this] { return !editing(); })) << i;
         ASSERT_EQ(form->winId(), id) << i;
         ASSERT_TRUE(form->isMaximized()) << i;
@@ -463,7 +469,7 @@ TEST_F(RealWindowTest, TheWindowStaysThroughTheRecordCycle)
 TEST_F(RealWindowTest, ThePasswordIsSetChangedAndRemovedFromTheMenu)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    Form3* d = form->form3();
+    Form3* d = form->passwords().form3();
     const auto enter = [&](const char* text) {
         ASSERT_TRUE(waitFor([d] { return d->isVisible() && d->windowHandle() && d->windowHandle()->isExposed(); }));
         const QString before = d->Label1->text();
@@ -475,7 +481,7 @@ TEST_F(RealWindowTest, ThePasswordIsSetChangedAndRemovedFromTheMenu)
         ASSERT_TRUE(waitFor([d, before] { return !d->isVisible() || d->Label1->text() != before || d->Text1->text().isEmpty(); }));
     };
     dialogs->expected = {QStringLiteral("密码修改成功!"), QStringLiteral("取消密码成功!")};
-    ASSERT_NO_FATAL_FAILURE(choose(4, {form->controls().gongju1[0]}));
+    ASSERT_NO_FATAL_FAILURE(choose(4, {form->menus().gongju1()[0]}));
     ASSERT_NO_FATAL_FAILURE(enter("abc"));
     ASSERT_NO_FATAL_FAILURE(enter("abc"));
     ASSERT_TRUE(waitFor([d] { return !d->isVisible(); }));
@@ -483,7 +489,7 @@ TEST_F(RealWindowTest, ThePasswordIsSetChangedAndRemovedFromTheMenu)
     EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("密码修改成功!"));
 
     ASSERT_TRUE(waitFor([this] { return form->isEnabled(); }));
-    ASSERT_NO_FATAL_FAILURE(choose(4, {form->controls().gongju1[0]}));
+    ASSERT_NO_FATAL_FAILURE(choose(4, {form->menus().gongju1()[0]}));
     ASSERT_NO_FATAL_FAILURE(enter("abc"));
     ASSERT_NO_FATAL_FAILURE(enter("xyz"));
     ASSERT_NO_FATAL_FAILURE(enter("xyz"));
@@ -491,7 +497,7 @@ TEST_F(RealWindowTest, ThePasswordIsSetChangedAndRemovedFromTheMenu)
     EXPECT_EQ(setting("启动密码"), QStringLiteral("xyz"));
 
     ASSERT_TRUE(waitFor([this] { return form->isEnabled(); }));
-    ASSERT_NO_FATAL_FAILURE(choose(4, {form->controls().gongju1[0]}));
+    ASSERT_NO_FATAL_FAILURE(choose(4, {form->menus().gongju1()[0]}));
     ASSERT_NO_FATAL_FAILURE(enter("xyz"));
     ASSERT_NO_FATAL_FAILURE(enter(""));
     ASSERT_NO_FATAL_FAILURE(enter(""));
@@ -586,53 +592,59 @@ TEST_F(RealWindowTest, TheResultLinesOfALongSearchShowThePriceAndTheTitleIsRed)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     dialogs->expected = {QStringLiteral("确实要_修改_吗?")};
-    ASSERT_NO_FATAL_FAILURE(choose(1, {form->controls().bianji[3]}));
+    ASSERT_NO_FATAL_FAILURE(choose(1, {form->menus().bianji()[3]}));
     ASSERT_TRUE(waitFor([this] { return editing(); }));
     // The rows' numbers put in place (typing them is the first test's work).
-    auto& c = form->controls();
+    const Sheet& sheet = form->sheet();
+    const CalculationStrip& strip = form->calculation();
     const double rows[7][4] = {{46, 0, 0, 2000}, {11, 44, 0, 3300}, {0, 0, 60, 2600}, {0, 16, 0, 800},
                                {0, 0, 0, 300},   {12, 12, 12, 2400}, {20, 5, 0, 2300}};
     for (std::size_t i = 0; i < 10; ++i)
-        for (TextBox* t : {c.shuliang[i], c.n[i], c.p2o5[i], c.k2o[i], c.youjizhi[i], c.h2o[i], c.lvlizi[i],
-                           c.qitayangfen[i], c.jiage[i]})
-            t->setText(i < 7 && t == c.n[i] ? QString::number(rows[i][0])
-                       : i < 7 && t == c.p2o5[i] ? QString::number(rows[i][1])
-                       : i < 7 && t == c.k2o[i] ? QString::number(rows[i][2])
-                       : i < 7 && t == c.jiage[i] ? QString::number(rows[i][3])
+        for (TextBox* t : {sheet.shuliang()[i], sheet.n()[i], sheet.p2o5()[i], sheet.k2o()[i], sheet.youjizhi()[i],
+                           sheet.h2o()[i], sheet.lvlizi()[i], sheet.qitayangfen()[i], sheet.jiage()[i]})
+            t->setText(i < 7 && t == sheet.n()[i] ? QString::number(rows[i][0])
+                       : i < 7 && t == sheet.p2o5()[i] ? QString::number(rows[i][1])
+                       : i < 7 && t == sheet.k2o()[i] ? QString::number(rows[i][2])
+                       : i < 7 && t == sheet.jiage()[i] ? QString::number(rows[i][3])
                                                   : QStringLiteral("0"));
-    for (TextBox* t : {c.shejin, c.shejip2o5, c.shejik2o}) t->setText(QStringLiteral("15"));
+    for (TextBox* t : {sheet.shejin(), sheet.shejip2o5(), sheet.shejik2o()}) t->setText(QStringLiteral("15"));
     for (std::size_t i = 0; i < 7; ++i) {
-        if (c.Check1[i]->value() != 1) {
-            ASSERT_NO_FATAL_FAILURE(click(c.Check1[i]));
+        if (sheet.Check1()[i]->value() != 1) {
+            ASSERT_NO_FATAL_FAILURE(click(sheet.Check1()[i]));
         }
-        ASSERT_TRUE(waitFor([&c, i] { return c.Check1[i]->value() == 1; })) << i;
+        ASSERT_TRUE(waitFor([&sheet, i] { return sheet.Check1()[i]->value() == 1; })) << i;
     }
-    if (c.Check2->value() != 1) {
-        ASSERT_NO_FATAL_FAILURE(click(c.Check2));
+    if (strip.Check2()->value() != 1) {
+        ASSERT_NO_FATAL_FAILURE(click(strip.Check2()));
     }
-    if (c.Check3->value() != 0) {
-        ASSERT_NO_FATAL_FAILURE(click(c.Check3));
+    if (strip.Check3()->value() != 0) {
+        ASSERT_NO_FATAL_FAILURE(click(strip.Check3()));
     }
-    ASSERT_TRUE(waitFor([&c] { return c.Check2->value() == 1 && c.Check3->value() == 0; }));
-    ASSERT_NO_FATAL_FAILURE(click(c.Combo2));
-    ASSERT_TRUE(waitFor([&c] { return c.Combo2->view()->isVisible(); }));
+    ASSERT_TRUE(waitFor([&strip] { return strip.Check2()->value() == 1 && strip.Check3()->value() == 0; }));
+    ASSERT_NO_FATAL_FAILURE(click(strip.Combo2()));
+    ASSERT_TRUE(waitFor([&strip] { return strip.Combo2()->view()->isVisible(); }));
     pressKey("End");
     pressKey("Return");
-    ASSERT_TRUE(waitFor([&c] { return c.Combo2->currentText() == QStringLiteral("5") && !c.Combo2->view()->isVisible(); }));
-    ASSERT_TRUE(waitFor([&c] { return c.Command2->isEnabled(); }));
-    ASSERT_NO_FATAL_FAILURE(click(c.Command2));
-    ASSERT_TRUE(waitFor([this, &c] { return !form->calculationBusy() && c.wucha[2]->text().contains(QStringLiteral("价格:")); },
-                        120000));
+    ASSERT_TRUE(waitFor([&strip] {
+        return strip.Combo2()->currentText() == QStringLiteral("5") && !strip.Combo2()->view()->isVisible();
+    }));
+    ASSERT_TRUE(waitFor([&strip] { return strip.Command2()->isEnabled(); }));
+    ASSERT_NO_FATAL_FAILURE(click(strip.Command2()));
+    ASSERT_TRUE(waitFor(
+        [this, &strip] {
+            return !strip.calculationBusy() && strip.wucha()[2]->text().contains(QStringLiteral("价格:"));
+        },
+        120000));
     QTest::qWait(500);
 
     EXPECT_TRUE(testing::everyTextFits(form.get(), QStringLiteral("the main window after the search")));
     for (std::size_t j = 0; j < 3; ++j) {
-        const VbLabel* line = c.wucha[j];
+        const VbLabel* line = strip.wucha()[j];
         const QString text = line->text();
         const qsizetype price = text.lastIndexOf(QStringLiteral("价格:")) + 3;
         ASSERT_GT(price, 2) << text.toStdString();
         ASSERT_LT(price, text.size()) << "no number after 价格: " << text.toStdString();
-        const QImage picture = onScreen(c.wucha[j]);
+        const QImage picture = onScreen(strip.wucha()[j]);
         keepPicture(picture, QStringLiteral("real_window_result_line_%1").arg(j));
         const QRect where = placeOfTheEnd(line, price);
         SCOPED_TRACE(text.toStdString());
@@ -641,10 +653,11 @@ TEST_F(RealWindowTest, TheResultLinesOfALongSearchShowThePriceAndTheTitleIsRed)
     }
 
     // The title's characters, where the label centres them, are red.
-    const QImage title = onScreen(c.Label1[0]);
+    const QImage title = onScreen(sheet.Label1()[0]);
     keepPicture(title, QStringLiteral("real_window_title"));
-    const QRect characters = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
-                                                 QFontMetrics(c.Label1[0]->font()).size(0, c.Label1[0]->text()), title.rect());
+    const QRect characters =
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                            QFontMetrics(sheet.Label1()[0]->font()).size(0, sheet.Label1()[0]->text()), title.rect());
     EXPECT_GT(pixelsNear(title, characters, QColor(255, 0, 0), 100), 200) << "the title is not red";
     EXPECT_EQ(pixelsNear(title, characters, QColor(0, 0, 0), 150), 0) << "the title has black in it";
 }
@@ -654,8 +667,8 @@ TEST_F(RealWindowTest, TheResultLinesOfALongSearchShowThePriceAndTheTitleIsRed)
 TEST_F(RealWindowTest, TheQuickNamesEditorShowsItsNamesWhole)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(choose(4, {form->controls().gongju1[2]}));
-    Form2* editor = form->form2();
+    ASSERT_NO_FATAL_FAILURE(choose(4, {form->menus().gongju1()[2]}));
+    Form2* editor = form->settings().form2();
     ASSERT_TRUE(waitFor([editor] { return editor->isVisible() && editor->windowHandle() && editor->windowHandle()->isExposed(); }));
     QTest::qWait(300);
     EXPECT_TRUE(testing::everyTextFits(editor, QStringLiteral("the quick-names editor")));
@@ -688,8 +701,8 @@ TEST_F(RealWindowTest, TheQuickNamesEditorShowsItsNamesWhole)
 TEST_F(RealWindowTest, AFixedDialogMinimisedByTheWindowManagerComesBack)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(choose(4, {form->controls().gongju1[1]}));
-    QPointer<form4> editor = form->companyNameEditor();
+    ASSERT_NO_FATAL_FAILURE(choose(4, {form->menus().gongju1()[1]}));
+    QPointer<form4> editor = form->settings().companyNameEditor();
     ASSERT_NE(editor, nullptr);
     const auto shown = [](QWidget* w) { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); };
     // Shown and framed by the window manager.
@@ -773,7 +786,7 @@ TEST_F(RealWindowTest, AProgramStartedFromTheHelpMenuComesToTheFront)
     for (const auto& c : cases) {
         const QString title = QString::fromLatin1(c.title);
         dialogs->expected = {};
-        ASSERT_NO_FATAL_FAILURE(choose(5, {form->controls().bangzhu1[std::size_t(c.item)]})) << c.title;
+        ASSERT_NO_FATAL_FAILURE(choose(5, {form->menus().bangzhu1()[std::size_t(c.item)]})) << c.title;
         WId started = 0;
         EXPECT_TRUE(waitFor([&] { return (started = windowTitled(title)) != 0; })) << c.title << " did not start";
         EXPECT_TRUE(waitFor([&] { return started && activeWindow() == started && stacking().back() == started; }))
@@ -933,38 +946,38 @@ TEST_P(RealWindowNoDatabaseTest, AddIsRefusedUntilANewDatabaseTakesTheRecord)
     ASSERT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join('|').toStdString();
     EXPECT_TRUE(dialogs->lastMessage().contains(QDir::toNativeSeparators(current)))
         << dialogs->lastMessage().toStdString();
-    ASSERT_TRUE(waitFor([this] { return form->controls().Data1->caption() == counterError(); }))
-        << "the counter reads " << form->controls().Data1->caption().toStdString();
-    EXPECT_EQ(form->controls().Data1->recordset(), nullptr);
+    ASSERT_TRUE(waitFor([this] { return form->databaseMenus().Data1()->caption() == counterError(); }))
+        << "the counter reads " << form->databaseMenus().Data1()->caption().toStdString();
+    EXPECT_EQ(form->databaseMenus().Data1()->recordset(), nullptr);
 
-    ASSERT_NO_FATAL_FAILURE(expectRefused(0, {form->controls().wek_tianjia}, QStringLiteral("添加")));
-    ASSERT_NO_FATAL_FAILURE(expectRefused(1, {form->controls().bianji[0]}, QStringLiteral("添加")));
-    EXPECT_EQ(form->controls().Data1->caption(), counterError());
+    ASSERT_NO_FATAL_FAILURE(expectRefused(0, {form->menus().wek_tianjia()}, QStringLiteral("添加")));
+    ASSERT_NO_FATAL_FAILURE(expectRefused(1, {form->menus().bianji()[0]}, QStringLiteral("添加")));
+    EXPECT_EQ(form->databaseMenus().Data1()->caption(), counterError());
     expectFixedDatabasesUnchanged();
 
     dialogs->expected = {QStringLiteral("确实_新建数据库_吗?")};
     const int inputsBefore = dialogs->count(ScriptedDialogs::Asked::Input);
-    ASSERT_NO_FATAL_FAILURE(choose(4, {form->controls().shujuku, form->controls().shujuku1[0]}));
-    ASSERT_TRUE(waitFor([this] { return form->controls().Data1->recordset() != nullptr && form->isEnabled(); }))
+    ASSERT_NO_FATAL_FAILURE(choose(4, {form->menus().shujuku(), form->databaseMenus().shujuku1()[0]}));
+    ASSERT_TRUE(waitFor([this] { return form->databaseMenus().Data1()->recordset() != nullptr && form->isEnabled(); }))
         << dialogs->messages().join('|').toStdString();
     EXPECT_EQ(dialogs->count(ScriptedDialogs::Asked::Input), inputsBefore);
     const QString made = setting(kSettingsDatabaseName);
     const QString madePath = formulaDatabasePath(dir.path(), made);
     ASSERT_FALSE(made.isEmpty());
     EXPECT_NE(madePath, current);
-    EXPECT_EQ(form->controls().Data1->databaseName(), madePath);
-    ASSERT_TRUE(waitFor([this] { return form->controls().Data1->caption() != counterError(); }));
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), madePath);
+    ASSERT_TRUE(waitFor([this] { return form->databaseMenus().Data1()->caption() != counterError(); }));
     // A copy of the template: its records and no more.
     const int rows = fixedBefore.front().rows;
     EXPECT_EQ(formulaCount(madePath), rows);
 
     dialogs->expected = {QStringLiteral("确实要_添加_吗?")};
-    ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().wek_tianjia}));
+    ASSERT_NO_FATAL_FAILURE(choose(0, {form->menus().wek_tianjia()}));
     ASSERT_TRUE(waitFor([this] { return editing(); }));
     const QString product = QStringLiteral("15-15-15");
-    ASSERT_NO_FATAL_FAILURE(typeInto(form->controls().fuhefeimingcheng, product));
+    ASSERT_NO_FATAL_FAILURE(typeInto(form->sheet().fuhefeimingcheng(), product));
     dialogs->expected = {QStringLiteral("确实要_保存_吗?")};
-    ASSERT_NO_FATAL_FAILURE(choose(0, {form->controls().baocun}));
+    ASSERT_NO_FATAL_FAILURE(choose(0, {form->menus().baocun()}));
     ASSERT_TRUE(waitFor([this] { return !editing(); })) << dialogs->messages().join('|').toStdString();
 
     EXPECT_EQ(formulaCount(madePath), rows + 1);

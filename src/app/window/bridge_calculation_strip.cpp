@@ -32,15 +32,8 @@ void Form1::aliasCalculationStrip()
     Command1_jisuan = c.Command1_jisuan();
 }
 
-// The strip installs itself as it is made.
-void Form1::installCalculation() {}
 void Form1::jisuanpeifang_Click() { calculation_->jisuanpeifang_Click(); }
 void Form1::quzheng_Click(int index) { calculation_->quzheng_Click(index); }
-bool Form1::calculationBusy() const { return calculation_->calculationBusy(); }
-void Form1::Check5_Click() { calculation_->Check5_Click(); }
-void Form1::Label5_Click(int index) { calculation_->Label5_Click(index); }
-void Form1::Command4_Click() { calculation_->Command4_Click(); }
 void Form1::toggleDeviations() { calculation_->toggleDeviations(); }
-void Form1::showResultLines(const std::array<QString, 3>& lines) { calculation_->showResultLines(lines); }
 
 }  // namespace talvenor

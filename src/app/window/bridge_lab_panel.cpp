@@ -26,6 +26,5 @@ void Form1::aliasLabPanel()
 }
 
 void Form1::shejihanliang_Click() { labPanel_->shejihanliang_Click(); }
-void Form1::Frame1_Command1_Click(int index) { labPanel_->Frame1_Command1_Click(index); }
 
 }  // namespace talvenor

@@ -119,8 +119,6 @@ BusyDoors Form1::busyDoors()
             }};
 }
 
-std::array<VbList*, 10> Form1::pickLists() const { return pickLists_->lists(); }
-
 void Form1::Label1_DblClick(int index)
 {
     if (index == 13)

@@ -221,8 +221,7 @@ public:
     const MainWindowLayout& layout() const { return layout_; }
     Sheet& sheet() { return *sheet_; }
     const Sheet& sheet() const { return *sheet_; }
-    // The pick lists' part (pickLists() still gives the ten lists).
-    PickLists& pickListsPart() { return *pickLists_; }
+    PickLists& pickLists() { return *pickLists_; }
     SettingsEditors& settings() { return *settings_; }
     SheetFormat& sheetFormat() { return *sheetFormat_; }
     talvenor::LiveSheet& liveSheet() { return *liveSheet_; }
@@ -264,8 +263,6 @@ public:
     // The box of a sheet field ("shuliang", 3) or a panel box ("Frame1_shin"); nullptr if none.
     TextBox* box(const QString& field, int index = -1) const;
     VbLabel* overlay(const QString& field, int index = -1) const;
-    // The ten pick lists in the hide-all order.
-    std::array<VbList*, 10> pickLists() const;
     // The program's folder (where the executable lies); tests may point it elsewhere.
     QString programDir() const { return state_.programDir; }
     void setProgramDir(const QString& dir) { state_.programDir = dir; }
@@ -387,19 +384,11 @@ public:
     struct UndoState;                  // the history of the edit
 
     // ------------------------------------------------------------------ calculation
-    // The calculation strip's handlers (calculation()'s), for their old callers. The strip
-    // installs itself as it is made: installCalculation does nothing.
-    void installCalculation();
+    // The calculation strip's handlers (calculation()'s), for their old callers.
     void jisuanpeifang_Click();   // 计算 > 计算配方: calculate the formula
     void quzheng_Click(int index);   // 计算 > 取整: the rounding unit of all (0) or one item
-    void Check5_Click();
     // Double-click on the reviewer's caption: the deviation lines shown or hidden.
     void toggleDeviations();
-    // Shows the run's three result lines in wucha(0..2), each whole in its label: at the
-    // labels' size, or smaller when a line needs more room.
-    void showResultLines(const std::array<QString, 3>& lines);
-    // True while a run is busy: then nothing but the stop button and Esc acts.
-    bool calculationBusy() const;
 
     // ------------------------------------------------------------------ settings, keys, pick lists, keypad
     // The settings record's holder, loaded hidden at its first reference; every read and
@@ -433,9 +422,8 @@ public:
     void listri_Click();
 
     // On-screen keypad: a click in a keypad field ("youjizhi", 3) opens the first list at
-    // it; Command4 opens it for Combo1; the two lists' picks write the target ziduandaima.
+    // it; the two lists' picks write the target ziduandaima.
     void keypadField_Click(const QString& field, int index = -1);
-    void Command4_Click();
     void listdiyiweishu_Click();   // keypad pick of the first digit
     void listqitaweishu_Click();   // keypad pick of the other digits
 
@@ -603,8 +591,6 @@ public:
     void fillDesignContents();
     // 工具 > 进入/关闭配方化验校正: opens or closes the lab-result correction panel Frame1.
     void shejihanliang_Click();
-    // The panel's label-buttons 计算, 使用含量, 使用升损, 关闭.
-    void Frame1_Command1_Click(int index);
 
     // ------------------------------------------------------------------ menu bar, label mouse, layout
     // The menu that caption `index` opens.
@@ -624,7 +610,6 @@ private:
     const std::function<void(QMenu*, const QPoint&)>& popupMenuInUse() const;
 public:
     void Label1_Click(int index);
-    void Label5_Click(int index);
     // The layout tick: re-places the sheet and the picture when the client size changed.
     void Timer2_Timer();
 private:

@@ -73,7 +73,7 @@ void Lifecycle::Form_Load()
     window_.sheetMouse().start();
     live.startMirror();
     sheet.connectKeyRules();
-    window_.pickListsPart().connectLists();
+    window_.pickLists().connectLists();
     window_.settings().loadAtStartUp();
     // Last step of the load: every display label takes its box's text and place.
     live.placeOverlayLabels();
@@ -124,7 +124,7 @@ void Lifecycle::shown()
 
 void Lifecycle::tuichu_Click()
 {
-    window_.pickListsPart().Form_Click();
+    window_.pickLists().Form_Click();
     if (dialogs().message(QStringLiteral("确实要_退出_吗?"), MsgButtons::YesNo) != MsgResult::No)
         window_.close();
 }

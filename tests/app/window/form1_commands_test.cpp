@@ -278,7 +278,7 @@ protected:
         if (GetParam().edit) {
             ASSERT_NO_FATAL_FAILURE(enterEditState());
         }
-        form->Timer1_Timer();   // the menus as the refresh leaves them
+        form->liveSheet().Timer1_Timer();   // the menus as the refresh leaves them
     }
 };
 
@@ -392,7 +392,7 @@ TEST_F(CommandFixture, TheMenusShowTheItemsOfTheTable)
         if (edit) {
             ASSERT_NO_FATAL_FAILURE(enterEditState());
         }
-        form->Timer1_Timer();
+        form->liveSheet().Timer1_Timer();
         const char* state = edit ? "edit: " : "browse: ";
         std::set<QString> opened, shown;
         std::function<void(QMenu*, const QString&)> walk = [&](QMenu* menu, const QString& path) {
@@ -431,7 +431,7 @@ TEST_F(Form1Fixture, ThePasswordMenuItemSetsChangesAndRemovesThePassword)
     QAction* item = reach(*form, {u8("工具(&G)"), u8("修改密码(&M)")});
     ASSERT_NE(item, nullptr);
     const auto type = [&](const char* text) {
-        Form3* d = form->form3();
+        Form3* d = form->passwords().form3();
         EXPECT_TRUE(d->isVisible());
         d->Text1->clear();
         QTest::keyClicks(d->Text1, QString::fromLatin1(text));
@@ -459,7 +459,7 @@ TEST_F(Form1Fixture, ThePasswordMenuItemSetsChangesAndRemovesThePassword)
     type("");
     EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("取消密码成功!"));
     EXPECT_EQ(password(), QString());
-    EXPECT_FALSE(form->form3()->isVisible());
+    EXPECT_FALSE(form->passwords().form3()->isVisible());
     EXPECT_TRUE(form->isEnabled());
 }
 

@@ -57,7 +57,7 @@ TEST_F(DialogFramesTest, TheToolsMenusDialogsAreFixedAndComeBackWhenMinimised)
     };
     for (const auto& c : cases) {
         const QString title = QString::fromUtf8(c.title);
-        form->controls().gongju1[std::size_t(c.item)]->trigger();
+        form->menus().gongju1()[std::size_t(c.item)]->trigger();
         QWidget* dialog = shownWindow(title);
         expectFixedAndNeverMinimised(dialog, form.get(), title);
         if (dialog) dialog->close();
@@ -68,11 +68,12 @@ TEST_F(DialogFramesTest, TheToolsMenusDialogsAreFixedAndComeBackWhenMinimised)
 TEST_F(DialogFramesTest, TheStartUpDialogIsFixedAndComesBackWhenMinimised)
 {
     auto started = std::make_unique<Form1>();
-    started->setProgramDir(dir.path());
+    started->state().programDir = dir.path();
     started->run();
-    ASSERT_TRUE(started->form3()->isVisible());
-    expectFixedAndNeverMinimised(started->form3(), started.get(), started->form3()->windowTitle());
-    EXPECT_EQ(started->form3()->windowTitle(), QStringLiteral("Talvenor计算-初始化"));
+    ASSERT_TRUE(started->passwords().form3()->isVisible());
+    expectFixedAndNeverMinimised(started->passwords().form3(), started.get(),
+                                 started->passwords().form3()->windowTitle());
+    EXPECT_EQ(started->passwords().form3()->windowTitle(), QStringLiteral("Talvenor计算-初始化"));
 }
 
 }  // namespace

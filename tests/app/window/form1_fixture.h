@@ -61,13 +61,13 @@ protected:
             }
         }
         form = std::make_unique<Form1>();
-        form->setProgramDir(dir.path());
-        form->startUp();
+        form->state().programDir = dir.path();
+        form->lifecycle().Form_Load();
         // The window as a screen wider than 8000 pixels places it, whatever the size of
         // the test machine's screen.
-        form->sizeToScreen(8001, QRect());
+        form->lifecycle().sizeToScreen(8001, QRect());
         if (runStartUpStep)
-            form->chengxukaishi();
+            form->lifecycle().chengxukaishi();
     }
     void TearDown() override { form.reset(); }
 
@@ -75,20 +75,20 @@ protected:
     // menus, then the current database.
     bool reopenCurrentDatabase()
     {
-        form->shujukucaidan();
-        return form->openCurrentDatabase();
+        form->databaseMenus().shujukucaidan();
+        return form->databaseMenus().openCurrentDatabase();
     }
-    Recordset& rs() { return *form->controls().Data1->recordset(); }
+    Recordset& rs() { return *form->databaseMenus().Data1()->recordset(); }
     // A column of the settings record, and the current database's name that it holds.
-    QString setting(const char* column) { return form->form2()->setting(QString::fromUtf8(column)); }
+    QString setting(const char* column) { return form->settings().form2()->setting(QString::fromUtf8(column)); }
     QString currentDatabase() { return setting(kSettingsDatabaseName); }
     // Edit state: the data control is off while a record is being edited.
-    bool editing() { return !form->controls().Data1->isEnabled(); }
+    bool editing() { return !form->databaseMenus().Data1()->isEnabled(); }
     // The item of the copy-to menu that stands for the database file `name`, -1 for none.
     int copyItem(const QString& name)
     {
-        for (std::size_t i = 0; i < form->controls().fuzhidao1.size(); ++i)
-            if (form->controls().fuzhidao1[i]->data().toString() == name)
+        for (std::size_t i = 0; i < form->databaseMenus().fuzhidao1().size(); ++i)
+            if (form->databaseMenus().fuzhidao1()[i]->data().toString() == name)
                 return int(i);
         return -1;
     }
@@ -107,7 +107,7 @@ protected:
     {
         Form1Fixture::SetUp();
         if (HasFatalFailure()) return;
-        form->nengfoubianji(true);
+        form->sheet().nengfoubianji(true);
         form->show();
     }
 };

@@ -13,7 +13,8 @@ using testing::Form1Fixture;
 TEST_F(Form1Fixture, LabPanelBoxesAreMadeInThePanelAndTabAsTheyAreRead)
 {
     std::vector<std::pair<QString, TextBox*>> named;
-#define TALVENOR_FIND_PANEL_BOX(name) named.emplace_back(QStringLiteral(#name), form->box(QStringLiteral(#name)));
+#define TALVENOR_FIND_PANEL_BOX(name) \
+    named.emplace_back(QStringLiteral(#name), form->sheet().box(QStringLiteral(#name)));
     TALVENOR_PANEL_BOXES(TALVENOR_FIND_PANEL_BOX)
 #undef TALVENOR_FIND_PANEL_BOX
     ASSERT_NE(named.front().second, nullptr);

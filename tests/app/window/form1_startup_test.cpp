@@ -14,6 +14,7 @@
 #include "platform/window/ui_tooltip.h"
 #include "record/window/form2.h"
 #include "record/settings_columns.h"
+#include "record/window/sheet_binder.h"
 #include "report/window/form_wek_dayin.h"
 
 #include <QAction>
@@ -43,77 +44,77 @@ protected:
     }
     void writeSetting(const char* column, const QString& value)
     {
-        ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(column), value));
+        ASSERT_TRUE(form->settings().form2()->writeSetting(QString::fromUtf8(column), value));
     }
     QStringList disabledDatabases()
     {
         QStringList out;
-        for (std::size_t i = 2; i < form->controls().shujuku1.size(); ++i)
-            if (!form->controls().shujuku1[i]->isEnabled())
-                out << form->controls().shujuku1[i]->data().toString();
+        for (std::size_t i = 2; i < form->databaseMenus().shujuku1().size(); ++i)
+            if (!form->databaseMenus().shujuku1()[i]->isEnabled())
+                out << form->databaseMenus().shujuku1()[i]->data().toString();
         return out;
     }
-    QString lastDatabase() { return form->controls().shujuku1.back()->data().toString(); }
+    QString lastDatabase() { return form->databaseMenus().shujuku1().back()->data().toString(); }
 };
 
 TEST_F(StartUpTest, TheFirstPassOpensTheCurrentDatabaseWithTheCompanyAndTheCounter)
 {
     // The load leaves the initial database bound, the loading caption and the start flag.
-    EXPECT_EQ(form->controls().Data1->databaseName(), form->initialDatabasePath());
-    EXPECT_EQ(form->controls().Data1->caption(), kLoading);
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), form->lifecycle().initialDatabasePath());
+    EXPECT_EQ(form->databaseMenus().Data1()->caption(), kLoading);
     EXPECT_EQ(form->state().qidongbiaozhi, StartFlag::Pending);
     EXPECT_EQ(form->windowTitle(), titleWithVersion(kProgramVersion));
     EXPECT_EQ(form->state().Tag, QStringLiteral("Windows XP"));
     EXPECT_EQ(form->state().options.quzhengshu, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
-    EXPECT_EQ(form->controls().Combo2->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(form->calculation().Combo2()->currentText(), QStringLiteral("2"));
 
-    form->Timer1_Timer();
-    EXPECT_EQ(form->controls().Data1->databaseName(), form->databasePath(kShippedDatabase));
+    form->liveSheet().Timer1_Timer();
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), form->databaseMenus().databasePath(kShippedDatabase));
     EXPECT_TRUE(form->state().qidongbiaozhi == StartFlag::Idle);
-    EXPECT_EQ(form->controls().Label1[0]->text(), setting(kSettingsCompanyName));
-    EXPECT_FALSE(form->controls().Label1[0]->text().isEmpty());
+    EXPECT_EQ(form->sheet().Label1()[0]->text(), setting(kSettingsCompanyName));
+    EXPECT_FALSE(form->sheet().Label1()[0]->text().isEmpty());
     EXPECT_EQ(disabledDatabases(), QStringList{kShippedDatabase});
     // The shipped formulas in date order, the last one current and counted by the refresh.
-    const Recordset* rs = form->controls().Data1->recordset();
+    const Recordset* rs = form->databaseMenus().Data1()->recordset();
     ASSERT_NE(rs, nullptr);
     EXPECT_EQ(rs->recordCount(), 3);
-    EXPECT_EQ(form->controls().Data1->caption(), recordCounterText(2, 3));
-    EXPECT_EQ(form->sheetValue().fuhefeimingcheng, QStringLiteral("20-10-10"));
+    EXPECT_EQ(form->databaseMenus().Data1()->caption(), recordCounterText(2, 3));
+    EXPECT_EQ(form->binder().read().fuhefeimingcheng, QStringLiteral("20-10-10"));
     EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
 
     // Later passes leave the database, the title and the settings alone.
-    form->controls().Label1[0]->setText(QStringLiteral("别的标题"));
+    form->sheet().Label1()[0]->setText(QStringLiteral("别的标题"));
     writeSetting(kSettingsDatabaseName, QStringLiteral("99-无此库"));
-    form->Timer1_Timer();
-    EXPECT_EQ(form->controls().Label1[0]->text(), QStringLiteral("别的标题"));
-    EXPECT_EQ(form->controls().Data1->databaseName(), form->databasePath(kShippedDatabase));
+    form->liveSheet().Timer1_Timer();
+    EXPECT_EQ(form->sheet().Label1()[0]->text(), QStringLiteral("别的标题"));
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), form->databaseMenus().databasePath(kShippedDatabase));
     EXPECT_EQ(setting(kSettingsDatabaseName), QStringLiteral("99-无此库"));
 }
 
 TEST_F(StartUpTest, TheStepWritesItsOwnCounterBeforeTheRefreshCentresIt)
 {
-    form->chengxukaishi();
-    EXPECT_EQ(form->controls().Data1->caption(), QStringLiteral("    记录: 2/3"));
+    form->lifecycle().chengxukaishi();
+    EXPECT_EQ(form->databaseMenus().Data1()->caption(), QStringLiteral("    记录: 2/3"));
 }
 
 TEST_F(StartUpTest, ACompanyNameWithoutAValueKeepsTheTitle)
 {
-    Database::open(form->form2()->settingsPath())
+    Database::open(form->settings().form2()->settingsPath())
         ->execute(QStringLiteral("UPDATE \"配方表各项名称\" SET \"企业名称\" = NULL"));
-    form->form2Unloaded(form->form2());
-    form->controls().Label1[0]->setText(QStringLiteral("原标题"));
-    form->Timer1_Timer();
-    EXPECT_EQ(form->controls().Label1[0]->text(), QStringLiteral("原标题"));
+    form->settings().form2Unloaded(form->settings().form2());
+    form->sheet().Label1()[0]->setText(QStringLiteral("原标题"));
+    form->liveSheet().Timer1_Timer();
+    EXPECT_EQ(form->sheet().Label1()[0]->text(), QStringLiteral("原标题"));
     EXPECT_TRUE(form->state().qidongbiaozhi == StartFlag::Idle);
 }
 
 TEST_F(StartUpTest, AMissingCurrentDatabaseGivesWayToTheLastOneWithoutAMessage)
 {
-    ASSERT_TRUE(makeFormulaDatabase(form->databasePath(kSecondDatabase)));
+    ASSERT_TRUE(makeFormulaDatabase(form->databaseMenus().databasePath(kSecondDatabase)));
     writeSetting(kSettingsDatabaseName, QStringLiteral("05-配方表(2020年01月01日)"));
-    form->Timer1_Timer();
+    form->liveSheet().Timer1_Timer();
     EXPECT_EQ(lastDatabase(), kSecondDatabase);
-    EXPECT_EQ(form->controls().Data1->databaseName(), form->databasePath(lastDatabase()));
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), form->databaseMenus().databasePath(lastDatabase()));
     EXPECT_EQ(setting(kSettingsDatabaseName), lastDatabase());
     EXPECT_EQ(disabledDatabases(), QStringList{lastDatabase()});
     EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
@@ -121,14 +122,14 @@ TEST_F(StartUpTest, AMissingCurrentDatabaseGivesWayToTheLastOneWithoutAMessage)
 
 TEST_F(StartUpTest, WithoutAnyDatabaseTheWaitStillEnds)
 {
-    ASSERT_TRUE(QFile::remove(form->databasePath(kShippedDatabase)));
-    form->Timer1_Timer();
+    ASSERT_TRUE(QFile::remove(form->databaseMenus().databasePath(kShippedDatabase)));
+    form->liveSheet().Timer1_Timer();
     // The failure is told once, the loading caption is gone (the dialog's wait ends) and
     // the step is over.
     EXPECT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();
-    EXPECT_NE(form->controls().Data1->caption(), kLoading);
+    EXPECT_NE(form->databaseMenus().Data1()->caption(), kLoading);
     EXPECT_TRUE(form->state().qidongbiaozhi == StartFlag::Idle);
-    EXPECT_FALSE(form->controls().Label1[0]->text().isEmpty());
+    EXPECT_FALSE(form->sheet().Label1()[0]->text().isEmpty());
 }
 
 TEST_F(StartUpTest, TheProgramWaitsInThePasswordDialogUntilTheCurrentDatabaseIsOpen)
@@ -136,28 +137,29 @@ TEST_F(StartUpTest, TheProgramWaitsInThePasswordDialogUntilTheCurrentDatabaseIsO
     // Without a password the window shows itself once the first pass has opened the
     // current database.
     auto plain = std::make_unique<Form1>();
-    plain->setProgramDir(dir.path());
+    plain->state().programDir = dir.path();
     plain->run();
     EXPECT_FALSE(plain->isVisible());
-    EXPECT_TRUE(plain->form3()->isVisible());
+    EXPECT_TRUE(plain->passwords().form3()->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return plain->isVisible(); }, 15000));
-    EXPECT_EQ(plain->controls().Data1->databaseName(), plain->databasePath(kShippedDatabase));
-    EXPECT_FALSE(plain->controls().Label1[0]->text().isEmpty());
-    EXPECT_FALSE(plain->form3()->isVisible());
+    EXPECT_EQ(plain->databaseMenus().Data1()->databaseName(), plain->databaseMenus().databasePath(kShippedDatabase));
+    EXPECT_FALSE(plain->sheet().Label1()[0]->text().isEmpty());
+    EXPECT_FALSE(plain->passwords().form3()->isVisible());
     plain.reset();
 
     // With one, it asks once the database is open; a wrong password ends the program.
     writeSetting(kSettingsPassword, QStringLiteral("Abc"));
     auto guarded = std::make_unique<Form1>();
-    guarded->setProgramDir(dir.path());
+    guarded->state().programDir = dir.path();
     int ended = 0;
-    guarded->form3()->endProgram = [&] { ++ended; };
+    guarded->passwords().form3()->endProgram = [&] { ++ended; };
     guarded->run();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return guarded->form3()->Text1->isVisible(); }, 15000));
-    EXPECT_EQ(guarded->controls().Data1->databaseName(), guarded->databasePath(kShippedDatabase));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guarded->passwords().form3()->Text1->isVisible(); }, 15000));
+    EXPECT_EQ(guarded->databaseMenus().Data1()->databaseName(),
+              guarded->databaseMenus().databasePath(kShippedDatabase));
     EXPECT_FALSE(guarded->isVisible());
-    guarded->form3()->Text1->setText(QStringLiteral("abc"));
-    guarded->form3()->cmdOK_Click();
+    guarded->passwords().form3()->Text1->setText(QStringLiteral("abc"));
+    guarded->passwords().form3()->cmdOK_Click();
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("密码错误!退出程序!"));
     EXPECT_FALSE(guarded->isVisible());
@@ -182,23 +184,23 @@ TEST_F(StartUpTest, APassDuringAMessageOfTheStepDoesNotStartTheStepAgain)
 {
     // The settings file turns unreadable after the load: the step's first reference to the
     // settings loads them anew and names the file in a message box, with the flag still set.
-    QFile settings(form->form2()->settingsPath());
+    QFile settings(form->settings().form2()->settingsPath());
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
     settings.write("no database");
     settings.close();
-    form->form2Unloaded(form->form2());
+    form->settings().form2Unloaded(form->settings().form2());
 
     auto scripted = std::make_shared<PassDuringMessages>();
     StartFlag flagInsideTheBox = StartFlag::Idle;
     StartFlag flagAfterTheInnerPass = StartFlag::Idle;
     scripted->duringMessage = [&] {
         flagInsideTheBox = form->state().qidongbiaozhi;
-        form->Timer1_Timer();
+        form->liveSheet().Timer1_Timer();
         flagAfterTheInnerPass = form->state().qidongbiaozhi;
     };
     const std::shared_ptr<Dialogs> previous = currentDialogs();
     setDialogs(scripted);
-    form->Timer1_Timer();
+    form->liveSheet().Timer1_Timer();
     setDialogs(previous);
 
     EXPECT_EQ(flagInsideTheBox, StartFlag::Pending);
@@ -206,29 +208,29 @@ TEST_F(StartUpTest, APassDuringAMessageOfTheStepDoesNotStartTheStepAgain)
     EXPECT_EQ(flagAfterTheInnerPass, StartFlag::Pending);
     EXPECT_TRUE(form->state().qidongbiaozhi == StartFlag::Idle);
     ASSERT_FALSE(scripted->asked.empty());
-    EXPECT_TRUE(scripted->asked.front().text.contains(form->form2()->settingsPath()))
+    EXPECT_TRUE(scripted->asked.front().text.contains(form->settings().form2()->settingsPath()))
         << scripted->asked.front().text.toStdString();
 }
 
 TEST_F(StartUpTest, TheWindowSizesItselfByTheScreenWidth)
 {
     const QRect roomy(0, 0, 9000, 3000);
-    form->sizeToScreen(8000, roomy);
+    form->lifecycle().sizeToScreen(8000, roomy);
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
-    form->sizeToScreen(8001, roomy);
+    form->lifecycle().sizeToScreen(8001, roomy);
     EXPECT_FALSE(form->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(form->pos(), QPoint(twipsToPx(1300), twipsToPx(400)));
     // Restored from either start, the window shows the whole sheet without scroll bars.
     for (int screenWidth : {8000, 8001}) {
         SCOPED_TRACE(screenWidth);
-        form->sizeToScreen(screenWidth, roomy);
+        form->lifecycle().sizeToScreen(screenWidth, roomy);
         form->showNormal();
         QCoreApplication::processEvents();
-        EXPECT_FALSE(form->controls().clientArea->horizontalScrollBar()->isVisible());
-        EXPECT_FALSE(form->controls().clientArea->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(form->layout().clientArea->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(form->layout().clientArea->verticalScrollBar()->isVisible());
     }
     // A screen lower than the sheet: maximised, never with the window beyond its edge.
-    form->sizeToScreen(8100, QRect(0, 0, 8100, 500));
+    form->lifecycle().sizeToScreen(8100, QRect(0, 0, 8100, 500));
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
     // Shown on a screen smaller than the sheet, the window stays on it and the sheet
     // scrolls to reach every control.
@@ -237,23 +239,23 @@ TEST_F(StartUpTest, TheWindowSizesItselfByTheScreenWidth)
     const QRect screen = form->screen()->availableGeometry();
     ASSERT_LT(screen.width(), twipsToPx(15900));
     EXPECT_TRUE(screen.contains(form->geometry())) << form->geometry().width() << " in " << screen.width();
-    EXPECT_TRUE(form->controls().clientArea->horizontalScrollBar()->isVisible());
-    EXPECT_GT(form->controls().clientArea->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(form->layout().clientArea->horizontalScrollBar()->isVisible());
+    EXPECT_GT(form->layout().clientArea->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(StartUpTest, ExitAsksFirstAndTheCloseBoxDoesNot)
 {
-    form->Timer1_Timer();
+    form->liveSheet().Timer1_Timer();
     form->show();
     dialogs->answers = {MsgResult::No};
-    form->controls().tuichu->trigger();
+    form->menus().tuichu()->trigger();
     ASSERT_EQ(dialogs->asked.size(), 1u);
     EXPECT_EQ(dialogs->asked[0].text, QStringLiteral("确实要_退出_吗?"));
     EXPECT_EQ(dialogs->asked[0].buttons, MsgButtons::YesNo);
     EXPECT_TRUE(form->isVisible());
 
     dialogs->answers = {MsgResult::Yes};
-    form->controls().tuichu->trigger();
+    form->menus().tuichu()->trigger();
     EXPECT_FALSE(form->isVisible());
 
     form->show();
@@ -263,22 +265,22 @@ TEST_F(StartUpTest, ExitAsksFirstAndTheCloseBoxDoesNot)
 
     // In edit state neither is offered.
     form->show();
-    form->nengfoubianji(true);
-    EXPECT_FALSE(form->controls().tuichu->isEnabled());
+    form->sheet().nengfoubianji(true);
+    EXPECT_FALSE(form->menus().tuichu()->isEnabled());
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
 }
 
 TEST_F(StartUpTest, ClosingTheMainWindowClosesTheWindowsWithoutOwner)
 {
-    form->Timer1_Timer();
+    form->liveSheet().Timer1_Timer();
     form->show();
-    QPointer<QMainWindow> report = form->showReportWindow();
+    QPointer<QMainWindow> report = form->reports().showReportWindow();
     ASSERT_TRUE(report);
     ASSERT_TRUE(report->isVisible());
     // The combined query, opened from its menu item, and any other window without an owner.
-    form->zonghechaxun_Click();
-    const QPointer<QWidget> combined = form->queryWindow();
+    form->combinedQuery().zonghechaxun_Click();
+    const QPointer<QWidget> combined = form->combinedQuery().queryWindow();
     ASSERT_TRUE(combined);
     ASSERT_TRUE(combined->isVisible());
     auto other = std::make_unique<QWidget>();
@@ -288,7 +290,7 @@ TEST_F(StartUpTest, ClosingTheMainWindowClosesTheWindowsWithoutOwner)
     EXPECT_FALSE(other->isVisible());
     EXPECT_TRUE(!report || !report->isVisible());
     EXPECT_TRUE(!combined || !combined->isVisible());
-    EXPECT_EQ(form->controls().zonghechaxun->text(), QStringLiteral("打开综合查询(&Z)"));
+    EXPECT_EQ(form->menus().zonghechaxun()->text(), QStringLiteral("打开综合查询(&Z)"));
     // The tips went with the window.
     for (const auto& collection : form->calculation().tishijihe())
         EXPECT_TRUE(collection.empty());
@@ -298,7 +300,7 @@ TEST_F(StartUpTest, HelpMenu)
 {
     ScopedRecordingLauncher launched;
     launched->installed = {QStringLiteral("galculator"), QStringLiteral("xcalc")};
-    const auto choose = [&](int index) { form->controls().bangzhu1[std::size_t(index)]->trigger(); };
+    const auto choose = [&](int index) { form->menus().bangzhu1()[std::size_t(index)]->trigger(); };
 
     choose(0);   // the Windows demo program: it is not started, and says so
     choose(5);   // the home page is still the distributor's placeholder: it says so
@@ -330,7 +332,7 @@ TEST_F(StartUpTest, HelpMenu)
     EXPECT_EQ(launched->started.size(), 1);
 
     // The boxes, the same in edit state as in browse state.
-    form->nengfoubianji(true);
+    form->sheet().nengfoubianji(true);
     choose(7);
     choose(8);
     ASSERT_EQ(dialogs->asked.size(), 2u);
@@ -385,8 +387,8 @@ TEST_F(StartUpTest, TheCalculationOptionsExplainThemselvesInBalloons)
 
 TEST_F(StartUpTest, ABalloonShowsWhenThePointerRestsOnItsOption)
 {
-    form->Timer1_Timer();
-    form->nengfoubianji(true);
+    form->liveSheet().Timer1_Timer();
+    form->sheet().nengfoubianji(true);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     const cToolTip& tip = *form->calculation().tishijihe()[3].begin()->second;   // Check4
@@ -394,7 +396,7 @@ TEST_F(StartUpTest, ABalloonShowsWhenThePointerRestsOnItsOption)
     ASSERT_NE(balloon, nullptr);
     EXPECT_FALSE(balloon->isVisible());
 
-    QWidget* option = form->controls().Check4;
+    QWidget* option = form->calculation().Check4();
     const QPoint inside = option->rect().center();
     QCursor::setPos(option->mapToGlobal(inside));
     QEnterEvent enter(inside, option->mapTo(form.get(), inside), option->mapToGlobal(inside));

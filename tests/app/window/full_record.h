@@ -11,14 +11,14 @@ inline void fillEveryField(Form1& form)
 {
     int k = 0;
     for (const FormulaColumn& c : kFormulaColumns)
-        if (TextBox* b = form.box(QString::fromUtf8(c.field), c.index))
+        if (TextBox* b = form.sheet().box(QString::fromUtf8(c.field), c.index))
             b->setText(QStringLiteral("%1.5").arg(++k % 40));
-    form.controls().beizhu_Text->setText(QStringLiteral("备注"));
-    form.nengfoubianji(true);
+    form.sheet().beizhu_Text()->setText(QStringLiteral("备注"));
+    form.sheet().nengfoubianji(true);
     for (std::size_t i = 0; i < 5; ++i)
-        form.controls().Check1[i]->setValue(1);
-    form.Timer1_Timer();
-    form.Timer4_Timer();
+        form.sheet().Check1()[i]->setValue(1);
+    form.liveSheet().Timer1_Timer();
+    form.liveSheet().Timer4_Timer();
 }
 
 }  // namespace talvenor::testing

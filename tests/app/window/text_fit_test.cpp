@@ -72,8 +72,8 @@ public:
     void TearDown() override
     {
         if (form) {
-            form->closeQueryWindow();
-            form->closeReportWindow();
+            form->combinedQuery().closeQueryWindow();
+            form->reports().closeReportWindow();
         }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Form5::screenWidth = nullptr;
@@ -83,7 +83,6 @@ public:
     // The window's timers have mirrored the boxes into their labels.
     static void settle() { QTest::qWait(250); }
     Form1& program() { return *form; }
-    Form1Controls& c() { return form->controls(); }
 
     // Every input box of the sheet holding the widest entry a plant's formula has: a name
     // as long as its box takes it in Chinese characters (two bytes each), a lab-sheet
@@ -100,7 +99,7 @@ public:
         };
         for (const SheetBox& b : sheetBoxes()) {
             if (b.kind != BoxKind::Input) continue;
-            TextBox* t = program().box(b.field, b.index);
+            TextBox* t = program().sheet().box(b.field, b.index);
             ASSERT_NE(t, nullptr) << b.field.toStdString();
             QString text = QStringLiteral("99.9");
             if (b.field == QLatin1String("huayandanhao")) text = QStringLiteral("HY-20245");
@@ -125,28 +124,30 @@ public:
     // the longest search, and with it the longest result lines.
     void longSearch()
     {
-        c().bianji[3]->trigger();
+        const Sheet& sheet = program().sheet();
+        const CalculationStrip& strip = program().calculation();
+        program().menus().bianji()[3]->trigger();
         const double rows[7][4] = {{46, 0, 0, 2000},   {11, 44, 0, 3300}, {0, 0, 60, 2600}, {0, 16, 0, 800},
                                    {0, 0, 0, 300},     {12, 12, 12, 2400}, {20, 5, 0, 2300}};
         for (std::size_t i = 0; i < 10; ++i) {
-            for (TextBox* t : {c().shuliang[i], c().n[i], c().p2o5[i], c().k2o[i], c().youjizhi[i], c().h2o[i],
-                               c().lvlizi[i], c().qitayangfen[i], c().jiage[i]})
+            for (TextBox* t : {sheet.shuliang()[i], sheet.n()[i], sheet.p2o5()[i], sheet.k2o()[i], sheet.youjizhi()[i],
+                               sheet.h2o()[i], sheet.lvlizi()[i], sheet.qitayangfen()[i], sheet.jiage()[i]})
                 t->setText(QStringLiteral("0"));
             if (i < 7) {
-                c().n[i]->setText(QString::number(rows[i][0]));
-                c().p2o5[i]->setText(QString::number(rows[i][1]));
-                c().k2o[i]->setText(QString::number(rows[i][2]));
-                c().jiage[i]->setText(QString::number(rows[i][3]));
+                sheet.n()[i]->setText(QString::number(rows[i][0]));
+                sheet.p2o5()[i]->setText(QString::number(rows[i][1]));
+                sheet.k2o()[i]->setText(QString::number(rows[i][2]));
+                sheet.jiage()[i]->setText(QString::number(rows[i][3]));
             }
-            c().Check1[i]->setValue(i < 7 ? 1 : 0);
+            sheet.Check1()[i]->setValue(i < 7 ? 1 : 0);
         }
-        for (TextBox* t : {c().shejin, c().shejip2o5, c().shejik2o}) t->setText(QStringLiteral("15"));
-        c().Check2->setValue(1);
-        c().Combo2->setCurrentIndex(4);
-        c().Check3->setValue(0);
+        for (TextBox* t : {sheet.shejin(), sheet.shejip2o5(), sheet.shejik2o()}) t->setText(QStringLiteral("15"));
+        strip.Check2()->setValue(1);
+        strip.Combo2()->setCurrentIndex(4);
+        strip.Check3()->setValue(0);
         settle();
-        ASSERT_TRUE(c().jisuanpeifang->isEnabled());
-        c().jisuanpeifang->trigger();
+        ASSERT_TRUE(program().menus().jisuanpeifang()->isEnabled());
+        program().menus().jisuanpeifang()->trigger();
         settle();
     }
 
@@ -163,52 +164,52 @@ const State kStates[] = {
     {"Browse", [](TextFitTest& t) { return mainWindow(t, "the main window in browse state"); }},
     {"Edit",
      [](TextFitTest& t) {
-         t.c().bianji[3]->trigger();
+         t.program().menus().bianji()[3]->trigger();
          TextFitTest::settle();
          return mainWindow(t, "the main window in edit state");
      }},
     {"LabCorrectionPanel",
      [](TextFitTest& t) {
-         t.c().bianji[3]->trigger();
-         t.c().shejihanliang->trigger();
+         t.program().menus().bianji()[3]->trigger();
+         t.program().menus().shejihanliang()->trigger();
          TextFitTest::settle();
          return mainWindow(t, "the main window with the lab-correction panel open");
      }},
     {"WidestEntriesInEditState",
      [](TextFitTest& t) {
-         t.c().bianji[3]->trigger();
+         t.program().menus().bianji()[3]->trigger();
          t.fillWidest();
-         t.program().setCompanyName(QString(22, QChar(u'肥')));
+         t.program().sheet().setCompanyName(QString(22, QChar(u'肥')));
          TextFitTest::settle();
          return mainWindow(t, "the main window in edit state, every box holding its widest entry");
      }},
     {"WidestEntriesInBrowseState",
      [](TextFitTest& t) {
-         t.c().bianji[3]->trigger();
+         t.program().menus().bianji()[3]->trigger();
          t.fillWidest();
-         t.program().setCompanyName(QString(22, QChar(u'肥')));
+         t.program().sheet().setCompanyName(QString(22, QChar(u'肥')));
          TextFitTest::settle();
-         t.c().baocun->trigger();
+         t.program().menus().baocun()->trigger();
          TextFitTest::settle();
          return mainWindow(t, "the main window in browse state, every field holding its widest entry");
      }},
     {"PickListOpen",
      [](TextFitTest& t) {
-         t.c().bianji[3]->trigger();
-         QTest::mouseClick(t.c().mingcheng[4], Qt::LeftButton);
-         EXPECT_TRUE(t.c().listmingcheng->isVisible());
+         t.program().menus().bianji()[3]->trigger();
+         QTest::mouseClick(t.program().sheet().mingcheng()[4], Qt::LeftButton);
+         EXPECT_TRUE(t.program().pickLists().listmingcheng()->isVisible());
          return mainWindow(t, "the main window with the raw materials' pick list open");
      }},
     {"NameQuery",
      [](TextFitTest& t) {
-         t.c().chakanmingcheng1[0]->trigger();
-         EXPECT_TRUE(t.c().Text1->isVisible());
-         t.c().Text1->setText(QString::fromUtf8(kLongNames).left(4));
+         t.program().queryMenus().chakanmingcheng1()[0]->trigger();
+         EXPECT_TRUE(t.program().queryMenus().Text1()->isVisible());
+         t.program().queryMenus().Text1()->setText(QString::fromUtf8(kLongNames).left(4));
          return mainWindow(t, "the main window asking for a product's name");
      }},
     {"BalloonTips",
      [](TextFitTest& t) {
-         t.c().bianji[3]->trigger();
+         t.program().menus().bianji()[3]->trigger();
          // Each tip of the calculation strip as it shows when the pointer rests on its box.
          for (const auto& collection : t.program().calculation().tishijihe())
              for (const auto& [name, tip] : collection) {
@@ -228,7 +229,9 @@ const State kStates[] = {
          int seen = 0;
          QTimer during;
          QObject::connect(&during, &QTimer::timeout, [&] {
-             if (seen >= 3 || !t.c().Command3->isVisible() || t.c().Label1_jisuan[1]->text().isEmpty()) return;
+             if (seen >= 3 || !t.program().calculation().Command3()->isVisible() ||
+                 t.program().calculation().Label1_jisuan()[1]->text().isEmpty())
+                 return;
              ++seen;
              EXPECT_TRUE(everyTextFits(&t.program(), QStringLiteral("the main window while a search runs")));
          });
@@ -240,7 +243,8 @@ const State kStates[] = {
     {"SevenItemSearchAtPrecisionFive",
      [](TextFitTest& t) {
          t.longSearch();
-         EXPECT_TRUE(t.c().wucha[2]->text().contains(QStringLiteral("价格:"))) << t.c().wucha[2]->text().toStdString();
+         EXPECT_TRUE(t.program().calculation().wucha()[2]->text().contains(QStringLiteral("价格:")))
+             << t.program().calculation().wucha()[2]->text().toStdString();
          return mainWindow(t, "the main window after a 7-item search at precision 5");
      }},
     {"ResultLinesWithNineDigitCounts",
@@ -249,25 +253,25 @@ const State kStates[] = {
          // The lines of a search that counted to nine digits, with a five-digit price.
          std::array<QString, 3> lines;
          for (std::size_t j = 0; j < 3; ++j) {
-             lines[j] = t.c().wucha[j]->text();
+             lines[j] = t.program().calculation().wucha()[j]->text();
              lines[j].replace(QRegularExpression(QStringLiteral("(总次数|当前):\\d+")), QStringLiteral("\\1:987654321"));
              lines[j].replace(QRegularExpression(QStringLiteral("优化:\\d+")), QStringLiteral("优化:98765"));
              lines[j].replace(QRegularExpression(QStringLiteral("价格:[\\d.]*")), QStringLiteral("价格:12345.67"));
              EXPECT_TRUE(lines[j].contains(QStringLiteral("总次数:987654321 当前:987654321"))) << lines[j].toStdString();
          }
-         t.program().showResultLines(lines);
+         t.program().calculation().showResultLines(lines);
          return mainWindow(t, "the main window with the result lines of nine-digit counts");
      }},
     {"QuickNamesEditor",
      [](TextFitTest& t) {
-         t.c().gongju1[2]->trigger();
+         t.program().menus().gongju1()[2]->trigger();
          TextFitTest::settle();
-         return std::vector<Look>{{QStringLiteral("the quick-names editor"), t.program().form2()}};
+         return std::vector<Look>{{QStringLiteral("the quick-names editor"), t.program().settings().form2()}};
      }},
     {"QuickNamesEditorWithItsWidestEntries",
      [](TextFitTest& t) {
-         t.c().gongju1[2]->trigger();
-         Form2* f2 = t.program().form2();
+         t.program().menus().gongju1()[2]->trigger();
+         Form2* f2 = t.program().settings().form2();
          f2->Label2_Click(0);
          const QString names = QString::fromUtf8(kLongNames);
          for (int g = 0; g < int(kSettingsGroups.size()); ++g)
@@ -279,14 +283,15 @@ const State kStates[] = {
      }},
     {"CompanyNameEditor",
      [](TextFitTest& t) {
-         t.c().gongju1[1]->trigger();
+         t.program().menus().gongju1()[1]->trigger();
          TextFitTest::settle();
-         return std::vector<Look>{{QStringLiteral("the company-name editor"), t.program().companyNameEditor()}};
+         return std::vector<Look>{
+             {QStringLiteral("the company-name editor"), t.program().settings().companyNameEditor()}};
      }},
     {"CompanyNameEditorWithTheLongestName",
      [](TextFitTest& t) {
-         t.c().gongju1[1]->trigger();
-         form4* f4 = t.program().companyNameEditor();
+         t.program().menus().gongju1()[1]->trigger();
+         form4* f4 = t.program().settings().companyNameEditor();
          f4->cmdOK->click();
          f4->Text1->setText(QString(22, QChar(u'肥')));
          TextFitTest::settle();
@@ -294,8 +299,8 @@ const State kStates[] = {
      }},
     {"PasswordDialog",
      [](TextFitTest& t) {
-         t.c().gongju1[0]->trigger();
-         Form3* d = t.program().form3();
+         t.program().menus().gongju1()[0]->trigger();
+         Form3* d = t.program().passwords().form3();
          d->Text1->setText(QStringLiteral("abcdefghij"));
          TextFitTest::settle();
          return std::vector<Look>{{QStringLiteral("the password dialog"), d}};
@@ -303,9 +308,9 @@ const State kStates[] = {
     {"StartUpDialogWaiting",
      [](TextFitTest& t) {
          // The start-up's wait, as long as the first database load has not ended.
-         t.c().Data1->setCaption(QString::fromUtf8(kReadingDataCaption));
-         t.program().form3()->startUp(QStringLiteral("Talvenor计算-初始化"));
-         return std::vector<Look>{{QStringLiteral("the start-up dialog waiting"), t.program().form3()},
+         t.program().databaseMenus().Data1()->setCaption(QString::fromUtf8(kReadingDataCaption));
+         t.program().passwords().form3()->startUp(QStringLiteral("Talvenor计算-初始化"));
+         return std::vector<Look>{{QStringLiteral("the start-up dialog waiting"), t.program().passwords().form3()},
                                   {QStringLiteral("the main window reading its database"), &t.program()}};
      }},
     {"DataControlCaptions",
@@ -319,42 +324,42 @@ const State kStates[] = {
              QStringLiteral("  正在取消,请稍侯..."), QString::fromUtf8(kReadingDataCaption),
          };
          for (const QString& text : texts) {
-             t.c().Data1->setCaption(text);
+             t.program().databaseMenus().Data1()->setCaption(text);
              EXPECT_TRUE(everyTextFits(&t.program(), QStringLiteral("the main window, the record counter reading \"%1\"").arg(text)));
          }
          return mainWindow(t, "the main window");
      }},
     {"ReportWindow",
      [](TextFitTest& t) {
-         t.c().hanbeizhudayin->trigger();
+         t.program().menus().hanbeizhudayin()->trigger();
          TextFitTest::settle();
-         return std::vector<Look>{{QStringLiteral("the report window"), t.program().reportWindow()}};
+         return std::vector<Look>{{QStringLiteral("the report window"), t.program().reports().reportWindow()}};
      }},
     {"CombinedQuery",
      [](TextFitTest& t) {
-         t.c().zonghechaxun->trigger();
+         t.program().menus().zonghechaxun()->trigger();
          TextFitTest::settle();
-         return std::vector<Look>{{QStringLiteral("the combined query"), t.program().queryWindow()}};
+         return std::vector<Look>{{QStringLiteral("the combined query"), t.program().combinedQuery().queryWindow()}};
      }},
     {"MessageBoxesOfTheRecordCycle",
      [](TextFitTest& t) {
-         for (QAction* a : {t.c().wek_tianjia, t.c().baocun, t.c().wek_fuzhi, t.c().quxiao, t.c().bianji[3],
-                            t.c().baocun, t.c().bianji[5]})
+         const MainMenus& m = t.program().menus();
+         for (QAction* a : {m.wek_tianjia(), m.baocun(), m.wek_fuzhi(), m.quxiao(), m.bianji()[3], m.baocun(), m.bianji()[5]})
              a->trigger();
          // A save the database refuses names the operation and the file.
-         runOnScratchDatabase(t.program().databasePath(testing::kShippedDatabase),
+         runOnScratchDatabase(t.program().databaseMenus().databasePath(testing::kShippedDatabase),
                               "CREATE TRIGGER no_update BEFORE UPDATE ON 配方 BEGIN SELECT RAISE(ABORT, '磁盘已满'); END;");
-         t.c().bianji[3]->trigger();
-         t.c().baocun->trigger();
-         t.c().quxiao->trigger();
+         t.program().menus().bianji()[3]->trigger();
+         t.program().menus().baocun()->trigger();
+         t.program().menus().quxiao()->trigger();
          t.shown->answers = {MsgResult::No};
-         t.c().tuichu->trigger();
+         t.program().menus().tuichu()->trigger();
          EXPECT_GE(t.boxes, 10) << t.shown->messages().join(QLatin1Char('|')).toStdString();
          return std::vector<Look>{};
      }},
     {"MessageBoxesOfHelp",
      [](TextFitTest& t) {
-         for (int i : {0, 1, 5, 7, 8, 10}) t.c().bangzhu1[std::size_t(i)]->trigger();
+         for (int i : {0, 1, 5, 7, 8, 10}) t.program().menus().bangzhu1()[std::size_t(i)]->trigger();
          EXPECT_EQ(t.boxes, 5) << t.shown->messages().join(QLatin1Char('|')).toStdString();
          return std::vector<Look>{};
      }},
@@ -488,7 +493,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, TextFitCheck, ::testing::ValuesIn(kFaults),
 TEST_F(TextFitTest, AnOverlongTextOnTheSheetFailsTheCheck)
 {
     ASSERT_TRUE(everyTextFits(form.get(), QStringLiteral("the main window")));
-    c().Lab_mingcheng[0]->setText(QStringLiteral("过磷酸钙复合肥料"));
+    program().sheet().Lab_mingcheng()[0]->setText(QStringLiteral("过磷酸钙复合肥料"));
     const ::testing::AssertionResult result = everyTextFits(form.get(), QStringLiteral("the main window"));
     ASSERT_FALSE(result);
     const std::string said = result.message();

@@ -14,29 +14,31 @@ protected:
     void SetUp() override
     {
         Form1Fixture::SetUp();
-        form->nengfoubianji(true);
+        form->sheet().nengfoubianji(true);
         for (int i = 0; i < 10; ++i)
             row(i, 0, 0, 0, 0, 0);
-        for (TextBox* t : {form->controls().shejin, form->controls().shejip2o5, form->controls().shejik2o, form->controls().shejiyoujizhi, form->controls().shejishengsunlvn,
-                           form->controls().shejishengsunlvp2o5, form->controls().shejishengsunlvk2o, form->controls().shejishengsunlvyoujizhi})
+        for (TextBox* t :
+             {form->sheet().shejin(), form->sheet().shejip2o5(), form->sheet().shejik2o(),
+              form->sheet().shejiyoujizhi(), form->sheet().shejishengsunlvn(), form->sheet().shejishengsunlvp2o5(),
+              form->sheet().shejishengsunlvk2o(), form->sheet().shejishengsunlvyoujizhi()})
             t->setText(QStringLiteral("0"));
-        form->controls().Check3->setValue(1);
-        form->controls().Check4->setValue(0);
-        form->controls().Combo1->setText(QStringLiteral("1000"));
+        form->calculation().Check3()->setValue(1);
+        form->calculation().Check4()->setValue(0);
+        form->calculation().Combo1()->setText(QStringLiteral("1000"));
     }
     void row(int i, double amount, double n, double p, double k, double price, bool tick = false)
     {
         const std::size_t r = std::size_t(i);
-        form->controls().shuliang[r]->setText(QString::number(amount));
-        form->controls().n[r]->setText(QString::number(n));
-        form->controls().p2o5[r]->setText(QString::number(p));
-        form->controls().k2o[r]->setText(QString::number(k));
-        form->controls().youjizhi[r]->setText(QStringLiteral("0"));
-        form->controls().h2o[r]->setText(QStringLiteral("0"));
-        form->controls().lvlizi[r]->setText(QStringLiteral("0"));
-        form->controls().qitayangfen[r]->setText(QStringLiteral("0"));
-        form->controls().jiage[r]->setText(QString::number(price));
-        form->controls().Check1[r]->setValue(tick ? 1 : 0);
+        form->sheet().shuliang()[r]->setText(QString::number(amount));
+        form->sheet().n()[r]->setText(QString::number(n));
+        form->sheet().p2o5()[r]->setText(QString::number(p));
+        form->sheet().k2o()[r]->setText(QString::number(k));
+        form->sheet().youjizhi()[r]->setText(QStringLiteral("0"));
+        form->sheet().h2o()[r]->setText(QStringLiteral("0"));
+        form->sheet().lvlizi()[r]->setText(QStringLiteral("0"));
+        form->sheet().qitayangfen()[r]->setText(QStringLiteral("0"));
+        form->sheet().jiage()[r]->setText(QString::number(price));
+        form->sheet().Check1()[r]->setValue(tick ? 1 : 0);
     }
     void showWindow()
     {
@@ -46,7 +48,7 @@ protected:
     bool untouched(std::initializer_list<int> rows) const
     {
         for (int i : rows)
-            if (form->controls().shuliang[std::size_t(i)]->text().trimmed().toDouble() != 0)
+            if (form->sheet().shuliang()[std::size_t(i)]->text().trimmed().toDouble() != 0)
                 return false;
         return true;
     }
@@ -55,8 +57,8 @@ protected:
     {
         row(0, 0, 46, 0, 0, 2000, true);
         row(1, 0, 0, 46, 0, 3000, true);
-        form->controls().shejin->setText(QStringLiteral("23"));
-        form->controls().shejip2o5->setText(QStringLiteral("23"));
+        form->sheet().shejin()->setText(QStringLiteral("23"));
+        form->sheet().shejip2o5()->setText(QStringLiteral("23"));
     }
 };
 

@@ -15,20 +15,20 @@ protected:
     {
         CalculationWindow::SetUp();
         ureaAndPhosphate();
-        form->controls().Check5->setValue(1);
-        form->Check5_Click();
+        form->calculation().Check5()->setValue(1);
+        form->calculation().Check5_Click();
     }
 
-    double amount(std::size_t r) const { return form->controls().shuliang[r]->text().trimmed().toDouble(); }
+    double amount(std::size_t r) const { return form->sheet().shuliang()[r]->text().trimmed().toDouble(); }
 };
 
 TEST_F(SolverWindowTest, NutrientModelFindsTheExactMix)
 {
-    form->controls().Check4->setValue(0);
-    form->jisuanpeifang_Click();
+    form->calculation().Check4()->setValue(0);
+    form->calculation().jisuanpeifang_Click();
     EXPECT_EQ(amount(0), 500);
     EXPECT_EQ(amount(1), 500);
-    EXPECT_EQ(form->controls().shuliang[10]->text().trimmed(), QStringLiteral("1000"));
+    EXPECT_EQ(form->sheet().shuliang()[10]->text().trimmed(), QStringLiteral("1000"));
     for (const QString& m : dialogs->messages()) EXPECT_FALSE(m.contains(QStringLiteral("错误"))) << m.toStdString();
     EXPECT_TRUE(QFile::exists(calc::solverLogPath()));
     EXPECT_FALSE(QFile::exists(dir.path() + "/lingo.log"));
@@ -36,8 +36,8 @@ TEST_F(SolverWindowTest, NutrientModelFindsTheExactMix)
 
 TEST_F(SolverWindowTest, PriceModelLeansOnTheCheaperMaterialWithinTheTolerances)
 {
-    form->controls().Check4->setValue(1);
-    form->jisuanpeifang_Click();
+    form->calculation().Check4()->setValue(1);
+    form->calculation().jisuanpeifang_Click();
     const double urea = amount(0), phosphate = amount(1);
     EXPECT_EQ(urea + phosphate, 1000);
     EXPECT_GE(urea, 500);   // the cheaper row takes what the tolerance allows
@@ -48,17 +48,17 @@ TEST_F(SolverWindowTest, PriceModelLeansOnTheCheaperMaterialWithinTheTolerances)
 TEST_F(SolverWindowTest, MissingModelIsASolverFailureAndChangesNoAmount)
 {
     ASSERT_TRUE(QFile::remove(dir.path() + "/lng_yangfen.lng"));
-    form->controls().Check4->setValue(0);
-    form->jisuanpeifang_Click();
+    form->calculation().Check4()->setValue(0);
+    form->calculation().jisuanpeifang_Click();
     EXPECT_FALSE(dialogs->messages().isEmpty());
     EXPECT_EQ(amount(0), 0);
     EXPECT_EQ(amount(1), 0);
-    EXPECT_FALSE(form->calculationBusy());
+    EXPECT_FALSE(form->calculation().calculationBusy());
     EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("Lingo计算模块出现错误！请联系作者处理或者使用旧版！")});
     EXPECT_EQ(dialogs->beeps, 0);
-    EXPECT_FALSE(form->controls().Command3->isVisible());
-    EXPECT_TRUE(form->controls().Timer1->isActive());
-    EXPECT_EQ(form->controls().Combo1->text(), QStringLiteral("1000"));
+    EXPECT_FALSE(form->calculation().Command3()->isVisible());
+    EXPECT_TRUE(form->liveSheet().Timer1()->isActive());
+    EXPECT_EQ(form->calculation().Combo1()->text(), QStringLiteral("1000"));
 }
 
 // A model file that stops the solver library on an assertion, or one that takes more
@@ -83,17 +83,17 @@ TEST_F(SolverWindowTest, AModelThatFaultsInTheSolverLibraryIsASolverFailureAndTh
             bad.write(text);
         }
         dialogs->asked.clear();
-        form->controls().Check4->setValue(0);
-        form->jisuanpeifang_Click();
+        form->calculation().Check4()->setValue(0);
+        form->calculation().jisuanpeifang_Click();
         EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("Lingo计算模块出现错误！请联系作者处理或者使用旧版！")});
         EXPECT_EQ(amount(0), 0);
-        EXPECT_FALSE(form->calculationBusy());
-        EXPECT_TRUE(form->controls().Timer1->isActive());
+        EXPECT_FALSE(form->calculation().calculationBusy());
+        EXPECT_TRUE(form->liveSheet().Timer1()->isActive());
     }
 
     ASSERT_TRUE(QFile::remove(model));
     ASSERT_TRUE(QFile::rename(kept, model));
-    form->jisuanpeifang_Click();
+    form->calculation().jisuanpeifang_Click();
     EXPECT_EQ(amount(0), 500);
     EXPECT_EQ(amount(1), 500);
 }
@@ -103,9 +103,9 @@ TEST_F(SolverWindowTest, AModelThatFaultsInTheSolverLibraryIsASolverFailureAndTh
 TEST_F(SolverWindowTest, PriceModelWithoutAnAnswerFallsBackToOneNutrientRun)
 {
     form->show();
-    form->controls().shejik2o->setText(QStringLiteral("10"));
-    form->controls().Check4->setValue(1);
-    form->jisuanpeifang_Click();
+    form->sheet().shejik2o()->setText(QStringLiteral("10"));
+    form->calculation().Check4()->setValue(1);
+    form->calculation().jisuanpeifang_Click();
     EXPECT_EQ(amount(0) + amount(1), 1000);
     EXPECT_GT(amount(0), 0);
     EXPECT_GT(amount(1), 0);
@@ -113,11 +113,11 @@ TEST_F(SolverWindowTest, PriceModelWithoutAnAnswerFallsBackToOneNutrientRun)
     EXPECT_TRUE(dialogs->lastMessage().contains(QStringLiteral("“K2O”计算成品含量和设计含量差值为：-10.0\r\n")))
         << dialogs->lastMessage().toStdString();
     EXPECT_FALSE(dialogs->lastMessage().contains(QStringLiteral("错误")));
-    EXPECT_EQ(form->controls().Label6[0]->text(), QStringLiteral("结果"));
-    EXPECT_EQ(form->controls().Label6[3]->palette().color(QPalette::WindowText), bgr(0xC0));
-    EXPECT_FALSE(form->controls().Command3->isVisible());
-    EXPECT_TRUE(form->controls().Timer1->isActive());
-    EXPECT_FALSE(form->calculationBusy());
+    EXPECT_EQ(form->calculation().Label6()[0]->text(), QStringLiteral("结果"));
+    EXPECT_EQ(form->calculation().Label6()[3]->palette().color(QPalette::WindowText), bgr(0xC0));
+    EXPECT_FALSE(form->calculation().Command3()->isVisible());
+    EXPECT_TRUE(form->liveSheet().Timer1()->isActive());
+    EXPECT_FALSE(form->calculation().calculationBusy());
     // The log is that of the nutrient model, the last one run.
     QFile log(calc::solverLogPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

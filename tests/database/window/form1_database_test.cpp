@@ -11,6 +11,7 @@
 #include "platform/vkeys.h"
 #include "record/window/form2.h"
 #include "record/settings_columns.h"
+#include "record/window/sheet_binder.h"
 #include "scratch_database.h"
 #include "screenshot.h"
 #include "timer_ticks.h"
@@ -18,7 +19,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
 
 using namespace talvenor;
@@ -46,8 +47,8 @@ protected:
         dialogs->asked.clear();
     }
 
-    QString file(const QString& name) const { return form->databasePath(name); }
-    QString current() { return form->sheetValue().peifangbianhao; }
+    QString file(const QString& name) const { return form->databaseMenus().databasePath(name); }
+    QString current() { return form->binder().read().peifangbianhao; }
     QStringList numbers()
     {
         QStringList out;
@@ -80,7 +81,7 @@ protected:
     int checkedSortItem()
     {
         for (int i = 0; i < 5; ++i)
-            if (form->controls().paixu[std::size_t(i)]->isChecked())
+            if (form->menus().paixu()[std::size_t(i)]->isChecked())
                 return i;
         return -1;
     }
@@ -90,11 +91,13 @@ protected:
         ASSERT_TRUE(useSecond());
         dialogs->asked.clear();
     }
-    bool useSecond()
+    bool useSecond() { return form->databaseMenus().chooseDatabase(kSecondDatabase); }
+    // The combined query open, as a database change finds it.
+    QPointer<QWidget> openCombinedQuery()
     {
-        const auto it = std::find_if(form->controls().shujuku1.begin(), form->controls().shujuku1.end(),
-                                     [](QAction* a) { return a->data().toString() == kSecondDatabase; });
-        return form->shujuku1_Click(int(it - form->controls().shujuku1.begin()));
+        form->combinedQuery().zonghechaxun_Click();
+        QWidget* query = form->combinedQuery().queryWindow();
+        return query && query->isVisible() && form->state().queryOpen ? query : nullptr;
     }
     int indexOf(const std::vector<QAction*>& items, const QString& name)
     {
@@ -109,49 +112,49 @@ protected:
 
 TEST_F(DatabaseWindowTest, MenusListTheFolderAndMarkTheCurrentDatabase)
 {
-    EXPECT_EQ(form->controls().shujuku1[0]->text(), "新建数据库(&X)");
-    EXPECT_TRUE(form->controls().shujuku1[1]->isSeparator());
-    EXPECT_EQ(captions(form->controls().shujuku1, 2), QStringList({kShippedDatabase, kSecondDatabase}));
-    EXPECT_EQ(disabled(form->controls().shujuku1, 2), QStringList{kShippedDatabase});
-    EXPECT_EQ(captions(form->controls().fuzhidao1, 0), QStringList({kShippedDatabase, kSecondDatabase}));
-    EXPECT_EQ(disabled(form->controls().fuzhidao1, 0), QStringList{kShippedDatabase});
-    EXPECT_EQ(form->controls().fuzhidao->actions().size(), 2);
+    EXPECT_EQ(form->databaseMenus().shujuku1()[0]->text(), "新建数据库(&X)");
+    EXPECT_TRUE(form->databaseMenus().shujuku1()[1]->isSeparator());
+    EXPECT_EQ(captions(form->databaseMenus().shujuku1(), 2), QStringList({kShippedDatabase, kSecondDatabase}));
+    EXPECT_EQ(disabled(form->databaseMenus().shujuku1(), 2), QStringList{kShippedDatabase});
+    EXPECT_EQ(captions(form->databaseMenus().fuzhidao1(), 0), QStringList({kShippedDatabase, kSecondDatabase}));
+    EXPECT_EQ(disabled(form->databaseMenus().fuzhidao1(), 0), QStringList{kShippedDatabase});
+    EXPECT_EQ(form->menus().fuzhidao()->actions().size(), 2);
 
     // A name with "&" shows as it is; files that are no databases' are not listed.
     ASSERT_TRUE(makeFormulaDatabase(file("A&B")));
     QFile(file("说明.txt")).open(QIODevice::WriteOnly);
     QFile(file(kSecondDatabase + "-journal")).open(QIODevice::WriteOnly);
-    form->shujukucaidan();
-    EXPECT_EQ(captions(form->controls().shujuku1, 2), QStringList({kShippedDatabase, kSecondDatabase, "A&B"}));
-    EXPECT_EQ(form->controls().shujuku1.back()->text(), "A&&B");
-    EXPECT_EQ(form->controls().shujuku_menu->actions().size(), 5);
+    form->databaseMenus().shujukucaidan();
+    EXPECT_EQ(captions(form->databaseMenus().shujuku1(), 2), QStringList({kShippedDatabase, kSecondDatabase, "A&B"}));
+    EXPECT_EQ(form->databaseMenus().shujuku1().back()->text(), "A&&B");
+    EXPECT_EQ(form->menus().shujuku_menu()->actions().size(), 5);
 }
 
 TEST_F(DatabaseWindowTest, AnEmptyFolderLeavesTheFixedItems)
 {
     for (const QString& name : {kShippedDatabase, kSecondDatabase})
         ASSERT_TRUE(QFile::remove(file(name)));
-    form->shujukucaidan();
-    EXPECT_EQ(form->controls().shujuku1.size(), 2u);
-    EXPECT_EQ(form->controls().fuzhidao1.size(), 1u);
-    EXPECT_EQ(form->controls().fuzhidao1[0]->data().toString(), kShippedDatabase);   // as the last build left it
+    form->databaseMenus().shujukucaidan();
+    EXPECT_EQ(form->databaseMenus().shujuku1().size(), 2u);
+    EXPECT_EQ(form->databaseMenus().fuzhidao1().size(), 1u);
+    EXPECT_EQ(form->databaseMenus().fuzhidao1()[0]->data().toString(), kShippedDatabase);   // as the last build left it
     EXPECT_TRUE(dialogs->messages().isEmpty());
     // The first database made in an empty folder is numbered 00.
-    EXPECT_TRUE(form->shujuku1_Click(0));
+    EXPECT_TRUE(form->databaseMenus().newDatabase());
     EXPECT_EQ(currentDatabase(), today(0));
-    EXPECT_EQ(captions(form->controls().shujuku1, 2), QStringList{today(0)});
+    EXPECT_EQ(captions(form->databaseMenus().shujuku1(), 2), QStringList{today(0)});
 }
 
 TEST_F(DatabaseWindowTest, StartStepOpensTheCurrentDatabaseInDateOrder)
 {
-    EXPECT_EQ(form->controls().Data1->databaseName(), file(kShippedDatabase));
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), file(kShippedDatabase));
     EXPECT_EQ(rs().recordCount(), 1);
     EXPECT_EQ(form->state().database.bianhaomax, 1);
     EXPECT_EQ(checkedSortItem(), 2);
     EXPECT_EQ(form->state().database.shuaxinbiaozhi, RequeryFlag::Done);
-    EXPECT_EQ(captions(form->controls().chakanmingcheng1, 2), QStringList{"15-15-15(15-15-15-0)"});
-    EXPECT_EQ(form->controls().chakanmingcheng1[0]->text(), "自 定 义");
-    EXPECT_TRUE(form->controls().chakanmingcheng1[1]->isSeparator());
+    EXPECT_EQ(captions(form->queryMenus().chakanmingcheng1(), 2), QStringList{"15-15-15(15-15-15-0)"});
+    EXPECT_EQ(form->queryMenus().chakanmingcheng1()[0]->text(), "自 定 义");
+    EXPECT_TRUE(form->queryMenus().chakanmingcheng1()[1]->isSeparator());
 }
 
 TEST_F(DatabaseWindowTest, StartUpFallsBackToTheLastDatabaseAndRemembersIt)
@@ -161,13 +164,13 @@ TEST_F(DatabaseWindowTest, StartUpFallsBackToTheLastDatabaseAndRemembersIt)
         SCOPED_TRACE(broken.toStdString());
         if (broken.startsWith("000"))
             QFile(file(broken)).open(QIODevice::WriteOnly);
-        ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), broken));
+        ASSERT_TRUE(form->settings().form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), broken));
         form->state().qidongbiaozhi = StartFlag::Pending;
         reopenCurrentDatabase();
-        const QString last = captions(form->controls().shujuku1, 2).last();
-        EXPECT_EQ(form->controls().Data1->databaseName(), file(last));
+        const QString last = captions(form->databaseMenus().shujuku1(), 2).last();
+        EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), file(last));
         EXPECT_EQ(currentDatabase(), last);
-        EXPECT_EQ(disabled(form->controls().shujuku1, 2), QStringList{last});
+        EXPECT_EQ(disabled(form->databaseMenus().shujuku1(), 2), QStringList{last});
         EXPECT_TRUE(form->state().qidongbiaozhi == StartFlag::Idle);
         EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
     }
@@ -190,8 +193,8 @@ TEST_F(DatabaseWindowTest, StartUpWithoutAnyDatabaseStoresNoName)
 TEST_F(DatabaseWindowTest, ASortThatFailsLaterSaysWhereAndChangesNothingElse)
 {
     ASSERT_TRUE(QFile::remove(file(kShippedDatabase)));
-    form->controls().Data1->setDatabaseName(file(kShippedDatabase));
-    EXPECT_FALSE(form->paixu_Click(0));
+    form->databaseMenus().Data1()->setDatabaseName(file(kShippedDatabase));
+    EXPECT_FALSE(form->databaseMenus().paixu_Click(0));
     ASSERT_EQ(dialogs->messages().size(), 1);
     const QString message = dialogs->lastMessage();
     EXPECT_TRUE(message.startsWith("paixu_Click_出现错误!错误号:3024\n")) << message.toStdString();
@@ -199,8 +202,8 @@ TEST_F(DatabaseWindowTest, ASortThatFailsLaterSaysWhereAndChangesNothingElse)
     EXPECT_TRUE(message.contains("找不到数据库文件"));
     EXPECT_FALSE(message.contains("select", Qt::CaseInsensitive));
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
-    EXPECT_EQ(captions(form->controls().shujuku1, 2), QStringList({kShippedDatabase, kSecondDatabase}));
-    EXPECT_EQ(disabled(form->controls().shujuku1, 2), QStringList{kShippedDatabase});
+    EXPECT_EQ(captions(form->databaseMenus().shujuku1(), 2), QStringList({kShippedDatabase, kSecondDatabase}));
+    EXPECT_EQ(disabled(form->databaseMenus().shujuku1(), 2), QStringList{kShippedDatabase});
     EXPECT_EQ(checkedSortItem(), 0);
 }
 
@@ -219,13 +222,13 @@ TEST_F(DatabaseWindowTest, EachSortItemOrdersTheTableAndStandsOnItsLast)
         {2, {"      12", "   PF-7", "     120", "    1234"}, RequeryFlag::Done},
     };
     for (const Case& c : cases) {
-        form->controls().Text1->setVisible(true);
-        EXPECT_TRUE(form->paixu_Click(c.index));
+        form->queryMenus().Text1()->setVisible(true);
+        EXPECT_TRUE(form->databaseMenus().paixu_Click(c.index));
         EXPECT_EQ(checkedSortItem(), c.index);
         EXPECT_EQ(numbers(), c.order) << c.index;
         EXPECT_EQ(current(), c.order.last());
         EXPECT_EQ(form->state().database.shuaxinbiaozhi, c.flag);
-        EXPECT_FALSE(form->controls().Text1->isVisible());
+        EXPECT_FALSE(form->queryMenus().Text1()->isVisible());
     }
 }
 
@@ -233,23 +236,23 @@ TEST_F(DatabaseWindowTest, TheLargestNumberAndTheQueryMenuFollowTheDatabase)
 {
     openSecond();
     EXPECT_EQ(form->state().database.bianhaomax, 1234);
-    EXPECT_EQ(captions(form->controls().chakanmingcheng1, 2),
+    EXPECT_EQ(captions(form->queryMenus().chakanmingcheng1(), 2),
               QStringList({"A1(10-10-10-0)", "A1(9-9-9-0)", "复合肥(15-15-15-0)", "高塔复合肥(15-15-15-0)"}));
-    EXPECT_EQ(form->controls().chakanmingcheng->actions().size(), 6);
+    EXPECT_EQ(form->menus().chakanmingcheng()->actions().size(), 6);
     // An empty table: no number, the fixed items only, still the date order.
-    const int created = form->shujuku1_Click(0);
+    const int created = form->databaseMenus().newDatabase();
     ASSERT_TRUE(created);
     EXPECT_EQ(form->state().database.bianhaomax, 0);
-    EXPECT_EQ(form->controls().chakanmingcheng1.size(), 2u);
+    EXPECT_EQ(form->queryMenus().chakanmingcheng1().size(), 2u);
     EXPECT_EQ(checkedSortItem(), 2);
     EXPECT_EQ(rs().recordCount(), 0);
     // Searching the empty table finds nothing and is no failure.
     dialogs->asked.clear();
     dialogs->inputs.push_back(QString("12"));
-    form->chakanbianhao_Click();
-    form->controls().Text1->setText("A1");
+    form->queryMenus().chakanbianhao_Click();
+    form->queryMenus().Text1()->setText("A1");
     int enter = 13;
-    form->Text1_KeyPress(enter);
+    form->queryMenus().Text1_KeyPress(enter);
     EXPECT_EQ(rs().recordCount(), 0);
     EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
 }
@@ -260,10 +263,10 @@ TEST_F(DatabaseWindowTest, ANewRecordIsNumberedAfterTheLargestNumberOfItsDatabas
     ASSERT_TRUE(makeFormulaDatabase(file(third)));
     addFormulas(file(third), {formula("0012", "x", "2023", " 1", " 1"), formula("PF-12A3", "x", "2023", " 1", " 2"),
                               formula("7", "x", "2023", " 1", " 3")});
-    form->shujukucaidan();
-    ASSERT_TRUE(form->shujuku1_Click(indexOf(form->controls().shujuku1, third)));
+    form->databaseMenus().shujukucaidan();
+    ASSERT_TRUE(form->databaseMenus().chooseDatabase(third));
     EXPECT_EQ(form->state().database.bianhaomax, 123);
-    form->bianji_Click(0);
+    form->recordEditing().beginAdd();
     EXPECT_EQ(current().trimmed(), "124");
 }
 
@@ -271,10 +274,10 @@ TEST_F(DatabaseWindowTest, NumberSearchAsksAndStandsOnTheLastMatchByDate)
 {
     openSecond();
     addFormulas(file(kSecondDatabase), {formula("     112", "x", "2023", " 2", "15")});
-    form->paixu_Click(0);
+    form->databaseMenus().paixu_Click(0);
     dialogs->asked.clear();
     dialogs->inputs.push_back(QString(" 12 "));
-    form->chakanbianhao_Click();
+    form->queryMenus().chakanbianhao_Click();
     ASSERT_EQ(dialogs->asked.size(), 1u);
     EXPECT_EQ(dialogs->asked[0].kind, ScriptedDialogs::Asked::Input);
     EXPECT_EQ(dialogs->asked[0].text, "\r\r请输入_配方编号:");
@@ -283,20 +286,20 @@ TEST_F(DatabaseWindowTest, NumberSearchAsksAndStandsOnTheLastMatchByDate)
     EXPECT_EQ(current(), "    1234");
     EXPECT_EQ(checkedSortItem(), 2);
     EXPECT_EQ(form->state().database.shuaxinbiaozhi, RequeryFlag::Done);
-    EXPECT_TRUE(form->controls().Timer1->isActive());
+    EXPECT_TRUE(form->liveSheet().Timer1()->isActive());
 
     // Cancelled, or blanks only: nothing is searched.
     for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional<QString>("   ")}) {
         dialogs->inputs.push_back(answer);
-        form->chakanbianhao_Click();
+        form->queryMenus().chakanbianhao_Click();
         EXPECT_EQ(rs().recordCount(), 4);
     }
     // Nothing found: no message, an empty set.
     dialogs->inputs.push_back(QString("999"));
-    form->chakanbianhao_Click();
+    form->queryMenus().chakanbianhao_Click();
     EXPECT_EQ(rs().recordCount(), 0);
     EXPECT_TRUE(dialogs->messages().isEmpty());
-    EXPECT_TRUE(form->paixu_Click(4));
+    EXPECT_TRUE(form->databaseMenus().paixu_Click(4));
     EXPECT_EQ(rs().recordCount(), 5);
 }
 
@@ -304,27 +307,28 @@ TEST_F(DatabaseWindowTest, NameEntryOpensKeepsItsTextAndSearchesOnEnter)
 {
     openSecond();
     form->show();
-    form->chakanmingcheng_Click(0);
+    form->queryMenus().openNameEntry();
     EXPECT_EQ(dialogs->beeps, 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{form->controls().Text1, form->controls().Label3, form->controls().Label2[1]})
+    for (QWidget* w : std::initializer_list<QWidget*>{form->queryMenus().Text1(), form->queryMenus().Label3(),
+                                                      form->queryMenus().Label2()[1]})
         EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(form->controls().Label3->text(), "请输入_复混肥名称:");
-    form->controls().Text1->setText("复合肥");
-    QTest::keyClick(form->controls().Text1, Qt::Key_Return);
-    EXPECT_FALSE(form->controls().Text1->isVisible());
+    EXPECT_EQ(form->queryMenus().Label3()->text(), "请输入_复混肥名称:");
+    form->queryMenus().Text1()->setText("复合肥");
+    QTest::keyClick(form->queryMenus().Text1(), Qt::Key_Return);
+    EXPECT_FALSE(form->queryMenus().Text1()->isVisible());
     EXPECT_EQ(numbers(), QStringList({"      12", "    1234"}));
     EXPECT_EQ(current(), "    1234");
 
     // The entry keeps its text; it takes at most 8 characters.
-    form->chakanmingcheng_Click(0);
-    EXPECT_EQ(form->controls().Text1->text(), "复合肥");
-    form->controls().Text1->clear();
-    QTest::keyClicks(form->controls().Text1, "ABCDEFGHIJ");
-    EXPECT_EQ(form->controls().Text1->text(), "ABCDEFGH");
+    form->queryMenus().openNameEntry();
+    EXPECT_EQ(form->queryMenus().Text1()->text(), "复合肥");
+    form->queryMenus().Text1()->clear();
+    QTest::keyClicks(form->queryMenus().Text1(), "ABCDEFGHIJ");
+    EXPECT_EQ(form->queryMenus().Text1()->text(), "ABCDEFGH");
     // Empty: nothing is searched.
-    form->controls().Text1->clear();
+    form->queryMenus().Text1()->clear();
     int enter = 13;
-    form->Text1_KeyPress(enter);
+    form->queryMenus().Text1_KeyPress(enter);
     EXPECT_EQ(rs().recordCount(), 2);
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
@@ -338,9 +342,9 @@ TEST_F(DatabaseWindowTest, TypedTextIsSearchedLiterallyAndHarmsNothing)
         QStringList found;
     } cases[] = {{"'; drop table 配方; --", {"9"}}, {"'", {"9"}}, {"%", {}}, {"\" or \"\"=\"", {}}};
     for (const Case& c : cases) {
-        form->controls().Text1->setText(QString::fromUtf8(c.typed));
+        form->queryMenus().Text1()->setText(QString::fromUtf8(c.typed));
         int enter = 13;
-        form->Text1_KeyPress(enter);
+        form->queryMenus().Text1_KeyPress(enter);
         EXPECT_EQ(numbers(), c.found) << c.typed;
     }
     EXPECT_TRUE(dialogs->messages().isEmpty());
@@ -350,11 +354,15 @@ TEST_F(DatabaseWindowTest, TypedTextIsSearchedLiterallyAndHarmsNothing)
 TEST_F(DatabaseWindowTest, ALabelOfTheQueryMenuFindsItsRecords)
 {
     openSecond();
-    form->paixu_Click(1);
-    form->controls().chakanmingcheng1[std::size_t(indexOf(form->controls().chakanmingcheng1, "复合肥(15-15-15-0)"))]->trigger();
+    form->databaseMenus().paixu_Click(1);
+    form->queryMenus()
+        .chakanmingcheng1()[std::size_t(indexOf(form->queryMenus().chakanmingcheng1(), "复合肥(15-15-15-0)"))]
+        ->trigger();
     EXPECT_EQ(numbers(), QStringList({"      12", "    1234"}));
     EXPECT_EQ(checkedSortItem(), 2);
-    form->controls().chakanmingcheng1[std::size_t(indexOf(form->controls().chakanmingcheng1, "A1(9-9-9-0)"))]->trigger();
+    form->queryMenus()
+        .chakanmingcheng1()[std::size_t(indexOf(form->queryMenus().chakanmingcheng1(), "A1(9-9-9-0)"))]
+        ->trigger();
     EXPECT_EQ(numbers(), QStringList{"   PF-7"});
 }
 
@@ -363,11 +371,11 @@ TEST_F(DatabaseWindowTest, ASearchOnADatabaseGoneNamesItsFile)
     openSecond();
     ASSERT_TRUE(QFile::remove(file(kSecondDatabase)));
     dialogs->inputs.push_back(QString("12"));
-    form->chakanbianhao_Click();
-    form->controls().Text1->setText("A1");
+    form->queryMenus().chakanbianhao_Click();
+    form->queryMenus().Text1()->setText("A1");
     int enter = 13;
-    form->Text1_KeyPress(enter);
-    form->controls().chakanmingcheng1[2]->trigger();
+    form->queryMenus().Text1_KeyPress(enter);
+    form->queryMenus().chakanmingcheng1()[2]->trigger();
     const QStringList messages = dialogs->messages();
     ASSERT_EQ(messages.size(), 3);
     EXPECT_TRUE(messages[0].startsWith("查询编号_出现错误!请检查...\n"));
@@ -376,32 +384,34 @@ TEST_F(DatabaseWindowTest, ASearchOnADatabaseGoneNamesItsFile)
     EXPECT_TRUE(messages[1].startsWith("没有可用的配方数据库,不能查询!\n"));
     EXPECT_TRUE(messages[2].startsWith("没有可用的配方数据库,不能查询!\n"));
     EXPECT_TRUE(messages[2].contains("找不到数据库文件"));
-    EXPECT_EQ(form->controls().Data1->recordset(), nullptr);
+    EXPECT_EQ(form->databaseMenus().Data1()->recordset(), nullptr);
     for (const QString& m : messages) {
         EXPECT_TRUE(m.contains(file(kSecondDatabase))) << m.toStdString();
         EXPECT_FALSE(m.contains("select", Qt::CaseInsensitive)) << m.toStdString();
     }
-    EXPECT_TRUE(form->controls().Timer1->isActive());
+    EXPECT_TRUE(form->liveSheet().Timer1()->isActive());
 }
 
 TEST_F(DatabaseWindowTest, CreatingADatabaseMakesItCurrent)
 {
-    QSignalSpy changing(form.get(), &Form1::databaseChanging);
+    const QPointer<QWidget> query = openCombinedQuery();
+    ASSERT_TRUE(query);
     dialogs->answers.push_back(MsgResult::No);
-    EXPECT_FALSE(form->shujuku1_Click(0));
-    EXPECT_EQ(changing.count(), 0);
+    EXPECT_FALSE(form->databaseMenus().newDatabase());
+    EXPECT_TRUE(query && query->isVisible());   // nothing changed: the combined query stays
     EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())).size(), 2);
 
-    EXPECT_TRUE(form->shujuku1_Click(0));
-    EXPECT_EQ(changing.count(), 1);
+    EXPECT_TRUE(form->databaseMenus().newDatabase());
+    EXPECT_TRUE(!query || !query->isVisible());   // it closed as the database changed
+    EXPECT_FALSE(form->state().queryOpen);
     const QString name = today(2);
     EXPECT_EQ(dialogs->messages(), QStringList({"确实_新建数据库_吗?", "确实_新建数据库_吗?"}));
     EXPECT_EQ(form->state().database.shujukumingcheng, name);
     EXPECT_EQ(currentDatabase(), name);
-    EXPECT_EQ(form->controls().Data1->databaseName(), file(name));
-    EXPECT_EQ(disabled(form->controls().shujuku1, 2), QStringList{name});
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), file(name));
+    EXPECT_EQ(disabled(form->databaseMenus().shujuku1(), 2), QStringList{name});
     EXPECT_EQ(rs().recordCount(), 0);
-    EXPECT_TRUE(form->controls().Timer1->isActive());
+    EXPECT_TRUE(form->liveSheet().Timer1()->isActive());
     EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -412,7 +422,7 @@ TEST_F(DatabaseWindowTest, ANewNameAlreadyTakenGetsTheNextNumber)
     taken.write("not ours");
     taken.close();
     // The menu was built before the file came.
-    EXPECT_TRUE(form->shujuku1_Click(0));
+    EXPECT_TRUE(form->databaseMenus().newDatabase());
     EXPECT_EQ(currentDatabase(), today(3));
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readAll(), "not ours");
@@ -421,21 +431,21 @@ TEST_F(DatabaseWindowTest, ANewNameAlreadyTakenGetsTheNextNumber)
 TEST_F(DatabaseWindowTest, AFailedCreationIsReportedAndLeavesTheCurrentDatabase)
 {
     ASSERT_TRUE(QFile::remove(fixedDatabasePath(dir.path(), kTemplateDatabase)));
-    EXPECT_FALSE(form->shujuku1_Click(0));
+    EXPECT_FALSE(form->databaseMenus().newDatabase());
     const QString message = dialogs->lastMessage();
     EXPECT_TRUE(message.startsWith("shujuku1_Click(Index As Integer)错误,错误号:53\n")) << message.toStdString();
     EXPECT_TRUE(message.contains(kTemplateDatabase));
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
-    EXPECT_EQ(form->controls().Data1->databaseName(), file(kShippedDatabase));
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), file(kShippedDatabase));
     EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())), QStringList({kShippedDatabase, kSecondDatabase}));
-    EXPECT_TRUE(form->controls().Timer1->isActive());
+    EXPECT_TRUE(form->liveSheet().Timer1()->isActive());
 
     // A template without table 配方 makes a file that cannot serve: it goes again.
     QFile broken(fixedDatabasePath(dir.path(), kTemplateDatabase));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.close();
     dialogs->asked.clear();
-    EXPECT_FALSE(form->shujuku1_Click(0));
+    EXPECT_FALSE(form->databaseMenus().newDatabase());
     EXPECT_TRUE(dialogs->lastMessage().startsWith("shujuku1_Click(Index As Integer)错误,错误号:3078\n"));
     EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())), QStringList({kShippedDatabase, kSecondDatabase}));
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
@@ -443,39 +453,41 @@ TEST_F(DatabaseWindowTest, AFailedCreationIsReportedAndLeavesTheCurrentDatabase)
 
 TEST_F(DatabaseWindowTest, SwitchingAsksOpensAndRemembers)
 {
-    QSignalSpy changing(form.get(), &Form1::databaseChanging);
+    const QPointer<QWidget> query = openCombinedQuery();
+    ASSERT_TRUE(query);
     dialogs->answers.push_back(MsgResult::No);
     EXPECT_FALSE(useSecond());
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
-    EXPECT_EQ(changing.count(), 0);
+    EXPECT_TRUE(query && query->isVisible());   // nothing changed: the combined query stays
 
     EXPECT_TRUE(useSecond());
     EXPECT_EQ(dialogs->messages().last(), "确实使用 \"" + kSecondDatabase + "\" 数据库吗?");
-    EXPECT_EQ(changing.count(), 1);
+    EXPECT_TRUE(!query || !query->isVisible());   // it closed as the database changed
+    EXPECT_FALSE(form->state().queryOpen);
     EXPECT_EQ(currentDatabase(), kSecondDatabase);
-    EXPECT_EQ(disabled(form->controls().shujuku1, 2), QStringList{kSecondDatabase});
-    EXPECT_EQ(disabled(form->controls().fuzhidao1, 0), QStringList{kSecondDatabase});
+    EXPECT_EQ(disabled(form->databaseMenus().shujuku1(), 2), QStringList{kSecondDatabase});
+    EXPECT_EQ(disabled(form->databaseMenus().fuzhidao1(), 0), QStringList{kSecondDatabase});
     EXPECT_EQ(current(), "    1234");
     EXPECT_EQ(form->state().database.fuzhidaobiaozhi, SwitchReason::Chosen);
-    EXPECT_EQ(form->controls().Data1->caption(), recordCounterText(3, 4));   // the refresh ran
+    EXPECT_EQ(form->databaseMenus().Data1()->caption(), recordCounterText(3, 4));   // the refresh ran
 }
 
 TEST_F(DatabaseWindowTest, ACopyToSwitchAsksNothing)
 {
     form->state().database.fuzhidaobiaozhi = SwitchReason::CopyTo;
-    ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(kSettingsPassword), "secret"));
+    ASSERT_TRUE(form->settings().form2()->writeSetting(QString::fromUtf8(kSettingsPassword), "secret"));
     EXPECT_TRUE(useSecond());
     EXPECT_TRUE(dialogs->messages().isEmpty());
     EXPECT_EQ(currentDatabase(), kSecondDatabase);
     EXPECT_EQ(form->state().database.fuzhidaobiaozhi, SwitchReason::Chosen);
-    EXPECT_EQ(form->controls().Data1->caption(), " 正在复制到,请稍侯...");   // no refresh pass after a copy-to's switch
+    EXPECT_EQ(form->databaseMenus().Data1()->caption(), " 正在复制到,请稍侯...");   // no refresh pass after a copy-to's switch
 }
 
 TEST_F(DatabaseWindowTest, WithAPasswordTheChoiceWaitsForTheDialog)
 {
-    ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(kSettingsPassword), "secret"));
+    ASSERT_TRUE(form->settings().form2()->writeSetting(QString::fromUtf8(kSettingsPassword), "secret"));
     EXPECT_FALSE(useSecond());
-    EXPECT_FALSE(form->shujuku1_Click(0));
+    EXPECT_FALSE(form->databaseMenus().newDatabase());
     EXPECT_EQ(form->state().database.shujukumingcheng, today(2));
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
     EXPECT_EQ(listDatabaseFiles(databaseFolder(dir.path())), QStringList({kShippedDatabase, kSecondDatabase}));
@@ -485,17 +497,17 @@ TEST_F(DatabaseWindowTest, ASwitchThatCannotOpenSaysSoAndKeepsTheCurrentDatabase
 {
     const QString empty = QStringLiteral("02-空文件");
     QFile(file(empty)).open(QIODevice::WriteOnly);
-    form->shujukucaidan();
+    form->databaseMenus().shujukucaidan();
     form->state().database.fuzhidaobiaozhi = SwitchReason::CopyTo;
-    EXPECT_FALSE(form->shujuku1_Click(indexOf(form->controls().shujuku1, empty)));
+    EXPECT_FALSE(form->databaseMenus().chooseDatabase(empty));
     const QString message = dialogs->lastMessage();
     EXPECT_TRUE(message.startsWith("shujuku1_Click(Index As Integer)错误,错误号:3078\n")) << message.toStdString();
     EXPECT_TRUE(message.contains(file(empty)));
     EXPECT_TRUE(message.contains("数据库中没有表“配方”"));
     EXPECT_FALSE(message.contains("select", Qt::CaseInsensitive));
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
-    EXPECT_EQ(disabled(form->controls().shujuku1, 2), QStringList{kShippedDatabase});
-    EXPECT_EQ(form->controls().Data1->databaseName(), file(kShippedDatabase));
+    EXPECT_EQ(disabled(form->databaseMenus().shujuku1(), 2), QStringList{kShippedDatabase});
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), file(kShippedDatabase));
     EXPECT_EQ(rs().recordCount(), 1);
     EXPECT_EQ(QFileInfo(file(empty)).size(), 0);
     // The next choice is the user's own again: it asks.
@@ -518,7 +530,7 @@ TEST_F(DatabaseWindowTest, ALockedDatabaseIsReportedWithinAboutASecondWhileTheWi
         << dialogs->lastMessage().toStdString();
     EXPECT_TRUE(dialogs->lastMessage().contains(file(kSecondDatabase)));
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
-    EXPECT_EQ(form->controls().Data1->databaseName(), file(kShippedDatabase));
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), file(kShippedDatabase));
 }
 
 TEST_F(DatabaseWindowTest, Screenshot)
@@ -526,18 +538,19 @@ TEST_F(DatabaseWindowTest, Screenshot)
     openSecond();
     form->show();
     // The database menu with the current database greyed, and the query menu's labels.
-    for (auto [menu, name] : {std::pair{form->controls().shujuku_menu, "database_menu"}, std::pair{form->controls().chakanmingcheng, "query_menu"}}) {
+    for (auto [menu, name] : {std::pair{form->menus().shujuku_menu(), "database_menu"},
+                              std::pair{form->menus().chakanmingcheng(), "query_menu"}}) {
         menu->popup(form->mapToGlobal(QPoint(200, 100)));
         QCoreApplication::processEvents();
         EXPECT_TRUE(talvenor::testing::matchesPicture(menu, QString::fromLatin1(name)));
         menu->hide();
     }
     // The name entry over the sheet.
-    form->chakanmingcheng_Click(0);
-    form->controls().Text1->setText("复合肥");
-    form->Timer1_Timer();   // the display labels follow the record, as the timers do
-    form->Timer4_Timer();
-    form->Timer2_Timer();   // the sheet placed for the window's size, whether its timer came or not
+    form->queryMenus().openNameEntry();
+    form->queryMenus().Text1()->setText("复合肥");
+    form->liveSheet().Timer1_Timer();   // the display labels follow the record, as the timers do
+    form->liveSheet().Timer4_Timer();
+    form->sheetMouse().Timer2_Timer();   // the sheet placed for the window's size, whether its timer came or not
     EXPECT_TRUE(talvenor::testing::matchesPicture(form.get(), "name_entry"));
 }
 
@@ -559,12 +572,12 @@ TEST_F(DatabaseWindowTest, TheSortIndexesComeWithTheDatabasesTheWindowOpensOnly)
     EXPECT_EQ(indexes(file(kShippedDatabase)), all);
     openSecond();
     EXPECT_EQ(indexes(file(kSecondDatabase)), all);
-    ASSERT_TRUE(form->shujuku1_Click(0));
-    EXPECT_EQ(indexes(form->controls().Data1->databaseName()), all);
+    ASSERT_TRUE(form->databaseMenus().newDatabase());
+    EXPECT_EQ(indexes(form->databaseMenus().Data1()->databaseName()), all);
     // The template a new database copies and the database shown before the start-up step
     // stay as the build made them.
-    EXPECT_EQ(indexes(fixedDatabasePath(form->programDir(), kTemplateDatabase)), QStringList());
-    EXPECT_EQ(indexes(form->initialDatabasePath()), QStringList());
+    EXPECT_EQ(indexes(fixedDatabasePath(form->state().programDir, kTemplateDatabase)), QStringList());
+    EXPECT_EQ(indexes(form->lifecycle().initialDatabasePath()), QStringList());
 }
 
 TEST_F(DatabaseWindowTest, TheQueryMenuChangesOnlyTheItemsOfLabelsThatCameOrWent)
@@ -576,35 +589,35 @@ TEST_F(DatabaseWindowTest, TheQueryMenuChangesOnlyTheItemsOfLabelsThatCameOrWent
                                " 1", " 1", {QString("15")}));
     addFormulas(file(kSecondDatabase), many);
     openSecond();
-    ASSERT_EQ(form->controls().chakanmingcheng1.size(), 1506u);
-    EXPECT_EQ(form->controls().chakanmingcheng1[2]->data().toString(), "A1(10-10-10-0)");
-    EXPECT_EQ(form->controls().chakanmingcheng1[5]->data().toString(), "肥0000(15-0-0-0)");
-    const std::vector<QAction*> items = form->controls().chakanmingcheng1;
-    emit form->controls().chakanmingcheng->aboutToShow();
+    ASSERT_EQ(form->queryMenus().chakanmingcheng1().size(), 1506u);
+    EXPECT_EQ(form->queryMenus().chakanmingcheng1()[2]->data().toString(), "A1(10-10-10-0)");
+    EXPECT_EQ(form->queryMenus().chakanmingcheng1()[5]->data().toString(), "肥0000(15-0-0-0)");
+    const std::vector<QAction*> items = form->queryMenus().chakanmingcheng1();
+    emit form->menus().chakanmingcheng()->aboutToShow();
     const auto shown = [&] {
-        const QList<QAction*> actions = form->controls().chakanmingcheng->actions();
+        const QList<QAction*> actions = form->menus().chakanmingcheng()->actions();
         return std::vector<QAction*>(actions.begin(), actions.end());
     };
     EXPECT_EQ(shown(), items);
 
     // The same labels after a pass: not one item is made again.
-    form->xunzhaobianhaomax_and_chongzhichaxuncaidan();
-    EXPECT_EQ(form->controls().chakanmingcheng1, items);
+    form->databaseMenus().xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    EXPECT_EQ(form->queryMenus().chakanmingcheng1(), items);
     // One product renamed: its item goes, the new label's item stands in its order, and
     // the menu shows them at once.
     Database::open(file(kSecondDatabase))
         ->execute(QStringLiteral("UPDATE \"配方\" SET \"复合肥名称\"='肥0007X' WHERE \"复合肥名称\"='肥0007'"));
-    form->xunzhaobianhaomax_and_chongzhichaxuncaidan();
-    ASSERT_EQ(form->controls().chakanmingcheng1.size(), items.size());
-    EXPECT_EQ(form->controls().chakanmingcheng1[12]->data().toString(), "肥0007X(15-0-0-0)");
+    form->databaseMenus().xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    ASSERT_EQ(form->queryMenus().chakanmingcheng1().size(), items.size());
+    EXPECT_EQ(form->queryMenus().chakanmingcheng1()[12]->data().toString(), "肥0007X(15-0-0-0)");
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i != 12) {
-            EXPECT_EQ(form->controls().chakanmingcheng1[i], items[i]) << i;
+            EXPECT_EQ(form->queryMenus().chakanmingcheng1()[i], items[i]) << i;
         }
     }
-    EXPECT_EQ(shown(), form->controls().chakanmingcheng1);
+    EXPECT_EQ(shown(), form->queryMenus().chakanmingcheng1());
     // A new item is chosen at its own place: the search by its label.
-    form->controls().chakanmingcheng1[12]->trigger();
+    form->queryMenus().chakanmingcheng1()[12]->trigger();
     EXPECT_EQ(rs().recordCount(), 1);
     EXPECT_EQ(current(), "2007");
 }

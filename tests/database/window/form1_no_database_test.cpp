@@ -17,6 +17,7 @@
 #include "record/columns.h"
 #include "record/window/form2.h"
 #include "record/settings_columns.h"
+#include "record/window/sheet_binder.h"
 #include "scratch_database.h"
 
 #include <QAbstractButton>
@@ -90,7 +91,7 @@ protected:
     void start()
     {
         form = std::make_unique<Form1>();
-        form->setProgramDir(dir.path());
+        form->state().programDir = dir.path();
         form->run();
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 15000));
     }
@@ -98,12 +99,12 @@ protected:
     void expectNoDatabase()
     {
         EXPECT_TRUE(form->isVisible());
-        EXPECT_FALSE(form->form3()->programEnded());
-        EXPECT_EQ(form->controls().Data1->recordset(), nullptr);
-        form->Timer1_Timer();
-        EXPECT_EQ(form->controls().Data1->caption(), kError);
-        EXPECT_TRUE(form->sheetValue().fuhefeimingcheng.isEmpty());
-        EXPECT_TRUE(form->controls().peifangbianhao->text().isEmpty());
+        EXPECT_FALSE(form->passwords().form3()->programEnded());
+        EXPECT_EQ(form->databaseMenus().Data1()->recordset(), nullptr);
+        form->liveSheet().Timer1_Timer();
+        EXPECT_EQ(form->databaseMenus().Data1()->caption(), kError);
+        EXPECT_TRUE(form->binder().read().fuhefeimingcheng.isEmpty());
+        EXPECT_TRUE(form->sheet().peifangbianhao()->text().isEmpty());
     }
     void expectFixedDatabasesUntouched()
     {
@@ -142,10 +143,10 @@ TEST_P(NoDatabaseTest, TheWindowStandsRefusesRecordCommandsAndANewDatabaseMakesI
         QAction* command;
         const char* operation;
     } commands[] = {
-        {form->controls().bianji[0], "添加"}, {form->controls().bianji[1], "复制"}, {form->controls().bianji[3], "修改"},
-        {form->controls().bianji[5], "删除"}, {form->controls().baocun, "保存"},    {form->controls().wek_tianjia, "添加"},
-        {form->controls().wek_fuzhi, "复制"}, {form->controls().chakanbianhao, "查询"}, {form->controls().paixu[0], "排序"},
-        {form->controls().paixu[2], "排序"},  {form->controls().dayin, "打印"},     {form->controls().hanbeizhudayin, "打印"},
+        {form->menus().bianji()[0], "添加"}, {form->menus().bianji()[1], "复制"}, {form->menus().bianji()[3], "修改"},
+        {form->menus().bianji()[5], "删除"}, {form->menus().baocun(), "保存"},    {form->menus().wek_tianjia(), "添加"},
+        {form->menus().wek_fuzhi(), "复制"}, {form->menus().chakanbianhao(), "查询"}, {form->menus().paixu()[0], "排序"},
+        {form->menus().paixu()[2], "排序"},  {form->menus().dayin(), "打印"},     {form->menus().hanbeizhudayin(), "打印"},
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.operation);
@@ -159,15 +160,16 @@ TEST_P(NoDatabaseTest, TheWindowStandsRefusesRecordCommandsAndANewDatabaseMakesI
         EXPECT_TRUE(m.contains(QDir::toNativeSeparators(current))) << m.toStdString();
         EXPECT_TRUE(m.contains(QString::fromUtf8(GetParam().words))) << m.toStdString();
         EXPECT_TRUE(m.contains("新建数据库")) << m.toStdString();
-        EXPECT_TRUE(form->controls().Data1->isEnabled()) << "entered edit state";
+        EXPECT_TRUE(form->databaseMenus().Data1()->isEnabled()) << "entered edit state";
     }
     // The copy-to and the searches by label and by name.
     for (const std::function<void()>& other : std::vector<std::function<void()>>{
-             [&] { form->fuzhidao_Click(0); }, [&] { form->chakanmingcheng_Click(0); },
+             [&] { form->recordEditing().fuzhidao_Click(form->databaseMenus().fuzhidao1().at(0)->data().toString()); },
+             [&] { form->queryMenus().openNameEntry(); },
              [&] {
                  int enter = 13;
-                 form->controls().Text1->setText("x");
-                 form->Text1_KeyPress(enter);
+                 form->queryMenus().Text1()->setText("x");
+                 form->queryMenus().Text1_KeyPress(enter);
              }}) {
         dialogs->asked.clear();
         other();
@@ -179,19 +181,19 @@ TEST_P(NoDatabaseTest, TheWindowStandsRefusesRecordCommandsAndANewDatabaseMakesI
 
     // A new database: the window is usable at once, and a record goes there.
     dialogs->asked.clear();
-    form->controls().shujuku1[0]->trigger();
-    const QString made = form->form2()->setting(QString::fromUtf8(kSettingsDatabaseName));
+    form->databaseMenus().shujuku1()[0]->trigger();
+    const QString made = form->settings().form2()->setting(QString::fromUtf8(kSettingsDatabaseName));
     ASSERT_FALSE(made.isEmpty());
-    const QString madePath = form->databasePath(made);
+    const QString madePath = form->databaseMenus().databasePath(made);
     EXPECT_NE(madePath, current);
-    ASSERT_NE(form->controls().Data1->recordset(), nullptr) << dialogs->messages().join("|").toStdString();
-    EXPECT_EQ(form->controls().Data1->databaseName(), madePath);
-    form->controls().bianji[0]->trigger();
-    form->controls().fuhefeimingcheng->setText("15-15-15");
-    ASSERT_TRUE(form->baocun_Click()) << dialogs->messages().join("|").toStdString();
+    ASSERT_NE(form->databaseMenus().Data1()->recordset(), nullptr) << dialogs->messages().join("|").toStdString();
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), madePath);
+    form->menus().bianji()[0]->trigger();
+    form->sheet().fuhefeimingcheng()->setText("15-15-15");
+    ASSERT_TRUE(form->recordEditing().baocun_Click()) << dialogs->messages().join("|").toStdString();
     EXPECT_EQ(rowCount(madePath), templateRows + 1);
-    form->Timer1_Timer();
-    EXPECT_NE(form->controls().Data1->caption(), kError);
+    form->liveSheet().Timer1_Timer();
+    EXPECT_NE(form->databaseMenus().Data1()->caption(), kError);
     expectFixedDatabasesUntouched();
     // The faulty file is as it was.
     if (GetParam().fault != Fault::Missing && GetParam().fault != Fault::Directory) {
@@ -239,7 +241,7 @@ TEST_P(RealMessageBoxTest, TheProgramGoesOnAfterTheMessage)
     const auto counted = QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [&] { ++lastWindowClosed; });
 
     form = std::make_unique<Form1>();
-    form->setProgramDir(dir.path());
+    form->state().programDir = dir.path();
     form->run();
     // The application's own loop: a quit of the application ends it early.
     QEventLoop loop;
@@ -259,7 +261,7 @@ TEST_P(RealMessageBoxTest, TheProgramGoesOnAfterTheMessage)
     EXPECT_EQ(lastWindowClosed, 0);
     expectNoDatabase();
     // Add is refused with the message, in a real box too.
-    form->controls().bianji[0]->trigger();
+    form->menus().bianji()[0]->trigger();
     ASSERT_EQ(accept.texts.size(), 2);
     EXPECT_TRUE(accept.texts[1].startsWith("没有可用的配方数据库,不能添加!"));
     expectFixedDatabasesUntouched();
@@ -280,20 +282,20 @@ TEST(LockedAtStartUp, TheSameDatabaseCanBeChosenOnceTheLockIsGone)
     const int rows = rowCount(current);
     auto lock = std::make_unique<OtherProgramLock>(current);
     Form1 form;
-    form.setProgramDir(dir.path());
-    form.startUp();
-    form.chengxukaishi();
-    ASSERT_EQ(form.controls().Data1->recordset(), nullptr);
+    form.state().programDir = dir.path();
+    form.lifecycle().Form_Load();
+    form.lifecycle().chengxukaishi();
+    ASSERT_EQ(form.databaseMenus().Data1()->recordset(), nullptr);
     lock.reset();
-    ASSERT_EQ(form.controls().shujuku1.size(), 3u);
-    emit form.controls().shujuku_menu->aboutToShow();
-    ASSERT_TRUE(form.controls().shujuku1[2]->isEnabled());
-    form.controls().shujuku1[2]->trigger();
-    ASSERT_NE(form.controls().Data1->recordset(), nullptr) << dialogs->messages().join("|").toStdString();
-    EXPECT_EQ(form.controls().Data1->databaseName(), current);
-    EXPECT_FALSE(form.controls().shujuku1[2]->isEnabled());
-    form.controls().bianji[0]->trigger();
-    ASSERT_TRUE(form.baocun_Click()) << dialogs->messages().join("|").toStdString();
+    ASSERT_EQ(form.databaseMenus().shujuku1().size(), 3u);
+    emit form.menus().shujuku_menu()->aboutToShow();
+    ASSERT_TRUE(form.databaseMenus().shujuku1()[2]->isEnabled());
+    form.databaseMenus().shujuku1()[2]->trigger();
+    ASSERT_NE(form.databaseMenus().Data1()->recordset(), nullptr) << dialogs->messages().join("|").toStdString();
+    EXPECT_EQ(form.databaseMenus().Data1()->databaseName(), current);
+    EXPECT_FALSE(form.databaseMenus().shujuku1()[2]->isEnabled());
+    form.menus().bianji()[0]->trigger();
+    ASSERT_TRUE(form.recordEditing().baocun_Click()) << dialogs->messages().join("|").toStdString();
     EXPECT_EQ(rowCount(current), rows + 1);
 }
 
@@ -315,19 +317,19 @@ TEST(DamagedSettingsStartUp, OneMessageThenTheWindow)
         f.write(QByteArray(4096, '\x01'));
     }
     Form1 form;
-    form.setProgramDir(dir.path());
+    form.state().programDir = dir.path();
     form.run();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }, 15000));
-    EXPECT_FALSE(form.form3()->programEnded());
+    EXPECT_FALSE(form.passwords().form3()->programEnded());
     // Without a database named, the last one of the folder serves; its name is not stored.
     ASSERT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();
     EXPECT_TRUE(dialogs->messages()[0].contains(settings));
-    EXPECT_NE(form.controls().Data1->recordset(), nullptr);
+    EXPECT_NE(form.databaseMenus().Data1()->recordset(), nullptr);
     dialogs->asked.clear();
-    form.controls().bianji[3]->trigger();   // modify, guarded by the password
+    form.menus().bianji()[3]->trigger();   // modify, guarded by the password
     ASSERT_FALSE(dialogs->messages().isEmpty());
     EXPECT_TRUE(dialogs->lastMessage().contains("不能读取设置数据库中的密码")) << dialogs->lastMessage().toStdString();
-    EXPECT_TRUE(form.controls().Data1->isEnabled()) << "entered edit state";
+    EXPECT_TRUE(form.databaseMenus().Data1()->isEnabled()) << "entered edit state";
     form.hide();
 }
 
@@ -342,25 +344,25 @@ TEST(StartUpQuit, TheApplicationsQuitIsNoCancel)
     const bool quitOnLast = QGuiApplication::quitOnLastWindowClosed();
     QGuiApplication::setQuitOnLastWindowClosed(true);
     Form1 form;
-    form.setProgramDir(dir.path());
+    form.state().programDir = dir.path();
     int ended = 0;
-    form.form3()->endProgram = [&] { ++ended; };
+    form.passwords().form3()->endProgram = [&] { ++ended; };
     form.run();
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
-    ASSERT_TRUE(form.form3()->isVisible());
+    ASSERT_TRUE(form.passwords().form3()->isVisible());
     QEvent quit(QEvent::Quit);
     QCoreApplication::sendEvent(qApp, &quit);
     EXPECT_EQ(ended, 0);
-    EXPECT_TRUE(form.form3()->isVisible());
+    EXPECT_TRUE(form.passwords().form3()->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }, 15000));
     EXPECT_EQ(ended, 0);
     EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
     // The close box of the dialog at a later start-up is still the user's Cancel.
     Form1 again;
-    again.setProgramDir(dir.path());
-    again.form3()->endProgram = [&] { ++ended; };
+    again.state().programDir = dir.path();
+    again.passwords().form3()->endProgram = [&] { ++ended; };
     again.run();
-    again.form3()->close();
+    again.passwords().form3()->close();
     EXPECT_EQ(ended, 1);
     form.hide();
     again.hide();
@@ -386,17 +388,18 @@ TEST(FixedDatabaseNamed, FallsBackAsAMissingOneDoes)
                              QStringLiteral("UPDATE 配方表各项名称 SET Form1数据库名称 = '%1'").arg(named));
         const auto before = checksums(dir.path() + "/数据库");
         Form1 form;
-        form.setProgramDir(dir.path());
-        form.startUp();
-        form.chengxukaishi();
-        const QString bound = form.controls().Data1->recordset() ? form.controls().Data1->databaseName() : QString();
+        form.state().programDir = dir.path();
+        form.lifecycle().Form_Load();
+        form.lifecycle().chengxukaishi();
+        const QString bound =
+            form.databaseMenus().Data1()->recordset() ? form.databaseMenus().Data1()->databaseName() : QString();
         EXPECT_NE(bound, templ);
         EXPECT_NE(bound, fixedDatabasePath(dir.path(), kInitialDatabase));
         EXPECT_NE(bound, formulaDatabasePath(dir.path(), "05-模板的链接"));
-        if (form.controls().Data1->recordset()) {
+        if (form.databaseMenus().Data1()->recordset()) {
             // Whatever is bound takes no record that could reach the template.
-            form.controls().bianji[0]->trigger();
-            form.baocun_Click();
+            form.menus().bianji()[0]->trigger();
+            form.recordEditing().baocun_Click();
         }
         const auto after = checksums(dir.path() + "/数据库");
         const QString t = QDir(dir.path() + "/数据库").relativeFilePath(templ);
@@ -415,14 +418,14 @@ protected:
         Form1Fixture::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(makeFormulaDatabase(form->databasePath(kSecondDatabase)));
-        form->shujukucaidan();
+        ASSERT_TRUE(makeFormulaDatabase(form->databaseMenus().databasePath(kSecondDatabase)));
+        form->databaseMenus().shujukucaidan();
         form->show();
         folder = dir.path() + "/数据库";
         // Both databases carry the sort indexes, as any database the window has once made
         // current does, so that a switch within a case has nothing to add to them.
         for (const QString& name : {currentDatabase(), QString(kSecondDatabase)})
-            addFormulaIndexes(form->databasePath(name));
+            addFormulaIndexes(form->databaseMenus().databasePath(name));
     }
     void TearDown() override
     {
@@ -438,8 +441,9 @@ protected:
     }
     void expectBoundAsTheSettingsSay()
     {
-        if (form->controls().Data1->recordset()) {
-            EXPECT_EQ(form->controls().Data1->databaseName(), form->databasePath(currentDatabase()));
+        if (form->databaseMenus().Data1()->recordset()) {
+            EXPECT_EQ(form->databaseMenus().Data1()->databaseName(),
+                      form->databaseMenus().databasePath(currentDatabase()));
         }
     }
     // The settings record but the current database's name, which a switch writes (the
@@ -447,7 +451,7 @@ protected:
     QStringList settingsRecord()
     {
         QStringList out;
-        const auto db = Database::open(form->form2()->settingsPath(), Database::Mode::ReadOnly);
+        const auto db = Database::open(form->settings().form2()->settingsPath(), Database::Mode::ReadOnly);
         QStringList columns;
         for (const QString& c : db->tableColumns("配方表各项名称"))
             if (c != QString::fromUtf8(kSettingsDatabaseName))
@@ -469,36 +473,36 @@ TEST_F(InjectedFailureTest, EveryStepOfTheStoreFailingLeavesTheFolderAsItWas)
         const char* what;
         std::function<void(Form1&)> act;
     } cases[] = {
-        {StoreStep::Open, "choose", [](Form1& f) { f.shujuku1_Click(3); }},
-        {StoreStep::Open, "new", [](Form1& f) { f.shujuku1_Click(0); }},
-        {StoreStep::Requery, "sort", [](Form1& f) { f.controls().paixu[0]->trigger(); }},
-        {StoreStep::Requery, "choose", [](Form1& f) { f.shujuku1_Click(3); }},
+        {StoreStep::Open, "choose", [](Form1& f) { f.databaseMenus().chooseDatabase(kSecondDatabase); }},
+        {StoreStep::Open, "new", [](Form1& f) { f.databaseMenus().newDatabase(); }},
+        {StoreStep::Requery, "sort", [](Form1& f) { f.menus().paixu()[0]->trigger(); }},
+        {StoreStep::Requery, "choose", [](Form1& f) { f.databaseMenus().chooseDatabase(kSecondDatabase); }},
         {StoreStep::Bookmark, "save",
          [](Form1& f) {
-             f.controls().bianji[0]->trigger();
-             f.baocun_Click();
+             f.menus().bianji()[0]->trigger();
+             f.recordEditing().baocun_Click();
          }},
         {StoreStep::Append, "add and save",
          [](Form1& f) {
-             f.controls().bianji[0]->trigger();
-             f.baocun_Click();
+             f.menus().bianji()[0]->trigger();
+             f.recordEditing().baocun_Click();
          }},
         {StoreStep::Append, "copy to",
          [](Form1& f) {
-             f.fuzhidao_Click(1);
-             f.baocun_Click();
+             f.recordEditing().fuzhidao_Click(kSecondDatabase);
+             f.recordEditing().baocun_Click();
          }},
         {StoreStep::Store, "modify and save",
          [](Form1& f) {
-             f.controls().bianji[3]->trigger();
-             f.controls().fuhefeimingcheng->setText("改了");
-             f.baocun_Click();
+             f.menus().bianji()[3]->trigger();
+             f.sheet().fuhefeimingcheng()->setText("改了");
+             f.recordEditing().baocun_Click();
          }},
         {StoreStep::Delete, "delete",
          [](Form1& f) {
-             f.controls().bianji[0]->trigger();
-             f.baocun_Click();
-             f.controls().bianji[5]->trigger();
+             f.menus().bianji()[0]->trigger();
+             f.recordEditing().baocun_Click();
+             f.menus().bianji()[5]->trigger();
          }},
     };
     for (const auto& c : cases) {
@@ -506,7 +510,7 @@ TEST_F(InjectedFailureTest, EveryStepOfTheStoreFailingLeavesTheFolderAsItWas)
         dialogs->asked.clear();
         const auto before = checksums(folder);
         const QStringList settingsBefore = settingsRecord();
-        const QString current = QFileInfo(form->controls().Data1->databaseName()).fileName();
+        const QString current = QFileInfo(form->databaseMenus().Data1()->databaseName()).fileName();
         // The bookmark and the delete fail after a save has stored the new record.
         const bool storesFirst = c.step == StoreStep::Bookmark || c.step == StoreStep::Delete;
         if (storesFirst) {
@@ -542,11 +546,11 @@ TEST_F(InjectedFailureTest, EveryStepOfTheStoreFailingLeavesTheFolderAsItWas)
         for (const auto& [name, sum] : after)
             EXPECT_TRUE(before.count(name)) << "new file " << name.toStdString();
         // Back to a known state: browse, the shipped database current.
-        if (!form->controls().Data1->isEnabled()) {
+        if (!form->databaseMenus().Data1()->isEnabled()) {
             dialogs->answers = {MsgResult::Yes};
-            form->quxiao_Click();
+            form->recordEditing().quxiao_Click();
         }
-        form->form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), kShippedDatabase);
+        form->settings().form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), kShippedDatabase);
         ASSERT_TRUE(reopenCurrentDatabase()) << dialogs->messages().join("|").toStdString();
     }
 }
@@ -556,7 +560,7 @@ TEST_F(InjectedFailureTest, EveryStepOfTheStoreFailingLeavesTheFolderAsItWas)
 // saved record, and leaves the long remark whole in the file.
 TEST_F(InjectedFailureTest, AFileOfAnotherToolWithANumberColumnAndAHugeRemark)
 {
-    const QString path = form->databasePath("05-其他工具");
+    const QString path = form->databaseMenus().databasePath("05-其他工具");
     QStringList columns;
     for (const FormulaColumn& c : kFormulaColumns)
         columns << quoteIdentifier(QString::fromUtf8(c.name)) +
@@ -566,37 +570,37 @@ TEST_F(InjectedFailureTest, AFileOfAnotherToolWithANumberColumnAndAHugeRemark)
     addFormulas(path, {formula("1", "甲", "2090", " 1", " 1"), formula("2", "乙", "2090", " 1", " 2")});
     const int remarkSize = 50 * 1024 * 1024;
     Database::open(path)->execute("UPDATE 配方 SET 备注 = ?1 WHERE 配方编号 = 2", {QString(remarkSize, QChar(u'备'))});
-    form->form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), "05-其他工具");
+    form->settings().form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), "05-其他工具");
 
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(reopenCurrentDatabase()) << dialogs->messages().join("|").toStdString();
-    form->Timer1_Timer();
-    form->Timer4_Timer();
+    form->liveSheet().Timer1_Timer();
+    form->liveSheet().Timer4_Timer();
     EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_EQ(form->controls().peifangbianhao->text().trimmed(), "2");
-    EXPECT_LE(form->controls().beizhu_Text->text().size(), 160);
-    EXPECT_TRUE(form->controls().beizhu_Text->text().startsWith("备备"));
+    EXPECT_EQ(form->sheet().peifangbianhao()->text().trimmed(), "2");
+    EXPECT_LE(form->sheet().beizhu_Text()->text().size(), 160);
+    EXPECT_TRUE(form->sheet().beizhu_Text()->text().startsWith("备备"));
 
     // Add and save: the window stays on the saved record.
     dialogs->asked.clear();
-    form->controls().bianji[0]->trigger();
-    const QString number = form->controls().peifangbianhao->text().trimmed();
+    form->menus().bianji()[0]->trigger();
+    const QString number = form->sheet().peifangbianhao()->text().trimmed();
     EXPECT_EQ(number, "3");
-    form->controls().fuhefeimingcheng->setText("丙");
+    form->sheet().fuhefeimingcheng()->setText("丙");
     clock.restart();
-    ASSERT_TRUE(form->baocun_Click()) << dialogs->messages().join("|").toStdString();
+    ASSERT_TRUE(form->recordEditing().baocun_Click()) << dialogs->messages().join("|").toStdString();
     EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_EQ(form->controls().peifangbianhao->text().trimmed(), "3");
-    EXPECT_EQ(form->controls().fuhefeimingcheng->text(), "丙");
+    EXPECT_EQ(form->sheet().peifangbianhao()->text().trimmed(), "3");
+    EXPECT_EQ(form->sheet().fuhefeimingcheng()->text(), "丙");
     // Modify the record with the long remark and save: the remark stays whole.
-    form->controls().Data1->recordset()->moveFirst();
-    while (form->controls().peifangbianhao->text().trimmed() != "2")
-        form->controls().Data1->recordset()->moveNext();
-    form->controls().bianji[3]->trigger();
-    form->controls().fuhefeimingcheng->setText("乙改");
-    ASSERT_TRUE(form->baocun_Click()) << dialogs->messages().join("|").toStdString();
-    EXPECT_EQ(form->controls().fuhefeimingcheng->text(), "乙改");
+    form->databaseMenus().Data1()->recordset()->moveFirst();
+    while (form->sheet().peifangbianhao()->text().trimmed() != "2")
+        form->databaseMenus().Data1()->recordset()->moveNext();
+    form->menus().bianji()[3]->trigger();
+    form->sheet().fuhefeimingcheng()->setText("乙改");
+    ASSERT_TRUE(form->recordEditing().baocun_Click()) << dialogs->messages().join("|").toStdString();
+    EXPECT_EQ(form->sheet().fuhefeimingcheng()->text(), "乙改");
     Database::open(path)->forEachRow("SELECT length(备注), 复合肥名称 FROM 配方 WHERE 配方编号 = 2", {},
                                       [&](const std::vector<FieldValue>& row) {
                                           EXPECT_EQ(row[0], QString::number(remarkSize));

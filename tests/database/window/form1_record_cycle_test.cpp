@@ -8,6 +8,7 @@
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
 #include "record/columns.h"
+#include "record/window/sheet_binder.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -46,17 +47,17 @@ protected:
     {
         form.reset();
         form = std::make_unique<Form1>();
-        form->setProgramDir(dir.path());
-        form->startUp();
-        form->chengxukaishi();   // what the first refresh pass does
+        form->state().programDir = dir.path();
+        form->lifecycle().Form_Load();
+        form->lifecycle().chengxukaishi();   // what the first refresh pass does
         showWindow();
     }
     // A caption of the sheet's menu bar clicked, then one item of the menu it opens.
     void choose(QMenu* menu, QAction* item)
     {
         int caption = -1;
-        for (int i = 0; i < int(form->controls().Lab_caidan.size()); ++i)
-            if (form->caidanMenu(i) == menu)
+        for (int i = 0; i < int(form->sheetMouse().Lab_caidan().size()); ++i)
+            if (form->sheetMouse().caidanMenu(i) == menu)
                 caption = i;
         ASSERT_GE(caption, 0);
         ASSERT_TRUE(item->isEnabled()) << item->text().toStdString();
@@ -72,7 +73,7 @@ protected:
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         });
         waitForMenu.start();
-        VbLabel* label = form->controls().Lab_caidan[std::size_t(caption)];
+        VbLabel* label = form->sheetMouse().Lab_caidan()[std::size_t(caption)];
         QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
         QTRY_VERIFY(clicked);
         QTRY_VERIFY(!menu->isVisible());
@@ -97,7 +98,7 @@ protected:
     // The data control's |< < > >| buttons as the user clicks them.
     void clickNavigation(const char* caption)
     {
-        for (QToolButton* b : form->controls().Data1->findChildren<QToolButton*>())
+        for (QToolButton* b : form->databaseMenus().Data1()->findChildren<QToolButton*>())
             if (b->text() == QLatin1String(caption))
                 QTest::mouseClick(b, Qt::LeftButton);
     }
@@ -121,31 +122,32 @@ const Material kMaterials[4] = {
 TEST_F(RecordCycleTest, AddTypeCalculateSaveQuitAndStartAgain)
 {
     dialogs->asked.clear();
-    choose(form->controls().wenjian, form->controls().wek_tianjia);
+    choose(form->menus().wenjian(), form->menus().wek_tianjia());
     ASSERT_EQ(dialogs->messages().value(0), "确实要_添加_吗?");
-    ASSERT_FALSE(form->controls().Data1->isEnabled());   // edit state
-    const QString number = form->controls().peifangbianhao->text();
+    ASSERT_FALSE(form->databaseMenus().Data1()->isEnabled());   // edit state
+    const QString number = form->sheet().peifangbianhao()->text();
 
-    typeInto(form->controls().fuhefeimingcheng, "复合肥");
+    typeInto(form->sheet().fuhefeimingcheng(), "复合肥");
     for (std::size_t i = 0; i < 4; ++i) {
         const Material& m = kMaterials[i];
-        typeInto(form->controls().mingcheng[i], QString::fromUtf8(m.name));
-        typeInto(form->controls().n[i], m.n);
-        typeInto(form->controls().p2o5[i], m.p2o5);
-        typeInto(form->controls().k2o[i], m.k2o);
-        typeInto(form->controls().jiage[i], m.price);
-        QTest::mouseClick(form->controls().Check1[i], Qt::LeftButton, {}, QPoint(6, form->controls().Check1[i]->height() / 2));
-        ASSERT_EQ(form->controls().Check1[i]->value(), 1) << i;
+        typeInto(form->sheet().mingcheng()[i], QString::fromUtf8(m.name));
+        typeInto(form->sheet().n()[i], m.n);
+        typeInto(form->sheet().p2o5()[i], m.p2o5);
+        typeInto(form->sheet().k2o()[i], m.k2o);
+        typeInto(form->sheet().jiage()[i], m.price);
+        QTest::mouseClick(form->sheet().Check1()[i], Qt::LeftButton, {},
+                          QPoint(6, form->sheet().Check1()[i]->height() / 2));
+        ASSERT_EQ(form->sheet().Check1()[i]->value(), 1) << i;
     }
-    for (TextBox* design : {form->controls().shejin, form->controls().shejip2o5, form->controls().shejik2o})
+    for (TextBox* design : {form->sheet().shejin(), form->sheet().shejip2o5(), form->sheet().shejik2o()})
         typeInto(design, "15");
 
     // The live refresh enables the command once it has seen the ticked rows.
-    QTRY_VERIFY(form->controls().Command2->isEnabled());
+    QTRY_VERIFY(form->calculation().Command2()->isEnabled());
     dialogs->asked.clear();
-    QTest::mouseClick(form->controls().Command2, Qt::LeftButton);   // 计算配方
-    QTRY_VERIFY_WITH_TIMEOUT(!form->calculationBusy(), 60000);
-    const SheetValue calculated = form->sheetValue();
+    QTest::mouseClick(form->calculation().Command2(), Qt::LeftButton);   // 计算配方
+    QTRY_VERIFY_WITH_TIMEOUT(!form->calculation().calculationBusy(), 60000);
+    const SheetValue calculated = form->binder().read();
     double sum = 0;
     for (std::size_t i = 0; i < 4; ++i)
         sum += calculated.shuliang[i].trimmed().toDouble();
@@ -155,12 +157,12 @@ TEST_F(RecordCycleTest, AddTypeCalculateSaveQuitAndStartAgain)
         EXPECT_NEAR(calculated.actual(x).trimmed().toDouble(), 15, 0.5) << x;
 
     dialogs->asked.clear();
-    choose(form->controls().wenjian, form->controls().baocun);
+    choose(form->menus().wenjian(), form->menus().baocun());
     EXPECT_TRUE(dialogs->messages().contains("确实要_保存_吗?"));
-    ASSERT_TRUE(form->controls().Data1->isEnabled());   // browse state again
-    const SheetValue saved = form->sheetValue();
+    ASSERT_TRUE(form->databaseMenus().Data1()->isEnabled());   // browse state again
+    const SheetValue saved = form->binder().read();
 
-    choose(form->controls().wenjian, form->controls().tuichu);
+    choose(form->menus().wenjian(), form->menus().tuichu());
     EXPECT_TRUE(dialogs->messages().contains("确实要_退出_吗?"));
     EXPECT_FALSE(form->isVisible());
 
@@ -168,7 +170,7 @@ TEST_F(RecordCycleTest, AddTypeCalculateSaveQuitAndStartAgain)
     // The new record is the last one however the table is ordered: the newest date, the
     // largest number, the last row.
     clickNavigation(">|");
-    const SheetValue shown = form->sheetValue();
+    const SheetValue shown = form->binder().read();
     EXPECT_EQ(shown.peifangbianhao, number);
     EXPECT_EQ(shown.fuhefeimingcheng, "复合肥");
     for (std::size_t i = 0; i < 4; ++i) {
@@ -188,11 +190,11 @@ TEST_F(RecordCycleTest, AddTypeCalculateSaveQuitAndStartAgain)
 TEST_F(RecordCycleTest, ASavedRecordShowsTheSameValuesAfterAFreshStart)
 {
     dialogs->asked.clear();
-    form->bianji_Click(3);   // modify the record the start-up shows
-    ASSERT_FALSE(form->controls().Data1->isEnabled());
+    form->recordEditing().beginModify();   // modify the record the start-up shows
+    ASSERT_FALSE(form->databaseMenus().Data1()->isEnabled());
     // Every stored field gets a text of its own: numbers in the number fields, words in
     // the others.
-    SheetValue v = form->sheetValue();
+    SheetValue v = form->binder().read();
     int k = 0;
     for (const FormulaColumn& c : kFormulaColumns) {
         QString* field = columnField(v, c);
@@ -208,22 +210,22 @@ TEST_F(RecordCycleTest, ASavedRecordShowsTheSameValuesAfterAFreshStart)
     v.nian = "2030";
     v.yue = "12";
     v.ri = "31";
-    form->setSheetValue(v);
-    ASSERT_TRUE(form->baocun_Click());
-    const SheetValue saved = form->sheetValue();
+    form->binder().write(v);
+    ASSERT_TRUE(form->recordEditing().baocun_Click());
+    const SheetValue saved = form->binder().read();
     ASSERT_EQ(saved.peifangbianhao, "777");
 
     restart();
-    Recordset& rs = *form->controls().Data1->recordset();
+    Recordset& rs = *form->databaseMenus().Data1()->recordset();
     bool found = false;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        if (form->sheetValue().peifangbianhao == "777") {
+        if (form->binder().read().peifangbianhao == "777") {
             found = true;
             break;
         }
     }
     ASSERT_TRUE(found);
-    EXPECT_EQ(recordOfSheet(form->sheetValue()), recordOfSheet(saved));
+    EXPECT_EQ(recordOfSheet(form->binder().read()), recordOfSheet(saved));
 }
 
 // ---------------------------------------------------------------- killed during a save
@@ -238,19 +240,19 @@ TEST_F(SavingChildHalf, SavesUntilKilled)
     ASSERT_FALSE(folder.isEmpty()) << "the kill test names the folder to save in";
     form.reset();
     form = std::make_unique<Form1>();
-    form->setProgramDir(folder);
-    form->startUp();
-    form->chengxukaishi();   // what the first refresh pass does
+    form->state().programDir = folder;
+    form->lifecycle().Form_Load();
+    form->lifecycle().chengxukaishi();   // what the first refresh pass does
     form->show();
     for (int round = 1;; ++round) {
-        form->bianji_Click(3);
-        SheetValue v = form->sheetValue();
+        form->recordEditing().beginModify();
+        SheetValue v = form->binder().read();
         for (const FormulaColumn& c : kFormulaColumns)
             if (QString* field = columnField(v, c); field && c.field != std::string_view("shenghai") &&
                                                     c.field != std::string_view("Combo3"))
                 *field = QString::number(round);
-        form->setSheetValue(v);
-        if (!form->baocun_Click())
+        form->binder().write(v);
+        if (!form->recordEditing().baocun_Click())
             return;
         std::cout << "saved " << round << std::endl;
     }
@@ -280,8 +282,8 @@ QSet<QString> roundsInFile(const QString& path)
 TEST_F(RecordCycleTest, AProgramKilledWhileSavingLeavesTheOldOrTheNewRecordWhole)
 {
     // The child works on a folder of its own that holds one formula.
-    const QString database = form->controls().Data1->databaseName();
-    Recordset& rs = *form->controls().Data1->recordset();
+    const QString database = form->databaseMenus().Data1()->databaseName();
+    Recordset& rs = *form->databaseMenus().Data1()->recordset();
     while (rs.recordCount() > 1) {
         rs.moveLast();
         rs.remove();

@@ -14,6 +14,7 @@
 #include "platform/window/ui_data_control.h"
 #include "record/window/form2.h"
 #include "record/settings_columns.h"
+#include "record/window/sheet_binder.h"
 #include "scratch_database.h"
 
 #include <QFile>
@@ -53,8 +54,8 @@ protected:
         if (HasFatalFailure())
             return;
         folder = dir.path() + "/数据库";
-        shipped = form->databasePath(kShippedDatabase);
-        second = form->databasePath(kSecondDatabase);
+        shipped = form->databaseMenus().databasePath(kShippedDatabase);
+        second = form->databaseMenus().databasePath(kSecondDatabase);
         runOnScratchDatabase(shipped, "DELETE FROM 配方");
         addFormulas(shipped, {formula("5", "甲", "2024", " 1", " 1"), formula("41", "乙", "2024", " 1", " 2"),
                               formula("7", "丙", "2024", " 1", " 3")});
@@ -89,9 +90,9 @@ protected:
                     return false;
             }
             form = std::make_unique<Form1>();
-            form->setProgramDir(dir.path());
-            form->startUp();
-            form->chengxukaishi();
+            form->state().programDir = dir.path();
+            form->lifecycle().Form_Load();
+            form->lifecycle().chengxukaishi();
         }
         form->show();
         rs().moveFirst();   // formula 5: the first by date, not the one a re-sort ends on
@@ -107,9 +108,9 @@ protected:
     void expectWhereTheCopyBegan()
     {
         EXPECT_FALSE(editing());
-        EXPECT_EQ(form->controls().Data1->databaseName(), shipped);
+        EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), shipped);
         EXPECT_EQ(currentDatabase(), kShippedDatabase);
-        EXPECT_EQ(form->sheetValue().peifangbianhao, "5");
+        EXPECT_EQ(form->binder().read().peifangbianhao, "5");
         EXPECT_EQ(rs().editMode(), Recordset::EditMode::None);
         EXPECT_EQ(form->state().database.fuzhidaobiaozhi, SwitchReason::Chosen);
     }
@@ -143,36 +144,36 @@ TEST_P(ByUser, TheEditMenuIsRefusedBeforeEditStateOnAReadOnlyFileOrFolder)
         SCOPED_TRACE(place.words);
         setMode(place.unwritable, place.readOnly);
         const auto before = checksums(folder);
-        form->controls().Check1[1]->setValue(1);
+        form->sheet().Check1()[1]->setValue(1);
         for (const auto& op : operations) {
             SCOPED_TRACE(op.operation);
             dialogs->asked.clear();
-            form->controls().bianji[std::size_t(op.item)]->trigger();
+            form->menus().bianji()[std::size_t(op.item)]->trigger();
             EXPECT_EQ(dialogs->messages(),
                       QStringList({QString::fromUtf8(op.operation) + "_出现错误!请检查...\n数据库文件:" + shipped + "\n" +
                                    QString::fromUtf8(place.words)}));
             EXPECT_FALSE(editing());
             EXPECT_EQ(rs().editMode(), Recordset::EditMode::None);
             EXPECT_EQ(rs().recordCount(), 3);
-            EXPECT_EQ(form->sheetValue().peifangbianhao, "5");
-            EXPECT_EQ(form->controls().Check1[1]->value(), 1);   // nothing of the operation started
+            EXPECT_EQ(form->binder().read().peifangbianhao, "5");
+            EXPECT_EQ(form->sheet().Check1()[1]->value(), 1);   // nothing of the operation started
         }
         if (place.unwritable == folder) {
             dialogs->asked.clear();
-            form->controls().shujuku1[0]->trigger();   // 新建数据库
-            const QString made = form->databasePath(form->state().database.shujukumingcheng);
+            form->databaseMenus().shujuku1()[0]->trigger();   // 新建数据库
+            const QString made = form->databaseMenus().databasePath(form->state().database.shujukumingcheng);
             EXPECT_EQ(dialogs->messages(),
                       QStringList({"确实_新建数据库_吗?", "shujuku1_Click(Index As Integer)错误,错误号:3027\n数据库文件:" +
                                                           made + "\n数据库文件夹是只读的,不能在其中新建数据库"}));
             EXPECT_FALSE(QFile::exists(made));
-            EXPECT_EQ(form->controls().Data1->databaseName(), shipped);
+            EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), shipped);
         }
         EXPECT_EQ(checksums(folder), before);
         setMode(place.unwritable, place.writable);
     }
     // Writable again: the same commands start.
     dialogs->asked.clear();
-    form->controls().bianji[0]->trigger();
+    form->menus().bianji()[0]->trigger();
     EXPECT_EQ(dialogs->messages(), QStringList({"确实要_添加_吗?"}));
     EXPECT_TRUE(editing());
 }
@@ -186,25 +187,25 @@ TEST_P(ByUser, AFileMadeReadOnlyDuringAnEditKeepsTheEditUntilItCanBeSaved)
         GTEST_SKIP() << "cannot run as an unprivileged user here";
     for (int item : {3, 0}) {   // modify, add
         SCOPED_TRACE(item);
-        form->controls().bianji[std::size_t(item)]->trigger();
+        form->menus().bianji()[std::size_t(item)]->trigger();
         ASSERT_TRUE(editing());
-        form->controls().fuhefeimingcheng->setText("输入的");
-        form->controls().mingcheng[3]->setText("氯化钾");
+        form->sheet().fuhefeimingcheng()->setText("输入的");
+        form->sheet().mingcheng()[3]->setText("氯化钾");
         setMode(shipped, kReadOnlyFile);
         const auto before = checksums(folder);
         dialogs->asked.clear();
-        EXPECT_FALSE(form->baocun_Click());
+        EXPECT_FALSE(form->recordEditing().baocun_Click());
         EXPECT_EQ(dialogs->messages(), QStringList({"确实要_保存_吗?", "保存_出现错误!请检查...\n数据库文件:" + shipped +
                                                                         "\n数据库文件是只读的,不能写入"}));
         EXPECT_TRUE(editing());
-        EXPECT_EQ(form->controls().fuhefeimingcheng->text(), "输入的");
-        EXPECT_EQ(form->controls().mingcheng[3]->text(), "氯化钾");
+        EXPECT_EQ(form->sheet().fuhefeimingcheng()->text(), "输入的");
+        EXPECT_EQ(form->sheet().mingcheng()[3]->text(), "氯化钾");
         EXPECT_EQ(checksums(folder), before);
         setMode(shipped, kWritableFile);
-        ASSERT_TRUE(form->baocun_Click()) << dialogs->messages().join("|").toStdString();
+        ASSERT_TRUE(form->recordEditing().baocun_Click()) << dialogs->messages().join("|").toStdString();
         EXPECT_FALSE(editing());
-        EXPECT_EQ(form->sheetValue().fuhefeimingcheng, "输入的");
-        EXPECT_EQ(form->sheetValue().mingcheng[3], "氯化钾");
+        EXPECT_EQ(form->binder().read().fuhefeimingcheng, "输入的");
+        EXPECT_EQ(form->binder().read().mingcheng[3], "氯化钾");
     }
     EXPECT_EQ(rs().recordCount(), 4);
 }
@@ -220,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Users, ByUser, ::testing::Values(User::Root, User::Unpr
 TEST_F(WriteRefusalTest, EveryFailedCopyToSaysTheCopyWasNotMadeAndStaysWhereItBegan)
 {
     ASSERT_TRUE(startAs(User::Root));
-    const QString settings = form->form2()->settingsPath();
+    const QString settings = form->settings().form2()->settingsPath();
     const struct {
         const char* what;
         std::function<void()> fault;   // made after the menus were built
@@ -264,7 +265,7 @@ TEST_F(WriteRefusalTest, EveryFailedCopyToSaysTheCopyWasNotMadeAndStaysWhereItBe
         const bool targetThere = QFile::exists(second);
         const QStringList target = targetThere ? formulaRecords(second) : QStringList();
         dialogs->asked.clear();
-        form->controls().fuzhidao1[std::size_t(item)]->trigger();
+        form->databaseMenus().fuzhidao1()[std::size_t(item)]->trigger();
         if (targetThere) {
             EXPECT_EQ(formulaRecords(second), target);
         }
@@ -276,10 +277,10 @@ TEST_F(WriteRefusalTest, EveryFailedCopyToSaysTheCopyWasNotMadeAndStaysWhereItBe
     }
     // Nothing of the failures stays: the same copy is made now.
     dialogs->asked.clear();
-    form->controls().fuzhidao1[std::size_t(copyItem(kSecondDatabase))]->trigger();
+    form->databaseMenus().fuzhidao1()[std::size_t(copyItem(kSecondDatabase))]->trigger();
     EXPECT_EQ(dialogs->messages(), QStringList({copyQuestion(kSecondDatabase)}));
     EXPECT_TRUE(editing());
-    EXPECT_EQ(form->controls().Data1->databaseName(), second);
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), second);
 }
 
 // A target another program holds locked is waited for about a second, then refused the
@@ -288,7 +289,7 @@ TEST_F(WriteRefusalTest, ACopyToALockedDatabaseSaysItIsLocked)
 {
     ASSERT_TRUE(startAs(User::Root));
     OtherProgramLock lock(second);
-    form->controls().fuzhidao1[std::size_t(copyItem(kSecondDatabase))]->trigger();
+    form->databaseMenus().fuzhidao1()[std::size_t(copyItem(kSecondDatabase))]->trigger();
     lock.release();
     EXPECT_EQ(dialogs->messages(),
               QStringList({copyQuestion(kSecondDatabase),
@@ -334,11 +335,11 @@ TEST_F(FullDiskTest, ACopyToOnAFullDiskSaysTheCopyWasNotMade)
     ASSERT_TRUE(startAs(User::Root));
     fill();
     const auto before = checksums(folder);
-    form->controls().fuzhidao1[std::size_t(copyItem(kSecondDatabase))]->trigger();
+    form->databaseMenus().fuzhidao1()[std::size_t(copyItem(kSecondDatabase))]->trigger();
     EXPECT_EQ(dialogs->messages(),
               QStringList({copyQuestion(kSecondDatabase),
                            "复制到_出现错误!请检查...\n当前记录没有复制到“" + kSecondDatabase +
-                               "”数据库。\n设置“Form1数据库名称”没有保存\n数据库文件:" + form->form2()->settingsPath() +
+                               "”数据库。\n设置“Form1数据库名称”没有保存\n数据库文件:" + form->settings().form2()->settingsPath() +
                                "\n磁盘已满,不能写入(错误号:3146)"}));
     expectWhereTheCopyBegan();
     EXPECT_EQ(checksums(folder), before);

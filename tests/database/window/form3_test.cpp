@@ -46,9 +46,9 @@ protected:
     QString password() { return setting(kSettingsPassword); }
     void setPassword(const QString& p)
     {
-        ASSERT_TRUE(form->form2()->writeSetting(QString::fromUtf8(kSettingsPassword), p));
+        ASSERT_TRUE(form->settings().form2()->writeSetting(QString::fromUtf8(kSettingsPassword), p));
     }
-    Form3& dlg() { return *form->form3(); }
+    Form3& dlg() { return *form->passwords().form3(); }
     // Types an entry and presses OK; returns the prompt the dialog shows afterwards.
     QString enter(const QString& entry)
     {
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(PasswordDialogTest, ChangingThePasswordAsksTwiceAndStoresOnlyAMatch)
 {
-    form->gongju1_Click(0);
+    form->passwords().xiugaimima();
     EXPECT_FALSE(form->isEnabled());
     EXPECT_TRUE(dlg().isVisible());
     EXPECT_EQ(dlg().windowTitle(), "Talvenor计算-密码-修改密码");
@@ -78,7 +78,7 @@ TEST_F(PasswordDialogTest, ChangingThePasswordAsksTwiceAndStoresOnlyAMatch)
 
     // With one set, the old one comes first; a wrong one ends the change unstored.
     dialogs->asked.clear();
-    form->gongju1_Click(0);
+    form->passwords().xiugaimima();
     EXPECT_EQ(dlg().Label1->text(), "请输入原密码:");
     EXPECT_EQ(dlg().Text1->text(), "");
     enter("ABC");
@@ -89,13 +89,13 @@ TEST_F(PasswordDialogTest, ChangingThePasswordAsksTwiceAndStoresOnlyAMatch)
 
     // The right old one, then the empty text twice, removes it.
     dialogs->asked.clear();
-    form->gongju1_Click(0);
+    form->passwords().xiugaimima();
     EXPECT_EQ(enter("abc"), "请输入新密码:");
     EXPECT_EQ(enter(""), "请验证新密码:");
     enter("");
     EXPECT_EQ(dialogs->messages(), QStringList({"取消密码成功!"}));
     EXPECT_EQ(password(), "");
-    form->gongju1_Click(0);
+    form->passwords().xiugaimima();
     EXPECT_EQ(dlg().Label1->text(), "请输入新密码:");
     // With none set, the empty text twice says the same.
     dialogs->asked.clear();
@@ -108,7 +108,7 @@ TEST_F(PasswordDialogTest, ChangingThePasswordAsksTwiceAndStoresOnlyAMatch)
 
 TEST_F(PasswordDialogTest, EnterPressesOkAndEscCancels)
 {
-    form->gongju1_Click(0);
+    form->passwords().xiugaimima();
     QTest::keyClicks(dlg().Text1, "abc");
     EXPECT_EQ(dlg().Text1->text(), "abc");
     EXPECT_EQ(dlg().Text1->displayText(), "***");
@@ -125,7 +125,7 @@ TEST_F(PasswordDialogTest, CancelAndTheCloseBoxEndAChangeUnstored)
 {
     setPassword("old");
     for (bool closeBox : {false, true}) {
-        form->gongju1_Click(0);
+        form->passwords().xiugaimima();
         enter("old");
         enter("new");
         if (closeBox)
@@ -142,12 +142,12 @@ TEST_F(PasswordDialogTest, CancelAndTheCloseBoxEndAChangeUnstored)
 TEST_F(PasswordDialogTest, ModifyNeedsTheExactPassword)
 {
     setPassword("Abc");
-    form->modifyRecord();   // what a right password does (the test's own way in)
+    form->recordEditing().modifyRecord();   // what a right password does (the test's own way in)
     ASSERT_TRUE(editing());
-    form->nengfoubianji(false);
-    form->controls().Data1->updateControls();
+    form->sheet().nengfoubianji(false);
+    form->databaseMenus().Data1()->updateControls();
 
-    ASSERT_TRUE(form->handedToPasswordDialog(QString::fromUtf8(kCaptionModify)));
+    ASSERT_TRUE(form->passwords().handedToPasswordDialog(QString::fromUtf8(kCaptionModify)));
     EXPECT_FALSE(form->isEnabled());
     EXPECT_EQ(dlg().Label1->text(), "请输入密码:");
     enter("abc");
@@ -156,82 +156,82 @@ TEST_F(PasswordDialogTest, ModifyNeedsTheExactPassword)
     EXPECT_TRUE(form->isEnabled());
     EXPECT_FALSE(dlg().isVisible());
 
-    ASSERT_TRUE(form->handedToPasswordDialog(QString::fromUtf8(kCaptionModify)));
+    ASSERT_TRUE(form->passwords().handedToPasswordDialog(QString::fromUtf8(kCaptionModify)));
     EXPECT_EQ(dlg().Text1->text(), "");
     enter("Abc");
     EXPECT_TRUE(editing());
     EXPECT_TRUE(form->isEnabled());
-    EXPECT_EQ(form->controls().Data1->recordset()->editMode(), Recordset::EditMode::Edit);
+    EXPECT_EQ(form->databaseMenus().Data1()->recordset()->editMode(), Recordset::EditMode::Edit);
 }
 
 TEST_F(PasswordDialogTest, WithoutAPasswordNothingIsAskedAndANullPasswordIsNone)
 {
-    EXPECT_FALSE(form->handedToPasswordDialog(QString::fromUtf8(kCaptionDelete)));
+    EXPECT_FALSE(form->passwords().handedToPasswordDialog(QString::fromUtf8(kCaptionDelete)));
     // A field without any value is no password either.
-    runOnScratchDatabase(form->form2()->settingsPath(), "UPDATE 配方表各项名称 SET 启动密码 = NULL");
-    form->form2()->Form_Unload();
-    EXPECT_EQ(form->qidongmima(), QString());
-    EXPECT_FALSE(form->handedToPasswordDialog(QString::fromUtf8(kCaptionDelete)));
+    runOnScratchDatabase(form->settings().form2()->settingsPath(), "UPDATE 配方表各项名称 SET 启动密码 = NULL");
+    form->settings().form2()->Form_Unload();
+    EXPECT_EQ(form->passwords().qidongmima(), QString());
+    EXPECT_FALSE(form->passwords().handedToPasswordDialog(QString::fromUtf8(kCaptionDelete)));
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
 TEST_F(PasswordDialogTest, APasswordThatCannotBeReadRefusesTheOperation)
 {
     setPassword("secret");
-    QFile::remove(form->form2()->settingsPath());
-    form->form2()->Form_Unload();
-    EXPECT_EQ(form->qidongmima(), std::nullopt);
+    QFile::remove(form->settings().form2()->settingsPath());
+    form->settings().form2()->Form_Unload();
+    EXPECT_EQ(form->passwords().qidongmima(), std::nullopt);
     dialogs->asked.clear();
-    EXPECT_TRUE(form->handedToPasswordDialog(QString::fromUtf8(kCaptionChooseDatabase)));
+    EXPECT_TRUE(form->passwords().handedToPasswordDialog(QString::fromUtf8(kCaptionChooseDatabase)));
     EXPECT_TRUE(dialogs->lastMessage().contains("不能读取设置数据库中的密码")) << dialogs->lastMessage().toStdString();
     EXPECT_TRUE(form->isEnabled());
-    EXPECT_FALSE(form->passwordDialog() && form->passwordDialog()->isVisible());
+    EXPECT_FALSE(form->passwords().passwordDialog() && form->passwords().passwordDialog()->isVisible());
     // The change of password is refused the same way.
-    form->gongju1_Click(0);
-    EXPECT_FALSE(form->passwordDialog() && form->passwordDialog()->isVisible());
+    form->passwords().xiugaimima();
+    EXPECT_FALSE(form->passwords().passwordDialog() && form->passwords().passwordDialog()->isVisible());
     EXPECT_TRUE(form->isEnabled());
 }
 
 TEST_F(PasswordDialogTest, DeleteWithTheRightPasswordDeletesAndAWrongOneNothing)
 {
     setPassword("pw");
-    addFormulas(form->controls().Data1->databaseName(), {formula("7", "A", "2024", " 1", " 1", {}),
+    addFormulas(form->databaseMenus().Data1()->databaseName(), {formula("7", "A", "2024", " 1", " 1", {}),
                                               formula("8", "B", "2024", " 1", " 2", {})});
-    form->openCurrentDatabase();
-    const int before = form->controls().Data1->recordset()->recordCount();
+    form->databaseMenus().openCurrentDatabase();
+    const int before = form->databaseMenus().Data1()->recordset()->recordCount();
     ASSERT_GE(before, 2);
-    ASSERT_TRUE(form->handedToPasswordDialog(QString::fromUtf8(kCaptionDelete)));
+    ASSERT_TRUE(form->passwords().handedToPasswordDialog(QString::fromUtf8(kCaptionDelete)));
     enter("PW");
     EXPECT_EQ(dialogs->messages(), QStringList({"密码错误!,取消删除!" + kCr}));
-    EXPECT_EQ(form->controls().Data1->recordset()->recordCount(), before);
-    ASSERT_TRUE(form->handedToPasswordDialog(QString::fromUtf8(kCaptionDelete)));
+    EXPECT_EQ(form->databaseMenus().Data1()->recordset()->recordCount(), before);
+    ASSERT_TRUE(form->passwords().handedToPasswordDialog(QString::fromUtf8(kCaptionDelete)));
     enter("pw");
-    EXPECT_EQ(form->controls().Data1->recordset()->recordCount(), before - 1);
+    EXPECT_EQ(form->databaseMenus().Data1()->recordset()->recordCount(), before - 1);
     EXPECT_TRUE(form->isEnabled());
-    EXPECT_TRUE(form->controls().Timer1->isActive());
+    EXPECT_TRUE(form->liveSheet().Timer1()->isActive());
 }
 
 TEST_F(PasswordDialogTest, ChoosingADatabaseWaitsForThePassword)
 {
-    ASSERT_TRUE(makeFormulaDatabase(form->databasePath(kSecondDatabase)));
-    form->shujukucaidan();
+    ASSERT_TRUE(makeFormulaDatabase(form->databaseMenus().databasePath(kSecondDatabase)));
+    form->databaseMenus().shujukucaidan();
     setPassword("pw");
-    const QString shipped = form->controls().Data1->databaseName();
-    const int item = int(form->controls().shujuku1.size()) - 1;
-    ASSERT_EQ(form->controls().shujuku1[std::size_t(item)]->data().toString(), kSecondDatabase);
+    const QString shipped = form->databaseMenus().Data1()->databaseName();
+    const int item = int(form->databaseMenus().shujuku1().size()) - 1;
+    ASSERT_EQ(form->databaseMenus().shujuku1()[std::size_t(item)]->data().toString(), kSecondDatabase);
 
-    EXPECT_FALSE(form->shujuku1_Click(item));
+    EXPECT_FALSE(form->databaseMenus().chooseDatabase(kSecondDatabase));
     EXPECT_EQ(dlg().windowTitle(), "Talvenor计算-密码-选择数据库");
     dialogs->asked.clear();
     enter("wrong");
     EXPECT_EQ(dialogs->messages(), QStringList({"密码错误!,取消选择数据库!" + kCr}));
-    EXPECT_EQ(form->controls().Data1->databaseName(), shipped);
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), shipped);
 
-    EXPECT_FALSE(form->shujuku1_Click(item));
+    EXPECT_FALSE(form->databaseMenus().chooseDatabase(kSecondDatabase));
     dialogs->asked.clear();
     enter("pw");
     EXPECT_EQ(dialogs->messages(), QStringList({"数据库选择完成!"}));
-    EXPECT_EQ(form->controls().Data1->databaseName(), form->databasePath(kSecondDatabase));
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), form->databaseMenus().databasePath(kSecondDatabase));
     EXPECT_EQ(currentDatabase(), kSecondDatabase);
     EXPECT_TRUE(form->isEnabled());
 }
@@ -239,35 +239,36 @@ TEST_F(PasswordDialogTest, ChoosingADatabaseWaitsForThePassword)
 TEST_F(PasswordDialogTest, AChoiceOrCreationThatFailsIsNeverReportedAsDone)
 {
     const QString empty = QStringLiteral("02-空文件");
-    QFile(form->databasePath(empty)).open(QIODevice::WriteOnly);
-    form->shujukucaidan();
+    QFile(form->databaseMenus().databasePath(empty)).open(QIODevice::WriteOnly);
+    form->databaseMenus().shujukucaidan();
     setPassword("pw");
-    const QString shipped = form->controls().Data1->databaseName();
+    const QString shipped = form->databaseMenus().Data1()->databaseName();
     int item = -1;
-    for (std::size_t i = 2; i < form->controls().shujuku1.size(); ++i)
-        if (form->controls().shujuku1[i]->data().toString() == empty)
+    for (std::size_t i = 2; i < form->databaseMenus().shujuku1().size(); ++i)
+        if (form->databaseMenus().shujuku1()[i]->data().toString() == empty)
             item = int(i);
     ASSERT_GE(item, 2);
 
-    EXPECT_FALSE(form->shujuku1_Click(item));
+    EXPECT_FALSE(form->databaseMenus().chooseDatabase(empty));
     dialogs->asked.clear();
     enter("pw");
     ASSERT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();
     EXPECT_TRUE(dialogs->lastMessage().contains("3078")) << dialogs->lastMessage().toStdString();
-    EXPECT_TRUE(dialogs->lastMessage().contains(form->databasePath(empty))) << dialogs->lastMessage().toStdString();
-    EXPECT_EQ(form->controls().Data1->databaseName(), shipped);
+    EXPECT_TRUE(dialogs->lastMessage().contains(form->databaseMenus().databasePath(empty)))
+        << dialogs->lastMessage().toStdString();
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), shipped);
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
     EXPECT_TRUE(form->isEnabled());
     EXPECT_FALSE(dlg().isVisible());
 
     // No template to copy: the new database is not made, and not said to be.
     ASSERT_TRUE(QFile::remove(fixedDatabasePath(dir.path(), kTemplateDatabase)));
-    EXPECT_FALSE(form->shujuku1_Click(0));
+    EXPECT_FALSE(form->databaseMenus().newDatabase());
     dialogs->asked.clear();
     enter("pw");
     ASSERT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();
     EXPECT_TRUE(dialogs->lastMessage().contains(kTemplateDatabase)) << dialogs->lastMessage().toStdString();
-    EXPECT_EQ(form->controls().Data1->databaseName(), shipped);
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), shipped);
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
     EXPECT_TRUE(form->isEnabled());
     EXPECT_FALSE(dlg().isVisible());
@@ -276,8 +277,8 @@ TEST_F(PasswordDialogTest, AChoiceOrCreationThatFailsIsNeverReportedAsDone)
 TEST_F(PasswordDialogTest, WhileANewDatabaseIsMadeTheCloseBoxAndASecondOkAreIgnored)
 {
     setPassword("pw");
-    EXPECT_FALSE(form->shujuku1_Click(0));
-    const QString made = form->databasePath(form->state().database.shujukumingcheng);
+    EXPECT_FALSE(form->databaseMenus().newDatabase());
+    const QString made = form->databaseMenus().databasePath(form->state().database.shujukumingcheng);
     bool visibleAfterClose = false, busyMeanwhile = false;
     // The creation pauses with its busy text; a timer of no interval fires at the first
     // pump, which is inside that pause however slow the machine.
@@ -294,7 +295,7 @@ TEST_F(PasswordDialogTest, WhileANewDatabaseIsMadeTheCloseBoxAndASecondOkAreIgno
     EXPECT_TRUE(visibleAfterClose);
     EXPECT_FALSE(dlg().programEnded());
     EXPECT_EQ(dialogs->messages(), QStringList({"数据库新建完成!"}));
-    EXPECT_EQ(form->controls().Data1->databaseName(), made);
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), made);
     EXPECT_FALSE(dlg().isVisible());
 }
 
@@ -311,10 +312,10 @@ protected:
     // The first load is still going on.
     void loading()
     {
-        form->controls().Timer1->stop();   // its record counter would end the wait
-        form->controls().Data1->setCaption("正在读取数据,请稍侯...");
+        form->liveSheet().Timer1()->stop();   // its record counter would end the wait
+        form->databaseMenus().Data1()->setCaption("正在读取数据,请稍侯...");
     }
-    void loaded() { form->controls().Data1->setCaption("记录: 1/1"); }
+    void loaded() { form->databaseMenus().Data1()->setCaption("记录: 1/1"); }
     // Passes of the dialog's wait, each one certainly run.
     void ticks(int n)
     {
@@ -329,7 +330,7 @@ protected:
 TEST_F(StartUpDialogTest, WithoutAPasswordTheWaitEndsInTheMainWindow)
 {
     loading();
-    form->showStartUpDialog();
+    form->passwords().showStartUpDialog();
     EXPECT_EQ(dlg().windowTitle(), "Talvenor计算-初始化");
     EXPECT_TRUE(dlg().Label2->isVisible());
     EXPECT_FALSE(dlg().Text1->isVisible());
@@ -347,7 +348,7 @@ TEST_F(StartUpDialogTest, APasswordIsAskedOnceLoadedAndAWrongOneEndsTheProgram)
 {
     setPassword("Abc");
     loading();
-    form->showStartUpDialog();
+    form->passwords().showStartUpDialog();
     EXPECT_EQ(dlg().windowTitle(), "Talvenor计算-密码-启动");
     EXPECT_FALSE(dlg().Text1->isVisible());
     ticks(3);
@@ -365,7 +366,7 @@ TEST_F(StartUpDialogTest, TheRightPasswordShowsTheMainWindow)
 {
     setPassword("Abc");
     loaded();
-    form->showStartUpDialog();   // its first pass finds the load ended
+    form->passwords().showStartUpDialog();   // its first pass finds the load ended
     EXPECT_TRUE(dlg().Text1->isVisible());
     enter("Abc");
     EXPECT_TRUE(form->isVisible());
@@ -377,7 +378,7 @@ TEST_F(StartUpDialogTest, CancelOrTheCloseBoxAtStartUpEndTheProgramSilently)
 {
     setPassword("Abc");
     loaded();
-    form->showStartUpDialog();   // its first pass finds the load ended
+    form->passwords().showStartUpDialog();   // its first pass finds the load ended
     EXPECT_TRUE(dlg().Text1->isVisible());
     dlg().close();
     EXPECT_EQ(ended, 1);
@@ -388,7 +389,7 @@ TEST_F(StartUpDialogTest, CancelAtStartUpEndsTheProgram)
 {
     setPassword("Abc");
     loaded();
-    form->showStartUpDialog();   // its first pass finds the load ended
+    form->passwords().showStartUpDialog();   // its first pass finds the load ended
     EXPECT_TRUE(dlg().Text1->isVisible());
     dlg().cmdCancel_Click();
     EXPECT_EQ(ended, 1);
@@ -402,9 +403,9 @@ class StartUpChildHalf : public StartUpDialogTest {};
 TEST_F(StartUpChildHalf, EndsWithAWrongPassword)
 {
     setPassword("Abc");
-    delete form->passwordDialog();   // the next use makes it anew
+    delete form->passwords().passwordDialog();   // the next use makes it anew
     loaded();
-    form->showStartUpDialog();
+    form->passwords().showStartUpDialog();
     QTimer::singleShot(300, [this] {
         dlg().Text1->setText("abc");
         dlg().cmdOK_Click();

@@ -26,14 +26,14 @@ protected:
         Form1Fixture::SetUp();
         if (HasFatalFailure()) return;
         // Menus are recorded instead of run; `during` sees the window while one is open.
-        form->controls().popupMenu = [this](QMenu* menu, const QPoint& at) {
+        form->sheetMouse().popupMenu = [this](QMenu* menu, const QPoint& at) {
             popups.push_back({menu, at});
             if (during) during(menu, at);
         };
         resizeClient(1200, 800);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        form->Timer2_Timer();
+        form->sheetMouse().Timer2_Timer();
     }
 
     // Sizes the window so that its client area measures w by h pixels.
@@ -55,26 +55,26 @@ protected:
         QTest::mouseRelease(form->windowHandle(), b, mods, inForm);
     }
     // A point of the sheet frame's own background, left of the first caption.
-    QPoint sheetBackground() const { return inWindow(form->controls().waikuang, QPoint(2, 2)); }
+    QPoint sheetBackground() const { return inWindow(form->layout().waikuang, QPoint(2, 2)); }
 
     // Where a menu opened, in twips of the client area.
     QPoint inClientTwips(QPoint global) const
     {
-        const QPoint px = form->controls().formBackground->mapFromGlobal(global);
+        const QPoint px = form->layout().formBackground->mapFromGlobal(global);
         return {pxToTwips(px.x()), pxToTwips(px.y())};
     }
-    QRect shapeGeometry() const { return form->controls().Shape10->geometry(); }
-    QColor shapeColour() const { return form->controls().Shape10->palette().color(QPalette::Window); }
+    QRect shapeGeometry() const { return form->sheetMouse().Shape10()->geometry(); }
+    QColor shapeColour() const { return form->sheetMouse().Shape10()->palette().color(QPalette::Window); }
     bool listsOpen() const
     {
-        for (VbList* l : form->pickLists())
+        for (VbList* l : form->pickLists().lists())
             if (!l->isHidden()) return true;
         return false;
     }
     void openLists()
     {
-        form->controls().listmingcheng->setVisible(true);
-        form->controls().listri->setVisible(true);
+        form->pickLists().listmingcheng()->setVisible(true);
+        form->pickLists().listri()->setVisible(true);
     }
 
     std::vector<Popup> popups;
@@ -84,68 +84,70 @@ protected:
 TEST_F(SheetMouseTest, CaptionsNameTheSixMenusAcrossTheTopOfTheSheet)
 {
     for (std::size_t i = 0; i < 6; ++i) {
-        VbLabel* l = form->controls().Lab_caidan[i];
+        VbLabel* l = form->sheetMouse().Lab_caidan()[i];
         EXPECT_EQ(l->geometry(), twipsRect(120 + 840 * int(i), 60, 855, 195)) << i;
-        EXPECT_EQ(l->parentWidget(), form->controls().waikuang);
+        EXPECT_EQ(l->parentWidget(), form->layout().waikuang);
         // Nothing of the sheet lies over a caption.
-        EXPECT_EQ(form->controls().waikuang->childAt(l->geometry().center()), l) << i;
+        EXPECT_EQ(form->layout().waikuang->childAt(l->geometry().center()), l) << i;
     }
-    EXPECT_TRUE(form->controls().Shape10->isHidden());
+    EXPECT_TRUE(form->sheetMouse().Shape10()->isHidden());
 }
 
 TEST_F(SheetMouseTest, TheHighlightFollowsTheMouseOverTheCaptions)
 {
-    moveTo(form->controls().Lab_caidan[1]);
-    EXPECT_FALSE(form->controls().Shape10->isHidden());
+    moveTo(form->sheetMouse().Lab_caidan()[1]);
+    EXPECT_FALSE(form->sheetMouse().Shape10()->isHidden());
     EXPECT_EQ(shapeGeometry(), twipsRect(910, 30, 855, 250));
     EXPECT_EQ(shapeColour(), bgr(menubar::kHoverColour));
 
-    moveTo(form->controls().Lab_caidan[2]);
+    moveTo(form->sheetMouse().Lab_caidan()[2]);
     EXPECT_EQ(shapeGeometry(), twipsRect(1750, 30, 855, 250));
 
     // The display labels and the boxes leave it as it is...
-    moveTo(form->controls().Lab_n[3]);
-    EXPECT_FALSE(form->controls().Shape10->isHidden());
+    moveTo(form->sheet().Lab_n()[3]);
+    EXPECT_FALSE(form->sheetMouse().Shape10()->isHidden());
     // ...the sheet's background, its captions and the window's background take it away.
-    moveTo(form->controls().Lab_caidan[2]);
+    moveTo(form->sheetMouse().Lab_caidan()[2]);
     QTest::mouseMove(form->windowHandle(), sheetBackground());
-    EXPECT_TRUE(form->controls().Shape10->isHidden());
-    moveTo(form->controls().Lab_caidan[0]);
-    moveTo(form->controls().Label1[3]);
-    EXPECT_TRUE(form->controls().Shape10->isHidden());
-    moveTo(form->controls().Lab_caidan[0]);
+    EXPECT_TRUE(form->sheetMouse().Shape10()->isHidden());
+    moveTo(form->sheetMouse().Lab_caidan()[0]);
+    moveTo(form->sheet().Label1()[3]);
+    EXPECT_TRUE(form->sheetMouse().Shape10()->isHidden());
+    moveTo(form->sheetMouse().Lab_caidan()[0]);
     resizeClient(1300, 800);
     QTest::mouseMove(form->windowHandle(), QPoint(1290, 790));
-    ASSERT_EQ(form->controls().formBackground->childAt(form->controls().formBackground->mapFrom(form.get(), QPoint(1290, 790))), nullptr);
-    EXPECT_TRUE(form->controls().Shape10->isHidden());
+    ASSERT_EQ(
+        form->layout().formBackground->childAt(form->layout().formBackground->mapFrom(form.get(), QPoint(1290, 790))),
+        nullptr);
+    EXPECT_TRUE(form->sheetMouse().Shape10()->isHidden());
 }
 
 TEST_F(SheetMouseTest, LeftButtonOpensTheCaptionsMenuBelowItWithThePressedColour)
 {
-    ASSERT_EQ(form->controls().waikuang->pos(), QPoint(twipsToPx(60), twipsToPx(60)));
-    moveTo(form->controls().Lab_caidan[3]);
+    ASSERT_EQ(form->layout().waikuang->pos(), QPoint(twipsToPx(60), twipsToPx(60)));
+    moveTo(form->sheetMouse().Lab_caidan()[3]);
     during = [this](QMenu*, const QPoint&) {
         // The pressed colour shows while the menu is open.
         EXPECT_EQ(shapeColour(), bgr(menubar::kPressedColour));
     };
-    click(form->controls().Lab_caidan[3], Qt::LeftButton);
+    click(form->sheetMouse().Lab_caidan()[3], Qt::LeftButton);
     ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(popups[0].menu, form->controls().jisuan);
+    EXPECT_EQ(popups[0].menu, form->menus().jisuan());
     EXPECT_EQ(inClientTwips(popups[0].at), QPoint(2640, 345));
     EXPECT_EQ(shapeGeometry(), twipsRect(2590, 30, 855, 250));
 
     // Once it has closed the caption stays pressed while the mouse stays on it; the next
     // caption takes the hover colour.
-    moveTo(form->controls().Lab_caidan[3], QPoint(3, 3));
+    moveTo(form->sheetMouse().Lab_caidan()[3], QPoint(3, 3));
     EXPECT_EQ(shapeColour(), bgr(menubar::kPressedColour));
-    moveTo(form->controls().Lab_caidan[4]);
+    moveTo(form->sheetMouse().Lab_caidan()[4]);
     EXPECT_EQ(shapeColour(), bgr(menubar::kHoverColour));
 
     // Every caption its own menu.
-    for (int i = 0; i < 6; ++i) click(form->controls().Lab_caidan[std::size_t(i)], Qt::LeftButton);
+    for (int i = 0; i < 6; ++i) click(form->sheetMouse().Lab_caidan()[std::size_t(i)], Qt::LeftButton);
     ASSERT_EQ(popups.size(), 7u);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(popups[std::size_t(i) + 1].menu, form->caidanMenu(i)) << i;
+        EXPECT_EQ(popups[std::size_t(i) + 1].menu, form->sheetMouse().caidanMenu(i)) << i;
         EXPECT_EQ(inClientTwips(popups[std::size_t(i) + 1].at), QPoint(120 + 840 * i, 345)) << i;
     }
 }
@@ -153,19 +155,19 @@ TEST_F(SheetMouseTest, LeftButtonOpensTheCaptionsMenuBelowItWithThePressedColour
 TEST_F(SheetMouseTest, OnANarrowWindowTheMenuOpensFromTheSheetAtTheCorner)
 {
     resizeClient(1000, 700);
-    form->Timer2_Timer();
-    ASSERT_EQ(form->controls().waikuang->pos(), QPoint(0, 0));
-    click(form->controls().Lab_caidan[3], Qt::LeftButton);
+    form->sheetMouse().Timer2_Timer();
+    ASSERT_EQ(form->layout().waikuang->pos(), QPoint(0, 0));
+    click(form->sheetMouse().Lab_caidan()[3], Qt::LeftButton);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(inClientTwips(popups[0].at), QPoint(2580, 285));
 }
 
 TEST_F(SheetMouseTest, OtherButtonsOpenNoMenuButEveryPressClosesThePickLists)
 {
-    moveTo(form->controls().Lab_caidan[2]);
+    moveTo(form->sheetMouse().Lab_caidan()[2]);
     for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
         openLists();
-        click(form->controls().Lab_caidan[2], b);
+        click(form->sheetMouse().Lab_caidan()[2], b);
         EXPECT_FALSE(listsOpen()) << b;
         EXPECT_TRUE(popups.empty()) << b;
         EXPECT_EQ(shapeColour(), bgr(menubar::kHoverColour)) << b;
@@ -174,23 +176,23 @@ TEST_F(SheetMouseTest, OtherButtonsOpenNoMenuButEveryPressClosesThePickLists)
 
 TEST_F(SheetMouseTest, RightButtonOverTheSheetOpensTheCalculationMenuAtThePointer)
 {
-    form->shejihanliang_Click();   // the correction panel and its captions
-    ASSERT_TRUE(form->controls().Frame1->isVisible());
+    form->labPanel().shejihanliang_Click();   // the correction panel and its captions
+    ASSERT_TRUE(form->labPanel().Frame1()->isVisible());
     struct Place { const char* what; QWidget* w; };
     const Place places[] = {
-        {"display label", form->controls().Lab_n[3]},
-        {"totals row", form->controls().Lab_shuliang[10]},
-        {"text label", form->controls().Lab_mingcheng[0]},
-        {"water", form->controls().Lab_h2o[5]},
-        {"sheet title", form->controls().Label1[0]},
-        {"column caption", form->controls().Label1[5]},
-        {"caption in the panel", form->controls().Label1[34]},
+        {"display label", form->sheet().Lab_n()[3]},
+        {"totals row", form->sheet().Lab_shuliang()[10]},
+        {"text label", form->sheet().Lab_mingcheng()[0]},
+        {"water", form->sheet().Lab_h2o()[5]},
+        {"sheet title", form->sheet().Label1()[0]},
+        {"column caption", form->sheet().Label1()[5]},
+        {"caption in the panel", form->sheet().Label1()[34]},
     };
     for (const Place& p : places) {
         popups.clear();
         click(p.w, Qt::RightButton);
         ASSERT_EQ(popups.size(), 1u) << p.what;
-        EXPECT_EQ(popups[0].menu, form->controls().jisuan) << p.what;
+        EXPECT_EQ(popups[0].menu, form->menus().jisuan()) << p.what;
         EXPECT_EQ(popups[0].at, form->mapToGlobal(centreOf(p.w))) << p.what;
     }
     // Both backgrounds.
@@ -199,17 +201,17 @@ TEST_F(SheetMouseTest, RightButtonOverTheSheetOpensTheCalculationMenuAtThePointe
         popups.clear();
         clickAt(at, Qt::RightButton);
         ASSERT_EQ(popups.size(), 1u) << at.x();
-        EXPECT_EQ(popups[0].menu, form->controls().jisuan);
+        EXPECT_EQ(popups[0].menu, form->menus().jisuan());
         EXPECT_EQ(popups[0].at, form->mapToGlobal(at));
     }
     // With Shift, Ctrl or Alt all the same; never with the left or middle button.
     popups.clear();
-    click(form->controls().Lab_k2o[1], Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
-    click(form->controls().Lab_k2o[1], Qt::RightButton, Qt::AltModifier);
+    click(form->sheet().Lab_k2o()[1], Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+    click(form->sheet().Lab_k2o()[1], Qt::RightButton, Qt::AltModifier);
     EXPECT_EQ(popups.size(), 2u);
     popups.clear();
-    click(form->controls().Lab_k2o[1], Qt::LeftButton);
-    click(form->controls().Lab_k2o[1], Qt::MiddleButton);
+    click(form->sheet().Lab_k2o()[1], Qt::LeftButton);
+    click(form->sheet().Lab_k2o()[1], Qt::MiddleButton);
     clickAt(sheetBackground(), Qt::LeftButton);
     EXPECT_TRUE(popups.empty());
 }
@@ -219,38 +221,39 @@ TEST_F(SheetMouseTest, TheListsCloseOnceTheMenuHasClosed)
     bool openDuringMenu = false;
     during = [&](QMenu*, const QPoint&) { openDuringMenu = listsOpen(); };
     openLists();
-    click(form->controls().Lab_p2o5[2], Qt::RightButton);
+    click(form->sheet().Lab_p2o5()[2], Qt::RightButton);
     EXPECT_TRUE(openDuringMenu);
     EXPECT_FALSE(listsOpen());
 
     // A left click on any label closes them, and so does one on the strip's captions.
-    for (QWidget* w : std::initializer_list<QWidget*>{form->controls().Lab_shejip2o5, form->controls().Label1[18], form->controls().Lab_shijiage2}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{form->sheet().Lab_shejip2o5(), form->sheet().Label1()[18],
+                                                      form->sheet().Lab_shijiage2()}) {
         openLists();
         click(w, Qt::LeftButton);
         EXPECT_FALSE(listsOpen()) << w->objectName().toStdString();
     }
     for (int i = 0; i < 2; ++i) {
         openLists();
-        form->Label5_Click(i);
+        form->calculation().Label5_Click(i);
         EXPECT_FALSE(listsOpen()) << i;
     }
     // A click with no list open changes nothing visible.
-    click(form->controls().Lab_n[0], Qt::LeftButton);
+    click(form->sheet().Lab_n()[0], Qt::LeftButton);
     EXPECT_FALSE(listsOpen());
     EXPECT_TRUE(dialogs->asked.empty());
 }
 
 TEST_F(SheetMouseTest, AMenuThatCannotBeShownIsReportedWithTheHandlersText)
 {
-    form->controls().popupMenu = [](QMenu*, const QPoint&) { throw vb::Error(vb::kInvalidCall); };
+    form->sheetMouse().popupMenu = [](QMenu*, const QPoint&) { throw vb::Error(vb::kInvalidCall); };
     resizeClient(1300, 800);
     struct Case { QPoint at; const char* text; };
     const Case cases[] = {
-        {centreOf(form->controls().Lab_n[0]), "Label1_MouseUp错误,错误号:5"},
-        {centreOf(form->controls().Lab_h2o[2]), "h2o_MouseUp错误,错误号:5"},
-        {centreOf(form->controls().Lab_lvlizi[10]), "lvlizi_MouseUp错误,错误号:5"},
-        {centreOf(form->controls().Lab_qitayangfen[0]), "qitayangfen_MouseUp错误,错误号:5"},
-        {centreOf(form->controls().Label1[7]), "Label1_MouseUp错误,错误号:5"},
+        {centreOf(form->sheet().Lab_n()[0]), "Label1_MouseUp错误,错误号:5"},
+        {centreOf(form->sheet().Lab_h2o()[2]), "h2o_MouseUp错误,错误号:5"},
+        {centreOf(form->sheet().Lab_lvlizi()[10]), "lvlizi_MouseUp错误,错误号:5"},
+        {centreOf(form->sheet().Lab_qitayangfen()[0]), "qitayangfen_MouseUp错误,错误号:5"},
+        {centreOf(form->sheet().Label1()[7]), "Label1_MouseUp错误,错误号:5"},
         {sheetBackground(), "Form_MouseUp错误,错误号:5"},
         {QPoint(1290, 790), "Form_MouseUp错误,错误号:5"},
     };
@@ -274,43 +277,43 @@ TEST_F(SheetMouseTest, TheLayoutTickPlacesTheSheetByTheClientWidth)
     };
     for (const Case& c : cases) {
         resizeClient(c.width, c.height);
-        ASSERT_EQ(form->controls().clientArea->viewport()->width(), c.width);
-        form->Timer2_Timer();
-        EXPECT_EQ(form->controls().waikuang->pos(), c.sheet) << c.width;
-        EXPECT_EQ(form->controls().Picture1->pos(), c.sheet - QPoint(2, 2)) << c.width;
+        ASSERT_EQ(form->layout().clientArea->viewport()->width(), c.width);
+        form->sheetMouse().Timer2_Timer();
+        EXPECT_EQ(form->layout().waikuang->pos(), c.sheet) << c.width;
+        EXPECT_EQ(form->layout().Picture1->pos(), c.sheet - QPoint(2, 2)) << c.width;
     }
     // A client area that stays the same is not touched: what moved the sheet in between
     // stays where it is.
-    form->controls().waikuang->move(5, 5);
-    form->Timer2_Timer();
-    EXPECT_EQ(form->controls().waikuang->pos(), QPoint(5, 5));
+    form->layout().waikuang->move(5, 5);
+    form->sheetMouse().Timer2_Timer();
+    EXPECT_EQ(form->layout().waikuang->pos(), QPoint(5, 5));
 }
 
 TEST_F(SheetMouseTest, TheTimerKeepsTheLayoutAfterAResize)
 {
     resizeClient(900, 600);
-    QTRY_COMPARE(form->controls().waikuang->pos(), QPoint(0, 0));
+    QTRY_COMPARE(form->layout().waikuang->pos(), QPoint(0, 0));
     resizeClient(1300, 800);
-    QTRY_COMPARE(form->controls().waikuang->pos(), QPoint(twipsToPx(60), twipsToPx(60)));
+    QTRY_COMPARE(form->layout().waikuang->pos(), QPoint(twipsToPx(60), twipsToPx(60)));
 }
 
 TEST_F(SheetMouseTest, OnAScreenSmallerThanTheSheetEveryControlCanBeScrolledTo)
 {
-    form->nengfoubianji(true);   // every box and panel of the edit
+    form->sheet().nengfoubianji(true);   // every box and panel of the edit
     resizeClient(640, 480);
-    form->Timer2_Timer();
-    QScrollArea* area = form->controls().clientArea;
+    form->sheetMouse().Timer2_Timer();
+    QScrollArea* area = form->layout().clientArea;
     EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
     EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
     std::vector<QWidget*> controls;
-    for (QWidget* w : form->controls().waikuang->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* w : form->layout().waikuang->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!w->isHidden()) controls.push_back(w);
     ASSERT_GT(controls.size(), 100u);
     const QRect view = area->viewport()->rect();
     for (QWidget* w : controls) {
         // Scrolled to, a control shows its start, and one that fits the client area is
         // wholly in view.
-        const QRect inSheet(w->mapTo(form->controls().formBackground, QPoint(0, 0)), w->size());
+        const QRect inSheet(w->mapTo(form->layout().formBackground, QPoint(0, 0)), w->size());
         const auto inView = [&] { return QRect(w->mapTo(area->viewport(), QPoint(0, 0)), w->size()); };
         area->ensureVisible(inSheet.left(), inSheet.top(), 10, 10);
         EXPECT_TRUE(view.contains(inView().topLeft())) << w->objectName().toStdString();
@@ -346,19 +349,19 @@ TEST_F(SheetMouseScreenshots, MenuBarAndRightButtonMenu)
 {
     resizeClient(twipsToPx(15900 + 60), twipsToPx(10140 + 60));
     // The fixture's record is dated today: a fixed date keeps the picture the same every day.
-    form->controls().nian->setText(QStringLiteral("2024"));
-    form->controls().yue->setText(QStringLiteral("05"));
-    form->controls().ri->setText(QStringLiteral("18"));
-    form->Timer1_Timer();
-    form->Timer4_Timer();
-    moveTo(form->controls().Lab_caidan[1]);
+    form->sheet().nian()->setText(QStringLiteral("2024"));
+    form->sheet().yue()->setText(QStringLiteral("05"));
+    form->sheet().ri()->setText(QStringLiteral("18"));
+    form->liveSheet().Timer1_Timer();
+    form->liveSheet().Timer4_Timer();
+    moveTo(form->sheetMouse().Lab_caidan()[1]);
     EXPECT_TRUE(testing::matchesPicture(form.get(), QStringLiteral("menu_bar")));
     saveWithMenu(QStringLiteral("menu_bar_open"));
-    moveTo(form->controls().Lab_caidan[3]);
-    click(form->controls().Lab_caidan[3], Qt::LeftButton);
+    moveTo(form->sheetMouse().Lab_caidan()[3]);
+    click(form->sheetMouse().Lab_caidan()[3], Qt::LeftButton);
     saveWithMenu(QStringLiteral("right_button_menu"));
-    moveTo(form->controls().Lab_n[2]);
-    click(form->controls().Lab_n[2], Qt::RightButton);
+    moveTo(form->sheet().Lab_n()[2]);
+    click(form->sheet().Lab_n()[2], Qt::RightButton);
     EXPECT_EQ(popups.size(), 2u);
 }
 

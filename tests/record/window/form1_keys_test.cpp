@@ -27,7 +27,7 @@ protected:
 
 TEST_F(Form1Keys, NumberBoxKeepsItsWidth)
 {
-    TextBox* b = form->controls().n[0];   // width 6
+    TextBox* b = form->sheet().n()[0];   // width 6
     struct Case { const char* name; int caret; Qt::Key key; const char* expect; };
     const Case cases[] = {
         {"digit at the end", 6, Qt::Key_3, " 12.53"},
@@ -51,7 +51,7 @@ TEST_F(Form1Keys, EditingKeysKeepTheBlanksEveryOtherKeyDropsOne)
     // Real keys on a full number box, caret at the end: the editing and navigation keys
     // leave its text, every other key that types nothing drops the first blank; on a box
     // of blanks each of them empties it.
-    TextBox* b = form->controls().shuliang[2];   // width 6
+    TextBox* b = form->sheet().shuliang()[2];   // width 6
     struct Case { const char* name; Qt::Key key; const char* expect; };
     const Case cases[] = {
         {"home", Qt::Key_Home, "  12.5"},         {"end", Qt::Key_End, "  12.5"},
@@ -75,7 +75,7 @@ TEST_F(Form1Keys, EditingKeysKeepTheBlanksEveryOtherKeyDropsOne)
 
 TEST_F(Form1Keys, SelectionIsReplacedNotShifted)
 {
-    TextBox* b = form->controls().biaon;   // width 4
+    TextBox* b = form->sheet().biaon();   // width 4
     b->setText(QStringLiteral(" 5.0"));
     b->setSelection(1, 3);
     QTest::keyClick(b, Qt::Key_8);
@@ -87,10 +87,10 @@ TEST_F(Form1Keys, EveryHandlerRunsTheRuleOnItsOwnBox)
     // Each named handler, and the box's own key-down, drops one blank of its box only.
     const auto check = [&](const char* field, int index, const std::function<void(int&)>& handler) {
         SCOPED_TRACE(field);
-        TextBox* b = form->box(QString::fromLatin1(field), index);
+        TextBox* b = form->sheet().box(QString::fromLatin1(field), index);
         ASSERT_NE(b, nullptr);
         ASSERT_NE(findKeyRuleBox(QString::fromLatin1(field)), nullptr);
-        TextBox* other = b == form->controls().n[0] ? form->controls().n[1] : form->controls().n[0];
+        TextBox* other = b == form->sheet().n()[0] ? form->sheet().n()[1] : form->sheet().n()[0];
         other->setText(QStringLiteral("  9"));
         for (int viaSignal = 0; viaSignal < 2; ++viaSignal) {
             b->setText(QStringLiteral("  1"));
@@ -110,10 +110,10 @@ TEST_F(Form1Keys, EveryHandlerRunsTheRuleOnItsOwnBox)
 #undef TALVENOR_CHECK_ARRAY
 #undef TALVENOR_CHECK_SINGLE
 
-    form->controls().huayan[5]->setText(QStringLiteral("   "));
+    form->sheet().huayan()[5]->setText(QStringLiteral("   "));
     int key = kVkLeft;
-    form->huayan_KeyDown(5, key, 0);
-    EXPECT_EQ(form->controls().huayan[5]->text(), QString());
+    form->sheet().huayan_KeyDown(5, key, 0);
+    EXPECT_EQ(form->sheet().huayan()[5]->text(), QString());
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
@@ -126,17 +126,17 @@ TEST_F(Form1Keys, NameBoxLimitsFollowItsDoubleByteText)
 {
     for (const NameLimitCase& c : kNameLimitCases) {
         SCOPED_TRACE(std::string(c.text) + (c.composing ? " composing" : " digit"));
-        form->controls().mingcheng[3]->setText(QString::fromUtf8(c.text));
+        form->sheet().mingcheng()[3]->setText(QString::fromUtf8(c.text));
         int key = c.composing ? kVkProcessKey : '1';
-        form->mingcheng_KeyDown(3, key, 0);
-        EXPECT_EQ(form->controls().mingcheng[3]->charLimit(), c.limit);
+        form->sheet().mingcheng_KeyDown(3, key, 0);
+        EXPECT_EQ(form->sheet().mingcheng()[3]->charLimit(), c.limit);
     }
 }
 
 TEST_F(Form1Keys, NameBoxLimitsFollowTheBoxesOwnKeyEvents)
 {
     // The same limits through the box itself: a typed digit, and an input method composing.
-    TextBox* b = form->controls().mingcheng[3];
+    TextBox* b = form->sheet().mingcheng()[3];
     for (const NameLimitCase& c : kNameLimitCases) {
         SCOPED_TRACE(std::string(c.text) + (c.composing ? " composing" : " digit"));
         b->setText(QString::fromUtf8(c.text));
@@ -155,26 +155,26 @@ TEST_F(Form1Keys, NameBoxLimitsFollowTheBoxesOwnKeyEvents)
 
 TEST_F(Form1Keys, KeyInANameBoxRecomputesEveryFreeTextBox)
 {
-    form->controls().chandi[7]->setText(QStringLiteral("山东"));
-    form->controls().zhibiao->setText(QStringLiteral("张工"));
-    form->controls().mingcheng[3]->setText(QStringLiteral("ab"));
+    form->sheet().chandi()[7]->setText(QStringLiteral("山东"));
+    form->sheet().zhibiao()->setText(QStringLiteral("张工"));
+    form->sheet().mingcheng()[3]->setText(QStringLiteral("ab"));
     int key = 'C';
-    form->mingcheng_KeyDown(3, key, 0);
-    EXPECT_EQ(form->controls().chandi[7]->charLimit(), 4);
-    EXPECT_EQ(form->controls().zhibiao->charLimit(), 8);
-    EXPECT_EQ(form->controls().mingcheng[3]->charLimit(), 8);
+    form->sheet().mingcheng_KeyDown(3, key, 0);
+    EXPECT_EQ(form->sheet().chandi()[7]->charLimit(), 4);
+    EXPECT_EQ(form->sheet().zhibiao()->charLimit(), 8);
+    EXPECT_EQ(form->sheet().mingcheng()[3]->charLimit(), 8);
 
     // A blank name box is only emptied: the limits stay as they were.
-    form->controls().chandi[7]->setCharLimit(1);
-    form->controls().mingcheng[3]->setText(QStringLiteral("  "));
-    form->mingcheng_KeyDown(3, key, 0);
-    EXPECT_EQ(form->controls().mingcheng[3]->text(), QString());
-    EXPECT_EQ(form->controls().chandi[7]->charLimit(), 1);
+    form->sheet().chandi()[7]->setCharLimit(1);
+    form->sheet().mingcheng()[3]->setText(QStringLiteral("  "));
+    form->sheet().mingcheng_KeyDown(3, key, 0);
+    EXPECT_EQ(form->sheet().mingcheng()[3]->text(), QString());
+    EXPECT_EQ(form->sheet().chandi()[7]->charLimit(), 1);
 }
 
 TEST_F(Form1Keys, TypedChineseStaysInTheBudget)
 {
-    TextBox* b = form->controls().chandi[0];   // 6 bytes
+    TextBox* b = form->sheet().chandi()[0];   // 6 bytes
     b->setText(QStringLiteral("山东"));
     b->setCursorPosition(2);
     QInputMethodEvent commit;

@@ -4,7 +4,7 @@
 
 #include "app/window/form1.h"
 #include "platform/dialogs.h"
-#include "record/window/form1_sheet_binder.h"
+#include "record/window/sheet_binder.h"
 #include "record/sheet_layout.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ protected:
 
 TEST_F(SheetBinderTest, EveryFieldHasItsControl)
 {
-    const SheetBinder& binder = form.sheetBinder();
+    const SheetBinder& binder = form.binder();
     SheetValue v;
     visitSheetFields(v, [&](const char* name, int index, auto&) {
         const SheetBinder::Control c = binder.control(name, index);
@@ -32,61 +32,61 @@ TEST_F(SheetBinderTest, EveryFieldHasItsControl)
             EXPECT_EQ(c.text->objectName(), boxName(QString::fromLatin1(name), index)) << name;
         }
     });
-    EXPECT_EQ(binder.control("shuliang", 10).text, form.controls().shuliang[10]);
-    EXPECT_EQ(binder.control("Check1", 9).tick, form.controls().Check1[9]);
-    EXPECT_EQ(binder.control("Combo3", -1).combo, form.controls().Combo3);
-    EXPECT_EQ(binder.control("beizhu_Text", -1).memo, form.controls().beizhu_Text);
-    EXPECT_EQ(binder.control("shenghai", -1).text, form.controls().shenghai);
+    EXPECT_EQ(binder.control("shuliang", 10).text, form.sheet().shuliang()[10]);
+    EXPECT_EQ(binder.control("Check1", 9).tick, form.sheet().Check1()[9]);
+    EXPECT_EQ(binder.control("Combo3", -1).combo, form.sheet().Combo3());
+    EXPECT_EQ(binder.control("beizhu_Text", -1).memo, form.sheet().beizhu_Text());
+    EXPECT_EQ(binder.control("shenghai", -1).text, form.sheet().shenghai());
 }
 
 TEST_F(SheetBinderTest, WriteThenReadGivesTheValueBack)
 {
     const SheetValue v = everyFieldDistinct();
-    form.setSheetValue(v);
-    EXPECT_EQ(form.sheetValue(), v);
-    EXPECT_EQ(form.controls().shuliang[10]->text(), v.shuliang[kTotalsRow]);
-    EXPECT_EQ(form.controls().Frame1_baoxianzhi->text(), v.Frame1_baoxianzhi);
-    EXPECT_EQ(form.controls().beizhu_Text->text(), v.beizhu_Text);
-    EXPECT_EQ(form.controls().Check1[1]->value(), v.Check1[1]);
+    form.binder().write(v);
+    EXPECT_EQ(form.binder().read(), v);
+    EXPECT_EQ(form.sheet().shuliang()[10]->text(), v.shuliang[kTotalsRow]);
+    EXPECT_EQ(form.labPanel().Frame1_baoxianzhi()->text(), v.Frame1_baoxianzhi);
+    EXPECT_EQ(form.sheet().beizhu_Text()->text(), v.beizhu_Text);
+    EXPECT_EQ(form.sheet().Check1()[1]->value(), v.Check1[1]);
 }
 
 TEST_F(SheetBinderTest, OnlyTheControlsThatDifferAreWritten)
 {
     SheetValue v = everyFieldDistinct();
-    form.setSheetValue(v);
+    form.binder().write(v);
     int changes = 0;
     for (QObject* o : form.findChildren<TextBox*>())
         QObject::connect(static_cast<TextBox*>(o), &TextBox::change, [&changes] { ++changes; });
-    QObject::connect(form.controls().beizhu_Text, &MemoBox::change, [&changes] { ++changes; });
+    QObject::connect(form.sheet().beizhu_Text(), &MemoBox::change, [&changes] { ++changes; });
     int clicks = 0;
-    for (VbCheck* c : form.controls().Check1)
+    for (VbCheck* c : form.sheet().Check1())
         QObject::connect(c, &VbCheck::click, [&clicks] { ++clicks; });
 
-    form.setSheetValue(v);
+    form.binder().write(v);
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(clicks, 0);
 
     v.shin = QStringLiteral("23.0");
     v.beizhu_Text = QStringLiteral("备注");
     v.Check1[4] = 1 - v.Check1[4];
-    form.setSheetValue(v);
+    form.binder().write(v);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(form.sheetValue(), v);
+    EXPECT_EQ(form.binder().read(), v);
 }
 
 TEST_F(SheetBinderTest, UndoFieldsAloneAreWrittenWhenAsked)
 {
     const SheetValue before = everyFieldDistinct();
-    form.setSheetValue(before);
+    form.binder().write(before);
     SheetValue other = before;
     other.biaozong = QStringLiteral("derived");
     other.Combo3 = QStringLiteral("9.0");
     other.zhibiao = QStringLiteral("张三");
-    form.sheetBinder().writeUndoFields(other);
-    EXPECT_EQ(form.controls().biaozong->text(), before.biaozong);
-    EXPECT_EQ(form.controls().Combo3->text(), before.Combo3);
-    EXPECT_EQ(form.controls().zhibiao->text(), QStringLiteral("张三"));
+    form.binder().writeUndoFields(other);
+    EXPECT_EQ(form.sheet().biaozong()->text(), before.biaozong);
+    EXPECT_EQ(form.sheet().Combo3()->text(), before.Combo3);
+    EXPECT_EQ(form.sheet().zhibiao()->text(), QStringLiteral("张三"));
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ public:
     void start()
     {
         form = std::make_unique<Form1>();
-        form->setProgramDir(programDir);
-        form->startUp();
+        form->state().programDir = programDir;
+        form->lifecycle().Form_Load();
     }
     void sql(const QString& statement)
     {
@@ -74,7 +74,7 @@ public:
 TEST_F(Form2Test, StartUpLoadsTheSettingsHiddenAndFillsTheLists)
 {
     start();
-    Form2* f2 = form->form2();
+    Form2* f2 = form->settings().form2();
     EXPECT_FALSE(f2->isVisible());
     EXPECT_TRUE(f2->settingsAvailable());
     EXPECT_EQ(f2->settingsPath(), path);
@@ -82,14 +82,14 @@ TEST_F(Form2Test, StartUpLoadsTheSettingsHiddenAndFillsTheLists)
     EXPECT_EQ(f2->setting(password()), QString());
     EXPECT_EQ(f2->mingcheng[0]->text(), QStringLiteral("尿素"));
     EXPECT_EQ(f2->peihebi[8]->text(), QStringLiteral("10-10-10-15"));
-    EXPECT_EQ(form->controls().listfuhefeimingcheng->count(), 9);
+    EXPECT_EQ(form->pickLists().listfuhefeimingcheng()->count(), 9);
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
 TEST_F(Form2Test, WritingOneSettingChangesThatColumnOnly)
 {
     start();
-    Form2* f2 = form->form2();
+    Form2* f2 = form->settings().form2();
     std::vector<FieldValue> expected = storedRow();
     // Boxes holding texts that were never saved, or cut: none of them may reach the file.
     f2->mingcheng[0]->setText(QStringLiteral("未保存"));
@@ -109,12 +109,12 @@ TEST_F(Form2Test, NoValueReadsAsEmptyText)
 {
     sql(QStringLiteral("UPDATE \"配方表各项名称\" SET \"启动密码\"=NULL, \"企业名称\"=NULL, \"肥料名称0\"=NULL, \"制表1\"=NULL"));
     start();
-    Form2* f2 = form->form2();
+    Form2* f2 = form->settings().form2();
     EXPECT_TRUE(f2->setting(password()).isEmpty());   // no password: nobody is locked out
     EXPECT_TRUE(f2->setting(company()).isEmpty());
     EXPECT_EQ(f2->mingcheng[0]->text(), QString());
-    EXPECT_EQ(form->controls().listmingcheng->itemText(0), QStringLiteral("磷酸一铵"));
-    EXPECT_EQ(form->controls().listzhibiao->count(), 3);
+    EXPECT_EQ(form->pickLists().listmingcheng()->itemText(0), QStringLiteral("磷酸一铵"));
+    EXPECT_EQ(form->pickLists().listzhibiao()->count(), 3);
     EXPECT_TRUE(f2->setting(QStringLiteral("没有这一列")).isEmpty());
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
@@ -150,12 +150,12 @@ TEST_F(Form2Test, UnreadableFileGivesOneMessageAndEmptySettings)
         dialogs->asked.clear();
 
         start();
-        Form2* f2 = form->form2();
+        Form2* f2 = form->settings().form2();
         ASSERT_EQ(dialogs->messages().size(), 1);
         EXPECT_TRUE(dialogs->lastMessage().contains(path));
         EXPECT_FALSE(f2->settingsAvailable());
         EXPECT_TRUE(f2->setting(password()).isEmpty());
-        EXPECT_EQ(form->controls().listmingcheng->count(), 0);
+        EXPECT_EQ(form->pickLists().listmingcheng()->count(), 0);
 
         // A write is refused with a message, and the file stays as it was (or absent).
         EXPECT_FALSE(f2->writeSetting(password(), QStringLiteral("abc")));
@@ -193,9 +193,9 @@ TEST_F(Form2Test, RefreshUnderTheMessageStartsNoSecondLoad)
     const std::shared_ptr<Dialogs> previous = currentDialogs();
     setDialogs(ticking);
     form = std::make_unique<Form1>();
-    form->setProgramDir(programDir);
-    ticking->tick = [this] { form->Timer1_Timer(); };
-    form->startUp();
+    form->state().programDir = programDir;
+    ticking->tick = [this] { form->liveSheet().Timer1_Timer(); };
+    form->lifecycle().Form_Load();
     ticking->tick = nullptr;
     setDialogs(previous);
 
@@ -204,7 +204,7 @@ TEST_F(Form2Test, RefreshUnderTheMessageStartsNoSecondLoad)
     for (QWidget* w : QApplication::topLevelWidgets())
         holders += qobject_cast<Form2*>(w) ? 1 : 0;
     EXPECT_EQ(holders, 1);
-    EXPECT_FALSE(form->form2()->settingsAvailable());
+    EXPECT_FALSE(form->settings().form2()->settingsAvailable());
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -213,19 +213,19 @@ TEST_F(Form2Test, ReloadNamesAnUnreadableFileOnlyOnce)
     QFile::remove(path);
     start();
     ASSERT_EQ(dialogs->messages().size(), 1);
-    form->form2()->close();
+    form->settings().form2()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Form2* again = form->form2();
+    Form2* again = form->settings().form2();
     EXPECT_FALSE(again->settingsAvailable());
     EXPECT_EQ(dialogs->messages().size(), 1);
 
     // Readable again, then unreadable once more: that is news, and named again.
     ASSERT_TRUE(QFile::copy(QStringLiteral(TALVENOR_BIN_DIR) + "/数据库/初始化和模板数据库及配方表各项名称/配方表各项名称", path));
     again->close();
-    EXPECT_TRUE(form->form2()->settingsAvailable());
-    form->form2()->close();
+    EXPECT_TRUE(form->settings().form2()->settingsAvailable());
+    form->settings().form2()->close();
     QFile::remove(path);
-    EXPECT_FALSE(form->form2()->settingsAvailable());
+    EXPECT_FALSE(form->settings().form2()->settingsAvailable());
     EXPECT_EQ(dialogs->messages().size(), 2);
 }
 
@@ -236,14 +236,14 @@ TEST_F(Form2Test, LockedFileGivesOneMessage)
     start();
     ASSERT_EQ(dialogs->messages().size(), 1);
     EXPECT_TRUE(dialogs->lastMessage().contains(path));
-    EXPECT_TRUE(form->form2()->setting(company()).isEmpty());
+    EXPECT_TRUE(form->settings().form2()->setting(company()).isEmpty());
     other->execute(QStringLiteral("ROLLBACK"));
 }
 
 TEST_F(Form2Test, RefusedWriteIsReportedAndLeavesNothingPending)
 {
     start();
-    Form2* f2 = form->form2();
+    Form2* f2 = form->settings().form2();
     sql(QStringLiteral("ALTER TABLE \"配方表各项名称\" RENAME COLUMN \"企业名称\" TO \"旧名称\""));
     // The open recordset still knows the old column; its write fails in the engine.
     EXPECT_FALSE(f2->writeSetting(company(), QStringLiteral("新公司")));
@@ -261,7 +261,7 @@ TEST_F(Form2Test, DisablingTheMainWindowLeavesTheHolderUsable)
 {
     start();
     form->show();
-    QPointer<Form2> holder = form->form2();
+    QPointer<Form2> holder = form->settings().form2();
     // The tools menu disables the main window before it shows the editor.
     form->setEnabled(false);
     EXPECT_TRUE(holder->isEnabled());
@@ -279,15 +279,15 @@ TEST_F(Form2Test, DisablingTheMainWindowLeavesTheHolderUsable)
 TEST_F(Form2Test, ARefreshTickAfterTheUnloadLoadsTheHolderAgainHidden)
 {
     start();
-    form->form2()->close();
+    form->settings().form2()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    form->Timer1_Timer();
+    form->liveSheet().Timer1_Timer();
     std::vector<Form2*> holders;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* f2 = qobject_cast<Form2*>(w)) holders.push_back(f2);
     ASSERT_EQ(holders.size(), 1u);
     EXPECT_FALSE(holders.front()->isVisible());
-    EXPECT_EQ(holders.front(), form->form2());
+    EXPECT_EQ(holders.front(), form->settings().form2());
     EXPECT_EQ(holders.front()->setting(company()), QStringLiteral("示范复合肥有限公司"));
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
@@ -295,11 +295,11 @@ TEST_F(Form2Test, ARefreshTickAfterTheUnloadLoadsTheHolderAgainHidden)
 TEST_F(Form2Test, UnloadEnablesTheMainWindowAndTheNextReferenceReloads)
 {
     start();
-    Form2* first = form->form2();
+    Form2* first = form->settings().form2();
     form->setEnabled(false);
     first->close();
     EXPECT_TRUE(form->isEnabled());
-    Form2* second = form->form2();
+    Form2* second = form->settings().form2();
     EXPECT_NE(second, first);
     EXPECT_FALSE(second->isVisible());
     EXPECT_EQ(second->setting(company()), QStringLiteral("示范复合肥有限公司"));
@@ -314,8 +314,8 @@ protected:
     {
         start();
         form->show();
-        form->controls().gongju1[2]->trigger();
-        return form->form2();
+        form->menus().gongju1()[2]->trigger();
+        return form->settings().form2();
     }
     void click(Form2* f2, int button) { QTest::mouseClick(f2->Label2[std::size_t(button)], Qt::LeftButton); }
     // The enabled state of the five label-buttons.
@@ -391,16 +391,16 @@ TEST_F(QuickNamesEditorTest, CompactThenCancelRestoresTheStoredOrder)
     // The blank of spaces with nothing after it keeps them.
     EXPECT_EQ(column(f2, kMaterialNames), (std::vector<QString>{"X", "Y", "Z", "  "}));
     // The presets menu follows the boxes before anything is stored.
-    form->Timer1_Timer();
-    EXPECT_EQ(form->controls().fuhunfeipeiheshi1[1]->text(), QStringLiteral("B  f3"));
-    EXPECT_FALSE(form->controls().fuhunfeipeiheshi1[2]->isVisible());
+    form->liveSheet().Timer1_Timer();
+    EXPECT_EQ(form->menus().fuhunfeipeiheshi1()[1]->text(), QStringLiteral("B  f3"));
+    EXPECT_FALSE(form->menus().fuhunfeipeiheshi1()[2]->isVisible());
 
     click(f2, 3);
     EXPECT_EQ(f2->fuhefeimingcheng[1]->text(), QStringLiteral("16-16-16"));
     EXPECT_EQ(f2->peihebi[2]->text(), QStringLiteral("17-17-17-0"));
     EXPECT_EQ(f2->mingcheng[4]->text(), QStringLiteral("硫酸钾"));
-    form->Timer1_Timer();
-    EXPECT_EQ(form->controls().fuhunfeipeiheshi1[1]->text(), QStringLiteral("16-16-16  16-16-16-0"));
+    form->liveSheet().Timer1_Timer();
+    EXPECT_EQ(form->menus().fuhunfeipeiheshi1()[1]->text(), QStringLiteral("16-16-16  16-16-16-0"));
 }
 
 TEST_F(QuickNamesEditorTest, SaveStoresTheBoxesAndRefillsThePickLists)
@@ -418,8 +418,8 @@ TEST_F(QuickNamesEditorTest, SaveStoresTheBoxesAndRefillsThePickLists)
     const std::vector<FieldValue> stored = storedRow();
     for (std::size_t c = 0; c < stored.size(); ++c)
         EXPECT_EQ(stored[c].value_or(QString()), expected[c].value_or(QString())) << columns[qsizetype(c)].toStdString();
-    EXPECT_EQ(form->controls().listmingcheng->itemText(0), QStringLiteral("新原料"));
-    EXPECT_EQ(form->controls().listmingcheng->itemText(1), QStringLiteral("磷酸二铵"));
+    EXPECT_EQ(form->pickLists().listmingcheng()->itemText(0), QStringLiteral("新原料"));
+    EXPECT_EQ(form->pickLists().listmingcheng()->itemText(1), QStringLiteral("磷酸二铵"));
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
@@ -439,7 +439,7 @@ TEST_F(QuickNamesEditorTest, RefusedSaveStaysInEditState)
     EXPECT_FALSE(message.contains(QStringLiteral("update"), Qt::CaseInsensitive)) << message.toStdString();
     EXPECT_TRUE(f2->editing());
     EXPECT_EQ(f2->mingcheng[0]->text(), QStringLiteral("新原料"));
-    EXPECT_EQ(form->controls().listmingcheng->itemText(0), QStringLiteral("尿素"));
+    EXPECT_EQ(form->pickLists().listmingcheng()->itemText(0), QStringLiteral("尿素"));
     click(f2, 3);
     EXPECT_FALSE(f2->editing());
     EXPECT_EQ(f2->mingcheng[0]->text(), QStringLiteral("尿素"));

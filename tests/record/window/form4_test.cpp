@@ -21,10 +21,10 @@ protected:
     form4* open()
     {
         form->show();
-        form->controls().gongju1[1]->trigger();
-        return form->companyNameEditor();
+        form->menus().gongju1()[1]->trigger();
+        return form->settings().companyNameEditor();
     }
-    QString settingsPath() { return form->form2()->settingsPath(); }
+    QString settingsPath() { return form->settings().form2()->settingsPath(); }
     QString stored(const char* column)
     {
         Recordset rs(Database::open(settingsPath()), QString::fromUtf8(kSettingsTable));
@@ -47,7 +47,7 @@ protected:
     // sheet title unchanged; cancelling then returns to view state.
     void expectFailedSaveKeepsEditing()
     {
-        form->setCompanyName(company);
+        form->sheet().setCompanyName(company);
         form4* f4 = open();
         f4->cmdOK_Click();
         f4->Text1->setText(QStringLiteral("保存不了"));
@@ -55,7 +55,7 @@ protected:
         EXPECT_EQ(dialogs->messages().size(), 1);
         expectEdit(f4);
         EXPECT_EQ(f4->Text1->text(), QStringLiteral("保存不了"));
-        EXPECT_EQ(form->controls().Label1[0]->text(), company);
+        EXPECT_EQ(form->sheet().Label1()[0]->text(), company);
         f4->cmdCancel_Click();
         EXPECT_EQ(f4->cmdOK->text(), QStringLiteral("修  改"));
     }
@@ -78,7 +78,7 @@ TEST_F(CompanyNameEditorTest, SaveStoresTheNameAndShowsItOnTheSheet)
     expectView(f4, QStringLiteral("新企业"));
     EXPECT_EQ(stored(kSettingsCompanyName), QStringLiteral("新企业"));
     EXPECT_EQ(stored(kSettingsDatabaseName), currentDatabase());
-    EXPECT_EQ(form->controls().Label1[0]->text(), QStringLiteral("新企业"));
+    EXPECT_EQ(form->sheet().Label1()[0]->text(), QStringLiteral("新企业"));
     EXPECT_TRUE(dialogs->messages().isEmpty());
 
     // An empty name is stored like any other.
@@ -86,7 +86,7 @@ TEST_F(CompanyNameEditorTest, SaveStoresTheNameAndShowsItOnTheSheet)
     f4->Text1->setText(QString());
     f4->cmdOK_Click();
     EXPECT_EQ(stored(kSettingsCompanyName), QString());
-    EXPECT_EQ(form->controls().Label1[0]->text(), QString());
+    EXPECT_EQ(form->sheet().Label1()[0]->text(), QString());
 
     QPointer<form4> editor = f4;
     QTest::mouseClick(f4->cmdCancel, Qt::LeftButton);
@@ -97,14 +97,14 @@ TEST_F(CompanyNameEditorTest, SaveStoresTheNameAndShowsItOnTheSheet)
 
 TEST_F(CompanyNameEditorTest, CancelKeepsTheStoredName)
 {
-    form->setCompanyName(company);
+    form->sheet().setCompanyName(company);
     form4* f4 = open();
     f4->cmdOK_Click();
     f4->Text1->setText(QStringLiteral("不要"));
     f4->cmdCancel_Click();
     expectView(f4, company);
     EXPECT_EQ(stored(kSettingsCompanyName), company);
-    EXPECT_EQ(form->controls().Label1[0]->text(), company);
+    EXPECT_EQ(form->sheet().Label1()[0]->text(), company);
     EXPECT_TRUE(f4->isVisible());
 }
 
@@ -162,8 +162,8 @@ TEST_F(CompanyNameEditorTest, SaveRefusedByTheFileStaysInEditState)
 TEST_F(CompanyNameEditorTest, SaveWithoutReadableSettingsStaysInEditState)
 {
     QFile::remove(settingsPath());
-    form->form2()->close();
-    form->form2();   // the holder loads again without its file, and says so
+    form->settings().form2()->close();
+    form->settings().form2();   // the holder loads again without its file, and says so
     dialogs->asked.clear();
     expectFailedSaveKeepsEditing();
 }

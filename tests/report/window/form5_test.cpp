@@ -51,13 +51,13 @@ protected:
         Form1Fixture::SetUp();
         if (HasFatalFailure()) return;
         Form5::screenWidth = [this] { return screen; };
-        form->setCompanyName(QStringLiteral("金丰复合肥厂"));
+        form->sheet().setCompanyName(QStringLiteral("金丰复合肥厂"));
         useFormulas(31);
     }
     void TearDown() override
     {
-        form->closeQueryWindow();
-        form->closeReportWindow();
+        form->combinedQuery().closeQueryWindow();
+        form->reports().closeReportWindow();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Form5::screenWidth = nullptr;
         Form1Fixture::TearDown();
@@ -70,14 +70,14 @@ protected:
         std::vector<Formula> formulas;
         for (int i = 1; i <= count; ++i) formulas.push_back(queryFormula(i));
         testing::addFormulas(path, formulas);
-        form->controls().Data1->setDatabaseName(path);
+        form->databaseMenus().Data1()->setDatabaseName(path);
     }
     Form5* open()
     {
-        form->controls().zonghechaxun->trigger();
+        form->menus().zonghechaxun()->trigger();
         return window();
     }
-    Form5* window() const { return qobject_cast<Form5*>(form->queryWindow()); }
+    Form5* window() const { return qobject_cast<Form5*>(form->combinedQuery().queryWindow()); }
     QString cell(Form5* w, int row, int column) const { return w->rowLabels(row)[std::size_t(column)]->text(); }
     QString pageLine(Form5* w) const { return w->yema[0]->text() + "/" + w->yema[1]->text(); }
 
@@ -90,10 +90,13 @@ protected:
 TEST_F(Form5Test, EveryMenuItemDoesItsCommand)
 {
     const auto observe = [this](Form5* w) {
-        QStringList parts{pageLine(w), w->Label1[17]->text(), cell(w, 0, kColBianhao),
-                          QString::number(w->isVisible()),
-                          QString::number(form->reportWindow() && form->reportWindow()->isVisible()),
-                          QString::number(dialogs->asked.size())};
+        QStringList parts{
+            pageLine(w),
+            w->Label1[17]->text(),
+            cell(w, 0, kColBianhao),
+            QString::number(w->isVisible()),
+            QString::number(form->reports().reportWindow() && form->reports().reportWindow()->isVisible()),
+            QString::number(dialogs->asked.size())};
         for (QAction* a : w->caidan->findChildren<QAction*>()) parts << QString::number(a->isChecked());
         return parts.join('|');
     };
@@ -117,10 +120,11 @@ TEST_F(Form5Test, EveryMenuItemDoesItsCommand)
         const QString before = observe(w);
         item->trigger();
         EXPECT_NE(observe(w), before) << item->text().toStdString();
-        form->closeQueryWindow();
-        form->closeReportWindow();
+        form->combinedQuery().closeQueryWindow();
+        form->reports().closeReportWindow();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (form->controls().zonghechaxun->text() != QStringLiteral("打开综合查询(&Z)")) form->controls().zonghechaxun->trigger();
+        if (form->menus().zonghechaxun()->text() != QStringLiteral("打开综合查询(&Z)"))
+            form->menus().zonghechaxun()->trigger();
     }
 }
 
@@ -131,10 +135,10 @@ TEST_F(Form5Test, TheMenuItemOpensAFreshWindowInDateOrderAndClosesIt)
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->isWindow());
     EXPECT_EQ(w->windowTitle(), "Talvenor-综合查询");
-    EXPECT_EQ(form->controls().zonghechaxun->text(), kClosed);
+    EXPECT_EQ(form->menus().zonghechaxun()->text(), kClosed);
     EXPECT_EQ(w->Label1[0]->text(), "金丰复合肥厂");
     EXPECT_EQ(w->Label1[17]->text(), "综合查询(显示全部）");
-    EXPECT_EQ(w->databaseName, form->controls().Data1->databaseName());
+    EXPECT_EQ(w->databaseName, form->databaseMenus().Data1()->databaseName());
     EXPECT_EQ(pageLine(w), "1/3");
     // Date order: the 1st of June first, though its number sorts last.
     EXPECT_EQ(cell(w, 0, kColRiqi), "2022. 6. 1");
@@ -148,7 +152,7 @@ TEST_F(Form5Test, TheMenuItemOpensAFreshWindowInDateOrderAndClosesIt)
     EXPECT_TRUE(dialogs->messages().isEmpty());
 
     // A company name changed meanwhile shows only at the next opening.
-    form->setCompanyName(QStringLiteral("新厂名"));
+    form->sheet().setCompanyName(QStringLiteral("新厂名"));
     EXPECT_EQ(w->Label1[0]->text(), "金丰复合肥厂");
 
     // Another sort, the filter and page 2, then closed from its own menu and opened again:
@@ -159,7 +163,7 @@ TEST_F(Form5Test, TheMenuItemOpensAFreshWindowInDateOrderAndClosesIt)
     w->tuichu->trigger();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window(), nullptr);
-    EXPECT_EQ(form->controls().zonghechaxun->text(), kOpen);
+    EXPECT_EQ(form->menus().zonghechaxun()->text(), kOpen);
 
     w = open();
     ASSERT_NE(w, nullptr);
@@ -172,15 +176,15 @@ TEST_F(Form5Test, TheMenuItemOpensAFreshWindowInDateOrderAndClosesIt)
     EXPECT_TRUE(w->yidong[0]->isChecked());
 
     // The menu item again closes it; so does the close box.
-    form->controls().zonghechaxun->trigger();
+    form->menus().zonghechaxun()->trigger();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window(), nullptr);
-    EXPECT_EQ(form->controls().zonghechaxun->text(), kOpen);
+    EXPECT_EQ(form->menus().zonghechaxun()->text(), kOpen);
     w = open();
     w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window(), nullptr);
-    EXPECT_EQ(form->controls().zonghechaxun->text(), kOpen);
+    EXPECT_EQ(form->menus().zonghechaxun()->text(), kOpen);
 }
 
 TEST_F(Form5Test, SortOrdersAndTheLabFilterReloadOnPageOne)
@@ -257,7 +261,7 @@ TEST_F(Form5Test, AnEmptyDatabaseShowsOneBlankPage)
 
 TEST_F(Form5Test, ADatabaseThatCannotBeReadIsReportedAndTheWindowStaysUsable)
 {
-    form->controls().Data1->setDatabaseName(dir.path() + QStringLiteral("/数据库/不存在"));
+    form->databaseMenus().Data1()->setDatabaseName(dir.path() + QStringLiteral("/数据库/不存在"));
     Form5* w = open();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(dialogs->messages().size(), 1);
@@ -272,7 +276,7 @@ TEST_F(Form5Test, ThePageReportPrintsWhatTheWindowShows)
     Form5* w = open();
     w->Option1[1]->click();
     w->Command2->click();
-    auto* report = qobject_cast<wek_dayin*>(form->reportWindow());
+    auto* report = qobject_cast<wek_dayin*>(form->reports().reportWindow());
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(report->isVisible());
     const report::ReportGrid& g = report->ReportX1->grid();
@@ -294,7 +298,7 @@ TEST_F(Form5Test, ThePageReportPrintsWhatTheWindowShows)
     EXPECT_EQ(g.cell(11, 21).text, "3");
     EXPECT_EQ(g.cell(1, 5).text, "2022. 6.31");
     EXPECT_TRUE(dialogs->messages().isEmpty());
-    form->controls().dayin->trigger();
+    form->menus().dayin()->trigger();
     EXPECT_EQ(g.columns(), 11);
     w->Command2->click();
     EXPECT_EQ(g.columns(), 16);
@@ -332,7 +336,7 @@ TEST_F(Form5Test, PlacedByTheScreenWidth)
     w->waikuang->move(30, 40);
     w->Timer1_Timer();
     EXPECT_EQ(w->waikuang->pos(), QPoint(0, 0));
-    form->controls().zonghechaxun->trigger();
+    form->menus().zonghechaxun()->trigger();
 
     screen = 801;
     w = open();
@@ -353,21 +357,36 @@ TEST_F(Form5Test, ADatabaseChangeAndTheMainWindowsCloseCloseIt)
     // Creating a database: the window closes once the user has said yes.
     open();
     dialogs->answers = {MsgResult::No};
-    form->shujuku1_Click(0);
+    form->databaseMenus().newDatabase();
     EXPECT_NE(window(), nullptr);
-    EXPECT_EQ(form->controls().zonghechaxun->text(), kClosed);
+    EXPECT_EQ(form->menus().zonghechaxun()->text(), kClosed);
     dialogs->answers = {MsgResult::Yes};
-    form->shujuku1_Click(0);
+    form->databaseMenus().newDatabase();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window(), nullptr);
-    EXPECT_EQ(form->controls().zonghechaxun->text(), kOpen);
+    EXPECT_EQ(form->menus().zonghechaxun()->text(), kOpen);
 
     QPointer<Form5> w = open();
     form->show();
     form->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
-    EXPECT_EQ(form->controls().zonghechaxun->text(), kOpen);
+    EXPECT_EQ(form->menus().zonghechaxun()->text(), kOpen);
+}
+
+// The window goes with the main window by a deferred delete: a print or a close in the
+// moment between reaches nothing of the main window that is gone.
+TEST_F(Form5Test, AWindowOutlivingTheMainWindowForAMomentReachesNothingOfIt)
+{
+    QPointer<Form5> w = open();
+    ASSERT_FALSE(w.isNull());
+    form.reset();
+    ASSERT_FALSE(w.isNull());   // its delete is still to come
+    w->Command2->click();
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    form = std::make_unique<Form1>();   // the tear-down closes the windows of one
 }
 
 TEST_F(Form5Test, ScreenshotsOfAPageAndItsReport)
@@ -376,7 +395,7 @@ TEST_F(Form5Test, ScreenshotsOfAPageAndItsReport)
     QApplication::processEvents();
     EXPECT_TRUE(testing::matchesPicture(w, QStringLiteral("combined_query")));
     w->Command2->click();
-    auto* report = qobject_cast<wek_dayin*>(form->reportWindow());
+    auto* report = qobject_cast<wek_dayin*>(form->reports().reportWindow());
     ASSERT_NE(report, nullptr);
     report->resize(1200, 800);
     QApplication::processEvents();
