@@ -181,9 +181,6 @@ struct Form1Controls {
     std::vector<QAction*> commandActions;
 
     // ------------------------------------------------------------------ further controls
-    VbFrame* Frame5 = nullptr;   // the band at the top of the sheet that explains the steps
-    // The five collections of tips, each holding one tip under its control's name.
-    std::array<std::map<QString, std::shared_ptr<class cToolTip>>, 5> tishijihe;
     VbLabel* Label7 = nullptr;         // grade label above the sheet, e.g. "15-15-15 NPK:45%"
     std::vector<QAction*> chakanmingcheng1;   // 0 自 定 义, 1 separator, 2 on the product labels
     std::vector<QAction*> fuzhidao1;          // the databases of 复制到(&D)
@@ -271,18 +268,11 @@ public:
     void beizhu_Click();
     void Form_Click();
     void waikuang_Click();
-    void Frame1_Click();
 private:
     // Hides the ten pick lists in the hide-all order; a list that cannot be hidden ends it,
     // silently, the lists after it keeping their state.
     void hidePickListsQuietly();
 public:
-    // The calculation strip's background, its options 精确方式 and 固定总量 and its total
-    // box: each only closes the pick lists.
-    void Check2_Click();
-    void Check3_Click();
-    void Combo1_Click();
-    void Frame4_Click();
     int zifuchangdu(const QString& ming) const;   // byte length of a text
     void zifuchangdukongzhi(int anjianma);   // character limits of the boxes for key code anjianma
     void hanzixiangzuidachangdu();   // base character limits of the Chinese-text boxes
@@ -330,11 +320,6 @@ public:
     // "退出(&X)": asks, then closes the main window, which ends the program.
     void tuichu_Click();
 private:
-    // The calculation options explained in balloons: Check3, Check2, Frame5, Check4, Check5.
-    void attachOptionTooltips();
-    void clearTips();
-    // The strip at the load: the precision's first choice, then the balloons.
-    void stripAtLoad();
     // The close accepted: every other window closes with the main window.
     void unload();
     // The first show ends the start-up.
@@ -367,28 +352,11 @@ private:
 public:
 
     // ------------------------------------------------------------------ calculation
-    // The calculation run and the handlers of the calculation strip, the progress panel
-    // and the rounding menu. installCalculation connects them (once; later calls do
-    // nothing); the constructor calls it.
-    void installCalculation();
+    // The calculation strip's handlers (calculation()'s), for their old callers.
     void jisuanpeifang_Click();   // 计算 > 计算配方: calculate the formula
-    void Command2_Click();   // the strip's 计算配方(&C) button
-    void Command1_jisuan_Click();   // 停止计算: stop the run
     void quzheng_Click(int index);   // 计算 > 取整: the rounding unit of all (0) or one item
-    void Check5_Click();
     // Double-click on the reviewer's caption: the deviation lines shown or hidden.
     void toggleDeviations();
-    // Shows the run's three result lines in wucha(0..2), each whole in its label: at the
-    // labels' size, or smaller when a line needs more room.
-    void showResultLines(const std::array<QString, 3>& lines);
-private:
-    void stripEdited();   // the strip's controls were edited: the options follow them
-    // Lays out and colours the result line Label6, which shows the run's result texts.
-    void wek_jisuan_yanxu01(std::array<QString, 8> captions);
-public:
-    // True while a run is busy: then nothing but the stop button and Esc acts.
-    bool calculationBusy() const;
-    struct Calculation;                // the engine and what a run keeps on the window
 
     // ------------------------------------------------------------------ settings, keys, pick lists, keypad
     // The settings record's holder, loaded hidden at its first reference; every read and
@@ -422,9 +390,8 @@ public:
     void listri_Click();
 
     // On-screen keypad: a click in a keypad field ("youjizhi", 3) opens the first list at
-    // it; Command4 opens it for Combo1; the two lists' picks write the target ziduandaima.
+    // it; the two lists' picks write the target ziduandaima.
     void keypadField_Click(const QString& field, int index = -1);
-    void Command4_Click();
     void listdiyiweishu_Click();   // keypad pick of the first digit
     void listqitaweishu_Click();   // keypad pick of the other digits
 
@@ -445,12 +412,6 @@ public:
     bool baocun_Click();
     bool quxiao_Click();
     void fuzhidao_Click(int index);
-    // The main window's key handler: Esc (27) asks a running calculation to stop.
-    void Form_KeyPress(int& keyAscii);
-private:
-    // Lets Esc anywhere in the window reach Form_KeyPress (once; later calls do nothing).
-    void installStopKey();
-public:
 
 
     // ------------------------------------------------------------------ printing (formula report)
@@ -495,13 +456,7 @@ public:
     void fillDesignContents();
     // 工具 > 进入/关闭配方化验校正: opens or closes the lab-result correction panel Frame1.
     void shejihanliang_Click();
-    // The panel's label-buttons 计算, 使用含量, 使用升损, 关闭, and their highlight.
-    void Frame1_Command1_Click(int index);
-    void Frame1_Command1_MouseMove(int index);
-    void Frame1_MouseMove();
 
-    // The calculation strip's captions 总量: and 精度: close the pick lists.
-    void Label5_Click(int index);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -527,9 +482,6 @@ private:
     AppState state_;
     bool quitOnLastWindowAfterStart_ = false;   // run() held the quit back until the first show
     std::shared_ptr<LiveSheetState> live_;
-    std::shared_ptr<Calculation> calc_;
-    bool calculationInstalled_ = false;
-    bool stopKeyInstalled_ = false;
     QPointer<QMainWindow> reportWindow_;
     QPointer<QWidget> queryWindow_;
     bool closeAllowed_ = true;
