@@ -39,9 +39,4 @@ QString platformTag(int platformId, const QString& current)
     }
 }
 
-QString startCounterText(int absolutePosition, int recordCount)
-{
-    return QStringLiteral("    记录: %1/%2").arg(absolutePosition).arg(recordCount);
-}
-
 }  // namespace talvenor

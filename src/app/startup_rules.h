@@ -1,7 +1,7 @@
 #pragma once
 // Rules of the main window's start-up: where the window opens (maximised on every
 // ordinary screen, in a fixed place on a very wide one, never larger than the screen it
-// opens on), the platform tag and the record counter the start-up step writes.
+// opens on) and the platform tag.
 #include <QRect>
 #include <QString>
 
@@ -30,9 +30,5 @@ inline constexpr int kPlatformNtFamily = 2;
 // The window's tag by the platform family: "Windows 98" for 1, "Windows XP" for 2; any
 // other family keeps the tag it had.
 QString platformTag(int platformId, const QString& current);
-
-// The record counter the start-up step writes before the refresh centres its own: four
-// blanks, "记录: ", the 0-based position (-1 without a current record), "/" and the count.
-QString startCounterText(int absolutePosition, int recordCount);
 
 }  // namespace talvenor

@@ -22,6 +22,11 @@ QString formulaDatabasePath(const QString& programDir, const QString& name)
     return joinPath(databaseFolder(programDir), name);
 }
 
+QString startCounterText(int absolutePosition, int recordCount)
+{
+    return QStringLiteral("    记录: %1/%2").arg(absolutePosition).arg(recordCount);
+}
+
 std::vector<DatabaseMenuItem> databaseMenuItems(const QString& folder, const QString& current)
 {
     std::vector<DatabaseMenuItem> items;

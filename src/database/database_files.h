@@ -11,9 +11,12 @@
 
 namespace talvenor {
 
-// The data control's caption while a database is read: at start-up the password dialog
-// waits until it changes.
+// The data control's caption from its making until the start-up step has opened the
+// current database.
 inline constexpr const char* kReadingDataCaption = "正在读取数据,请稍侯...";
+// The record counter the start-up step writes before the refresh centres its own: four
+// blanks, "记录: ", the 0-based position (-1 without a current record), "/" and the count.
+QString startCounterText(int absolutePosition, int recordCount);
 // The busy texts of making a new database and of switching to another.
 inline constexpr const char* kBusyNewDatabase = "正在新建数据库,请稍侯...";
 inline constexpr const char* kBusyChooseDatabase = "正在选择数据库,请稍侯...";

@@ -46,15 +46,12 @@ TEST(StartGeometry, AScreenSmallerThanTheSheetOpensMaximisedAndRestoresInsideIt)
     EXPECT_LE(s.normal.height(), 560);
 }
 
-TEST(StartUpRules, PlatformTagAndCounter)
+TEST(StartUpRules, PlatformTag)
 {
     EXPECT_EQ(platformTag(1, QString()), QStringLiteral("Windows 98"));
     EXPECT_EQ(platformTag(2, QString()), QStringLiteral("Windows XP"));
     EXPECT_EQ(platformTag(0, QString()), QString());
     EXPECT_EQ(platformTag(3, QStringLiteral("Windows XP")), QStringLiteral("Windows XP"));
-
-    EXPECT_EQ(startCounterText(4, 5), QStringLiteral("    记录: 4/5"));
-    EXPECT_EQ(startCounterText(-1, 0), QStringLiteral("    记录: -1/0"));
 }
 
 TEST(HelpTexts, VersionInTitleAndAboutBox)

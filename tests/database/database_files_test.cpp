@@ -1,5 +1,6 @@
-// The database folder, the menu items, the names of new databases, the copy of the
-// template and the check of a file before it is used, on real files.
+// The database folder, the start-up step's record counter, the menu items, the names of
+// new databases, the copy of the template and the check of a file before it is used, on
+// real files.
 #include "database/database_files.h"
 
 #include "database/scratch_formulas.h"
@@ -77,6 +78,12 @@ TEST(DatabaseMenu, ListsTheFolderInCodeUnitOrderWithTheCurrentOneDisabled)
     for (const DatabaseMenuItem& i : databaseMenuItems(dir.path(), "无此库"))
         EXPECT_TRUE(i.enabled) << i.name.toStdString();
     EXPECT_TRUE(databaseMenuItems(dir.filePath("初始化和模板数据库及配方表各项名称"), QString()).empty());
+}
+
+TEST(StartCounter, PositionAndCountAfterFourBlanks)
+{
+    EXPECT_EQ(startCounterText(4, 5), QStringLiteral("    记录: 4/5"));
+    EXPECT_EQ(startCounterText(-1, 0), QStringLiteral("    记录: -1/0"));
 }
 
 TEST(DatabaseFolder, PathsBesideTheProgram)

@@ -8,8 +8,6 @@ void Form1::makeCombinedQueryCommand()
 {
     combinedQuery_ = std::make_unique<CombinedQueryCommand>(this, state_, *databaseMenus_, *reports_,
                                                             CombinedQueryCommand::Doors{[this] { menus_->refresh(); }});
-    // The window shows only ever the current database.
-    connect(this, &Form1::databaseChanging, this, [this] { combinedQuery_->closeQueryWindow(); });
 }
 
 void Form1::aliasCombinedQueryCommand() {}

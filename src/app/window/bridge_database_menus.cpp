@@ -1,89 +1,58 @@
-// The database menus' part while their code lives in the main window: the main window makes
-// the data control, and the part's functions forward to the main window's.
+// The database menus' part, made with its doors; the main window's old functions forward to
+// it, and the main window's controls name its data control and its item lists.
 #include "app/window/form1.h"
 
-#include "database/database_files.h"
-#include "platform/twips.h"
-#include "platform/window/ui_data_control.h"
-#include "record/byte_limits.h"
+#include "database/window/menu_items.h"
 #include "display/refresh_rules.h"
+#include "platform/window/ui_data_control.h"
 
 namespace talvenor {
 
 void Form1::makeDatabaseMenus()
 {
-    Data1 = new DataControl(layout_.waikuang);
-    Data1->setObjectName(QStringLiteral("Data1"));
-    placeTwips(Data1, 3480, 8700, 3975, 555);
-    Data1->setBackColor(bgr(0xC0FFC0));
-    Data1->setForeColor(bgr(0xFF00FF));
-    Data1->setFont(designFont(QStringLiteral("宋体"), 12));
-    Data1->setCaption(QString::fromUtf8(kReadingDataCaption));
-    // A database that cannot be read leaves no record bound and says so in the counter.
-    Data1->setFailureCaption(recordCounterErrorText());
-    Data1->setTextReadLimit(storedTextReadLimit());
-
-    bindSheetToRecord();
-
+    DatabaseMenus::Doors doors;
+    // The combined query shows only ever the current database.
+    doors.databaseChanging = [this] { combinedQuery_->closeQueryWindow(); };
+    doors.refreshNow = [this] { liveSheet_->Timer1_Timer(); };
+    doors.commandsChanged = [this] { menus_->refresh(); };
     databaseMenus_ = std::make_unique<DatabaseMenus>(this, layout_.waikuang, state_, binder(), *settings_, *passwords_,
-                                                     *queryMenus_, busyDoors(), DatabaseMenus::Doors{});
-    databaseMenus_->legacy_ = this;
+                                                     *queryMenus_, busyDoors(), std::move(doors));
+    // A database that cannot be read leaves no record bound and says so in the counter,
+    // which the refresh writes.
+    databaseMenus_->Data1()->setFailureCaption(recordCounterErrorText());
 }
 
-void Form1::aliasDatabaseMenus() {}
-
-DataControl* DatabaseMenus::Data1() const { return legacy_->controls().Data1; }
-const std::vector<QAction*>& DatabaseMenus::shujuku1() const { return legacy_->controls().shujuku1; }
-const std::vector<QAction*>& DatabaseMenus::fuzhidao1() const { return legacy_->controls().fuzhidao1; }
-
-void DatabaseMenus::shujukucaidan() { legacy_->shujukucaidan(); }
-bool DatabaseMenus::newDatabase() { return legacy_->shujuku1_Click(0); }
-
-bool DatabaseMenus::chooseDatabase(const QString& name, std::optional<HandlerFailure>* failure)
+void Form1::aliasDatabaseMenus()
 {
-    const int item = legacy_->databaseItem(name);
-    return item >= 0 && legacy_->shujuku1_Click(item, failure);
+    databaseMenus_->useMenus(menus_->shujuku_menu(), menus_->fuzhidao(), menus_->paixu());
+    Data1 = databaseMenus_->Data1();
 }
 
-bool DatabaseMenus::hasDatabase(const QString& name) const { return legacy_->databaseItem(name) >= 0; }
-
-bool DatabaseMenus::createDatabase(const QString& name, const QString& busyText, const QString& failureText)
+// The item lists the database parts rebuild, copied into the main window's controls for the
+// code that still reads them there.
+Form1Controls& Form1::controls()
 {
-    return legacy_->createDatabase(name, busyText, failureText);
+    if (databaseMenus_ && !databaseMenus_->shujuku1().empty()) {
+        if (shujuku1 != databaseMenus_->shujuku1())
+            shujuku1 = databaseMenus_->shujuku1();
+        if (fuzhidao1 != databaseMenus_->fuzhidao1())
+            fuzhidao1 = databaseMenus_->fuzhidao1();
+    }
+    if (queryMenus_ && !queryMenus_->chakanmingcheng1().empty() && chakanmingcheng1 != queryMenus_->chakanmingcheng1())
+        chakanmingcheng1 = queryMenus_->chakanmingcheng1();
+    return *this;
 }
 
-bool DatabaseMenus::useDatabase(const QString& name, const QString& busyText, const QString& failureText,
-                                std::optional<HandlerFailure>* failure)
+const Form1Controls& Form1::controls() const { return const_cast<Form1*>(this)->controls(); }
+
+
+// The database menu's items by their old index: 0 creates a database, 2 on are the files.
+bool Form1::shujuku1_Click(int index)
 {
-    return legacy_->useDatabase(name, busyText, failureText, failure);
+    const std::vector<QAction*>& items = databaseMenus_->shujuku1();
+    if (index == 0)
+        return databaseMenus_->newDatabase();
+    return index >= 2 && index < int(items.size()) && databaseMenus_->chooseDatabase(itemName(items[std::size_t(index)]));
 }
-
-QString DatabaseMenus::databasePath(const QString& name) const { return legacy_->databasePath(name); }
-// The main menus keep the submenus and items while the main window holds the menus' code.
-void DatabaseMenus::useMenus(QMenu*, QMenu*, std::array<QAction*, 5>) {}
-
-bool DatabaseMenus::paixu_Click(int order) { return legacy_->paixu_Click(order); }
-
-void DatabaseMenus::sortFromMenu(int order)
-{
-    if (!refusedWithoutDatabase(QStringLiteral("排序")))
-        paixu_Click(order);
-}
-
-void DatabaseMenus::markSortItem(int order) { legacy_->checkSortItem(order); }
-
-bool DatabaseMenus::xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::optional<QStringList>& labelsAfterWrite)
-{
-    return legacy_->xunzhaobianhaomax_and_chongzhichaxuncaidan(labelsAfterWrite);
-}
-
-bool DatabaseMenus::openCurrentDatabase() { return legacy_->openCurrentDatabase(); }
-bool DatabaseMenus::openDatabase(const QString& path) { return legacy_->openDatabase(path); }
-void DatabaseMenus::showInitialDatabase(const QString& path) { legacy_->showInitialDatabase(path); }
-void DatabaseMenus::showStartCounter() { legacy_->showStartCounter(); }
-void DatabaseMenus::wek_tianjia_shujvku_ziduan(const QString& path) { legacy_->wek_tianjia_shujvku_ziduan(path); }
-bool DatabaseMenus::refusedWithoutDatabase(const QString& operation) { return legacy_->refusedWithoutDatabase(operation); }
-bool DatabaseMenus::refusedReadOnly(const QString& operation) { return legacy_->refusedReadOnly(operation); }
-void DatabaseMenus::showEditState(bool editing) { Data1()->setEnabled(!editing); }
 
 }  // namespace talvenor

@@ -1,36 +1,35 @@
-// The live sheet's part while its code lives in the main window: the main window makes the
-// timers and the grade label, and the part's functions forward to the main window's.
+// The live sheet's part, made with its doors; the main window's old members forward to it
+// and name its controls.
 #include "app/window/form1.h"
+
+#include "display/refresh_rules.h"
+#include "display/window/form1_live_sheet.h"
+#include "display/window/set_if_different.h"
+#include "record/handler_guard.h"
 
 namespace talvenor {
 
 void Form1::makeLiveSheet()
 {
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(100);
-    Timer4 = new QTimer(this);
-    Timer4->setInterval(100);
-    installLiveSheet();
-
+    talvenor::LiveSheet::Doors doors{
+        .chengxukaishi = [this] { lifecycle_->chengxukaishi(); },
+        .refreshCommands = [this](const SheetValue& sheet) { refreshCommands(sheet); },
+        .recordUndo = [this](const SheetValue& sheet) { undo_->record(sheet); },
+        .dropUndo = [this] { undo_->drop(); },
+        .startFreshUndo = [this] { undo_->startFresh(); },
+    };
     liveSheet_ = std::make_unique<talvenor::LiveSheet>(this, layout_.waikuang, state_, binder(), *sheet_, *pickLists_,
-                                                       *settings_, *databaseMenus_->Data1(),
-                                                       talvenor::LiveSheet::Doors{});
-    liveSheet_->legacy_ = this;
+                                                       *settings_, *databaseMenus_->Data1(), std::move(doors));
 }
 
-void Form1::aliasLiveSheet() {}
+void Form1::aliasLiveSheet()
+{
+    Timer1 = liveSheet_->Timer1();
+    Timer4 = liveSheet_->Timer4();
+    Label7 = liveSheet_->Label7();
+}
 
-QTimer* LiveSheet::Timer1() const { return legacy_->controls().Timer1; }
-QTimer* LiveSheet::Timer4() const { return legacy_->controls().Timer4; }
-VbLabel* LiveSheet::Label7() const { return legacy_->controls().Label7; }
-
-void LiveSheet::Timer1_Timer() { legacy_->Timer1_Timer(); }
-void LiveSheet::Timer4_Timer() { legacy_->Timer4_Timer(); }
-void LiveSheet::placeOverlayLabels() { legacy_->placeOverlayLabels(); }
-void LiveSheet::startRefresh() { Timer1()->start(); }
-void LiveSheet::startMirror() { Timer4()->start(); }
-void LiveSheet::hold() { Timer1()->stop(); }
-void LiveSheet::resume() { Timer1()->start(); }
-void LiveSheet::noteEditState(bool editing) { legacy_->noteEditState(editing); }
+void Form1::Timer1_Timer() { liveSheet_->Timer1_Timer(); }
+bool sheetInEditState(const Form1& form) { return form.state().editing; }
 
 }  // namespace talvenor

@@ -1,22 +1,25 @@
-// The passwords' part while its code lives in the main window: its functions forward to the
-// main window's.
+// The passwords' part, made with its doors; the main window's old functions forward to it.
 #include "app/window/form1.h"
 
 namespace talvenor {
 
 void Form1::makePasswords()
 {
-    passwords_ = std::make_unique<Passwords>(this, state_, *settings_, busyDoors(), Passwords::Doors{});
-    passwords_->legacy_ = this;
+    Passwords::Doors doors;
+    doors.modifyRecord = [this] { recordEditing_->modifyRecord(); };
+    doors.deleteRecord = [this] { recordEditing_->deleteRecord(); };
+    doors.createDatabase = [this](const QString& name, const QString& busyText, const QString& failureText) {
+        return databaseMenus_->createDatabase(name, busyText, failureText);
+    };
+    doors.useDatabase = [this](const QString& name, const QString& busyText, const QString& failureText) {
+        return databaseMenus_->useDatabase(name, busyText, failureText);
+    };
+    doors.refreshNow = [this] { liveSheet_->Timer1_Timer(); };
+    passwords_ = std::make_unique<Passwords>(this, state_, *settings_, busyDoors(), std::move(doors));
 }
 
 void Form1::aliasPasswords() {}
 
-Form3* Passwords::form3() { return legacy_->form3(); }
-Form3* Passwords::passwordDialog() const { return legacy_->passwordDialog(); }
-std::optional<QString> Passwords::qidongmima() { return legacy_->qidongmima(); }
-bool Passwords::handedToPasswordDialog(const QString& caption) { return legacy_->handedToPasswordDialog(caption); }
-void Passwords::showStartUpDialog() { legacy_->showStartUpDialog(); }
-void Passwords::xiugaimima() { legacy_->xiugaimima(); }
+void Form1::xiugaimima() { passwords_->xiugaimima(); }
 
 }  // namespace talvenor

@@ -27,8 +27,6 @@ void Form1::aliasPickLists()
     listnian = pickLists_->listnian();
     listyue = pickLists_->listyue();
     listri = pickLists_->listri();
-    // The strip's keypad button, until the strip connects it itself.
-    connect(calculation_->Command4(), &QAbstractButton::clicked, this, [this] { calculation_->Command4_Click(); });
 }
 
 #define TALVENOR_FORWARD_ROW(name) void Form1::name(int index) { pickLists_->name(index); }

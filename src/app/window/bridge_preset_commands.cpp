@@ -1,23 +1,18 @@
-// The presets' part while their code lives in the main window: its functions forward to the
-// main window's.
+// The presets made with their doors; the main window's old names of their handlers lead to
+// the part while other code still uses them.
 #include "app/window/form1.h"
 
 namespace talvenor {
 
-void Form1::makePresetCommands()
-{
-    presets_ = std::make_unique<PresetCommands>(state_, binder(), *settings_);
-    presets_->legacy_ = this;
-}
+void Form1::makePresetCommands() { presets_ = std::make_unique<PresetCommands>(state_, binder(), *settings_); }
 
 void Form1::aliasPresetCommands() {}
 
-void PresetCommands::fuhunfeipeiheshi1_Click(int preset)
+// Item 16 of the presets menu opens the quick-names editor.
+void Form1::fuhunfeipeiheshi1_Click(int index)
 {
-    if (preset >= 0 && preset < kSettingsGroupSize)
-        legacy_->fuhunfeipeiheshi1_Click(preset);
+    index == 16 ? settings_->openQuickNamesEditor() : presets_->fuhunfeipeiheshi1_Click(index);
 }
-
-void PresetCommands::fillDesignContents() { legacy_->fillDesignContents(); }
+void Form1::fillDesignContents() { presets_->fillDesignContents(); }
 
 }  // namespace talvenor

@@ -1,35 +1,43 @@
-// The record editing's part while its code lives in the main window: its functions forward
-// to the main window's.
+// The record editing's part, made with its doors; the main window's old functions forward
+// to it.
 #include "app/window/form1.h"
+
+#include "database/window/menu_items.h"
 
 namespace talvenor {
 
 void Form1::makeRecordEditing()
 {
     recordEditing_ = std::make_unique<RecordEditing>(this, state_, binder(), *sheet_, *pickLists_, *databaseMenus_,
-                                                     *passwords_, busyDoors(), RecordEditing::Doors{});
-    recordEditing_->legacy_ = this;
+                                                     *passwords_, busyDoors(),
+                                                     RecordEditing::Doors{[this] { return sheetFormat_->geshihuashuzi_Click(); }});
 }
 
 void Form1::aliasRecordEditing() {}
 
-void RecordEditing::beginAdd() { legacy_->bianji_Click(0); }
-void RecordEditing::beginCopy() { legacy_->bianji_Click(1); }
-void RecordEditing::openCopyToMenu() { legacy_->bianji_Click(2); }
-void RecordEditing::beginModify() { legacy_->bianji_Click(3); }
-void RecordEditing::beginDelete() { legacy_->bianji_Click(5); }
-
-void RecordEditing::fuzhidao_Click(const QString& database)
+// The edit menu's items by their old index: 0 add, 1 copy, 2 the copy-to submenu opened,
+// 3 modify, 5 delete.
+void Form1::bianji_Click(int index)
 {
-    const std::vector<QAction*>& items = legacy_->controls().fuzhidao1;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i]->data().toString() == database)
-            return legacy_->fuzhidao_Click(int(i));
+    switch (index) {
+    case 0: recordEditing_->beginAdd(); break;
+    case 1: recordEditing_->beginCopy(); break;
+    case 2: recordEditing_->openCopyToMenu(); break;
+    case 3: recordEditing_->beginModify(); break;
+    case 5: recordEditing_->beginDelete(); break;
+    default: break;
+    }
 }
 
-bool RecordEditing::baocun_Click() { return legacy_->baocun_Click(); }
-bool RecordEditing::quxiao_Click() { return legacy_->quxiao_Click(); }
-void RecordEditing::modifyRecord() { legacy_->modifyRecord(); }
-void RecordEditing::deleteRecord() { legacy_->deleteRecord(); }
+bool Form1::baocun_Click() { return recordEditing_->baocun_Click(); }
+bool Form1::quxiao_Click() { return recordEditing_->quxiao_Click(); }
+
+// The copy-to menu's items by their old index.
+void Form1::fuzhidao_Click(int index)
+{
+    const std::vector<QAction*>& items = databaseMenus_->fuzhidao1();
+    if (index >= 0 && index < int(items.size()))
+        recordEditing_->fuzhidao_Click(itemName(items[std::size_t(index)]));
+}
 
 }  // namespace talvenor

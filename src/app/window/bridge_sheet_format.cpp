@@ -1,18 +1,14 @@
-// The number formatting's part while its code lives in the main window: its functions
-// forward to the main window's.
+// The number formatting's part, made with its doors; the main window's old members forward
+// to it.
 #include "app/window/form1.h"
 
 namespace talvenor {
 
-void Form1::makeSheetFormat()
-{
-    sheetFormat_ = std::make_unique<SheetFormat>(binder(), *pickLists_);
-    sheetFormat_->legacy_ = this;
-}
+void Form1::makeSheetFormat() { sheetFormat_ = std::make_unique<SheetFormat>(binder(), *pickLists_); }
 
 void Form1::aliasSheetFormat() {}
 
-bool SheetFormat::geshihuashuzi_Click() { return legacy_->geshihuashuzi_Click(); }
-bool SheetFormat::formatSheetNumbers(SheetValue& sheet) { return legacy_->formatSheetNumbers(sheet); }
+bool Form1::geshihuashuzi_Click() { return sheetFormat_->geshihuashuzi_Click(); }
+bool Form1::formatSheetNumbers(SheetValue& sheet) { return sheetFormat_->formatSheetNumbers(sheet); }
 
 }  // namespace talvenor

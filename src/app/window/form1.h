@@ -180,9 +180,6 @@ struct Form1Controls {
     std::array<QAction*, 11> bangzhu1{};   // 2 and 3 unused; 4, 6, 9 separators
 
     // ------------------------------------------------------------------ further controls
-    VbFrame* Frame5 = nullptr;   // the band at the top of the sheet that explains the steps
-    // The five collections of tips, each holding one tip under its control's name.
-    std::array<std::map<QString, std::shared_ptr<class cToolTip>>, 5> tishijihe;
     VbLabel* Label7 = nullptr;         // grade label above the sheet, e.g. "15-15-15 NPK:45%"
     std::vector<QAction*> chakanmingcheng1;   // 0 自 定 义, 1 separator, 2 on the product labels
     std::vector<QAction*> fuzhidao1;          // the databases of 复制到(&D)
@@ -199,9 +196,6 @@ struct Form1Controls {
     QFrame* Shape10 = nullptr;
 
     // ------------------------------------------------------------------ replaceable parts
-    // Shows a menu as a pop-up at a point of the screen and returns once it has closed
-    // (after a chosen item's command ran). Tests put their own here.
-    std::function<void(QMenu*, const QPoint&)> popupMenu;
     // Makes the report window; tests put their own here to meet one that cannot be made.
     std::function<class wek_dayin*()> makeReportWindow;
 };
@@ -213,8 +207,8 @@ public:
     ~Form1() override;
 
     // The controls, for the other windows, the binder and the tests.
-    Form1Controls& controls() { return *this; }
-    const Form1Controls& controls() const { return *this; }
+    Form1Controls& controls();
+    const Form1Controls& controls() const;
 
     // ------------------------------------------------------------------ the parts
     // The sheet's value: read(), write(), writeUndoFields().
@@ -242,11 +236,10 @@ public:
     HelpMenu& help() { return *help_; }
     Lifecycle& lifecycle() { return *lifecycle_; }
     // The windows the main window opened, nullptr while none is: the combined query, the
-    // report window, the company-name editor and the password dialog (made at its first use).
+    // report window and the company-name editor.
     QWidget* queryWindow() const { return combinedQuery_->queryWindow(); }
     QMainWindow* reportWindow() const { return reports_->reportWindow(); }
     class form4* companyNameEditor() const;
-    class Form3* passwordDialog() const;
 
     // ------------------------------------------------------------------ state
     // The window's state without its widgets; the controls display and edit it.
@@ -272,25 +265,15 @@ public:
     void setProgramDir(const QString& dir) { state_.programDir = dir; }
 
     // ------------------------------------------------------------------ record (sheet input)
-private:
-    void wek_tianjia_shujvku_ziduan(const QString& path);   // adds the columns a formula database lacks
-public:
     void nengfoubianji(bool k);   // "can edit": edit state (true) or browse state
     void beizhu_Click();
     void Form_Click();
     void waikuang_Click();
-    void Frame1_Click();
 private:
     // Hides the ten pick lists in the hide-all order; a list that cannot be hidden ends it,
     // silently, the lists after it keeping their state.
     void hidePickListsQuietly();
 public:
-    // The calculation strip's background, its options 精确方式 and 固定总量 and its total
-    // box: each only closes the pick lists.
-    void Check2_Click();
-    void Check3_Click();
-    void Combo1_Click();
-    void Frame4_Click();
     int zifuchangdu(const QString& ming) const;   // byte length of a text
     void zifuchangdukongzhi(int anjianma);   // character limits of the boxes for key code anjianma
     void hanzixiangzuidachangdu();   // base character limits of the Chinese-text boxes
@@ -319,12 +302,6 @@ public:
     bool openDatabase(const QString& path);
     // The initial database beside the program.
     QString initialDatabasePath() const;
-private:
-    // The load's initial database, its columns brought up to date first; the start-up
-    // step's record counter.
-    void showInitialDatabase(const QString& path);
-    void showStartCounter();
-public:
     // The start-up step, run by the refresh at the start of every pass: while the start
     // flag holds "开始" it builds the database menus, opens the current database (falling
     // back to the last one of the menu), writes the record counter and the company name
@@ -341,11 +318,6 @@ public:
     // "退出(&X)": asks, then closes the main window, which ends the program.
     void tuichu_Click();
 private:
-    // The calculation options explained in balloons: Check3, Check2, Frame5, Check4, Check5.
-    void attachOptionTooltips();
-    void clearTips();
-    // The strip at the load: the precision's first choice, then the balloons.
-    void stripAtLoad();
     // The close accepted: every other window closes with the main window.
     void unload();
     // The first show ends the start-up.
@@ -367,55 +339,17 @@ public:
     // The refresh pass: start trigger, title, record counter, the commands' rules, derived
     // values, keypad lists, base limits and the undo recording.
     void Timer1_Timer();
-    // The display labels follow their boxes; the cost after loss is recomputed.
-    void Timer4_Timer();
-    // Last step of the load: every display label takes its box's text and rectangle.
-    void placeOverlayLabels();
 private:
-    // Makes the grade label and connects Timer1 and Timer4 to their handlers (once; later
-    // calls do nothing).
-    void installLiveSheet();
-    // Entering the edit starts a fresh undo history.
-    void noteEditState(bool edit);
-public:
-    struct LiveSheetState;                  // the refresh's display labels and cached texts
-private:
-    // The steps of the refresh pass, in its order.
-    void refreshTitleAndCounter(LiveSheetState& live);
-    void refreshDerivedValues(LiveSheetState& live, SheetValue& sheet);
     void closeKeypadBesidePickLists();
 
 public:
 
-    // ------------------------------------------------------------------ undo
-    // The undo engine: "记录" records the sheet, "撤消" undoes, "恢复" redoes.
-    void chexiao_huifu_shuju(const QString& xiang);
-    void Command1_Click(int index);
-    struct UndoState;                  // the history of the edit
-
     // ------------------------------------------------------------------ calculation
-    // The calculation run and the handlers of the calculation strip, the progress panel
-    // and the rounding menu. installCalculation connects them (once; later calls do
-    // nothing); the constructor calls it.
-    void installCalculation();
+    // The calculation strip's handlers (calculation()'s), for their old callers.
     void jisuanpeifang_Click();   // 计算 > 计算配方: calculate the formula
-    void Command2_Click();   // the strip's 计算配方(&C) button
-    void Command1_jisuan_Click();   // 停止计算: stop the run
     void quzheng_Click(int index);   // 计算 > 取整: the rounding unit of all (0) or one item
-    void Check5_Click();
     // Double-click on the reviewer's caption: the deviation lines shown or hidden.
     void toggleDeviations();
-    // Shows the run's three result lines in wucha(0..2), each whole in its label: at the
-    // labels' size, or smaller when a line needs more room.
-    void showResultLines(const std::array<QString, 3>& lines);
-private:
-    void stripEdited();   // the strip's controls were edited: the options follow them
-    // Lays out and colours the result line Label6, which shows the run's result texts.
-    void wek_jisuan_yanxu01(std::array<QString, 8> captions);
-public:
-    // True while a run is busy: then nothing but the stop button and Esc acts.
-    bool calculationBusy() const;
-    struct Calculation;                // the engine and what a run keeps on the window
 
     // ------------------------------------------------------------------ settings, keys, pick lists, keypad
     // The settings record's holder, loaded hidden at its first reference; every read and
@@ -449,137 +383,28 @@ public:
     void listri_Click();
 
     // On-screen keypad: a click in a keypad field ("youjizhi", 3) opens the first list at
-    // it; Command4 opens it for Combo1; the two lists' picks write the target ziduandaima.
+    // it; the two lists' picks write the target ziduandaima.
     void keypadField_Click(const QString& field, int index = -1);
-    void Command4_Click();
     void listdiyiweishu_Click();   // keypad pick of the first digit
     void listqitaweishu_Click();   // keypad pick of the other digits
 
 
-    // ------------------------------------------------------------------ formula databases
-    // The database menus, the sort orders, the largest number and the query menu, the three
-    // searches, and creating and switching databases (their menu commands are rows of the
-    // command table). The start-up step is: shujukucaidan(), openCurrentDatabase().
-    // Rebuilds 选择数据库(&X) and 复制到(&D) from the database folder; the database the
-    // settings name is the disabled item.
-    void shujukucaidan();
-    // Sort item 0, 1, 2 or 4 of 数据库排序(&P): the whole table in that order, the last record
-    // current. False after a failure, which it has reported; while the start flag holds
-    // "开始" a failure first falls back to the last database of the menu.
-    bool paixu_Click(int index);
-    // The largest-number pass: the records in date order with the last one current,
-    // bianhaomax and the query-by-name menu fresh. False when the table could not be
-    // opened (the sort has said so). After a write whose labels the write alone tells
-    // (`labelsAfterWrite`) only the number is read and the menu takes those labels.
-    bool xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::optional<QStringList>& labelsAfterWrite = std::nullopt);
-    // Start-up: Data1 on the database the settings name (its columns completed), then the
-    // largest-number pass, whose sort falls back to the last database of the menu.
-    bool openCurrentDatabase();
-    // The searches: by number, by a label of the query menu (index 2 on; 0 opens the name
-    // entry) and by the name typed into Text1 (Enter, KeyAscii 13).
+    // ------------------------------------------------------------------ the database parts
+    // The command rows' calls by index of the database parts: 选择数据库(&X) item 0 creates a
+    // database, 2 on switch to that one; the searches by number and by the query menu's item
+    // (0 opens the name entry, 2 on are the labels); the two submenus opening; 工具 > 修改密码(&M);
+    // the edit menu (0 add, 1 copy, 2 the copy-to submenu opened, 3 modify, 5 delete), save,
+    // cancel and 复制到(&D) item `index`.
+    bool shujuku1_Click(int index);
     void chakanbianhao_Click();
     void chakanmingcheng_Click(int index);
-    void Text1_KeyPress(int& keyAscii);
-    // 选择数据库(&X): item 0 creates a database, item 2 on switches to that one, for the reason
-    // in fuzhidaobiaozhi ("开始" the copy-to, "取消" its cancel: no question, no password).
-    // True when the database was created or switched to. Given `failure` (a copy-to's
-    // switch), a failed switch puts its failure there instead of showing it.
-    bool shujuku1_Click(int index, std::optional<HandlerFailure>* failure = nullptr);
-    // The steps of a creation and of a switch, also for the password dialog once the user's
-    // password is given: the file is opened and checked before anything is stored, and a
-    // failure names the file after `failureText` and its number, leaving the database that
-    // was current. The busy text shows in Data1's caption meanwhile. Given `failure`, a
-    // switch that fails shows no message of its own for it: the failure goes there, for the
-    // caller to tell.
-    bool createDatabase(const QString& name, const QString& busyText, const QString& failureText);
-    bool useDatabase(const QString& name, const QString& busyText, const QString& failureText,
-                     std::optional<HandlerFailure>* failure = nullptr);
-    // A formula database of the folder by its file name.
-    QString databasePath(const QString& name) const;
-    // While no formula database is open (none could be, at start-up or after a failed
-    // switch), a record command is refused with one message that names the file, says why
-    // and how to go on: true then, and the caller does nothing.
-    bool refusedWithoutDatabase(const QString& operation);
-    // While the current database cannot take a write (a read-only file, folder or disk), a
-    // record command is refused before anything starts, with the message a refused save
-    // gives: true then, and the caller does nothing.
-    bool refusedReadOnly(const QString& operation);
-    // As the query-by-label menu opens: the label items made since it last showed join it.
     void showQueryMenu();
-private:
-    // The name entry closes; the sort menu's check on sort item `index`; the query menu's
-    // label items made to match `labels` (ascending).
-    void hideNameEntry();
-    void checkSortItem(int index);
-    void setQueryMenuLabels(const QStringList& labels);
-signals:
-    // A database is about to be created or switched to: the combined query closes.
-    void databaseChanging();
-
-public:
-    // With the user's password set, a guarded operation (the dialog's caption names it) is
-    // the password dialog's to carry out: the main window is disabled and the dialog asks.
-    // True when so, and also when the password cannot be read (the operation is then
-    // refused with a message): the caller does nothing more.
-    bool handedToPasswordDialog(const QString& caption);
-
-    // ------------------------------------------------------------------ passwords
-    // The password dialog, made at its first use.
-    class Form3* form3();
-    // The user's password: "" when none is set (also for a field without a value); nothing
-    // when the settings cannot be read, which lets no guarded operation through.
-    std::optional<QString> qidongmima();
-    // The start-up's wait window and password, with the main window still hidden: without
-    // a password the dialog shows "正在初始化数据,请稍侯..." until Data1's caption leaves
-    // "正在读取数据,请稍侯..." (the first load has ended), then shows the main window; with
-    // one it then asks for it. A wrong password shows "密码错误!退出程序!" and the program
-    // ends; so do Cancel and the close box, without a message. Settings that cannot be read
-    // (named once by their load) start the program as without a password.
-    void showStartUpDialog();
-    // 工具 > 修改密码(&M): the dialog's change of password.
     void xiugaimima();
-
-    // ------------------------------------------------------------------ the record edit cycle
-    // The edit menu (0 add, 1 copy, 2 the copy-to submenu opened, 3 modify, 5 delete), the
-    // file menu's save and cancel, copy to another database and Esc.
     void bianji_Click(int index);
-    // 保存记录(&V): stores the sheet into the pending record in one transaction, then the
-    // table in date order with the stored record current and browse state. False when not
-    // stored (answered No, a number that cannot be formatted, a refused write: then the
-    // sheet stays in edit state with every value typed).
     bool baocun_Click();
-    // 取消记录(&N): drops the pending change; after an add or a copy the record the edit
-    // began on is current again (the last one when it is gone), after a copy-to also its
-    // database. False when answered No.
     bool quxiao_Click();
-    // 复制到(&D) item `index`: the sheet's formula as a new record of that database.
     void fuzhidao_Click(int index);
-    // The main window's key handler: Esc (27) asks a running calculation to stop.
-    void Form_KeyPress(int& keyAscii);
-private:
-    // Lets Esc anywhere in the window reach Form_KeyPress (once; later calls do nothing).
-    void installStopKey();
-public:
-    // The operations the password dialog carries out once the password is given: edit state
-    // on the current record, and the deletion of the current record.
-    void modifyRecord();
-    void deleteRecord();
 
-private:
-    // Shared steps of the cycle.
-    void startEditOperation(PendingOperation operation);
-    // A new record pending, filled from the sheet (a copy of `copyOf` when given), and edit
-    // state. False when none could be appended: the message is shown, or, given `failure`,
-    // what went wrong goes there (lines of their own) for the caller to tell.
-    bool appendRecord(const SheetValue* copyOf, QString* failure = nullptr);
-    std::optional<int> findRecord(const std::array<QString, 10>& identity);
-    void showRecordAt(std::optional<int> position);
-    int databaseItem(const QString& name) const;   // the shujuku1 item of a database file, -1 if none
-    bool copyInto(const QString& target, const SheetValue& source);
-    bool returnToSourceDatabase();
-    // Data1 loads every record into the sheet's value and stores the value's record.
-    void bindSheetToRecord();
-public:
 
     // ------------------------------------------------------------------ printing (formula report)
     // "打印(&P)": lays the sheet out as the formula report in the report window, without
@@ -623,39 +448,7 @@ public:
     void fillDesignContents();
     // 工具 > 进入/关闭配方化验校正: opens or closes the lab-result correction panel Frame1.
     void shejihanliang_Click();
-    // The panel's label-buttons 计算, 使用含量, 使用升损, 关闭, and their highlight.
-    void Frame1_Command1_Click(int index);
-    void Frame1_Command1_MouseMove(int index);
-    void Frame1_MouseMove();
 
-    // ------------------------------------------------------------------ menu bar, label mouse, layout
-    // The menu that caption `index` opens.
-    QMenu* caidanMenu(int index) const;
-    // Mouse handlers; button: 1 left, 2 right, 4 middle; `global` where the pointer is.
-    void Lab_caidan_MouseDown(int index);
-    void Lab_caidan_MouseMove(int index);
-    void Lab_caidan_MouseUp(int index, int button);
-    void Form_MouseMove();
-    void Label1_MouseMove(int index);
-    void waikuang_MouseMove();
-private:
-    // The right button over a label (by its name, "Lab_n(3)", "Label1(0)") or over the
-    // window's or the sheet's background ("Form1", "waikuang") opens 计算 at the pointer.
-    void rightButtonMenu(const QString& control, int button, const QPoint& global);
-    // The pop-up the mouse shows a menu with: the sheet mouse's when one was put there.
-    const std::function<void(QMenu*, const QPoint&)>& popupMenuInUse() const;
-public:
-    void Label1_Click(int index);
-    void Label5_Click(int index);
-    // The layout tick: re-places the sheet and the picture when the client size changed.
-    void Timer2_Timer();
-private:
-    // Builds the bar's captions and highlight (the constructor, before the pick lists are
-    // raised) and connects the mouse handlers and Timer2 (once; later calls do nothing).
-    void buildMenuBar();
-    void installSheetMouse();
-public:
-    struct SheetMouseState;                 // the highlight's state and the layout tick
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -678,23 +471,10 @@ private:
     TALVENOR_FORM1_PARTS(TALVENOR_FORM1_MAKE)
 #undef TALVENOR_FORM1_MAKE
 
-    // The subsystems' parts of the window, each reached by its own window code.
-    friend LiveSheetState& liveSheetOf(Form1& form);
-    friend UndoHistory& undoHistoryOf(Form1& form);
-    friend SheetMouseState& sheetMouseOf(Form1& form);
     AppState state_;
     bool quitOnLastWindowAfterStart_ = false;   // run() held the quit back until the first show
-    std::shared_ptr<LiveSheetState> live_;
-    std::shared_ptr<UndoState> undoState_;
-    std::shared_ptr<Calculation> calc_;
-    bool calculationInstalled_ = false;
-    // Where a failed sort puts its failure instead of showing it (a switch that tells it its own way).
-    std::optional<HandlerFailure>* heldSortFailure_ = nullptr;
-    QPointer<class Form3> form3_;
-    bool stopKeyInstalled_ = false;
     QPointer<QMainWindow> reportWindow_;
     QPointer<QWidget> queryWindow_;
-    std::shared_ptr<SheetMouseState> mouse_;
     bool closeAllowed_ = true;
 
     // The window's own widgets and its parts, in the order they are made.

@@ -1,19 +1,23 @@
-// The main window's side of the calculation: it reads the sheet and the strip into the
-// engine, drives the progress panel and the event pump while the engine works, and writes
-// the amounts, totals, actual contents and the result labels back.
-#include "app/window/form1.h"
+// The strip's side of the calculation: it reads the sheet and the strip into the engine,
+// drives the progress panel and the event pump while the engine works, and writes the
+// amounts, totals, actual contents and the result labels back.
+#include "calculation/window/calculation_strip.h"
 
-#include "calculation/engine.h"
 #include "calculation/rounding_units.h"
 #include "calculation/solver_method.h"
+#include "display/window/sheet_format.h"
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/twips.h"
 #include "platform/vbnum.h"
+#include "platform/window/ui_controls.h"
+#include "record/window/sheet_binder.h"
 #include "record/window/sheet_controls.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+
+#include <algorithm>
 
 namespace talvenor {
 
@@ -21,7 +25,11 @@ namespace talvenor {
 // is swallowed, so no handler can start a second run or change the sheet under it.
 class BusyInputFilter : public QObject {
 public:
-    explicit BusyInputFilter(Form1* w) : w_(w) {}
+    // `stopButton` is the one control that still takes the mouse; `mainWindow` cannot close.
+    BusyInputFilter(AppState& state, const QObject* stopButton, const QObject* mainWindow)
+        : state_(state), stopButton_(stopButton), mainWindow_(mainWindow)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
@@ -29,7 +37,7 @@ protected:
         switch (e->type()) {
         case QEvent::KeyPress:
             if (o->isWidgetType() && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
-                w_->state().requestStop();
+                state_.requestStop();
             return o->isWidgetType();
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
@@ -44,71 +52,72 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-            return o->isWidgetType() && o != w_->controls().Command1_jisuan;
+            return o->isWidgetType() && o != stopButton_;
         case QEvent::Close:
-            return o == w_;
+            return o == mainWindow_;
         default:
             return false;
         }
     }
 
 private:
-    Form1* w_;
-};
-
-struct Form1::Calculation {
-    calc::CalculationEngine engine;
-    bool reporting = false;  // the run has ended but its report is still being shown
+    AppState& state_;
+    const QObject* stopButton_;
+    const QObject* mainWindow_;
 };
 
 namespace {
 
-// The window's hooks of a run: the progress panel and the event pump.
+// The window's hooks of a run: the progress panel, the refresh held, the hourglass and the
+// event pump.
 class WindowHooks : public calc::RunHooks {
 public:
-    explicit WindowHooks(Form1* w) : w_(w), filter_(w) {}
+    WindowHooks(const CalculationStrip& strip, AppState& state, const BusyDoors& busy, const QObject* mainWindow)
+        : strip_(strip), state_(state), busy_(busy), filter_(state, strip.Command1_jisuan(), mainWindow)
+    {
+    }
     ~WindowHooks() override { release(); }
 
-    void total(const QString& normalised) override { w_->controls().Combo1->setText(normalised); }
+    void total(const QString& normalised) override { strip_.Combo1()->setText(normalised); }
     void busyBegin() override
     {
         if (depth_++ > 0)
             return;  // the fallback's nested run: already busy
         qApp->installEventFilter(&filter_);
         filtering_ = true;
-        w_->controls().Timer1->stop();
-        w_->setCursor(Qt::WaitCursor);
+        busy_.holdRefresh();
+        busy_.waitCursor(true);
         pumpEventsFor(100, QEventLoop::AllEvents, [this] {
-            w_->controls().Command3->show();
-            w_->controls().Command3->raise();
-            w_->controls().Picture1_jisuan->show();
+            strip_.Command3()->show();
+            strip_.Command3()->raise();
+            strip_.Picture1_jisuan()->show();
         });
     }
     void panel(const QString& line0, const QString& line1, bool stopEnabled) override
     {
-        w_->controls().Label1_jisuan[0]->setText(line0);
-        w_->controls().Label1_jisuan[1]->setText(line1);
-        w_->controls().Command1_jisuan->setEnabled(stopEnabled);
+        strip_.Label1_jisuan()[0]->setText(line0);
+        strip_.Label1_jisuan()[1]->setText(line1);
+        strip_.Command1_jisuan()->setEnabled(stopEnabled);
     }
     void progress(const QString& line1) override
     {
-        if (w_->controls().Label1_jisuan[1]->text() != line1)
-            w_->controls().Label1_jisuan[1]->setText(line1);
+        if (strip_.Label1_jisuan()[1]->text() != line1)
+            strip_.Label1_jisuan()[1]->setText(line1);
     }
     bool pump() override
     {
         QCoreApplication::processEvents();
-        return w_->state().stopRequested();
+        return state_.stopRequested();
     }
-    void clearStop() override { w_->state().clearStop(); }
+    void clearStop() override { state_.clearStop(); }
     void busyEnd() override
     {
         if (--depth_ > 0)
             return;
-        w_->unsetCursor();
-        w_->controls().Command3->hide();
-        w_->controls().Picture1_jisuan->hide();
-        w_->controls().Timer1->start();
+        busy_.waitCursor(false);
+        strip_.Command3()->hide();
+        strip_.Picture1_jisuan()->hide();
+        busy_.resumeRefresh();
         release();
     }
 
@@ -120,7 +129,9 @@ private:
             filtering_ = false;
         }
     }
-    Form1* w_;
+    const CalculationStrip& strip_;
+    AppState& state_;
+    const BusyDoors& busy_;
     BusyInputFilter filter_;
     bool filtering_ = false;
     int depth_ = 0;
@@ -128,19 +139,17 @@ private:
 
 }  // namespace
 
-bool Form1::calculationBusy() const { return calc_ && (calc_->engine.busy() || calc_->reporting); }
+bool CalculationStrip::calculationBusy() const { return engine_.busy() || reporting_; }
 
-void Form1::jisuanpeifang_Click()
+void CalculationStrip::jisuanpeifang_Click()
 {
-    if (!calc_)
-        calc_ = std::make_shared<Calculation>();
     if (calculationBusy())
         return;
     // A sheet that cannot be formatted is not calculated: the formatting pass has named
     // its fault and left every field as it was, and nothing half-formatted is run on.
     calc::SheetInput in;
-    in.sheet = sheetValue();
-    if (!formatSheetNumbers(in.sheet))
+    in.sheet = binder_.read();
+    if (!format_.formatSheetNumbers(in.sheet))
         return;
     state_.clearStop();
 
@@ -152,24 +161,24 @@ void Form1::jisuanpeifang_Click()
     in.combo1 = options.total;
     in.combo2 = options.precision;
     for (int k = 0; k < 7; ++k)
-        in.quzhengshu[static_cast<std::size_t>(k)] = state_.options.quzhengshu[static_cast<std::size_t>(k)];
-    in.programDir = programDir();
+        in.quzhengshu[static_cast<std::size_t>(k)] = options.quzhengshu[static_cast<std::size_t>(k)];
+    in.programDir = state_.programDir;
     in.solver = [](const calc::SolverInput& si) { return calc::runOutsideSolver(si); };
 
-    WindowHooks hooks(this);
-    const calc::RunResult r = calc_->engine.run(in, hooks);
+    WindowHooks hooks(*this, state_, busy_, mainWindow_);
+    const calc::RunResult r = engine_.run(in, hooks);
     if (r.end == calc::RunEnd::Busy)
         return;
     // The sheet as the run leaves it: its amounts, then (after a finished run) the totals
     // row and actual contents with the sheet's formats. The closing checks compare the
     // contents of that sheet.
-    SheetValue sheet = sheetValue();
+    SheetValue sheet = binder_.read();
     calc::writeAmounts(r, sheet);
-    setSheetValue(sheet);
+    binder_.write(sheet);
     auto writeBack = [&] {
         calc::writeTotals(r, sheet);
-        setSheetValue(sheet);
-        formatSheetNumbers(sheet);
+        binder_.write(sheet);
+        format_.formatSheetNumbers(sheet);
     };
     if (r.end != calc::RunEnd::Finished) {
         // Stopped or failed after the write-back (the scoring of a sheet without ticked
@@ -178,26 +187,26 @@ void Form1::jisuanpeifang_Click()
             writeBack();
         msgBox(r.message);
         if (r.focusCombo1)
-            Combo1->setFocus();
+            Combo1_->setFocus();
         return;
     }
 
-    calc_->reporting = true;
+    reporting_ = true;
     struct Done {
-        Form1* w;
-        ~Done() { w->calc_->reporting = false; }
-    } done{this};
+        bool& reporting;
+        ~Done() { reporting = false; }
+    } done{reporting_};
 
     writeBack();
 
     // The report.
     showResultLines(r.wucha);
-    for (int k = 0; k < 8; ++k)
-        Label6[static_cast<std::size_t>(k)]->setText(r.label6[static_cast<std::size_t>(k)]);
+    for (std::size_t k = 0; k < Label6_.size(); ++k)
+        Label6_[k]->setText(r.label6[k]);
     wek_jisuan_yanxu01(r.label6);
-    Timer1_Timer();
+    doors_.refreshNow();
     {
-        BusyInputFilter filter(this);
+        BusyInputFilter filter(state_, Command1_jisuan_, mainWindow_);
         qApp->installEventFilter(&filter);
         pumpEventsFor(300, QEventLoop::AllEvents);
         qApp->removeEventFilter(&filter);
@@ -210,46 +219,41 @@ void Form1::jisuanpeifang_Click()
         msgBox(closing.message);
 }
 
-void Form1::showResultLines(const std::array<QString, 3>& lines)
+void CalculationStrip::showResultLines(const std::array<QString, 3>& lines)
 {
     // A line breaks where its text does and, when it is longer than the label is wide,
     // between its words; the counts of a long search make it so, and the price at its end
     // must still be seen.
     for (std::size_t j = 0; j < lines.size(); ++j) {
-        wucha[j]->setText(lines[j]);
-        fitToLabel(wucha[j], designFont(kSongti, kResultPoints));
+        wucha_[j]->setText(lines[j]);
+        fitToLabel(wucha_[j], designFont(kSongti, kResultPoints));
     }
 }
 
-void Form1::wek_jisuan_yanxu01(std::array<QString, 8> captions)
+void CalculationStrip::wek_jisuan_yanxu01(std::array<QString, 8> captions)
 {
     // Each label sizes itself to its caption, "结果" included; the row closes up with gaps
     // of 100 twips.
-    if (Label6[0])
-        Label6[0]->adjustSize();
-    for (int k = 1; k <= 7; ++k) {
-        VbLabel* prev = Label6[static_cast<std::size_t>(k - 1)];
-        VbLabel* label = Label6[static_cast<std::size_t>(k)];
-        if (!prev || !label)
-            continue;
+    Label6_[0]->adjustSize();
+    for (std::size_t k = 1; k <= 7; ++k) {
+        VbLabel* prev = Label6_[k - 1];
+        VbLabel* label = Label6_[k];
         label->adjustSize();
         label->move(prev->x() + prev->width() + twipsToPx(100), label->y());
     }
     std::array<std::uint32_t, 8> colours{};
     calc::colourResultLabels(captions, colours);
-    for (int k = 1; k <= 7; ++k) {
-        VbLabel* label = Label6[static_cast<std::size_t>(k)];
-        if (!label)
-            continue;
+    for (std::size_t k = 1; k <= 7; ++k) {
+        VbLabel* label = Label6_[k];
         if (k == 6) {
             label->setText(captions[6]);
             label->adjustSize();  // an auto-sizing label follows its caption
         }
-        setForeColor(label, bgr(colours[static_cast<std::size_t>(k)]));
+        setForeColor(label, bgr(colours[k]));
     }
 }
 
-void Form1::quzheng_Click(int index)
+void CalculationStrip::quzheng_Click(int index)
 {
     if (index < 0 || index > 7 || calculationBusy())
         return;
@@ -268,7 +272,10 @@ void Form1::quzheng_Click(int index)
         }
         calc::storeRoundingUnit(index, e.value, units);
         state_.options.quzhengshu = units;
-        if (jisuanpeifang->isEnabled())
+        // A new unit calculates again when the calculation is offered now.
+        const std::array<int, kSheetRows> ticks = binder_.read().Check1;
+        const int ticked = int(std::count(ticks.begin(), ticks.end(), 1));
+        if (calculationCommand(state_.editing, ticked).enabled)
             jisuanpeifang_Click();
     } catch (const vb::Error& e) {
         trap(e.number);

@@ -3,6 +3,7 @@
 // precision, the 计算配方(&C) button; the run itself with its progress panel, the result
 // lines and the deviations; the rounding units; the option balloons and Esc, which asks a
 // running calculation to stop.
+#include "calculation/engine.h"
 #include "display/refresh_rules.h"
 #include "record/app_state.h"
 #include "record/window/busy_doors.h"
@@ -16,6 +17,7 @@
 #include <memory>
 
 class QFrame;
+class QObject;
 class QWidget;
 
 namespace talvenor {
@@ -111,16 +113,51 @@ public:
     void clearTips();
 
 private:
+    // The strip's controls, the result lines and the progress panel, in the order they are
+    // made; then their place, look and first options and the divider, last inside Frame4.
+    void makeStrip(QWidget* sheetFrame);
+    void makeResultLines(QWidget* sheetFrame);
+    void makeProgressPanel(QWidget* sheetFrame);
+    void lookAndOptions();
+    void connectControls();
+    // Lets Esc anywhere in the main window reach Form_KeyPress.
+    void installStopKey();
+    void stripEdited();   // the strip's controls were edited: the options follow them
+    // Lays out and colours the result line Label6, which shows the run's result texts.
+    void wek_jisuan_yanxu01(std::array<QString, 8> captions);
+
     QWidget* mainWindow_;
+    QWidget* sheetFrame_;
     AppState& state_;
     const SheetBinder& binder_;
     SheetFormat& format_;
     PickLists& pickLists_;
     BusyDoors busy_;
     Doors doors_;
-    // Until the strip's code lives here, the main window does the work.
-    class Form1* legacy_ = nullptr;
-    friend class Form1;
+
+    VbFrame* Frame4_ = nullptr;
+    VbCheck* Check2_ = nullptr;
+    VbCheck* Check3_ = nullptr;
+    VbCheck* Check4_ = nullptr;
+    VbCheck* Check5_ = nullptr;
+    VbCombo* Combo1_ = nullptr;
+    VbCombo* Combo2_ = nullptr;
+    VbButton* Command2_ = nullptr;
+    VbButton* Command4_ = nullptr;
+    std::array<VbLabel*, 2> Label5_{};
+    std::array<VbLabel*, 8> Label6_{};
+    std::array<VbLabel*, 3> wucha_{};
+    VbButton* Command3_ = nullptr;
+    QFrame* Picture1_jisuan_ = nullptr;
+    std::array<VbLabel*, 2> Label1_jisuan_{};
+    VbButton* Command1_jisuan_ = nullptr;
+    VbFrame* Frame5_ = nullptr;   // made at the load, with the balloons
+    std::array<std::map<QString, std::shared_ptr<cToolTip>>, 5> tishijihe_;
+
+    calc::CalculationEngine engine_;
+    bool reporting_ = false;        // the run has ended but its report is still being shown
+    bool deviationsShown_ = true;   // the deviation lines show until a double-click hides them
+    std::unique_ptr<QObject> stopKey_;   // the Esc filter, on the application while the strip lives
 };
 
 }  // namespace talvenor

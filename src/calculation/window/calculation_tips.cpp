@@ -1,9 +1,12 @@
 // The calculation options explained in balloons, and the band at the top of the sheet that
 // explains the steps of a calculation.
-#include "app/window/form1.h"
+#include "calculation/window/calculation_strip.h"
 
 #include "platform/twips.h"
+#include "platform/window/ui_controls.h"
 #include "platform/window/ui_tooltip.h"
+
+#include <vector>
 
 namespace talvenor {
 
@@ -65,24 +68,24 @@ std::vector<OptionTip> optionTips()
 
 }  // namespace
 
-void Form1::attachOptionTooltips()
+void CalculationStrip::attachOptionTooltips()
 {
-    if (!Frame5) {
+    if (!Frame5_) {
         // A white band without caption at the top of the sheet, right of the menu bar and
         // beneath the title; it starts at the sheet's top edge (not 60 twips above it), so
         // its tip can be reached also where the sheet is scrolled.
-        Frame5 = new VbFrame(QString(), waikuang);
-        Frame5->setObjectName(QStringLiteral("Frame5"));
-        Frame5->setFlat(true);
-        Frame5->setStyleSheet(QStringLiteral("QGroupBox#Frame5 { background: white; border: none; margin: 0px; }"));
-        placeTwips(Frame5, 5400, 0, 8115, 255);
-        Frame5->lower();
+        Frame5_ = new VbFrame(QString(), sheetFrame_);
+        Frame5_->setObjectName(QStringLiteral("Frame5"));
+        Frame5_->setFlat(true);
+        Frame5_->setStyleSheet(QStringLiteral("QGroupBox#Frame5 { background: white; border: none; margin: 0px; }"));
+        placeTwips(Frame5_, 5400, 0, 8115, 255);
+        Frame5_->lower();
     }
-    const std::map<QString, QWidget*> controls = {{QStringLiteral("Check3"), Check3},
-                                                  {QStringLiteral("Check2"), Check2},
-                                                  {QStringLiteral("Frame5"), Frame5},
-                                                  {QStringLiteral("Check4"), Check4},
-                                                  {QStringLiteral("Check5"), Check5}};
+    const std::map<QString, QWidget*> controls = {{QStringLiteral("Check3"), Check3_},
+                                                  {QStringLiteral("Check2"), Check2_},
+                                                  {QStringLiteral("Frame5"), Frame5_},
+                                                  {QStringLiteral("Check4"), Check4_},
+                                                  {QStringLiteral("Check5"), Check5_}};
     const std::vector<OptionTip> tips = optionTips();
     for (std::size_t i = 0; i < tips.size(); ++i) {
         const QString name = QString::fromUtf8(tips[i].control);
@@ -93,13 +96,13 @@ void Form1::attachOptionTooltips()
         // Balloon with a close bit, information icon, red text on yellow, 50 ms, 30 s.
         tip->Create(controls.at(name), text, 192, false, 1, QString::fromUtf8(tips[i].title), 255, 65535, 0, 30000);
         tip->SubstituteFont(QStringLiteral("宋体"), 10, false, false);
-        tishijihe[i][name] = tip;
+        tishijihe_[i][name] = tip;
     }
 }
 
-void Form1::clearTips()
+void CalculationStrip::clearTips()
 {
-    for (auto& collection : tishijihe)
+    for (auto& collection : tishijihe_)
         collection.clear();
 }
 

@@ -70,15 +70,29 @@ public:
     QPoint place() const;
 
 private:
+    // The panel, its row captions and boxes (handed to the sheet), its label-buttons and
+    // their outlines; then its handlers connected.
+    void makeControls(QWidget* sheetFrame);
+    void connectControls();
+    // Whether label-button `index` takes clicks and lights up: the two that write the sheet
+    // only in edit state.
+    static bool buttonEnabled(std::size_t index, bool editing);
+    // A label-button's look: orange text in a blue outline, red in magenta while lit.
+    void paintButton(std::size_t index, bool lit);
+
     AppState& state_;
     const SheetBinder& binder_;
     Sheet& sheet_;
     SheetFormat& format_;
     PickLists& pickLists_;
     Doors doors_;
-    // Until the panel's code lives here, the main window does the work.
-    class Form1* legacy_ = nullptr;
-    friend class Form1;
+
+    VbFrame* Frame1_ = nullptr;
+#define TALVENOR_LAB_PANEL_BOX(name) TextBox* name##_ = nullptr;
+    TALVENOR_PANEL_BOXES(TALVENOR_LAB_PANEL_BOX)
+#undef TALVENOR_LAB_PANEL_BOX
+    std::array<VbLabel*, 4> Frame1_Command1_{};
+    std::array<QFrame*, 4> Shape1_{};
 };
 
 }  // namespace talvenor

@@ -1,11 +1,11 @@
 // The presets menu and the automatic design contents (double-click on the design caption).
-#include "app/window/form1.h"
+#include "calculation/window/preset_commands.h"
 
 #include "calculation/presets.h"
-#include "display/window/form1_live_sheet.h"
 #include "platform/dialogs.h"
-#include "record/window/form2.h"
 #include "record/handler_guard.h"
+#include "record/window/settings_editors.h"
+#include "record/window/sheet_binder.h"
 
 namespace talvenor {
 
@@ -16,37 +16,33 @@ PresetCommands::PresetCommands(AppState& state, const SheetBinder& binder, Setti
 
 PresetCommands::~PresetCommands() = default;
 
-void Form1::fuhunfeipeiheshi1_Click(int index)
+void PresetCommands::fuhunfeipeiheshi1_Click(int preset)
 {
-    if (index == 16) {
-        gongju1_Click(2);
-        return;
-    }
-    if (index < 0 || index >= kSettingsGroupSize || !sheetInEditState(*this))
+    if (preset < 0 || preset >= kSettingsGroupSize || !state_.editing)
         return;
     runHandler(QStringLiteral("fuhunfeipeiheshi1_Click(Index As Integer)错误,错误号:"), [&] {
-        form2();   // loads the settings at their first use
+        settings_.form2();   // loads the settings at their first use
         const SettingsRecord& settings = state_.settings;
         // Every part is read before the question, so a faulty preset changes nothing.
-        const calc::PresetChoice preset =
-            calc::readPreset(settings.at(kProductNames, index), settings.at(kPresetFormulas, index));
-        if (askYesNo(calc::presetQuestion(preset)))
-            setSheetValue(calc::withPreset(sheetValue(), preset));
+        const calc::PresetChoice choice =
+            calc::readPreset(settings.at(kProductNames, preset), settings.at(kPresetFormulas, preset));
+        if (askYesNo(calc::presetQuestion(choice)))
+            binder_.write(calc::withPreset(binder_.read(), choice));
     });
 }
 
-void Form1::fillDesignContents()
+void PresetCommands::fillDesignContents()
 {
-    if (!shejin->isEnabled())
+    if (!state_.editing)
         return;
-    const SheetValue sheet = sheetValue();
+    const SheetValue sheet = binder_.read();
     const calc::NutrientTexts design = calc::automaticDesignContents(sheet);
     if (!askYesNo(calc::automaticDesignQuestion(design)))
         return;
     SheetValue filled = sheet;
     for (Nutrient x : kNutrients)
         filled.design(x) = design[x];
-    setSheetValue(filled);
+    binder_.write(filled);
 }
 
 }  // namespace talvenor

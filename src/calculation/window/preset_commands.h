@@ -24,9 +24,6 @@ private:
     AppState& state_;
     const SheetBinder& binder_;
     SettingsEditors& settings_;
-    // Until the presets' code lives here, the main window does the work.
-    class Form1* legacy_ = nullptr;
-    friend class Form1;
 };
 
 }  // namespace talvenor

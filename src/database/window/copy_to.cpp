@@ -3,9 +3,11 @@
 // copy began in, found by its file name. A copy that cannot be made (the target missing,
 // locked or read-only, a full disk) says so in one message with the reason and the file,
 // and leaves the window on the database and the record it began on.
-#include "app/window/form1.h"
+#include "database/window/record_editing.h"
 
+#include "database/window/database_menus.h"
 #include "database/window/form3.h"
+#include "database/window/passwords.h"
 #include "database/database_files.h"
 #include "database/password_rules.h"
 #include "database/record_edit_rules.h"
@@ -13,51 +15,51 @@
 #include "platform/recordset.h"
 #include "platform/window/ui_data_control.h"
 #include "record/handler_guard.h"
+#include "record/window/sheet_binder.h"
 
 #include <QFileInfo>
 
 namespace talvenor {
 
-void Form1::fuzhidao_Click(int index)
+void RecordEditing::fuzhidao_Click(const QString& target)
 {
-    if (index < 0 || index >= int(fuzhidao1.size()))
+    if (databases_.refusedWithoutDatabase(QStringLiteral("复制到")))
         return;
-    if (refusedWithoutDatabase(QStringLiteral("复制到")))
-        return;
-    state_.edit.jilubiaoshi = recordIdentity(sheetValue());
-    const QString target = fuzhidao1[std::size_t(index)]->data().toString();
+    state_.edit.jilubiaoshi = recordIdentity(binder_.read());
     const QChar cr(13);
     if (!askYesNo(QStringLiteral("  确实要使用并将当前记录复制到:") + cr + u'"' + target + u'"' + cr +
                   QStringLiteral("数据库吗?")))
         return;
-    const SheetValue source = sheetValue();
-    if (const Recordset* rs = Data1->recordset())
+    const SheetValue source = binder_.read();
+    const DataControl* data = databases_.Data1();
+    if (const Recordset* rs = data->recordset())
         state_.edit.zhizheng = rs->absolutePosition();
     // The database the copy began in, by its file name: the menus are rebuilt by the switch.
-    state_.database.yuanshujuku = QFileInfo(Data1->databaseName()).fileName();
+    state_.database.yuanshujuku = QFileInfo(data->databaseName()).fileName();
     // With a password set the switch waits for it, as a choice of database does.
-    const std::optional<QString> password = qidongmima();
+    const std::optional<QString> password = passwords_.qidongmima();
     if (!password || !password->isEmpty()) {
         state_.database.shujukumingcheng = target;
-        form3()->carryOut = [this, target, source] { copyInto(target, source); };
-        if (!handedToPasswordDialog(QString::fromUtf8(kCaptionChooseDatabase)))
-            form3()->carryOut = nullptr;
+        passwords_.form3()->carryOut = [this, target, source] { copyInto(target, source); };
+        if (!passwords_.handedToPasswordDialog(QString::fromUtf8(kCaptionChooseDatabase)))
+            passwords_.form3()->carryOut = nullptr;
         return;
     }
     copyInto(target, source);
 }
 
-bool Form1::copyInto(const QString& target, const SheetValue& source)
+bool RecordEditing::copyInto(const QString& target, const SheetValue& source)
 {
-    const Recordset* begunOn = Data1->recordset();
+    const DataControl* data = databases_.Data1();
+    const Recordset* begunOn = data->recordset();
     // A copy that is not made ends where it began: on the database it began in (switched
     // back to when the switch went through) and on the record it began on (found again when
     // the set was read anew), in browse state. One message says that no copy was made and why.
     const auto notMade = [&](const QString& details) {
         state_.database.fuzhidaobiaozhi = SwitchReason::Chosen;
-        if (QFileInfo(Data1->databaseName()).fileName() != state_.database.yuanshujuku)
+        if (QFileInfo(data->databaseName()).fileName() != state_.database.yuanshujuku)
             returnToSourceDatabase();
-        if (Data1->recordset() && Data1->recordset() != begunOn) {
+        if (data->recordset() && data->recordset() != begunOn) {
             try {
                 showRecordAt(findRecord(state_.edit.jilubiaoshi));
             } catch (const DbError&) {
@@ -68,19 +70,18 @@ bool Form1::copyInto(const QString& target, const SheetValue& source)
     };
     // The target is looked at before anything changes: it must open as a formula database
     // and be able to take the record.
-    const QString path = databasePath(target);
+    const QString path = databases_.databasePath(target);
     if (const auto failed = failureOf(path, [&] { checkWritableFormulaDatabase(path); }))
         return notMade(withErrorNumber(failed->details, failed->number));
-    const int item = databaseItem(target);
-    if (item < 0)
+    if (!databases_.hasDatabase(target))
         return notMade(QStringLiteral("\n数据库菜单中没有这个数据库"));
     state_.database.shuaxinbiaozhi = RequeryFlag::Pending;
     state_.database.fuzhidaobiaozhi = SwitchReason::CopyTo;
     state_.edit.beginCopyTo();
     std::optional<HandlerFailure> switchFailure;
-    const bool switched = shujuku1_Click(item, &switchFailure);
+    const bool switched = databases_.chooseDatabase(target, &switchFailure);
     if (!switched || state_.database.shuaxinbiaozhi != RequeryFlag::Done ||
-        QFileInfo(Data1->databaseName()).fileName() != target) {
+        QFileInfo(data->databaseName()).fileName() != target) {
         return notMade(switchFailure ? withErrorNumber(switchFailure->details, switchFailure->number)
                                      : QStringLiteral("\n不能切换到这个数据库"));
     }
@@ -90,17 +91,16 @@ bool Form1::copyInto(const QString& target, const SheetValue& source)
     return notMade(appendFailure);
 }
 
-bool Form1::returnToSourceDatabase()
+bool RecordEditing::returnToSourceDatabase()
 {
-    const int item = databaseItem(state_.database.yuanshujuku);
-    if (item < 0) {
+    if (!databases_.hasDatabase(state_.database.yuanshujuku)) {
         state_.database.fuzhidaobiaozhi = SwitchReason::Chosen;
         msgBox(operationFailureText(QStringLiteral("取消"),
                                     QStringLiteral("\n找不到原来的数据库:") + state_.database.yuanshujuku));
         return false;
     }
     state_.database.fuzhidaobiaozhi = SwitchReason::CopyToCancel;
-    const bool switched = shujuku1_Click(item);
+    const bool switched = databases_.chooseDatabase(state_.database.yuanshujuku);
     state_.database.fuzhidaobiaozhi = SwitchReason::Chosen;
     return switched;
 }

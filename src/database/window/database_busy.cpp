@@ -1,22 +1,22 @@
 #include "database/window/database_busy.h"
 
-#include "app/window/form1.h"
 #include "platform/event_pump.h"
 #include "platform/window/ui_data_control.h"
 
 namespace talvenor {
 
-DatabaseBusy::DatabaseBusy(Form1& f, const QString& text) : f_(f), text_(text)
+DatabaseBusy::DatabaseBusy(const BusyDoors& busy, DataControl& data, const QString& text)
+    : busy_(busy), data_(data), text_(text)
 {
-    f_.controls().Timer1->stop();
-    f_.setCursor(Qt::WaitCursor);
-    f_.controls().Data1->setCaption(text_);
+    busy_.holdRefresh();
+    busy_.waitCursor(true);
+    data_.setCaption(text_);
     clock_.start();
 }
 
 void DatabaseBusy::pause()
 {
-    pumpEventsUntil(clock_, 100, QEventLoop::ExcludeUserInputEvents, [this] { f_.controls().Data1->setCaption(text_); });
+    pumpEventsUntil(clock_, 100, QEventLoop::ExcludeUserInputEvents, [this] { data_.setCaption(text_); });
 }
 
 void DatabaseBusy::end()
@@ -24,14 +24,13 @@ void DatabaseBusy::end()
     if (ended_)
         return;
     ended_ = true;
-    f_.controls().Timer1->start();
-    f_.unsetCursor();
+    endStep(busy_);
 }
 
-void endStep(Form1& f)
+void endStep(const BusyDoors& busy)
 {
-    f.controls().Timer1->start();
-    f.unsetCursor();
+    busy.resumeRefresh();
+    busy.waitCursor(false);
 }
 
 }  // namespace talvenor

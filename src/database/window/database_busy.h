@@ -1,18 +1,20 @@
 #pragma once
 // A long database step: the refresh stops and the pointer is the hourglass until the step
 // ends, and the busy text stands in the data control's caption.
+#include "record/window/busy_doors.h"
+
 #include <QElapsedTimer>
 #include <QString>
 
 namespace talvenor {
 
-class Form1;
+class DataControl;
 
 // The pause lets the window repaint for a tenth of a second with the text; the user's
 // input waits for the step.
 class DatabaseBusy {
 public:
-    DatabaseBusy(Form1& f, const QString& text);
+    DatabaseBusy(const BusyDoors& busy, DataControl& data, const QString& text);
     ~DatabaseBusy() { end(); }
     DatabaseBusy(const DatabaseBusy&) = delete;
     DatabaseBusy& operator=(const DatabaseBusy&) = delete;
@@ -22,13 +24,14 @@ public:
     void end();
 
 private:
-    Form1& f_;
+    const BusyDoors& busy_;
+    DataControl& data_;
     QString text_;
     QElapsedTimer clock_;
     bool ended_ = false;
 };
 
 // A search's or a sort's end when nothing was searched: the refresh on, the normal pointer.
-void endStep(Form1& f);
+void endStep(const BusyDoors& busy);
 
 }  // namespace talvenor

@@ -1,115 +1,160 @@
 // The database menus (选择数据库(&X) and 复制到(&D)) and what they do: creating and switching
 // databases; the refusals of a record command while no database is open or the current one
 // cannot take a write; the data control bound to the sheet's value.
-#include "app/window/form1.h"
+#include "database/window/database_menus.h"
 
 #include "database/window/database_busy.h"
 #include "database/window/menu_items.h"
-#include "database/database_files.h"
+#include "database/window/passwords.h"
+#include "database/window/query_menus.h"
 #include "database/password_rules.h"
 #include "database/record_edit_rules.h"
 #include "database/record_sources.h"
 #include "platform/dialogs.h"
+#include "platform/fonts.h"
 #include "platform/recordset.h"
+#include "platform/twips.h"
+#include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
+#include "record/byte_limits.h"
 #include "record/columns.h"
 #include "record/window/form2.h"
+#include "record/window/settings_editors.h"
+#include "record/window/sheet_binder.h"
 #include "record/handler_guard.h"
 #include "record/settings_columns.h"
 
+#include <QAction>
 #include <QDate>
 #include <QFile>
+#include <QMenu>
 #include <QScopedValueRollback>
 
 #include <algorithm>
 
 namespace talvenor {
 
-DatabaseMenus::DatabaseMenus(QWidget* mainWindow, QWidget*, AppState& state, const SheetBinder& binder,
+namespace {
+
+// The failure text of a creation or a switch from the menu.
+QString switchFailureText() { return QStringLiteral("shujuku1_Click(Index As Integer)错误,错误号:"); }
+
+}  // namespace
+
+DatabaseMenus::DatabaseMenus(QWidget* mainWindow, QWidget* sheetFrame, AppState& state, const SheetBinder& binder,
                              SettingsEditors& settings, Passwords& passwords, QueryMenus& queryMenus, BusyDoors busy,
                              Doors doors)
     : mainWindow_(mainWindow), state_(state), binder_(binder), settings_(settings), passwords_(passwords),
       queryMenus_(queryMenus), busy_(std::move(busy)), doors_(std::move(doors))
 {
+    Data1_ = new DataControl(sheetFrame);
+    Data1_->setObjectName(QStringLiteral("Data1"));
+    placeTwips(Data1_, 3480, 8700, 3975, 555);
+    Data1_->setBackColor(bgr(0xC0FFC0));
+    Data1_->setForeColor(bgr(0xFF00FF));
+    Data1_->setFont(designFont(QStringLiteral("宋体"), 12));
+    Data1_->setCaption(QString::fromUtf8(kReadingDataCaption));
+    Data1_->setTextReadLimit(storedTextReadLimit());
+    bindSheetToRecord();
 }
 
 DatabaseMenus::~DatabaseMenus() = default;
 
-void Form1::shujukucaidan()
+DataControl* DatabaseMenus::Data1() const { return Data1_; }
+const std::vector<QAction*>& DatabaseMenus::shujuku1() const { return shujuku1_; }
+const std::vector<QAction*>& DatabaseMenus::fuzhidao1() const { return fuzhidao1_; }
+
+void DatabaseMenus::useMenus(QMenu* databases, QMenu* copyTo, std::array<QAction*, 5> sortItems)
 {
-    runHandler(QStringLiteral("Sub shujukucaidan() 错误,错误号:"), [&] {
-        const QString current = form2()->setting(databaseNameSetting());
-        state_.database.current = current;
-        const std::vector<DatabaseMenuItem> items = databaseMenuItems(databaseFolder(programDir()), current);
-        while (shujuku1.size() > 2) {
-            delete shujuku1.back();
-            shujuku1.pop_back();
-        }
-        for (const DatabaseMenuItem& item : items)
-            shujuku1.push_back(addNamedItem(shujuku_menu, item.name));   // its menu's row of the command table runs it
-        // The copy-to menu mirrors the database items; its first item stays when there is none.
-        while (fuzhidao1.size() > 1) {
-            delete fuzhidao1.back();
-            fuzhidao1.pop_back();
-        }
-        for (std::size_t i = 2; i < shujuku1.size(); ++i) {
-            QAction* a = i == 2 ? fuzhidao1[0] : fuzhidao->addAction(QString());
-            a->setText(shujuku1[i]->text());
-            a->setData(shujuku1[i]->data());
-            if (i > 2)
-                fuzhidao1.push_back(a);
-        }
-        // The items' enabled states follow the menus' rules.
-        menus_->refresh();
-    });
+    databases_ = databases;
+    copyTo_ = copyTo;
+    sortItems_ = sortItems;
+    const QList<QAction*> fixed = databases->actions();
+    shujuku1_.assign(fixed.begin(), fixed.end());
+    const QList<QAction*> copies = copyTo->actions();
+    fuzhidao1_.assign(copies.begin(), copies.end());
 }
 
-bool Form1::shujuku1_Click(int index, std::optional<HandlerFailure>* failure)
+void DatabaseMenus::shujukucaidan()
 {
-    const QString failureText = QStringLiteral("shujuku1_Click(Index As Integer)错误,错误号:");
-    if (index == 0) {
-        if (!askYesNo(QStringLiteral("确实_新建数据库_吗?")))
-            return false;
-        emit databaseChanging();
-        const int listed = std::max(0, int(shujuku1.size()) - 2);
-        state_.database.shujukumingcheng = freeDatabaseName(databaseFolder(programDir()), listed, QDate::currentDate());
-        if (handedToPasswordDialog(QString::fromUtf8(kCaptionNewDatabase)))
-            return false;
-        if (!createDatabase(state_.database.shujukumingcheng, QString::fromUtf8(kBusyNewDatabase), failureText))
-            return false;
-        Timer1_Timer();
-        return true;
-    }
-    if (index < 2 || index >= int(shujuku1.size()))
+    runHandler(QStringLiteral("Sub shujukucaidan() 错误,错误号:"), [&] {
+        const QString current = settings_.form2()->setting(databaseNameSetting());
+        state_.database.current = current;
+        items_ = databaseMenuItems(databaseFolder(state_.programDir), current);
+        while (shujuku1_.size() > 2) {
+            delete shujuku1_.back();
+            shujuku1_.pop_back();
+        }
+        for (const DatabaseMenuItem& item : items_)
+            shujuku1_.push_back(addNamedItem(databases_, item.name));   // its menu's row of the command table runs it
+        // The copy-to menu holds the same databases; its first item stays when there is none.
+        while (fuzhidao1_.size() > 1) {
+            delete fuzhidao1_.back();
+            fuzhidao1_.pop_back();
+        }
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            QAction* a = i == 0 ? fuzhidao1_[0] : copyTo_->addAction(QString());
+            a->setText(menuText(items_[i].name));
+            a->setData(items_[i].name);
+            if (i > 0)
+                fuzhidao1_.push_back(a);
+        }
+    });
+    // The items' enabled states follow the menus' rules.
+    doors_.commandsChanged();
+}
+
+bool DatabaseMenus::newDatabase()
+{
+    if (!askYesNo(QStringLiteral("确实_新建数据库_吗?")))
         return false;
-    const QString name = itemName(shujuku1[std::size_t(index)]);
+    doors_.databaseChanging();
+    state_.database.shujukumingcheng =
+        freeDatabaseName(databaseFolder(state_.programDir), int(items_.size()), QDate::currentDate());
+    if (passwords_.handedToPasswordDialog(QString::fromUtf8(kCaptionNewDatabase)))
+        return false;
+    if (!createDatabase(state_.database.shujukumingcheng, QString::fromUtf8(kBusyNewDatabase), switchFailureText()))
+        return false;
+    doors_.refreshNow();
+    return true;
+}
+
+bool DatabaseMenus::hasDatabase(const QString& name) const
+{
+    return std::any_of(items_.begin(), items_.end(), [&](const DatabaseMenuItem& item) { return item.name == name; });
+}
+
+bool DatabaseMenus::chooseDatabase(const QString& name, std::optional<HandlerFailure>* failure)
+{
+    if (!hasDatabase(name))
+        return false;
     const SwitchReason reason = state_.database.fuzhidaobiaozhi;
     const bool copying = !state_.database.switchAsksUser();
     if (!copying && !askYesNo(QStringLiteral("确实使用 \"") + name + QStringLiteral("\" 数据库吗?")))
         return false;
-    emit databaseChanging();
+    doors_.databaseChanging();
     if (!copying) {
         state_.database.shujukumingcheng = name;
-        if (handedToPasswordDialog(QString::fromUtf8(kCaptionChooseDatabase)))
+        if (passwords_.handedToPasswordDialog(QString::fromUtf8(kCaptionChooseDatabase)))
             return false;
     }
     const QString busyText = reason == SwitchReason::CopyTo         ? QStringLiteral(" 正在复制到,请稍侯...")
                              : reason == SwitchReason::CopyToCancel ? QStringLiteral("  正在取消,请稍侯...")
-                                                          : QString::fromUtf8(kBusyChooseDatabase);
-    const bool switched = useDatabase(name, busyText, failureText, failure);
+                                                                    : QString::fromUtf8(kBusyChooseDatabase);
+    const bool switched = useDatabase(name, busyText, switchFailureText(), failure);
     if (switched && !copying)
-        Timer1_Timer();
+        doors_.refreshNow();
     // Also after a failure: a later choice from the menu is the user's, with its question
     // and password, not the rest of a copy-to.
     state_.database.fuzhidaobiaozhi = SwitchReason::Chosen;
     return switched;
 }
 
-bool Form1::createDatabase(const QString& name, const QString& busyText, const QString& failureText)
+bool DatabaseMenus::createDatabase(const QString& name, const QString& busyText, const QString& failureText)
 {
     const QString target = databasePath(name);
     const auto failed =
-        failureOf(target, [&] { copyTemplate(fixedDatabasePath(programDir(), kTemplateDatabase), target); });
+        failureOf(target, [&] { copyTemplate(fixedDatabasePath(state_.programDir, kTemplateDatabase), target); });
     if (failed) {
         msgBox(failureText + QString::number(failed->number) + failed->details);
         return false;
@@ -121,15 +166,16 @@ bool Form1::createDatabase(const QString& name, const QString& busyText, const Q
     return false;
 }
 
-bool Form1::useDatabase(const QString& name, const QString& busyText, const QString& failureText,
-                        std::optional<HandlerFailure>* failure)
+bool DatabaseMenus::useDatabase(const QString& name, const QString& busyText, const QString& failureText,
+                                std::optional<HandlerFailure>* failure)
 {
+    Form2* settings = settings_.form2();
     const QString path = databasePath(name);
-    const QString previousPath = Data1->databaseName();
-    const QString previousName = form2()->setting(databaseNameSetting());
+    const QString previousPath = Data1_->databaseName();
+    const QString previousName = settings->setting(databaseNameSetting());
     // Without an open database there is nothing to go back to after a failure.
-    const bool hadDatabase = Data1->recordset() != nullptr;
-    DatabaseBusy busy(*this, busyText);
+    const bool hadDatabase = Data1_->recordset() != nullptr;
+    DatabaseBusy busy(busy_, *Data1_, busyText);
     // Opened and checked before anything is stored: a file that cannot serve leaves the
     // current database as it is.
     if (const auto failed = failureOf(path, [&] { checkFormulaDatabase(path); })) {
@@ -142,15 +188,15 @@ bool Form1::useDatabase(const QString& name, const QString& busyText, const QStr
     }
     wek_tianjia_shujvku_ziduan(path);
     if (failure) {
-        if (const std::optional<DbError> e = form2()->storeSetting(databaseNameSetting(), name)) {
+        if (const std::optional<DbError> e = settings->storeSetting(databaseNameSetting(), name)) {
             *failure = HandlerFailure{e->number(), QStringLiteral("\n设置“%1”没有保存").arg(databaseNameSetting()) +
-                                                       dbFailureDetails(*e, form2()->settingsPath())};
+                                                       dbFailureDetails(*e, settings->settingsPath())};
             return false;
         }
-    } else if (!form2()->writeSetting(databaseNameSetting(), name)) {
+    } else if (!settings->writeSetting(databaseNameSetting(), name)) {
         return false;
     }
-    Data1->setDatabaseName(path);
+    Data1_->setDatabaseName(path);
     busy.pause();
     shujukucaidan();
     std::optional<HandlerFailure> sortFailure;
@@ -171,45 +217,42 @@ bool Form1::useDatabase(const QString& name, const QString& busyText, const QStr
     // was, none is bound.
     if (failure)
         *failure = sortFailure;
-    form2()->writeSetting(databaseNameSetting(), previousName);
-    Data1->setDatabaseName(previousPath);
+    settings->writeSetting(databaseNameSetting(), previousName);
+    Data1_->setDatabaseName(previousPath);
     shujukucaidan();
     if (hadDatabase)
         xunzhaobianhaomax_and_chongzhichaxuncaidan();
     return false;
 }
 
-QString Form1::databasePath(const QString& name) const { return formulaDatabasePath(programDir(), name); }
-
-bool Form1::refusedWithoutDatabase(const QString& operation)
+QString DatabaseMenus::databasePath(const QString& name) const
 {
-    if (Data1->recordset())
+    return formulaDatabasePath(state_.programDir, name);
+}
+
+bool DatabaseMenus::refusedWithoutDatabase(const QString& operation)
+{
+    if (Data1_->recordset())
         return false;
-    const std::optional<DbError>& failure = Data1->failure();
-    const QString file = failure && !failure->file().isEmpty() ? failure->file() : Data1->databaseName();
+    const std::optional<DbError>& failure = Data1_->failure();
+    const QString file = failure && !failure->file().isEmpty() ? failure->file() : Data1_->databaseName();
     msgBox(noDatabaseMessage(operation, file, failure ? failure->message() : QStringLiteral("数据库没有打开")));
     return true;
 }
 
-bool Form1::refusedReadOnly(const QString& operation)
+bool DatabaseMenus::refusedReadOnly(const QString& operation)
 {
-    const Recordset* rs = Data1->recordset();
+    const Recordset* rs = Data1_->recordset();
     const std::optional<DbError> refusal = rs ? rs->writeRefusal() : std::nullopt;
     if (!refusal)
         return false;
-    msgBox(operationFailureText(operation, dbFailureDetails(*refusal, Data1->databaseName())));
+    msgBox(operationFailureText(operation, dbFailureDetails(*refusal, Data1_->databaseName())));
     return true;
 }
 
-int Form1::databaseItem(const QString& name) const
-{
-    for (std::size_t i = 2; i < shujuku1.size(); ++i)
-        if (shujuku1[i]->data().toString() == name)
-            return int(i);
-    return -1;
-}
+void DatabaseMenus::showEditState(bool editing) { Data1_->setEnabled(!editing); }
 
-void Form1::bindSheetToRecord()
+void DatabaseMenus::bindSheetToRecord()
 {
     // The record is the sheet value's record: the columns that hold a field, except the
     // reviewer's, whose box takes no part in loading or storing.
@@ -222,24 +265,24 @@ void Form1::bindSheetToRecord()
         columns << QString::fromUtf8(column.name);
         places.push_back(c);
     }
-    Data1->bindRecord(
+    Data1_->bindRecord(
         columns,
         [this, places] {
-            const FormulaRecordTexts record = recordOfSheet(sheetValue());
+            const FormulaRecordTexts record = recordOfSheet(binder_.read());
             QStringList texts;
             for (std::size_t c : places)
                 texts << record[c];
             return texts;
         },
         [this, places](const QStringList& texts) {
-            SheetValue v = sheetValue();
+            SheetValue v = binder_.read();
             FormulaRecordTexts record = recordOfSheet(v);
             for (std::size_t i = 0; i < places.size(); ++i)
                 record[places[i]] = texts[qsizetype(i)];
             loadRecordIntoSheet(record, v);
-            setSheetValue(v);
+            binder_.write(v);
         },
-        this);
+        mainWindow_);
 }
 
 }  // namespace talvenor

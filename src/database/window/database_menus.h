@@ -2,6 +2,7 @@
 // The formula databases: the data control on the current database, the database menus
 // (选择数据库(&X) and 复制到(&D)), creating and switching databases, the sort orders, the
 // largest-number pass and the start-up's opening of the current database.
+#include "database/database_files.h"
 #include "record/app_state.h"
 #include "record/handler_guard.h"
 #include "record/window/busy_doors.h"
@@ -47,18 +48,24 @@ public:
     const std::vector<QAction*>& fuzhidao1() const;   // the databases of 复制到(&D)
 
     // ------------------------------------------------------------------ the menus
-    // Rebuilds 选择数据库(&X) and 复制到(&D) from the database folder.
+    // Rebuilds 选择数据库(&X) and 复制到(&D) from the database folder; the database the
+    // settings name is the disabled item.
     void shujukucaidan();
     // 新建数据库(&X): a new database from the template, after a question (and the password).
     bool newDatabase();
-    // A database of the menu, for the reason in the state's switch reason; false for a name
-    // the menu does not list. Given `failure` (a copy-to's switch), a failed switch puts its
+    // A database of the menu, for the reason in the state's switch reason (a copy-to or its
+    // cancel asks no question and no password); true when switched to, false for a name the
+    // menu does not list. Given `failure` (a copy-to's switch), a failed switch puts its
     // failure there instead of showing it.
     bool chooseDatabase(const QString& name, std::optional<HandlerFailure>* failure = nullptr);
     // Whether the database menu lists the database file `name`.
     bool hasDatabase(const QString& name) const;
-    // The steps of a creation and of a switch (see the password dialog, which carries them
-    // out once the password is given).
+    // The steps of a creation and of a switch, also for the password dialog once the user's
+    // password is given: the file is opened and checked before anything is stored, and a
+    // failure names the file after `failureText` and its number, leaving the database that
+    // was current. The busy text shows in the data control's caption meanwhile. Given
+    // `failure`, a switch that fails shows no message of its own for it: the failure goes
+    // there, for the caller to tell.
     bool createDatabase(const QString& name, const QString& busyText, const QString& failureText);
     bool useDatabase(const QString& name, const QString& busyText, const QString& failureText,
                      std::optional<HandlerFailure>* failure = nullptr);
@@ -67,16 +74,24 @@ public:
     // The menus the main menus made: the database items, the copy-to items and the five
     // sort items (3 the separator).
     void useMenus(QMenu* databases, QMenu* copyTo, std::array<QAction*, 5> sortItems);
+    // As the database menu opens: while no database is open, none is current, so every
+    // database item (and copy-to item) can be chosen.
 
     // ------------------------------------------------------------------ opening and sorting
     // Sort order `order` (kSortBy…): the whole table in that order, the last record current.
+    // False after a failure, which it has reported; while the start flag is pending a failure
+    // first falls back to the last database of the menu.
     bool paixu_Click(int order);
     // The sort menu's item: refused while no database is open.
     void sortFromMenu(int order);
     void markSortItem(int order);
-    // The largest-number pass (see the record edit cycle for `labelsAfterWrite`).
+    // The largest-number pass: the records in date order with the last one current, the
+    // largest number and the query menu's labels fresh. False when the table could not be
+    // opened (the sort has said so). After a write whose labels the write alone tells
+    // (`labelsAfterWrite`) only the number is read and the menu takes those labels.
     bool xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::optional<QStringList>& labelsAfterWrite = std::nullopt);
-    // Start-up: the database the settings name, falling back to the last one of the menu.
+    // Start-up: the data control on the database the settings name (its columns completed),
+    // then the largest-number pass, whose sort falls back to the last database of the menu.
     bool openCurrentDatabase();
     // The data control on a formula database file; false (after a message) when it cannot be opened.
     bool openDatabase(const QString& path);
@@ -88,14 +103,21 @@ public:
     void wek_tianjia_shujvku_ziduan(const QString& path);
 
     // ------------------------------------------------------------------ refusals
-    // A record command refused, with its message, while no database is open or while the
-    // current one cannot take a write: true then, and the caller does nothing.
+    // A record command refused while no formula database is open (none could be, at the
+    // start-up or after a failed switch), with one message that names the file, says why and
+    // how to go on; or while the current one cannot take a write (a read-only file, folder or
+    // disk), with the message a refused save gives. True then, and the caller does nothing.
     bool refusedWithoutDatabase(const QString& operation);
     bool refusedReadOnly(const QString& operation);
     // The data control is off while a record is edited.
     void showEditState(bool editing);
 
 private:
+    // The whole table in the order `order`, the last record current; throws on a failure.
+    void showSorted(int order);
+    // The data control loads every record into the sheet's value and stores the value's record.
+    void bindSheetToRecord();
+
     QWidget* mainWindow_;
     AppState& state_;
     const SheetBinder& binder_;
@@ -104,9 +126,18 @@ private:
     QueryMenus& queryMenus_;
     BusyDoors busy_;
     Doors doors_;
-    // Until the databases' code lives here, the main window does the work.
-    class Form1* legacy_ = nullptr;
-    friend class Form1;
+    DataControl* Data1_ = nullptr;
+    QMenu* databases_ = nullptr;
+    QMenu* copyTo_ = nullptr;
+    std::array<QAction*, 5> sortItems_{};
+    std::vector<QAction*> shujuku1_;
+    std::vector<QAction*> fuzhidao1_;
+    // The databases of the folder as the menus were last built: the items of both menus,
+    // the start-up's fallback to the last one.
+    std::vector<DatabaseMenuItem> items_;
+    // Where a failed sort puts its failure instead of showing it (a switch that tells it
+    // its own way).
+    std::optional<HandlerFailure>* heldSortFailure_ = nullptr;
 };
 
 }  // namespace talvenor

@@ -1,13 +1,11 @@
 // The password dialog.
 #include "database/window/form3.h"
 
-#include "app/window/form1.h"
 #include "database/database_files.h"
 #include "database/password_rules.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "platform/window/ui_controls.h"
-#include "platform/window/ui_data_control.h"
 #include "record/window/form2.h"
 #include "record/window/form_editor_window.h"
 #include "record/handler_guard.h"
@@ -25,7 +23,8 @@ QString utf8(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 
-Form3::Form3(Form1* main) : QDialog(nullptr, kEditorWindowFlags), main_(main)
+Form3::Form3(QWidget* main, const AppState& state, Doors doors)
+    : QDialog(nullptr, kEditorWindowFlags), main_(main), state_(state), doors_(std::move(doors))
 {
     frameEditorWindow(this, main, 4050, 1560);
     setObjectName(QStringLiteral("Form3"));
@@ -146,8 +145,7 @@ void Form3::Timer1_Timer()
     bool failed = false;
     try {
         // Also while the start-up step runs: a message it shows comes before the window.
-        const bool reading = main_->controls().Data1->caption() == utf8(kReadingDataCaption);
-        const bool waiting = startUpCaption_ && (reading || main_->state().startStepRunning);
+        const bool waiting = startUpCaption_ && state_.startUpPending();
         if (waiting) {
             Label2->setVisible(true);
             for (QWidget* w : std::initializer_list<QWidget*>{Label1, cmdOK, cmdCancel, Text1}) w->setVisible(false);
@@ -207,8 +205,7 @@ void Form3::cmdOK_Click()
         carryOut = nullptr;
     if (!ended_)
         Text1->clear();
-    main_->controls().Timer1->start();
-    main_->unsetCursor();
+    doors_.busy();
 }
 
 void Form3::runOperation()
@@ -217,7 +214,7 @@ void Form3::runOperation()
     if (op == GuardedOperation::None)
         return;
     // A password that cannot be read lets nothing through.
-    const bool right = passwordMatches(Text1->text(), main_->qidongmima());
+    const bool right = passwordMatches(Text1->text(), doors_.password());
     const QString failureText = QStringLiteral("cmdOK_Click()错误,错误号:");
     switch (op) {
     case GuardedOperation::StartUp:
@@ -230,7 +227,7 @@ void Form3::runOperation()
         break;
     case GuardedOperation::Modify:
         if (right) {
-            main_->modifyRecord();
+            doors_.modifyRecord();
         } else {
             msgBox(wrongPasswordMessage(op));
         }
@@ -239,7 +236,7 @@ void Form3::runOperation()
     case GuardedOperation::Delete:
         if (right) {
             backToMain();
-            main_->deleteRecord();
+            doors_.deleteRecord();
         } else {
             msgBox(wrongPasswordMessage(op));
             backToMain();
@@ -249,14 +246,14 @@ void Form3::runOperation()
         if (right) {
             // The dialog stays up until the new database is open and its message is shown.
             backToMain(false);
-            if (main_->createDatabase(main_->state().database.shujukumingcheng, utf8(kBusyNewDatabase), failureText)) {
-                main_->Timer1_Timer();
+            if (doors_.createDatabase(state_.database.shujukumingcheng, utf8(kBusyNewDatabase), failureText)) {
+                doors_.refreshNow();
                 msgBox(QStringLiteral("数据库新建完成!"));
             }
             hide();
         } else {
             backToMain();
-            main_->Timer1_Timer();
+            doors_.refreshNow();
             msgBox(wrongPasswordMessage(op));
         }
         break;
@@ -268,13 +265,13 @@ void Form3::runOperation()
             copy();
         } else if (right) {
             backToMain();
-            if (main_->useDatabase(main_->state().database.shujukumingcheng, utf8(kBusyChooseDatabase), failureText)) {
-                main_->Timer1_Timer();
+            if (doors_.useDatabase(state_.database.shujukumingcheng, utf8(kBusyChooseDatabase), failureText)) {
+                doors_.refreshNow();
                 msgBox(QStringLiteral("数据库选择完成!"));
             }
         } else {
             backToMain();
-            main_->Timer1_Timer();
+            doors_.refreshNow();
             msgBox(wrongPasswordMessage(op));
         }
         break;
@@ -285,7 +282,7 @@ void Form3::runOperation()
 
 void Form3::changePasswordStep()
 {
-    const std::optional<QString> stored = main_->qidongmima();
+    const std::optional<QString> stored = doors_.password();
     if (!stored) {
         // The settings cannot be read: nothing is compared and nothing is stored.
         backToMain();
@@ -296,10 +293,10 @@ void Form3::changePasswordStep()
     xinmima = step.xinmima;
     if (step.store) {
         const QString column = QString::fromUtf8(kSettingsPassword);
-        const bool written = main_->form2()->writeSetting(column, *step.store);
+        const bool written = doors_.settings()->writeSetting(column, *step.store);
         backToMain();
         if (written)
-            msgBox(passwordStoredMessage(main_->form2()->setting(column)));
+            msgBox(passwordStoredMessage(doors_.settings()->setting(column)));
         return;
     }
     if (!step.prompt) {

@@ -2,20 +2,23 @@
 // The password dialog. Its caption names the operation it carries out once the user's
 // password is given (modify or delete a record, create or choose a database, the start-up),
 // or the change of password, whose prompt names the step. At the start-up it is also the
-// wait window, showing "正在初始化数据,请稍侯..." until the first database load has ended.
+// wait window, showing "正在初始化数据,请稍侯..." until the start-up step has ended.
 // It is modeless: the command that shows it has disabled the main window (at the start-up
 // the main window is still hidden), and every way out enables the main window again.
 #include "database/password_rules.h"
+#include "record/app_state.h"
 
 #include <QDialog>
+#include <QString>
 
 #include <functional>
+#include <optional>
 
 class QTimer;
 
 namespace talvenor {
 
-class Form1;
+class Form2;
 class TextBox;
 class VbButton;
 class VbLabel;
@@ -23,7 +26,19 @@ class VbLabel;
 class Form3 : public QDialog {
     Q_OBJECT
 public:
-    explicit Form3(Form1* main);
+    // What the dialog reads and carries out once the password is given.
+    struct Doors {
+        std::function<std::optional<QString>()> password;   // the user's password; nothing when unreadable
+        std::function<Form2*()> settings;                   // the settings record's holder
+        std::function<void()> modifyRecord, deleteRecord;
+        std::function<bool(const QString& name, const QString& busyText, const QString& failureText)>
+            createDatabase, useDatabase;
+        std::function<void()> refreshNow;                   // one refresh pass at once
+        std::function<void()> busy;                         // the refresh ticks again, the normal pointer
+    };
+
+    // `main` is the main window, which the dialog disables, shows and enables again.
+    Form3(QWidget* main, const AppState& state, Doors doors);
     ~Form3() override;
 
     VbLabel* Label1 = nullptr;        // the prompt
@@ -38,8 +53,8 @@ public:
     // Shows the dialog for an operation: the caption names it, the prompt is the step.
     void ask(const QString& caption, PasswordPrompt prompt);
     // The start-up: with `caption` the wait ("Talvenor计算-初始化") or the password
-    // ("Talvenor计算-密码-启动"); the wait view shows until the main window's data control
-    // no longer reads "正在读取数据,请稍侯...".
+    // ("Talvenor计算-密码-启动"); the wait view shows as long as the start-up is pending
+    // (from the load until the start-up step has ended).
     void startUp(const QString& caption);
 
     void cmdOK_Click();
@@ -73,7 +88,9 @@ private:
     // Shows a prompt and notes its step.
     void setPrompt(PasswordPrompt prompt);
 
-    Form1* main_;
+    QWidget* main_;
+    const AppState& state_;
+    Doors doors_;
     bool busy_ = false;
     bool ended_ = false;
     bool applicationQuitting_ = false;   // the application's quit is closing the windows

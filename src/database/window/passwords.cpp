@@ -1,6 +1,6 @@
 // The main window's side of the password dialog: the password as the settings hold it,
 // the hand-over of a guarded operation, the start-up and the change of password.
-#include "app/window/form1.h"
+#include "database/window/passwords.h"
 
 #include "database/window/form3.h"
 #include "database/password_rules.h"
@@ -8,6 +8,7 @@
 #include "platform/recordset.h"
 #include "platform/window/ui_data_control.h"
 #include "record/window/form2.h"
+#include "record/window/settings_editors.h"
 #include "record/handler_guard.h"
 #include "record/settings_columns.h"
 
@@ -22,27 +23,40 @@ Passwords::Passwords(QWidget* mainWindow, AppState& state, SettingsEditors& sett
 
 Passwords::~Passwords() = default;
 
-namespace {
-
-QString unreadablePassword(Form1& f)
+QString Passwords::unreadablePassword()
 {
-    return QStringLiteral("不能读取设置数据库中的密码:") + QDir::toNativeSeparators(f.form2()->settingsPath());
+    return QStringLiteral("不能读取设置数据库中的密码:") + QDir::toNativeSeparators(settings_.form2()->settingsPath());
 }
 
-}  // namespace
-
-Form3* Form1::form3()
+Form3* Passwords::form3()
 {
-    if (!form3_)
-        form3_ = new Form3(this);
+    if (!form3_) {
+        Form3::Doors doors;
+        doors.password = [this] { return qidongmima(); };
+        doors.settings = [this] { return settings_.form2(); };
+        doors.modifyRecord = [this] { doors_.modifyRecord(); };
+        doors.deleteRecord = [this] { doors_.deleteRecord(); };
+        doors.createDatabase = [this](const QString& name, const QString& busyText, const QString& failureText) {
+            return doors_.createDatabase(name, busyText, failureText);
+        };
+        doors.useDatabase = [this](const QString& name, const QString& busyText, const QString& failureText) {
+            return doors_.useDatabase(name, busyText, failureText);
+        };
+        doors.refreshNow = [this] { doors_.refreshNow(); };
+        doors.busy = [this] {
+            busy_.resumeRefresh();
+            busy_.waitCursor(false);
+        };
+        form3_ = new Form3(mainWindow_, state_, std::move(doors));
+    }
     return form3_;
 }
 
-Form3* Form1::passwordDialog() const { return form3_; }
+Form3* Passwords::passwordDialog() const { return form3_; }
 
-std::optional<QString> Form1::qidongmima()
+std::optional<QString> Passwords::qidongmima()
 {
-    Form2* settings = form2();
+    Form2* settings = settings_.form2();
     const Recordset* rs = settings->Data1 ? settings->Data1->recordset() : nullptr;
     if (!settings->settingsAvailable() || !rs || !rs->hasCurrent())
         return std::nullopt;
@@ -53,21 +67,21 @@ std::optional<QString> Form1::qidongmima()
     }
 }
 
-bool Form1::handedToPasswordDialog(const QString& caption)
+bool Passwords::handedToPasswordDialog(const QString& caption)
 {
     const std::optional<QString> password = qidongmima();
     if (!password) {
-        msgBox(unreadablePassword(*this) + QStringLiteral("\n操作取消!"));
+        msgBox(unreadablePassword() + QStringLiteral("\n操作取消!"));
         return true;
     }
     if (password->isEmpty())
         return false;
-    setEnabled(false);
+    mainWindow_->setEnabled(false);
     form3()->ask(caption, PasswordPrompt::Password);
     return true;
 }
 
-void Form1::showStartUpDialog()
+void Passwords::showStartUpDialog()
 {
     // Settings that cannot be read have been named by their load: the program goes on with
     // empty settings, and the guarded operations stay refused while no password can be read.
@@ -75,15 +89,15 @@ void Form1::showStartUpDialog()
     form3()->startUp(QString::fromUtf8(!password || password->isEmpty() ? kCaptionStartUpWait : kCaptionStartUp));
 }
 
-void Form1::xiugaimima()
+void Passwords::xiugaimima()
 {
     runHandler(QStringLiteral("gongju1_Click(Index As Integer)错误,错误号:"), [&] {
         const std::optional<QString> password = qidongmima();
         if (!password) {
-            msgBox(unreadablePassword(*this) + QStringLiteral("\n密码没有修改!"));
+            msgBox(unreadablePassword() + QStringLiteral("\n密码没有修改!"));
             return;
         }
-        setEnabled(false);
+        mainWindow_->setEnabled(false);
         form3()->xinmima.clear();
         form3()->ask(QString::fromUtf8(kCaptionChangePassword), firstChangePrompt(*password));
     });

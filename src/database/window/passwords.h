@@ -5,6 +5,7 @@
 #include "record/app_state.h"
 #include "record/window/busy_doors.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -40,20 +41,26 @@ public:
     // the dialog's to carry out: true then (also when the password cannot be read, after a
     // message), and the caller does nothing more.
     bool handedToPasswordDialog(const QString& caption);
-    // The start-up's wait window and password, with the main window still hidden.
+    // The start-up's wait window and password, with the main window still hidden: without
+    // a password the dialog shows "正在初始化数据,请稍侯..." until the start-up step has
+    // ended, then shows the main window; with one it then asks for it. A wrong password
+    // shows "密码错误!退出程序!" and the program ends; so do Cancel and the close box,
+    // without a message. Settings that cannot be read (named once by their load) start the
+    // program as without a password.
     void showStartUpDialog();
     // 工具 > 修改密码(&M).
     void xiugaimima();
 
 private:
+    // The message of a password that cannot be read: the settings file it is kept in.
+    QString unreadablePassword();
+
     QWidget* mainWindow_;
     AppState& state_;
     SettingsEditors& settings_;
     BusyDoors busy_;
     Doors doors_;
-    // Until the dialog's side lives here, the main window does the work.
-    class Form1* legacy_ = nullptr;
-    friend class Form1;
+    QPointer<Form3> form3_;
 };
 
 }  // namespace talvenor

@@ -1,6 +1,6 @@
 // The three searches of the query menu (by number, by a product label, by a name typed
 // into the name entry) and the query menu's label items.
-#include "app/window/form1.h"
+#include "database/window/query_menus.h"
 
 #include "database/window/database_busy.h"
 #include "database/window/menu_items.h"
@@ -8,36 +8,18 @@
 #include "database/record_sources.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
+#include "platform/twips.h"
+#include "platform/vkeys.h"
 #include "platform/window/ui_data_control.h"
 #include "record/handler_guard.h"
+#include "record/window/sheet_controls.h"
+
+#include <QAction>
+#include <QMenu>
 
 namespace talvenor {
 
-QueryMenus::QueryMenus(QWidget*, AppState& state, BusyDoors busy, Doors doors)
-    : state_(state), busy_(std::move(busy)), doors_(std::move(doors))
-{
-}
-
-QueryMenus::~QueryMenus() = default;
-
 namespace {
-
-// The matches of a search in date order, the last one current. Throws on a failure, after
-// which the refresh runs and the pointer is normal again.
-void showSearch(Form1& f, const RecordSearch& search)
-{
-    DatabaseBusy busy(f, QStringLiteral("  正在查询,请稍侯..."));
-    busy.pause();
-    // What a date sort leaves: its mark in the sort menu, the name entry closed.
-    f.databaseMenus().markSortItem(kSortByDate);
-    f.queryMenus().hideNameEntry();
-    f.controls().Data1->setRecordSource(search.source, search.params);
-    f.controls().Data1->refresh();
-    f.state().database.shuaxinbiaozhi = RequeryFlag::Done;
-    Recordset* rs = f.controls().Data1->recordset();
-    if (rs->recordCount() > 0)
-        rs->moveLast();
-}
 
 // The query-by-name menu holds its label items in the order of the label list, and joins
 // each new item to the menu widget only when that is cheap: a widget takes an item in time
@@ -45,34 +27,89 @@ void showSearch(Form1& f, const RecordSearch& search)
 // waits until the menu is about to show. The items exist (and can be chosen) either way.
 constexpr qsizetype kItemJoinBudget = 2'000'000;   // items to pass over, about a millisecond
 
-void joinQueryMenuItems(Form1& f)
+}  // namespace
+
+QueryMenus::QueryMenus(QWidget* sheetFrame, AppState& state, BusyDoors busy, Doors doors)
+    : state_(state), busy_(std::move(busy)), doors_(std::move(doors))
+{
+    // The name query entry, hidden: a green panel behind its prompt and the box for the name.
+    Label2_[1] = makeLabel(sheetFrame, QString(), {4200, 660, 5235, 555}, {.back = 0x8000});
+    Label2_[1]->setObjectName(QStringLiteral("Label2(1)"));
+    Label3_ = makeLabel(sheetFrame, QStringLiteral("请输入_复混肥名称:"), {4380, 780, 2355, 315},
+                        {.points = 12, .fore = 0xFF, .back = kGreen});
+    Label3_->setObjectName(QStringLiteral("Label3"));
+    Text1_ = new TextBox(sheetFrame);
+    Text1_->setObjectName(QStringLiteral("Text1"));
+    Text1_->setFont(designFont(kSongti, 12));
+    Text1_->setCharLimit(8);
+    setForeColor(Text1_, bgr(0xFF));
+    setBackColor(Text1_, bgr(0xF4E6F0));
+    placeTwips(Text1_, 6720, 780, 2535, 315);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label2_[1], Label3_, Text1_}) w->setVisible(false);
+    QObject::connect(Text1_, &TextBox::keyDown, Text1_, [this](int& keyCode, int) {
+        if (keyCode == kVkReturn) {
+            int keyAscii = 13;
+            Text1_KeyPress(keyAscii);
+        }
+    });
+}
+
+QueryMenus::~QueryMenus() = default;
+
+TextBox* QueryMenus::Text1() const { return Text1_; }
+VbLabel* QueryMenus::Label3() const { return Label3_; }
+const std::array<VbLabel*, 2>& QueryMenus::Label2() const { return Label2_; }
+const std::vector<QAction*>& QueryMenus::chakanmingcheng1() const { return chakanmingcheng1_; }
+
+void QueryMenus::useMenu(QMenu* byName)
+{
+    byName_ = byName;
+    const QList<QAction*> items = byName->actions();
+    chakanmingcheng1_.assign(items.begin(), items.end());
+}
+
+void QueryMenus::showSearch(const RecordSearch& search)
+{
+    DataControl& data = *doors_.data();
+    DatabaseBusy busy(busy_, data, QStringLiteral("  正在查询,请稍侯..."));
+    busy.pause();
+    // What a date sort leaves: its mark in the sort menu, the name entry closed.
+    doors_.markSortItem(kSortByDate);
+    hideNameEntry();
+    data.setRecordSource(search.source, search.params);
+    data.refresh();
+    state_.database.shuaxinbiaozhi = RequeryFlag::Done;
+    Recordset* rs = data.recordset();
+    if (rs->recordCount() > 0)
+        rs->moveLast();
+}
+
+void QueryMenus::joinQueryMenuItems()
 {
     // From the last item back, each one that is not in the menu yet goes before its
     // successor, which is in the menu by then.
     QAction* next = nullptr;
-    for (std::size_t i = f.controls().chakanmingcheng1.size(); i-- > 2;) {
-        QAction* a = f.controls().chakanmingcheng1[i];
+    for (std::size_t i = chakanmingcheng1_.size(); i-- > 2;) {
+        QAction* a = chakanmingcheng1_[i];
         if (a->associatedObjects().isEmpty())
-            f.controls().chakanmingcheng->insertAction(next, a);
+            byName_->insertAction(next, a);
         next = a;
     }
 }
 
-}  // namespace
-
-void Form1::hideNameEntry()
+void QueryMenus::hideNameEntry()
 {
-    Text1->setVisible(false);
-    Label2[1]->setVisible(false);
-    Label3->setVisible(false);
+    Text1_->setVisible(false);
+    Label2_[1]->setVisible(false);
+    Label3_->setVisible(false);
 }
 
 // The label items made to match `labels` (ascending, as the largest-number pass gives
 // them): an item whose label stays is kept as it is, those of labels gone are deleted and
 // new labels get new items; a menu whose labels are the same is not touched at all.
-void Form1::setQueryMenuLabels(const QStringList& labels)
+void QueryMenus::setQueryMenuLabels(const QStringList& labels)
 {
-    std::vector<QAction*>& items = chakanmingcheng1;
+    std::vector<QAction*>& items = chakanmingcheng1_;
     bool same = qsizetype(items.size()) == labels.size() + 2;
     for (qsizetype k = 0; same && k < labels.size(); ++k)
         same = itemName(items[std::size_t(k + 2)]) == labels[k];
@@ -91,7 +128,7 @@ void Form1::setQueryMenuLabels(const QStringList& labels)
             continue;
         }
         // Made for the menu but not yet in it; its menu's row of the command table runs it.
-        QAction* a = new QAction(menuText(label), chakanmingcheng);
+        QAction* a = new QAction(menuText(label), byName_);
         a->setData(label);
         merged.push_back(a);
         ++added;
@@ -100,78 +137,84 @@ void Form1::setQueryMenuLabels(const QStringList& labels)
     items = std::move(merged);
     for (QAction* a : gone)
         delete a;
-    if (added * qsizetype(items.size()) <= kItemJoinBudget || chakanmingcheng->isVisible())
-        joinQueryMenuItems(*this);
+    // Whether the menu is on screen now is a fact of the menu widget: an open menu shows
+    // its new items at once.
+    if (added * qsizetype(items.size()) <= kItemJoinBudget || byName_->isVisible())
+        joinQueryMenuItems();
 }
 
-void Form1::showQueryMenu() { joinQueryMenuItems(*this); }
+void QueryMenus::showQueryMenu() { joinQueryMenuItems(); }
 
-void Form1::chakanbianhao_Click()
+void QueryMenus::chakanbianhao_Click()
 {
     hideNameEntry();
-    if (refusedWithoutDatabase(QStringLiteral("查询"))) {
-        endStep(*this);
+    if (doors_.refusedWithoutDatabase(QStringLiteral("查询"))) {
+        endStep(busy_);
         return;
     }
     const std::optional<QString> answer = dialogs().input(QString(2, QChar(13)) + QStringLiteral("请输入_配方编号:"));
     const std::optional<RecordSearch> search = numberSearch(answer.value_or(QString()));
     if (!search) {
-        endStep(*this);
+        endStep(busy_);
         return;
     }
-    if (const auto failed = failureOf(Data1->databaseName(), [&] { showSearch(*this, *search); }))
+    if (const auto failed = failureOf(doors_.data()->databaseName(), [&] { showSearch(*search); }))
         msgBox(operationFailureText(QStringLiteral("查询编号"), failed->details));
 }
 
-void Form1::chakanmingcheng_Click(int index)
+void QueryMenus::openNameEntry()
 {
     hideNameEntry();
-    if (refusedWithoutDatabase(QStringLiteral("查询"))) {
-        endStep(*this);
+    if (doors_.refusedWithoutDatabase(QStringLiteral("查询"))) {
+        endStep(busy_);
         return;
     }
-    if (index == 0) {
-        dialogs().beep();
-        for (QWidget* w : std::initializer_list<QWidget*>{Label2[1], Label3, Text1}) {
-            w->setVisible(true);
-            w->raise();
-        }
-        Text1->setFocus();
-        endStep(*this);
+    dialogs().beep();
+    for (QWidget* w : std::initializer_list<QWidget*>{Label2_[1], Label3_, Text1_}) {
+        w->setVisible(true);
+        w->raise();
+    }
+    Text1_->setFocus();
+    endStep(busy_);
+}
+
+void QueryMenus::chakanmingcheng_Click(const QString& label)
+{
+    hideNameEntry();
+    if (doors_.refusedWithoutDatabase(QStringLiteral("查询"))) {
+        endStep(busy_);
         return;
     }
-    if (index < 2 || index >= int(chakanmingcheng1.size()))
-        return;
-    const std::optional<RecordSearch> search = labelSearch(itemName(chakanmingcheng1[std::size_t(index)]));
+    const std::optional<RecordSearch> search = labelSearch(label);
     if (!search) {
-        endStep(*this);
+        endStep(busy_);
         return;
     }
     // A failure is told like any other of the window's, so that a search that could not
     // run is never taken for one that found the records shown.
-    if (const auto failed = failureOf(Data1->databaseName(), [&] { showSearch(*this, *search); }))
+    if (const auto failed = failureOf(doors_.data()->databaseName(), [&] { showSearch(*search); }))
         msgBox(QStringLiteral("chakanmingcheng_Click(Index As Integer)错误,错误号:") + QString::number(failed->number) +
                failed->details);
 }
 
-void Form1::Text1_KeyPress(int& keyAscii)
+void QueryMenus::Text1_KeyPress(int& keyAscii)
 {
     if (keyAscii != 13) {
-        Text1->setFocus();
-        endStep(*this);
+        Text1_->setFocus();
+        endStep(busy_);
         return;
     }
     hideNameEntry();
-    if (refusedWithoutDatabase(QStringLiteral("查询"))) {
-        endStep(*this);
+    if (doors_.refusedWithoutDatabase(QStringLiteral("查询"))) {
+        endStep(busy_);
         return;
     }
-    const std::optional<RecordSearch> search = nameSearch(Text1->text());
+    const std::optional<RecordSearch> search = nameSearch(Text1_->text());
     if (!search) {
-        endStep(*this);
+        endStep(busy_);
         return;
     }
-    if (const auto failed = failureOf(Data1->databaseName(), [&] { showSearch(*this, *search); }))
+    if (const auto failed = failureOf(doors_.data()->databaseName(), [&] { showSearch(*search); }))
         msgBox(QStringLiteral("Text1_KeyPress错误,错误号:") + QString::number(failed->number) + failed->details);
 }
 

@@ -19,6 +19,7 @@ class QWidget;
 namespace talvenor {
 
 class DataControl;
+struct RecordSearch;
 class TextBox;
 class VbLabel;
 
@@ -53,16 +54,23 @@ public:
     // The label items made to match `labels` (ascending).
     void setQueryMenuLabels(const QStringList& labels);
     void hideNameEntry();
-    // The query-by-label submenu the main menus made.
+    // The query-by-label submenu the main menus made, with its first two items.
     void useMenu(QMenu* byName);
 
 private:
+    // The matches of a search in date order, the last one current. Throws on a failure,
+    // after which the refresh runs and the pointer is normal again.
+    void showSearch(const RecordSearch& search);
+    void joinQueryMenuItems();
+
     AppState& state_;
     BusyDoors busy_;
     Doors doors_;
-    // Until the searches' code lives here, the main window does the work.
-    class Form1* legacy_ = nullptr;
-    friend class Form1;
+    TextBox* Text1_ = nullptr;
+    VbLabel* Label3_ = nullptr;
+    std::array<VbLabel*, 2> Label2_{};
+    QMenu* byName_ = nullptr;
+    std::vector<QAction*> chakanmingcheng1_;
 };
 
 }  // namespace talvenor

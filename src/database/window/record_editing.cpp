@@ -1,9 +1,11 @@
 // The record edit cycle of the main window: the edit menu's add, copy, modify and delete,
 // save and cancel. Every store of a record is one transaction; an append or a store that
 // fails stops its operation with a message and writes nothing into another record.
-#include "app/window/form1.h"
+#include "database/window/record_editing.h"
 
-#include "database/window/form3.h"
+#include "database/window/database_busy.h"
+#include "database/window/database_menus.h"
+#include "database/window/passwords.h"
 #include "database/password_rules.h"
 #include "database/record_edit_rules.h"
 #include "database/record_scan.h"
@@ -13,11 +15,13 @@
 #include "platform/recordset.h"
 #include "platform/window/ui_data_control.h"
 #include "record/handler_guard.h"
+#include "record/window/pick_lists.h"
+#include "record/window/sheet.h"
+#include "record/window/sheet_binder.h"
 
 #include <QDate>
 
 #include <algorithm>
-#include <map>
 
 namespace talvenor {
 
@@ -60,13 +64,6 @@ std::optional<QStringList> labelsAfter(const Recordset& rs, const WriteStart& st
     }
 }
 
-// A busy text in the data control's caption for a tenth of a second while the window
-// repaints; the user's input waits for the operation.
-void busyPause(Form1& f, const QString& text)
-{
-    pumpEventsFor(100, QEventLoop::ExcludeUserInputEvents, [&] { f.controls().Data1->setCaption(text); });
-}
-
 // The pause of an append before edit state: the timers keep ticking, so the refresh and
 // the display labels already show the new record.
 void appendPause() { pumpEventsFor(200, QEventLoop::ExcludeUserInputEvents); }
@@ -74,6 +71,14 @@ void appendPause() { pumpEventsFor(200, QEventLoop::ExcludeUserInputEvents); }
 QString failureText(const QString& operation, const DbError& e, const QString& file)
 {
     return operationFailureText(operation, dbFailureDetails(e, file));
+}
+
+// A record command refused, with its message, while no database is open or while the
+// current one cannot take a write.
+bool refused(DatabaseMenus& databases, PendingOperation operation)
+{
+    return databases.refusedWithoutDatabase(operationText(operation)) ||
+           databases.refusedReadOnly(operationText(operation));
 }
 
 }  // namespace
@@ -88,9 +93,9 @@ RecordEditing::RecordEditing(QWidget* mainWindow, AppState& state, const SheetBi
 
 RecordEditing::~RecordEditing() = default;
 
-std::optional<int> Form1::findRecord(const std::array<QString, 10>& identity)
+std::optional<int> RecordEditing::findRecord(const std::array<QString, 10>& identity)
 {
-    const Recordset* rs = Data1->recordset();
+    const Recordset* rs = databases_.Data1()->recordset();
     if (!rs)
         return std::nullopt;
     std::vector<std::pair<QString, QString>> equal;
@@ -106,9 +111,9 @@ std::optional<int> Form1::findRecord(const std::array<QString, 10>& identity)
     return at < 0 ? std::nullopt : std::optional<int>(at);
 }
 
-void Form1::showRecordAt(std::optional<int> position)
+void RecordEditing::showRecordAt(std::optional<int> position)
 {
-    Recordset* rs = Data1->recordset();
+    Recordset* rs = databases_.Data1()->recordset();
     if (!rs || rs->recordCount() == 0)
         return;
     if (position) {
@@ -120,15 +125,16 @@ void Form1::showRecordAt(std::optional<int> position)
     rs->moveLast();
 }
 
-void Form1::startEditOperation(PendingOperation operation)
+void RecordEditing::startEditOperation(PendingOperation operation)
 {
-    state_.edit.jilubiaoshi = recordIdentity(sheetValue());
+    SheetValue sheet = binder_.read();
+    state_.edit.jilubiaoshi = recordIdentity(sheet);
     state_.edit.begin(operation);
-    for (VbCheck* c : Check1)
-        c->setValue(0);
+    sheet.Check1.fill(0);
+    binder_.write(sheet);
 }
 
-bool Form1::appendRecord(const SheetValue* copyOf, QString* failure)
+bool RecordEditing::appendRecord(const SheetValue* copyOf, QString* failure)
 {
     const QString operation = operationText(state_.edit.bianjicaozuo);
     // `shown` is the message, `details` what went wrong for a caller that tells it.
@@ -139,7 +145,8 @@ bool Form1::appendRecord(const SheetValue* copyOf, QString* failure)
             msgBox(shown);
         return false;
     };
-    Recordset* rs = Data1->recordset();
+    DataControl* data = databases_.Data1();
+    Recordset* rs = data->recordset();
     if (!rs) {
         const QString details = QStringLiteral("\n没有打开的配方数据库");
         return refuse(operationFailureText(operation, details), details);
@@ -155,78 +162,82 @@ bool Form1::appendRecord(const SheetValue* copyOf, QString* failure)
     try {
         rs->addNew();
     } catch (const DbError& e) {
-        return refuse(failureText(operation, e, Data1->databaseName()), withErrorNumber(dbFailureDetails(e, Data1->databaseName()), e.number()));
+        return refuse(failureText(operation, e, data->databaseName()),
+                      withErrorNumber(dbFailureDetails(e, data->databaseName()), e.number()));
     }
-    SheetValue v = sheetValue();
+    SheetValue v = binder_.read();
     if (copyOf)
         v = copiedFormula(*copyOf, v);
     stampNewRecord(v, *number, recordDate(QDate::currentDate()));
-    setSheetValue(v);
+    binder_.write(v);
     appendPause();
-    nengfoubianji(true);
+    sheet_.nengfoubianji(true);
     return true;
 }
 
-void Form1::bianji_Click(int index)
+void RecordEditing::beginAdd()
 {
-    // Opening the copy-to submenu is no command yet (nothing pending); its items are
-    // refused on their own.
-    static const std::map<int, PendingOperation> kRefusedAs = {{0, PendingOperation::Add},
-                                                               {1, PendingOperation::Copy},
-                                                               {3, PendingOperation::Modify},
-                                                               {5, PendingOperation::Delete}};
-    const auto it = kRefusedAs.find(index);
-    const PendingOperation operation = it == kRefusedAs.end() ? PendingOperation::None : it->second;
-    if (operation != PendingOperation::None &&
-        (refusedWithoutDatabase(operationText(operation)) || refusedReadOnly(operationText(operation))))
+    if (refused(databases_, PendingOperation::Add))
         return;
-    startEditOperation(operation);
-    switch (index) {
-    case 0:
-        if (askYesNo(QStringLiteral("确实要_添加_吗?")))
-            appendRecord(nullptr);
-        break;
-    case 1: {
-        if (!askYesNo(QStringLiteral("确实要_复制_吗?")))
-            break;
-        // Taken before the new record exists, whose empty fields replace the sheet.
-        const SheetValue source = sheetValue();
-        appendRecord(&source);
-        break;
-    }
-    case 3:
-        if (!askYesNo(QStringLiteral("确实要_修改_吗?")))
-            break;
-        if (Data1->recordset())
-            state_.edit.zhizheng = Data1->recordset()->absolutePosition();
-        if (!handedToPasswordDialog(QString::fromUtf8(kCaptionModify)))
-            modifyRecord();
-        break;
-    case 5: {
-        // A table whose size cannot be read is not deleted from.
-        const Recordset* rs = Data1->recordset();
-        if (!rs || rs->recordCount() < 1) {
-            msgBox(QStringLiteral("没有可以删除的记录!"));
-            break;
-        }
-        if (rs->recordCount() == 1) {
-            msgBox(QStringLiteral("不能删除最后一个记录!"));
-            break;
-        }
-        if (!askYesNo(QStringLiteral("确实要_删除_吗?")))
-            break;
-        if (!handedToPasswordDialog(QString::fromUtf8(kCaptionDelete)))
-            deleteRecord();
-        break;
-    }
-    default:
-        break;
-    }
+    startEditOperation(PendingOperation::Add);
+    if (askYesNo(QStringLiteral("确实要_添加_吗?")))
+        appendRecord(nullptr);
 }
 
-void Form1::modifyRecord()
+void RecordEditing::beginCopy()
 {
-    Recordset* rs = Data1->recordset();
+    if (refused(databases_, PendingOperation::Copy))
+        return;
+    startEditOperation(PendingOperation::Copy);
+    if (!askYesNo(QStringLiteral("确实要_复制_吗?")))
+        return;
+    // Taken before the new record exists, whose empty fields replace the sheet.
+    const SheetValue source = binder_.read();
+    appendRecord(&source);
+}
+
+// Opening the copy-to submenu is no command yet (nothing pending); its items are refused
+// on their own.
+void RecordEditing::openCopyToMenu() { startEditOperation(PendingOperation::None); }
+
+void RecordEditing::beginModify()
+{
+    if (refused(databases_, PendingOperation::Modify))
+        return;
+    startEditOperation(PendingOperation::Modify);
+    if (!askYesNo(QStringLiteral("确实要_修改_吗?")))
+        return;
+    if (const Recordset* rs = databases_.Data1()->recordset())
+        state_.edit.zhizheng = rs->absolutePosition();
+    if (!passwords_.handedToPasswordDialog(QString::fromUtf8(kCaptionModify)))
+        modifyRecord();
+}
+
+void RecordEditing::beginDelete()
+{
+    if (refused(databases_, PendingOperation::Delete))
+        return;
+    startEditOperation(PendingOperation::Delete);
+    // A table whose size cannot be read is not deleted from.
+    const Recordset* rs = databases_.Data1()->recordset();
+    if (!rs || rs->recordCount() < 1) {
+        msgBox(QStringLiteral("没有可以删除的记录!"));
+        return;
+    }
+    if (rs->recordCount() == 1) {
+        msgBox(QStringLiteral("不能删除最后一个记录!"));
+        return;
+    }
+    if (!askYesNo(QStringLiteral("确实要_删除_吗?")))
+        return;
+    if (!passwords_.handedToPasswordDialog(QString::fromUtf8(kCaptionDelete)))
+        deleteRecord();
+}
+
+void RecordEditing::modifyRecord()
+{
+    DataControl* data = databases_.Data1();
+    Recordset* rs = data->recordset();
     if (!rs || !rs->hasCurrent()) {
         msgBox(operationFailureText(operationText(PendingOperation::Modify), QStringLiteral("\n没有可以修改的记录")));
         return;
@@ -234,28 +245,27 @@ void Form1::modifyRecord()
     try {
         rs->edit();
     } catch (const DbError& e) {
-        msgBox(failureText(operationText(PendingOperation::Modify), e, Data1->databaseName()));
+        msgBox(failureText(operationText(PendingOperation::Modify), e, data->databaseName()));
         return;
     }
-    nengfoubianji(true);
+    sheet_.nengfoubianji(true);
 }
 
-void Form1::deleteRecord()
+void RecordEditing::deleteRecord()
 {
-    Recordset* rs = Data1->recordset();
+    DataControl* data = databases_.Data1();
+    Recordset* rs = data->recordset();
     if (!rs || !rs->hasCurrent())
         return;
-    Timer1->stop();
-    setCursor(Qt::WaitCursor);
-    busyPause(*this, QStringLiteral("  正在删除,请稍侯..."));
+    DatabaseBusy busy(busy_, *data, QStringLiteral("  正在删除,请稍侯..."));
+    busy.pause();
     const WriteStart before = writeStart(*rs);
     try {
         rs->remove();
     } catch (const DbError& e) {
         // Nothing was deleted: the record stays current.
-        Timer1->start();
-        unsetCursor();
-        msgBox(failureText(operationText(PendingOperation::Delete), e, Data1->databaseName()));
+        busy.end();
+        msgBox(failureText(operationText(PendingOperation::Delete), e, data->databaseName()));
         return;
     }
     // The cursor comes back to the deleted record's place in the date order.
@@ -263,56 +273,51 @@ void Form1::deleteRecord()
     if (rs->eof() && rs->recordCount() > 0)
         rs->moveLast();
     state_.edit.zhizheng = std::max(0, rs->absolutePosition());
-    xunzhaobianhaomax_and_chongzhichaxuncaidan(labelsAfter(*rs, before, state_.database, true));
+    databases_.xunzhaobianhaomax_and_chongzhichaxuncaidan(labelsAfter(*rs, before, state_.database, true));
     showRecordAt(state_.edit.zhizheng);
-    Timer1->start();
-    unsetCursor();
 }
 
-bool Form1::baocun_Click()
+bool RecordEditing::baocun_Click()
 {
-    Form_Click();
-    if (refusedWithoutDatabase(QStringLiteral("保存")))
+    pickLists_.Form_Click();
+    if (databases_.refusedWithoutDatabase(QStringLiteral("保存")))
         return false;
-    if (!geshihuashuzi_Click())
+    if (!doors_.formatNumbers())
         return false;
     if (!askYesNo(QStringLiteral("确实要_保存_吗?")))
         return false;
-    zifuchangdukongzhi(0);
-    Timer1->stop();
-    setCursor(Qt::WaitCursor);
-    busyPause(*this, QStringLiteral("  正在保存,请稍侯..."));
-    const RecordIdentity identity = recordIdentity(sheetValue());
-    const WriteStart before = Data1->recordset() ? writeStart(*Data1->recordset()) : WriteStart();
+    sheet_.zifuchangdukongzhi(0);
+    DataControl* data = databases_.Data1();
+    DatabaseBusy busy(busy_, *data, QStringLiteral("  正在保存,请稍侯..."));
+    busy.pause();
+    const RecordIdentity identity = recordIdentity(binder_.read());
+    const WriteStart before = data->recordset() ? writeStart(*data->recordset()) : WriteStart();
     try {
-        Data1->updateRecord();
+        data->updateRecord();
     } catch (const DbError& e) {
         // Nothing was stored: the sheet stays in edit state with what the user typed.
-        Timer1->start();
-        unsetCursor();
-        msgBox(failureText(QStringLiteral("保存"), e, Data1->databaseName()));
+        busy.end();
+        msgBox(failureText(QStringLiteral("保存"), e, data->databaseName()));
         return false;
     }
     // The largest-number pass reads the table again and leaves it in date order with the
     // date item checked, whatever order was checked before: a sort in the checked order
     // first would be replaced at once, and would only cost a second reading of the table.
-    xunzhaobianhaomax_and_chongzhichaxuncaidan(
-        Data1->recordset() ? labelsAfter(*Data1->recordset(), before, state_.database, false) : std::nullopt);
+    databases_.xunzhaobianhaomax_and_chongzhichaxuncaidan(
+        data->recordset() ? labelsAfter(*data->recordset(), before, state_.database, false) : std::nullopt);
     std::optional<int> at;
     try {
         at = findRecord(identity);
     } catch (const DbError&) {
     }
-    nengfoubianji(false);
+    sheet_.nengfoubianji(false);
     showRecordAt(at);
-    Timer1->start();
-    unsetCursor();
     return true;
 }
 
-bool Form1::quxiao_Click()
+bool RecordEditing::quxiao_Click()
 {
-    Form_Click();
+    pickLists_.Form_Click();
     if (!askYesNo(QStringLiteral("确实要_取消_吗?")))
         return false;
     const auto step = [](auto&& body) {
@@ -322,17 +327,18 @@ bool Form1::quxiao_Click()
             msgBox(operationFailureText(QStringLiteral("取消"), dbFailureDetails(e)));
         }
     };
-    zifuchangdukongzhi(0);
-    step([&] { Data1->updateControls(); });
+    DataControl* data = databases_.Data1();
+    sheet_.zifuchangdukongzhi(0);
+    step([&] { data->updateControls(); });
     if (state_.edit.cancelReturnsToRecord()) {
-        step([&] { Data1->refresh(); });
+        step([&] { data->refresh(); });
         if (state_.edit.cancelReturnsToSource())
             returnToSourceDatabase();
         // The record the edit began on, or the last one when it is gone: a record is
         // always current afterwards.
         step([&] { showRecordAt(findRecord(state_.edit.jilubiaoshi)); });
     }
-    nengfoubianji(false);
+    sheet_.nengfoubianji(false);
     return true;
 }
 

@@ -3,11 +3,14 @@
 // the formula to another database. Every store of a record is one transaction; an append or
 // a store that fails stops its operation with a message and writes nothing into another record.
 #include "record/app_state.h"
+#include "record/sheet_value.h"
 #include "record/window/busy_doors.h"
 
 #include <QString>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -52,6 +55,21 @@ public:
     void deleteRecord();
 
 private:
+    // The record noted, the operation pending and the ticks cleared.
+    void startEditOperation(PendingOperation operation);
+    // A new record pending, filled from the sheet (a copy of `copyOf` when given), and edit
+    // state. False when none could be appended: the message is shown, or, given `failure`,
+    // what went wrong goes there (lines of their own) for the caller to tell.
+    bool appendRecord(const SheetValue* copyOf, QString* failure = nullptr);
+    // The place in the date order of the record with `identity`; nothing when none is.
+    std::optional<int> findRecord(const std::array<QString, 10>& identity);
+    // The record at `position`, or the last one when there is none there.
+    void showRecordAt(std::optional<int> position);
+    // The copy itself once the target may be switched to; false (after one message) when
+    // no copy was made.
+    bool copyInto(const QString& target, const SheetValue& source);
+    bool returnToSourceDatabase();
+
     QWidget* mainWindow_;
     AppState& state_;
     const SheetBinder& binder_;
@@ -61,9 +79,6 @@ private:
     Passwords& passwords_;
     BusyDoors busy_;
     Doors doors_;
-    // Until the cycle's code lives here, the main window does the work.
-    class Form1* legacy_ = nullptr;
-    friend class Form1;
 };
 
 }  // namespace talvenor

@@ -3,163 +3,134 @@
 // base limits and the undo recording). The values come from the rules (refresh_rules,
 // derived_values); the sheet's fields are read and written as its value through the
 // binder, which changes a box only when its text differs.
-#include "display/window/form1_live_sheet.h"
+#include "display/window/live_sheet.h"
 
+#include "display/refresh_rules.h"
+#include "display/window/set_if_different.h"
+#include "platform/fonts.h"
 #include "platform/recordset.h"
 #include "platform/twips.h"
+#include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
 #include "record/handler_guard.h"
-#include "record/window/form2.h"
-#include "undo/window/form1_undo.h"
+#include "record/window/pick_lists.h"
+#include "record/window/settings_editors.h"
+#include "record/window/sheet_binder.h"
 
-#include <QEvent>
-#include <QStringList>
+#include <QTimer>
 
-#include <initializer_list>
 #include <stdexcept>
 
 namespace talvenor {
 
-LiveSheet::LiveSheet(QWidget* mainWindow, QWidget*, AppState& state, const SheetBinder& binder, Sheet& sheet,
+LiveSheet::LiveSheet(QWidget* mainWindow, QWidget* sheetFrame, AppState& state, const SheetBinder& binder, Sheet& sheet,
                      PickLists& pickLists, SettingsEditors& settings, DataControl& data, Doors doors)
     : mainWindow_(mainWindow), state_(state), binder_(binder), sheet_(sheet), pickLists_(pickLists),
       settings_(settings), data_(data), doors_(std::move(doors))
 {
+    Timer1_ = new QTimer(mainWindow);
+    Timer1_->setInterval(100);
+    Timer4_ = new QTimer(mainWindow);
+    Timer4_->setInterval(100);
+    resolveDisplayLabels();
+    editStateSeen_ = state_.editing;
+
+    Label7_ = new VbLabel(QString(), sheetFrame);
+    Label7_->setObjectName(QStringLiteral("Label7"));
+    Label7_->setFont(designFont(QStringLiteral("宋体"), 10.5));
+    // Above the sheet's first row, left of the calculation strip (3480, 660, 8715, 555)
+    // and below the title, so it never lies under the strip in edit state.
+    Label7_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    placeTwips(Label7_, 60, 660, 3360, 255);
+    Label7_->setTextFormat(Qt::PlainText);
+
+    QObject::connect(Timer1_, &QTimer::timeout, Timer1_, [this] { Timer1_Timer(); });
+    QObject::connect(Timer4_, &QTimer::timeout, Timer4_, [this] { Timer4_Timer(); });
 }
 
 LiveSheet::~LiveSheet() = default;
 
-namespace {
-
-// Notes the state whenever the data control's own Enabled changes, that is whenever the
-// sheet switches between browse and edit state: an edit never continues the history of
-// an earlier one, even when no refresh pass ran in between.
-class EditStateWatch : public QObject {
-public:
-    EditStateWatch(Form1* form, QObject* parent) : QObject(parent), form_(form) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::EnabledChange)
-            form_->liveSheet().noteEditState(sheetInEditState(*form_));
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    Form1* form_;
-};
-
-}  // namespace
+void LiveSheet::startRefresh() { Timer1_->start(); }
+void LiveSheet::startMirror() { Timer4_->start(); }
+void LiveSheet::hold() { Timer1_->stop(); }
+void LiveSheet::resume() { Timer1_->start(); }
 
 // Notes the state the sheet is in; entering the edit starts a fresh undo history. On
 // leaving it the panel is hidden and its counter keeps its last text; the next pass in
 // browse state drops the history.
-void Form1::noteEditState(bool edit)
+void LiveSheet::noteEditState(bool editing)
 {
-    LiveSheetState& live = liveSheetOf(*this);
-    if (edit == live.editStateSeen)
+    if (editing == editStateSeen_)
         return;
-    live.editStateSeen = edit;
-    if (edit)
-        startFreshUndoHistory(*this);
+    editStateSeen_ = editing;
+    if (editing)
+        doors_.startFreshUndo();
 }
 
-bool sheetInEditState(const Form1& form)
+void LiveSheet::Timer1_Timer()
 {
-    return form.state().editing;
-}
-
-void Form1::installLiveSheet()
-{
-    LiveSheetState& live = liveSheetOf(*this);
-    if (live.connected)
-        return;
-    live.connected = true;
-
-    if (!Label7) {
-        Label7 = new VbLabel(QString(), waikuang);
-        Label7->setObjectName(QStringLiteral("Label7"));
-        Label7->setFont(designFont(QStringLiteral("宋体"), 10.5));
-        // Above the sheet's first row, left of the calculation strip (3480, 660, 8715, 555)
-        // and below the title, so it never lies under the strip in edit state.
-        Label7->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        placeTwips(Label7, 60, 660, 3360, 255);
-    }
-    Label7->setTextFormat(Qt::PlainText);
-
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-    connect(Timer4, &QTimer::timeout, this, [this] { Timer4_Timer(); });
-    // The edit state is noted as the data control's Enabled follows it.
-    if (DataControl* data = databaseMenus_->Data1())
-        data->installEventFilter(new EditStateWatch(this, data));
-}
-
-void Form1::Timer1_Timer()
-{
-    LiveSheetState& live = liveSheetOf(*this);
     // Start trigger: the start-up step runs on the first pass; its failures are its own.
-    skipFailure([&] { chengxukaishi(); });
-    refreshTitleAndCounter(live);
-    skipFailure([&] { form2(); });   // loads the settings at the first pass
+    skipFailure([&] { doors_.chengxukaishi(); });
+    refreshTitleAndCounter();
+    // The settings are loaded at the first pass.
+    skipFailure([&] { settings_.form2(); });
 
-    // The sheet as it stands; the commands follow it and the state.
-    SheetValue sheet = sheetValue();
-    const bool edit = sheetInEditState(*this);
-    skipFailure([&] { refreshCommands(sheet); });
-    skipFailure([&] { refreshDerivedValues(live, sheet); });
-    skipFailure([&] { closeKeypadBesidePickLists(); });
+    // The sheet as it stands; the state's, whatever the window's Enabled (a dialog over
+    // the window does not make the sheet editable).
+    SheetValue sheet = binder_.read();
+    const bool edit = state_.editing;
+    skipFailure([&] { doors_.refreshCommands(sheet); });
+    skipFailure([&] { refreshDerivedValues(sheet); });
+    skipFailure([&] { pickLists_.closeKeypadBesidePickLists(); });
 
     // Browse state: the free-text boxes return to their base limits.
     if (!edit)
         skipFailure([&] {
-            for (const auto& [box, limit] : live.baseLimits)
+            for (const auto& [box, limit] : baseLimits_)
                 box->setCharLimit(limit);
         });
 
     // Undo: record the sheet while it is edited; drop the history otherwise.
     noteEditState(edit);
-    if (edit) {
-        skipFailure([&] { recordUndo(*this, sheet); });
-        skipFailure([&] { setIfDifferent(Label4, undoHistoryOf(*this).counterText()); });
-    } else {
-        dropUndoHistory(*this);
-    }
+    if (edit)
+        skipFailure([&] { doors_.recordUndo(sheet); });
+    else
+        doors_.dropUndo();
 }
 
-void Form1::refreshTitleAndCounter(LiveSheetState& live)
+void LiveSheet::refreshTitleAndCounter()
 {
     bool failed = false;
 
     // Title with the version.
     failed |= !skipFailure([&] {
         static const QString title = titleWithVersion(kProgramVersion);
-        if (windowTitle() != title)
-            setWindowTitle(title);
+        if (mainWindow_->windowTitle() != title)
+            mainWindow_->setWindowTitle(title);
     });
 
     // Record counter of the data control; the error text after a failure.
     failed |= !skipFailure([&] {
-        const Recordset* rs = Data1->recordset();
+        const Recordset* rs = data_.recordset();
         if (!rs)
             throw std::runtime_error("no open table");
         const std::pair<int, int> in{rs->absolutePosition(), rs->recordCount()};
-        if (live.counterInputs != in) {
-            live.counter = recordCounterText(in.first, in.second);
-            live.counterInputs = in;
+        if (counterInputs_ != in) {
+            counter_ = recordCounterText(in.first, in.second);
+            counterInputs_ = in;
         }
-        if (Data1->caption() != live.counter)
-            Data1->setCaption(live.counter);
+        if (data_.caption() != counter_)
+            data_.setCaption(counter_);
     });
     if (failed)
         skipFailure([&] {
             const QString error = recordCounterErrorText();
-            if (Data1->caption() != error)
-                Data1->setCaption(error);
+            if (data_.caption() != error)
+                data_.setCaption(error);
         });
 }
 
-void Form1::refreshDerivedValues(LiveSheetState& live, SheetValue& sheet)
+void LiveSheet::refreshDerivedValues(SheetValue& sheet)
 {
     // The lab panel's copy of the standard contents first.
     sheet.Frame1_biaon = sheet.biaon;
@@ -167,14 +138,14 @@ void Form1::refreshDerivedValues(LiveSheetState& live, SheetValue& sheet)
     sheet.Frame1_biaok2o = sheet.biaok2o;
     sheet.Frame1_biaoyoujizhi = sheet.biaoyoujizhi;
     DerivedInputs in = derivedInputsOf(sheet);
-    if (live.derivedInputs != in) {
-        live.derived = deriveSheetValues(in);
-        live.derivedInputs = std::move(in);
+    if (derivedInputs_ != in) {
+        derived_ = deriveSheetValues(in);
+        derivedInputs_ = std::move(in);
     }
-    applyDerivedValues(live.derived, sheet);
-    setSheetValue(sheet);
-    if (Label7 && live.derived.gradeLabel)
-        setIfDifferent(Label7, *live.derived.gradeLabel);
+    applyDerivedValues(derived_, sheet);
+    binder_.write(sheet);
+    if (derived_.gradeLabel)
+        setIfDifferent(Label7_, *derived_.gradeLabel);
 }
 
 }  // namespace talvenor

@@ -2,10 +2,16 @@
 // The live sheet: the 100 ms refresh pass (the start-up step, the title and the record
 // counter, the commands' states, the derived values, the keypad lists, the base limits and
 // the undo recording) and the display-label mirror with the cost after loss.
+#include "display/derived_values.h"
 #include "record/app_state.h"
 #include "record/sheet_value.h"
 
+#include <QString>
+
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QTimer;
 class QWidget;
@@ -17,6 +23,7 @@ class PickLists;
 class SettingsEditors;
 class Sheet;
 class SheetBinder;
+class TextBox;
 class VbLabel;
 
 class LiveSheet {
@@ -38,9 +45,9 @@ public:
     LiveSheet& operator=(const LiveSheet&) = delete;
 
     // ------------------------------------------------------------------ controls
-    QTimer* Timer1() const;    // refresh heartbeat, 100 ms
-    QTimer* Timer4() const;    // display-label mirror and cost after loss, 100 ms
-    VbLabel* Label7() const;   // grade label above the sheet, e.g. "15-15-15 NPK:45%"
+    QTimer* Timer1() const { return Timer1_; }    // refresh heartbeat, 100 ms
+    QTimer* Timer4() const { return Timer4_; }    // display-label mirror and cost after loss, 100 ms
+    VbLabel* Label7() const { return Label7_; }   // grade label above the sheet, e.g. "15-15-15 NPK:45%"
 
     // ------------------------------------------------------------------ the passes
     // The refresh pass; the mirror; the last step of the load (every display label takes
@@ -58,6 +65,19 @@ public:
     void noteEditState(bool editing);
 
 private:
+    // Each display label with its box and the place of the box's field among the value's
+    // texts (sheetTexts), in the order the mirror visits them: resolved once, so a tick
+    // never looks a name up (live_sheet_labels.cpp).
+    struct Labelled {
+        TextBox* box = nullptr;
+        VbLabel* label = nullptr;
+        std::size_t place = 0;
+    };
+    void resolveDisplayLabels();
+    // Steps of the refresh pass.
+    void refreshTitleAndCounter();
+    void refreshDerivedValues(SheetValue& sheet);
+
     QWidget* mainWindow_;
     AppState& state_;
     const SheetBinder& binder_;
@@ -66,9 +86,21 @@ private:
     SettingsEditors& settings_;
     DataControl& data_;
     Doors doors_;
-    // Until the passes' code lives here, the main window does the work.
-    class Form1* legacy_ = nullptr;
-    friend class Form1;
+    QTimer* Timer1_ = nullptr;
+    QTimer* Timer4_ = nullptr;
+    VbLabel* Label7_ = nullptr;
+
+    std::vector<Labelled> labelled_;
+    // Free-text boxes and the base limits they return to in browse state.
+    std::vector<std::pair<TextBox*, int>> baseLimits_;
+    bool editStateSeen_ = false;   // the state the sheet was last seen in
+
+    // Last inputs and results of the computed texts: an unchanged sheet costs no
+    // recomputation.
+    std::optional<DerivedInputs> derivedInputs_;
+    DerivedValues derived_;
+    std::optional<std::pair<int, int>> counterInputs_;   // position, count
+    QString counter_;
 };
 
 }  // namespace talvenor

@@ -1,12 +1,16 @@
 // The display labels of the live sheet: the labels laid over the sheet's boxes, in the order
 // the mirror visits them, their look, the mirror with the cost after loss, and their
 // placement at the end of the load.
-#include "display/window/form1_live_sheet.h"
+#include "display/window/live_sheet.h"
 
+#include "display/window/set_if_different.h"
 #include "platform/twips.h"
+#include "platform/window/ui_controls.h"
 #include "record/byte_limits.h"
 #include "record/handler_guard.h"
 #include "record/sheet_layout.h"
+#include "record/window/sheet.h"
+#include "record/window/sheet_binder.h"
 
 #include <QStringList>
 
@@ -74,13 +78,11 @@ void styleDisplayLabel(VbLabel* label, const QString& field)
 
 }  // namespace
 
-namespace {
-
-void buildLiveSheet(Form1& f, Form1::LiveSheetState& live)
+void LiveSheet::resolveDisplayLabels()
 {
     for (const auto& [field, index] : mirrorOrder()) {
-        TextBox* box = f.box(field, index);
-        VbLabel* label = f.overlay(field, index);
+        TextBox* box = sheet_.box(field, index);
+        VbLabel* label = sheet_.overlay(field, index);
         if (!box || !label)
             continue;
         const int place = sheetTextPlace(field.toStdString(), index);
@@ -89,50 +91,36 @@ void buildLiveSheet(Form1& f, Form1::LiveSheetState& live)
         // A label shows its box's text exactly, never as markup.
         label->setTextFormat(Qt::PlainText);
         styleDisplayLabel(label, field);
-        live.labelled.push_back({box, label, std::size_t(place)});
+        labelled_.push_back({box, label, std::size_t(place)});
     }
 
     for (std::size_t i = 0; i < kBaseLimitBoxCount; ++i) {
         const ByteBudgetBox& b = kByteBudgetBoxes[i];
-        if (TextBox* t = f.box(QString::fromLatin1(b.field), b.index))
-            live.baseLimits.emplace_back(t, b.baseLimit);
+        if (TextBox* t = sheet_.box(QString::fromLatin1(b.field), b.index))
+            baseLimits_.emplace_back(t, b.baseLimit);
     }
-    live.editStateSeen = f.databaseMenus().Data1() && sheetInEditState(f);
 }
 
-}  // namespace
-
-Form1::LiveSheetState& liveSheetOf(Form1& form)
+void LiveSheet::Timer4_Timer()
 {
-    if (!form.live_) {
-        form.live_ = std::make_shared<Form1::LiveSheetState>();
-        buildLiveSheet(form, *form.live_);
-    }
-    return *form.live_;
-}
-
-void Form1::Timer4_Timer()
-{
-    LiveSheetState& live = liveSheetOf(*this);
-    SheetValue sheet = sheetValue();
+    SheetValue sheet = binder_.read();
     const std::vector<const QString*> texts = sheetTexts(std::as_const(sheet));
-    for (const LiveSheetState::Labelled& l : live.labelled)
+    for (const Labelled& l : labelled_)
         skipFailure([&] { setIfDifferent(l.label, *texts[l.place]); });
     // After the mirror, so the label of the cost shows it one tick later.
     skipFailure([&] {
         if (const std::optional<QString> price = priceAfterLoss(sheet.shijiage, sheet.Combo3)) {
             sheet.shijiage2 = *price;
-            setSheetValue(sheet);
+            binder_.write(sheet);
         }
     });
 }
 
-void Form1::placeOverlayLabels()
+void LiveSheet::placeOverlayLabels()
 {
-    LiveSheetState& live = liveSheetOf(*this);
-    const SheetValue sheet = sheetValue();
+    const SheetValue sheet = binder_.read();
     const std::vector<const QString*> texts = sheetTexts(sheet);
-    for (const LiveSheetState::Labelled& l : live.labelled) {
+    for (const Labelled& l : labelled_) {
         skipFailure([&] { setIfDifferent(l.label, *texts[l.place]); });
         // A label already on its box's top keeps its own rectangle.
         skipFailure([&] {

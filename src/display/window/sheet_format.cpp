@@ -1,8 +1,10 @@
 // The number formatting pass of the sheet.
-#include "app/window/form1.h"
+#include "display/window/sheet_format.h"
 
 #include "display/number_format.h"
 #include "platform/dialogs.h"
+#include "record/window/pick_lists.h"
+#include "record/window/sheet_binder.h"
 
 namespace talvenor {
 
@@ -10,15 +12,15 @@ SheetFormat::SheetFormat(const SheetBinder& binder, PickLists& pickLists) : bind
 
 SheetFormat::~SheetFormat() = default;
 
-bool Form1::geshihuashuzi_Click()
+bool SheetFormat::geshihuashuzi_Click()
 {
-    SheetValue sheet = sheetValue();
+    SheetValue sheet = binder_.read();
     return formatSheetNumbers(sheet);
 }
 
-bool Form1::formatSheetNumbers(SheetValue& sheet)
+bool SheetFormat::formatSheetNumbers(SheetValue& sheet)
 {
-    Form_Click();
+    pickLists_.Form_Click();
     // Every new text is worked out before any is written: a number beyond the double
     // range stops the pass with its message and leaves the whole sheet as it was, so the
     // caller (save, calculation, print) never meets a half-formatted sheet.
@@ -29,7 +31,7 @@ bool Form1::formatSheetNumbers(SheetValue& sheet)
         msgBox(QStringLiteral("格式化数字_出现错误!错误号:") + QString::number(e.number) + formatPassFailurePlace(e));
         return false;
     }
-    setSheetValue(sheet);
+    binder_.write(sheet);
     return true;
 }
 

@@ -25,9 +25,6 @@ public:
 private:
     const SheetBinder& binder_;
     PickLists& pickLists_;
-    // Until the pass's code lives here, the main window does the work.
-    class Form1* legacy_ = nullptr;
-    friend class Form1;
 };
 
 }  // namespace talvenor

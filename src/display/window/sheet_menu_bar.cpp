@@ -1,10 +1,14 @@
 // The menu bar the sheet draws itself: six captions across the top of the sheet frame that
 // open the window's six menus, the highlight behind the caption under the mouse, and the
 // moves over the backgrounds and the sheet's captions that take the highlight away.
-#include "display/window/form1_sheet_mouse.h"
+#include "display/window/sheet_mouse.h"
 
+#include "display/window/main_window_layout.h"
 #include "platform/twips.h"
+#include "platform/window/ui_controls.h"
+#include "record/window/pick_lists.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -30,34 +34,27 @@ protected:
 
 }  // namespace
 
-Form1::SheetMouseState& sheetMouseOf(Form1& form)
+void SheetMouse::showHighlight()
 {
-    if (!form.mouse_)
-        form.mouse_ = std::make_shared<Form1::SheetMouseState>();
-    return *form.mouse_;
+    const menubar::Highlight& h = highlight_;
+    placeTwips(Shape10_, h.rect.left, h.rect.top, h.rect.width, h.rect.height);
+    setBackColor(Shape10_, bgr(h.fill));
+    Shape10_->setVisible(h.visible);
 }
 
-void showHighlight(Form1& form)
+void SheetMouse::buildMenuBar()
 {
-    const menubar::Highlight& h = sheetMouseOf(form).highlight;
-    placeTwips(form.controls().Shape10, h.rect.left, h.rect.top, h.rect.width, h.rect.height);
-    setBackColor(form.controls().Shape10, bgr(h.fill));
-    form.controls().Shape10->setVisible(h.visible);
-}
-
-void Form1::buildMenuBar()
-{
-    sheetMouseOf(*this);
+    QWidget* sheetFrame = layout_.waikuang;
     // The highlight lies behind the captions and never takes the mouse: over it, outside
     // a caption, the mouse is over the sheet frame.
-    Shape10 = new QFrame(waikuang);
-    Shape10->setObjectName(QStringLiteral("Shape10"));
-    Shape10->setAutoFillBackground(true);
-    Shape10->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Shape10->raise();
-    showHighlight(*this);
+    Shape10_ = new QFrame(sheetFrame);
+    Shape10_->setObjectName(QStringLiteral("Shape10"));
+    Shape10_->setAutoFillBackground(true);
+    Shape10_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Shape10_->raise();
+    showHighlight();
     for (std::size_t i = 0; i < menubar::kMenuLabels; ++i) {
-        auto* l = new MenuCaption(QString::fromUtf8(menubar::kMenuLabelTable[i].caption), waikuang);
+        auto* l = new MenuCaption(QString::fromUtf8(menubar::kMenuLabelTable[i].caption), sheetFrame);
         l->setObjectName(QStringLiteral("Lab_caidan(%1)").arg(i));
         l->setFont(designFont(QStringLiteral("宋体"), 9));
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -65,49 +62,55 @@ void Form1::buildMenuBar()
         const menubar::TwipsRect r = menubar::labelRect(i);
         placeTwips(l, r.left, r.top, r.width, r.height);
         l->raise();
-        Lab_caidan[i] = l;
+        Lab_caidan_[i] = l;
     }
 }
 
-QMenu* Form1::caidanMenu(int index) const
+QMenu* SheetMouse::caidanMenu(int index) const
 {
     if (index < 0 || index >= int(menubar::kMenuLabels))
         return nullptr;
-    return findChild<QMenu*>(QString::fromLatin1(menubar::kMenuLabelTable[std::size_t(index)].menu),
-                             Qt::FindDirectChildrenOnly);
+    return doors_.menu(QString::fromLatin1(menubar::kMenuLabelTable[std::size_t(index)].menu));
 }
 
-void Form1::Lab_caidan_MouseDown(int) { hidePickListsQuietly(); }
+void SheetMouse::Lab_caidan_MouseDown(int) { pickLists_.hideAllQuietly(); }
 
-void Form1::Lab_caidan_MouseMove(int index)
+void SheetMouse::Lab_caidan_MouseMove(int index)
 {
-    if (menubar::moveOverLabel(sheetMouseOf(*this).highlight, menubar::labelRect(std::size_t(index))))
-        showHighlight(*this);
+    if (menubar::moveOverLabel(highlight_, menubar::labelRect(std::size_t(index))))
+        showHighlight();
 }
 
-void Form1::Lab_caidan_MouseUp(int index, int button)
+void SheetMouse::Lab_caidan_MouseUp(int index, int button)
 {
-    SheetMouseState& m = sheetMouseOf(*this);
     const menubar::TwipsRect label = menubar::labelRect(std::size_t(index));
-    if (!menubar::releaseOverLabel(m.highlight, label, button))
+    if (!menubar::releaseOverLabel(highlight_, label, button))
         return;
-    showHighlight(*this);
+    showHighlight();
     QMenu* menu = caidanMenu(index);
-    const auto& popup = popupMenuInUse();
-    if (!menu || !popup)
+    if (!menu || !popupMenu)
         return;
     // Below the caption, from where the sheet frame stands now, in the client area.
-    const menubar::TwipsXY at = menubar::popupPoint(label, {pxToTwips(waikuang->x()), pxToTwips(waikuang->y())});
-    popup(menu, formBackground->mapToGlobal(QPoint(twipsToPx(at.x), twipsToPx(at.y))));
+    const menubar::TwipsXY at =
+        menubar::popupPoint(label, {pxToTwips(layout_.waikuang->x()), pxToTwips(layout_.waikuang->y())});
+    popupMenu(menu, layout_.formBackground->mapToGlobal(QPoint(twipsToPx(at.x), twipsToPx(at.y))));
+    // The menu has closed (a chosen item's command has run). The pressed caption stays lit
+    // only while the pointer still rests on it: elsewhere no move may come to take the
+    // highlight away (the pointer is over a box, or a dialog the command opened has
+    // disabled the window). Where the pointer is comes from the screen: the caption's own
+    // enter and leave miss the moves made while the menu held the mouse.
+    const VbLabel* caption = Lab_caidan_[std::size_t(index)];
+    if (!caption->rect().contains(caption->mapFromGlobal(QCursor::pos())) && menubar::moveOffBar(highlight_))
+        showHighlight();
 }
 
-void Form1::Form_MouseMove()
+void SheetMouse::Form_MouseMove()
 {
-    if (menubar::moveOffBar(sheetMouseOf(*this).highlight))
-        showHighlight(*this);
+    if (menubar::moveOffBar(highlight_))
+        showHighlight();
 }
 
-void Form1::Label1_MouseMove(int) { Form_MouseMove(); }
-void Form1::waikuang_MouseMove() { Form_MouseMove(); }
+void SheetMouse::Label1_MouseMove(int) { Form_MouseMove(); }
+void SheetMouse::waikuang_MouseMove() { Form_MouseMove(); }
 
 }  // namespace talvenor

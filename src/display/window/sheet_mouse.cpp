@@ -3,30 +3,30 @@
 // label or a background opens the calculation menu at the pointer; moves over the
 // backgrounds and the captions take the menu bar's highlight away; Timer2 re-places the
 // sheet and its background picture when the client area changes size.
-#include "display/window/form1_sheet_mouse.h"
+#include "display/window/sheet_mouse.h"
 
+#include "display/window/main_window_layout.h"
 #include "platform/twips.h"
-#include "platform/window/ui_event_hook.h"
 #include "platform/vbnum.h"
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_event_hook.h"
 #include "record/handler_guard.h"
+#include "record/window/pick_lists.h"
+#include "record/window/sheet.h"
 
+#include <QMenu>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QTimer>
 
 namespace talvenor {
-
-SheetMouse::SheetMouse(const MainWindowLayout& layout, Sheet& sheet, PickLists& pickLists, Doors doors)
-    : layout_(layout), sheet_(sheet), pickLists_(pickLists), doors_(std::move(doors))
-{
-}
-
-SheetMouse::~SheetMouse() = default;
 
 namespace {
 
 // The button of a mouse event as the handlers number it: 1 left, 2 right, 4 middle.
-int buttonNumber(const QMouseEvent* e)
+int buttonNumber(QEvent* e)
 {
-    switch (e->button()) {
+    switch (static_cast<QMouseEvent*>(e)->button()) {
     case Qt::LeftButton: return 1;
     case Qt::RightButton: return 2;
     case Qt::MiddleButton: return 4;
@@ -43,100 +43,108 @@ bool overOwnBackground(QWidget* w, QEvent* e)
 
 QPoint globalOf(QEvent* e) { return static_cast<QMouseEvent*>(e)->globalPosition().toPoint(); }
 
+// A reaction to the mouse over a control. A disabled control takes no mouse, as a window
+// disabled under a dialog takes none: no highlight comes onto its captions, no menu opens.
+void onMouse(QWidget* w, QEvent::Type type, std::function<void(QEvent*)> react)
+{
+    onEvent(w, type, [w, react = std::move(react)](QEvent* e) {
+        if (w->isEnabled())
+            react(e);
+    });
+}
+
 }  // namespace
 
-void Form1::installSheetMouse()
+SheetMouse::SheetMouse(const MainWindowLayout& layout, Sheet& sheet, PickLists& pickLists, Doors doors)
+    : popupMenu([](QMenu* menu, const QPoint& at) { menu->exec(at); }), layout_(layout), sheet_(sheet),
+      pickLists_(pickLists), doors_(std::move(doors))
 {
-    SheetMouseState& m = sheetMouseOf(*this);
-    if (m.connected)
-        return;
-    m.connected = true;
+    buildMenuBar();
+    Timer2_ = new QTimer(layout_.clientArea);
+    Timer2_->setInterval(100);
 
-    if (!popupMenu)
-        popupMenu = [](QMenu* menu, const QPoint& at) { menu->exec(at); };
-
-    // The menu bar.
-    for (int i = 0; i < int(Lab_caidan.size()); ++i) {
-        VbLabel* l = Lab_caidan[std::size_t(i)];
-        onEvent(l, QEvent::MouseButtonPress, [this, i](QEvent*) { Lab_caidan_MouseDown(i); });
-        onEvent(l, QEvent::MouseMove, [this, i](QEvent*) { Lab_caidan_MouseMove(i); });
-        onEvent(l, QEvent::MouseButtonRelease,
-                [this, i](QEvent* e) { Lab_caidan_MouseUp(i, buttonNumber(static_cast<QMouseEvent*>(e))); });
+    // The menu bar. A window disabled under a dialog shows no highlight on its captions.
+    for (int i = 0; i < int(Lab_caidan_.size()); ++i) {
+        VbLabel* l = Lab_caidan_[std::size_t(i)];
+        onMouse(l, QEvent::MouseButtonPress, [this, i](QEvent*) { Lab_caidan_MouseDown(i); });
+        onMouse(l, QEvent::MouseMove, [this, i](QEvent*) { Lab_caidan_MouseMove(i); });
+        onMouse(l, QEvent::MouseButtonRelease, [this, i](QEvent* e) { Lab_caidan_MouseUp(i, buttonNumber(e)); });
+        onEvent(l, QEvent::EnabledChange, [this, l](QEvent*) {
+            if (!l->isEnabled() && menubar::moveOffBar(highlight_))
+                showHighlight();
+        });
     }
 
     // The window's and the sheet's backgrounds.
-    const auto background = [this](QWidget* w, const QString& name, void (Form1::*mouseMove)()) {
+    const auto background = [this](QWidget* w, const QString& name, void (SheetMouse::*mouseMove)()) {
         w->setMouseTracking(true);
-        onEvent(w, QEvent::MouseMove, [this, w, mouseMove](QEvent* e) {
+        onMouse(w, QEvent::MouseMove, [this, w, mouseMove](QEvent* e) {
             if (overOwnBackground(w, e))
                 (this->*mouseMove)();
         });
-        onEvent(w, QEvent::MouseButtonRelease, [this, w, name](QEvent* e) {
+        onMouse(w, QEvent::MouseButtonRelease, [this, w, name](QEvent* e) {
             if (overOwnBackground(w, e))
-                rightButtonMenu(name, buttonNumber(static_cast<QMouseEvent*>(e)), globalOf(e));
+                rightButtonMenu(name, buttonNumber(e), globalOf(e));
         });
     };
-    background(formBackground, QStringLiteral("Form1"), &Form1::Form_MouseMove);
-    background(waikuang, QStringLiteral("waikuang"), &Form1::waikuang_MouseMove);
+    background(layout_.formBackground, QStringLiteral("Form1"), &SheetMouse::Form_MouseMove);
+    background(layout_.waikuang, QStringLiteral("waikuang"), &SheetMouse::waikuang_MouseMove);
 
     // The sheet's captions, those of the correction panel included.
-    const std::array<VbLabel*, 80>& captions = sheet_->Label1();
+    const std::array<VbLabel*, 80>& captions = sheet_.Label1();
     for (int i = 0; i < int(captions.size()); ++i) {
         VbLabel* l = captions[std::size_t(i)];
         if (!l)
             continue;
         l->setMouseTracking(true);
-        onEvent(l, QEvent::MouseMove, [this, i](QEvent*) { Label1_MouseMove(i); });
-        onEvent(l, QEvent::MouseButtonRelease, [this, i](QEvent* e) {
-            rightButtonMenu(QStringLiteral("Label1(%1)").arg(i), buttonNumber(static_cast<QMouseEvent*>(e)), globalOf(e));
+        onMouse(l, QEvent::MouseMove, [this, i](QEvent*) { Label1_MouseMove(i); });
+        onMouse(l, QEvent::MouseButtonRelease, [this, i](QEvent* e) {
+            rightButtonMenu(QStringLiteral("Label1(%1)").arg(i), buttonNumber(e), globalOf(e));
         });
-        connect(l, &VbLabel::click, this, [this, i] { Label1_Click(i); });
+        QObject::connect(l, &VbLabel::click, l, [this, i] { Label1_Click(i); });
     }
 
     // Every display label: the click closes the lists, the right button opens 计算. The
     // release comes first, so the lists close once the menu has closed.
-    for (const auto& [name, l] : sheet_->overlays()) {
+    for (const auto& [name, l] : sheet_.overlays()) {
         const QString control = l->objectName();
-        onEvent(l, QEvent::MouseButtonRelease, [this, control](QEvent* e) {
-            rightButtonMenu(control, buttonNumber(static_cast<QMouseEvent*>(e)), globalOf(e));
-        });
-        connect(l, &VbLabel::click, this, [this] { hidePickListsQuietly(); });
+        onMouse(l, QEvent::MouseButtonRelease,
+                [this, control](QEvent* e) { rightButtonMenu(control, buttonNumber(e), globalOf(e)); });
+        QObject::connect(l, &VbLabel::click, l, [this] { pickLists_.hideAllQuietly(); });
     }
 
-    connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
+    QObject::connect(Timer2_, &QTimer::timeout, Timer2_, [this] { Timer2_Timer(); });
 }
 
-const std::function<void(QMenu*, const QPoint&)>& Form1::popupMenuInUse() const
-{
-    // The part's when one was put there, else the window's own.
-    return sheetMouse_->popupMenu ? sheetMouse_->popupMenu : popupMenu;
-}
+SheetMouse::~SheetMouse() = default;
 
-void Form1::rightButtonMenu(const QString& control, int button, const QPoint& global)
+void SheetMouse::rightButtonMenu(const QString& control, int button, const QPoint& global)
 {
     if (!menubar::opensCalculationMenu(button))
         return;
     runHandler(menubar::rightButtonFailureText(control), [&] {
-        const auto& popup = popupMenuInUse();
-        if (!popup || !jisuan)
+        QMenu* jisuan = doors_.menu(QStringLiteral("jisuan"));
+        if (!popupMenu || !jisuan)
             throw vb::Error(vb::kInvalidCall);
-        popup(jisuan, global);
+        popupMenu(jisuan, global);
     });
 }
 
-void Form1::Label1_Click(int) { hidePickListsQuietly(); }
+void SheetMouse::Label1_Click(int) { pickLists_.hideAllQuietly(); }
 
-void Form1::Timer2_Timer()
+void SheetMouse::Timer2_Timer()
 {
     // A step that fails is skipped; the tick shows nothing.
     skipFailure([&] {
-        const QSize client = clientArea->viewport()->size();
-        const auto at = sheetMouseOf(*this).layout.tick(float(pxToTwips(client.width())), float(pxToTwips(client.height())));
+        const QSize client = layout_.clientArea->viewport()->size();
+        const auto at = layoutTick_.tick(float(pxToTwips(client.width())), float(pxToTwips(client.height())));
         if (!at)
             return;
-        waikuang->move(twipsToPx(at->sheetLeft), twipsToPx(at->sheetTop));
-        Picture1->move(twipsToPx(at->pictureLeft), twipsToPx(at->pictureTop));
+        layout_.waikuang->move(twipsToPx(at->sheetLeft), twipsToPx(at->sheetTop));
+        layout_.Picture1->move(twipsToPx(at->pictureLeft), twipsToPx(at->pictureTop));
     });
 }
+
+void SheetMouse::start() { Timer2_->start(); }
 
 }  // namespace talvenor

@@ -3,6 +3,9 @@
 // window's menus, and the highlight behind the caption under the mouse), the right button
 // that opens 计算 at the pointer, the clicks on labels that close the pick lists, and the
 // layout tick that re-places the sheet when the client area changes size.
+#include "display/menu_bar.h"
+#include "display/window_layout.h"
+
 #include <QPoint>
 #include <QString>
 
@@ -33,9 +36,9 @@ public:
     SheetMouse& operator=(const SheetMouse&) = delete;
 
     // ------------------------------------------------------------------ controls
-    QTimer* Timer2() const;                          // re-places the sheet when the client size changes
-    const std::array<VbLabel*, 6>& Lab_caidan() const;   // the bar's captions
-    QFrame* Shape10() const;                         // the highlight behind them
+    QTimer* Timer2() const { return Timer2_; }                               // re-places the sheet when the client size changes
+    const std::array<VbLabel*, 6>& Lab_caidan() const { return Lab_caidan_; }   // the bar's captions
+    QFrame* Shape10() const { return Shape10_; }                             // the highlight behind them
     // Shows a menu as a pop-up at a point of the screen and returns once it has closed
     // (after a chosen item's command ran). Tests put their own here.
     std::function<void(QMenu*, const QPoint&)> popupMenu;
@@ -57,13 +60,23 @@ public:
     void start();
 
 private:
+    // The captions and the highlight (sheet_menu_bar.cpp).
+    void buildMenuBar();
+    // Puts the highlight on the sheet frame as its state says.
+    void showHighlight();
+    // The right button over a label (by its name, "Lab_n(3)", "Label1(0)") or over the
+    // window's or the sheet's background ("Form1", "waikuang") opens 计算 at the pointer.
+    void rightButtonMenu(const QString& control, int button, const QPoint& global);
+
     const MainWindowLayout& layout_;
     Sheet& sheet_;
     PickLists& pickLists_;
     Doors doors_;
-    // Until the mouse's code lives here, the main window does the work.
-    class Form1* legacy_ = nullptr;
-    friend class Form1;
+    QTimer* Timer2_ = nullptr;
+    std::array<VbLabel*, 6> Lab_caidan_{};
+    QFrame* Shape10_ = nullptr;
+    menubar::Highlight highlight_;
+    layout::LayoutTick layoutTick_;
 };
 
 }  // namespace talvenor

@@ -1,81 +1,88 @@
 // The undo panel of the main window: the sheet's value recorded into the history and a
 // snapshot written back through the binder, and the two buttons that step through it.
-#include "undo/window/form1_undo.h"
+#include "undo/window/undo_panel.h"
 
-#include "record/window/sheet_binder.h"
+#include "platform/twips.h"
+#include "platform/window/ui_controls.h"
 #include "record/handler_guard.h"
+#include "record/window/pick_lists.h"
+#include "record/window/sheet_binder.h"
+#include "record/window/sheet_controls.h"
 
 namespace talvenor {
 
-UndoPanel::UndoPanel(QWidget*, const SheetBinder& binder, PickLists& pickLists) : binder_(binder), pickLists_(pickLists)
+// The panel, hidden: undo and redo, both off until there is something to take back, and
+// the operation counter in red.
+UndoPanel::UndoPanel(QWidget* sheetFrame, const SheetBinder& binder, PickLists& pickLists)
+    : binder_(binder), pickLists_(pickLists)
 {
+    Frame3_ = new VbFrame(QString(), sheetFrame);
+    placeTwips(Frame3_, 14460, 540, 1200, 1100);
+    const char* texts[2][2] = {{"↶", "撤消"}, {"↷", "恢复"}};
+    for (int i = 0; i < 2; ++i) {
+        VbButton* b = new VbButton(QString::fromUtf8(texts[i][0]), Frame3_);
+        b->setToolTip(QString::fromUtf8(texts[i][1]));
+        placeTwips(b, 60 + 420 * i, 60, 375, 375);
+        b->setEnabled(false);
+        QObject::connect(b, &QAbstractButton::clicked, b, [this, i] { Command1_Click(i); });
+        Command1_[std::size_t(i)] = b;
+    }
+    Label4_ = makeLabel(Frame3_, QStringLiteral("操作: 0/0"), {60, 540, 1100, 255}, {.fore = 0xFF});
+    Frame3_->setVisible(false);
 }
 
 UndoPanel::~UndoPanel() = default;
 
-struct Form1::UndoState {
-    UndoHistory history;
-};
-
-UndoHistory& undoHistoryOf(Form1& form)
+void UndoPanel::showPositions()
 {
-    if (!form.undoState_)
-        form.undoState_ = std::make_shared<Form1::UndoState>();
-    return form.undoState_->history;
+    Command1_[0]->setEnabled(history_.canUndo());
+    Command1_[1]->setEnabled(history_.canRedo());
 }
 
-namespace {
-
-// The buttons after every step.
-void showPositions(Form1& form)
+void UndoPanel::record(const SheetValue& sheet)
 {
-    const UndoHistory& history = undoHistoryOf(form);
-    form.controls().Command1[0]->setEnabled(history.canUndo());
-    form.controls().Command1[1]->setEnabled(history.canRedo());
+    history_.record(sheet);
+    showPositions();
+    const QString counter = history_.counterText();
+    if (Label4_->text() != counter)
+        Label4_->setText(counter);
 }
 
-}  // namespace
-
-void recordUndo(Form1& form, const SheetValue& sheet)
+void UndoPanel::drop()
 {
-    undoHistoryOf(form).record(sheet);
-    showPositions(form);
+    history_.clear();
+    Command1_[0]->setEnabled(false);
+    Command1_[1]->setEnabled(false);
 }
 
-void dropUndoHistory(Form1& form)
+void UndoPanel::startFresh()
 {
-    undoHistoryOf(form).clear();
-    form.controls().Command1[0]->setEnabled(false);
-    form.controls().Command1[1]->setEnabled(false);
+    drop();
+    Label4_->setText(UndoHistory::startCounterText());
 }
 
-void startFreshUndoHistory(Form1& form)
-{
-    dropUndoHistory(form);
-    form.controls().Label4->setText(UndoHistory::startCounterText());
-}
+void UndoPanel::showEditState(bool editing) { Frame3_->setVisible(editing); }
 
-void Form1::chexiao_huifu_shuju(const QString& xiang)
+void UndoPanel::chexiao_huifu_shuju(const QString& xiang)
 {
-    UndoHistory& history = undoHistoryOf(*this);
     if (xiang == QStringLiteral("记录")) {
-        history.record(sheetValue());
+        history_.record(binder_.read());
     } else if (xiang == QStringLiteral("撤消")) {
         // Field by field in the binder's order: a control whose value changes runs its own
         // reaction (a row tick enables or disables its amount) before the next field.
-        if (const SheetValue* s = history.undo())
-            sheetBinder().writeUndoFields(*s);
+        if (const SheetValue* s = history_.undo())
+            binder_.writeUndoFields(*s);
     } else if (xiang == QStringLiteral("恢复")) {
-        if (const SheetValue* s = history.redo())
-            sheetBinder().writeUndoFields(*s);
+        if (const SheetValue* s = history_.redo())
+            binder_.writeUndoFields(*s);
     }
-    showPositions(*this);
+    showPositions();
 }
 
-void Form1::Command1_Click(int index)
+void UndoPanel::Command1_Click(int index)
 {
     runHandler(QStringLiteral("Command1_Click(Index As Integer)错误,错误号:"), [&] {
-        for (VbList* l : pickLists_->lists())
+        for (VbList* l : pickLists_.lists())
             l->setVisible(false);
         chexiao_huifu_shuju(index == 0 ? QStringLiteral("撤消") : QStringLiteral("恢复"));
     });

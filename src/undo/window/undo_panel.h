@@ -2,6 +2,7 @@
 // The undo panel: the history of the edit and the two buttons that step through it. The
 // refresh pass records the sheet through here; undo never looks into the refresh.
 #include "record/sheet_value.h"
+#include "undo/undo_history.h"
 
 #include <QString>
 
@@ -13,7 +14,6 @@ namespace talvenor {
 
 class PickLists;
 class SheetBinder;
-class UndoHistory;
 class VbButton;
 class VbFrame;
 class VbLabel;
@@ -27,9 +27,9 @@ public:
     UndoPanel& operator=(const UndoPanel&) = delete;
 
     // ------------------------------------------------------------------ controls
-    VbFrame* Frame3() const;
-    const std::array<VbButton*, 2>& Command1() const;   // 0 undo, 1 redo
-    VbLabel* Label4() const;                            // operation counter
+    VbFrame* Frame3() const { return Frame3_; }
+    const std::array<VbButton*, 2>& Command1() const { return Command1_; }   // 0 undo, 1 redo
+    VbLabel* Label4() const { return Label4_; }                             // operation counter
 
     // ------------------------------------------------------------------ the history
     // The undo engine: "记录" records the sheet, "撤消" undoes, "恢复" redoes.
@@ -42,16 +42,20 @@ public:
     void drop();
     // At the start of an edit: no history, both buttons disabled, the counter at its start.
     void startFresh();
-    UndoHistory& history();
+    UndoHistory& history() { return history_; }
     // The panel shows in edit state only.
     void showEditState(bool editing);
 
 private:
+    // The buttons after every step: each on while there is a step to take.
+    void showPositions();
+
     const SheetBinder& binder_;
     PickLists& pickLists_;
-    // Until the panel's code lives here, the main window does the work.
-    class Form1* legacy_ = nullptr;
-    friend class Form1;
+    UndoHistory history_;
+    VbFrame* Frame3_ = nullptr;
+    std::array<VbButton*, 2> Command1_{};
+    VbLabel* Label4_ = nullptr;
 };
 
 }  // namespace talvenor

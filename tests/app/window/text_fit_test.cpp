@@ -307,8 +307,9 @@ const State kStates[] = {
      }},
     {"StartUpDialogWaiting",
      [](TextFitTest& t) {
-         // The start-up's wait, as long as the first database load has not ended.
+         // The start-up's wait, as long as the start-up step has not ended.
          t.program().databaseMenus().Data1()->setCaption(QString::fromUtf8(kReadingDataCaption));
+         t.program().state().qidongbiaozhi = StartFlag::Pending;
          t.program().passwords().form3()->startUp(QStringLiteral("Talvenor计算-初始化"));
          return std::vector<Look>{{QStringLiteral("the start-up dialog waiting"), t.program().passwords().form3()},
                                   {QStringLiteral("the main window reading its database"), &t.program()}};

@@ -5,6 +5,7 @@
 #include "platform/twips.h"
 #include "platform/window/ui_controls.h"
 #include "platform/vbnum.h"
+#include "record/window/sheet_binder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace talvenor {
@@ -218,6 +220,25 @@ TEST_F(CalculationWindowTest, RoundingUnitCancelAndBrowseStateRunNothing)
     EXPECT_EQ(form->state().options.quzhengshu, (std::array<int, 7>{1, 5, 1, 1, 1, 1, 1}));
     EXPECT_EQ(dialogs->beeps, 0);
     EXPECT_TRUE(dialogs->messages().isEmpty());
+    EXPECT_EQ(form->sheet().shuliang()[0]->text().trimmed().toDouble(), 0);
+}
+
+TEST_F(CalculationWindowTest, RoundingUnitRecalculatesOnlyWhenTheStateOffersTheCalculation)
+{
+    ureaAndPhosphate();
+    form->liveSheet().Timer1_Timer();
+    ASSERT_TRUE(form->menus().jisuanpeifang()->isEnabled());
+    // Eight rows ticked: the calculation is not offered, though the item keeps its enabled
+    // look until the next refresh pass.
+    SheetValue ticked = form->binder().read();
+    std::fill_n(ticked.Check1.begin(), 8, 1);
+    form->binder().write(ticked);
+    ASSERT_TRUE(form->menus().jisuanpeifang()->isEnabled());
+    dialogs->inputs.push_back(QStringLiteral("5"));
+    form->calculation().quzheng_Click(1);
+    EXPECT_EQ(form->state().options.quzhengshu, (std::array<int, 7>{5, 1, 1, 1, 1, 1, 1}));
+    EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
+    EXPECT_EQ(dialogs->beeps, 0);
     EXPECT_EQ(form->sheet().shuliang()[0]->text().trimmed().toDouble(), 0);
 }
 

@@ -102,18 +102,23 @@ TEST_F(PresetsTest, DoubleClickOnTheDesignCaptionFillsTheDesignContents)
 TEST_F(PresetsTest, DoubleClickOnTheReviewerCaptionTogglesTheResultLines)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    std::vector<bool> shown;
-    for (VbLabel* l : form->calculation().wucha()) shown.push_back(l->isVisible());
-    form->calculation().wucha()[1]->setVisible(!shown[1]);
+    const auto visible = [&] {
+        std::vector<bool> v;
+        for (VbLabel* l : form->calculation().wucha()) v.push_back(l->isVisible());
+        return v;
+    };
+    const std::vector<bool> all(3, true), none(3, false);
+    ASSERT_EQ(visible(), all);
+    // The three lines go together: the strip keeps whether they are shown, and a line
+    // hidden behind its back follows the others at the next double-click.
+    form->calculation().wucha()[1]->setVisible(false);
     QTest::mouseDClick(form->sheet().Label1()[13], Qt::LeftButton);
-    EXPECT_EQ(form->calculation().wucha()[0]->isVisible(), !shown[0]);
-    EXPECT_EQ(form->calculation().wucha()[1]->isVisible(), shown[1]);
+    EXPECT_EQ(visible(), none);
     form->calculation().toggleDeviations();
-    EXPECT_EQ(form->calculation().wucha()[0]->isVisible(), shown[0]);
-    EXPECT_EQ(form->calculation().wucha()[2]->isVisible(), shown[2]);
+    EXPECT_EQ(visible(), all);
     // Other captions do nothing.
     QTest::mouseDClick(form->sheet().Label1()[18], Qt::LeftButton);
-    EXPECT_EQ(form->calculation().wucha()[0]->isVisible(), shown[0]);
+    EXPECT_EQ(visible(), all);
 }
 
 // ---------------------------------------------------------------- the lab-correction panel

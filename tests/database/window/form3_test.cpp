@@ -309,13 +309,13 @@ protected:
         form->hide();
         dlg().endProgram = [this] { ++ended; };
     }
-    // The first load is still going on.
+    // The start-up step is still to run.
     void loading()
     {
-        form->liveSheet().Timer1()->stop();   // its record counter would end the wait
-        form->databaseMenus().Data1()->setCaption("正在读取数据,请稍侯...");
+        form->liveSheet().Timer1()->stop();   // its pass would run the step and end the wait
+        form->state().qidongbiaozhi = StartFlag::Pending;
     }
-    void loaded() { form->databaseMenus().Data1()->setCaption("记录: 1/1"); }
+    void loaded() { form->state().endStartStep(); }
     // Passes of the dialog's wait, each one certainly run.
     void ticks(int n)
     {

@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTest>
 
 namespace talvenor {
@@ -26,10 +27,8 @@ protected:
         Form1Fixture::SetUp();
         if (HasFatalFailure()) return;
         // Menus are recorded instead of run; `during` sees the window while one is open.
-        form->sheetMouse().popupMenu = [this](QMenu* menu, const QPoint& at) {
-            popups.push_back({menu, at});
-            if (during) during(menu, at);
-        };
+        shownMenus = form->sheetMouse().popupMenu;
+        form->sheetMouse().popupMenu = recorded();
         resizeClient(1200, 800);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -46,8 +45,9 @@ protected:
 
     QPoint inWindow(QWidget* w, QPoint at) const { return w->mapTo(form.get(), at); }
     QPoint centreOf(QWidget* w) const { return inWindow(w, w->rect().center()); }
-    void moveTo(QWidget* w, QPoint at) { QTest::mouseMove(form->windowHandle(), inWindow(w, at)); }
-    void moveTo(QWidget* w) { QTest::mouseMove(form->windowHandle(), centreOf(w)); }
+    // The pointer itself moves there, as the bar asks where it rests once a menu has closed.
+    void moveTo(QWidget* w, QPoint at) { QTest::mouseMove(form.get(), inWindow(w, at)); }
+    void moveTo(QWidget* w) { QTest::mouseMove(form.get(), centreOf(w)); }
     void click(QWidget* w, Qt::MouseButton b, Qt::KeyboardModifiers mods = {}) { clickAt(centreOf(w), b, mods); }
     void clickAt(QPoint inForm, Qt::MouseButton b, Qt::KeyboardModifiers mods = {})
     {
@@ -77,8 +77,17 @@ protected:
         form->pickLists().listri()->setVisible(true);
     }
 
+    std::function<void(QMenu*, const QPoint&)> recorded()
+    {
+        return [this](QMenu* menu, const QPoint& at) {
+            popups.push_back({menu, at});
+            if (during) during(menu, at);
+        };
+    }
+
     std::vector<Popup> popups;
     std::function<void(QMenu*, const QPoint&)> during;
+    std::function<void(QMenu*, const QPoint&)> shownMenus;   // the window's own: the menu shown until it closes
 };
 
 TEST_F(SheetMouseTest, CaptionsNameTheSixMenusAcrossTheTopOfTheSheet)
@@ -149,6 +158,97 @@ TEST_F(SheetMouseTest, LeftButtonOpensTheCaptionsMenuBelowItWithThePressedColour
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(popups[std::size_t(i) + 1].menu, form->sheetMouse().caidanMenu(i)) << i;
         EXPECT_EQ(inClientTwips(popups[std::size_t(i) + 1].at), QPoint(120 + 840 * i, 345)) << i;
+    }
+}
+
+// How well a caption's text stands out where the window shows it: the largest difference in
+// grey between a pixel where its text is drawn and the colour most of that place has.
+int textContrast(QWidget* window, VbLabel* caption)
+{
+    const QImage picture = window->grab().toImage();
+    const QRect text = caption->fontMetrics().boundingRect(caption->rect(), int(caption->alignment()) | Qt::TextShowMnemonic,
+                                                           caption->text());
+    const QRect r = text.translated(caption->mapTo(window, QPoint(0, 0))) & QRect(QPoint(0, 0), picture.size());
+    std::map<QRgb, int> counts;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) ++counts[picture.pixel(x, y)];
+    const QRgb background = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    int contrast = 0;
+    for (const auto& [colour, n] : counts) contrast = std::max(contrast, std::abs(qGray(colour) - qGray(background)));
+    return contrast;
+}
+
+// The menu the window shows itself, chosen from as a user does: once a caption's menu has
+// closed its highlight stays only while the pointer still rests on the caption. An item that
+// opens an editor disables the window, and a disabled caption is never left on the highlight
+// (its grey text vanished on it), nor does the highlight come back while the window is
+// disabled, nor does a menu open on it.
+TEST_F(SheetMouseTest, AClosedMenuLeavesNoHighlightUnlessThePointerRestsOnItsCaption)
+{
+    form->sheetMouse().popupMenu = shownMenus;
+    enum class Choice { Mouse, Key, Escape };
+    struct Case { const char* what; QAction* item; Choice how; bool editor; bool lit; };
+    const Case cases[] = {
+        {"company-name editor by the mouse", form->menus().gongju1()[1], Choice::Mouse, true, false},
+        {"company-name editor by the keyboard, the pointer on the caption", form->menus().gongju1()[1], Choice::Key, true, false},
+        {"quick-names editor by the mouse", form->menus().gongju1()[2], Choice::Mouse, true, false},
+        {"the lab panel by the mouse", form->menus().shejihanliang(), Choice::Mouse, false, false},
+        {"Esc, the pointer on the caption", nullptr, Choice::Escape, false, true},
+    };
+    VbLabel* tools = form->sheetMouse().Lab_caidan()[4];
+    QMenu* toolsMenu = form->sheetMouse().caidanMenu(4);
+    ASSERT_EQ(tools->text(), QStringLiteral("工具(&G)"));
+    for (const Case& c : cases) {
+        // Chosen inside the menu's own event loop, once it shows.
+        QObject::connect(toolsMenu, &QMenu::aboutToShow, toolsMenu, [&] {
+            QTimer::singleShot(0, toolsMenu, [&] {
+                switch (c.how) {
+                case Choice::Mouse: {
+                    const QPoint at = toolsMenu->actionGeometry(c.item).center();
+                    QTest::mouseMove(toolsMenu, at);
+                    QTest::mouseClick(toolsMenu, Qt::LeftButton, {}, at);
+                    break;
+                }
+                case Choice::Key:
+                    toolsMenu->setActiveAction(c.item);
+                    QTest::keyClick(toolsMenu, Qt::Key_Return);
+                    break;
+                case Choice::Escape: QTest::keyClick(toolsMenu, Qt::Key_Escape); break;
+                }
+                if (toolsMenu->isVisible()) {
+                    ADD_FAILURE() << "the menu stayed open: " << c.what;
+                    toolsMenu->close();
+                }
+            });
+        }, Qt::SingleShotConnection);
+        moveTo(tools);
+        click(tools, Qt::LeftButton);
+        ASSERT_FALSE(toolsMenu->isVisible()) << c.what;
+        EXPECT_EQ(!form->isEnabled(), c.editor) << c.what;
+        EXPECT_EQ(!form->sheetMouse().Shape10()->isHidden(), c.lit) << c.what;
+        if (c.lit) {
+            EXPECT_EQ(shapeColour(), bgr(menubar::kPressedColour)) << c.what;
+        }
+        // The caption's text stands out: black on the window or the highlight, or grey on
+        // the window while the window is disabled (on the highlight it all but vanished).
+        EXPECT_GE(textContrast(form.get(), tools), 40) << c.what;
+        if (c.editor) {
+            // The pointer over the disabled bar lights nothing; the right button over the
+            // sheet opens no menu.
+            moveTo(form->sheetMouse().Lab_caidan()[2]);
+            moveTo(tools);
+            EXPECT_TRUE(form->sheetMouse().Shape10()->isHidden()) << c.what;
+            EXPECT_GE(textContrast(form.get(), tools), 40) << c.what;
+            form->sheetMouse().popupMenu = recorded();
+            click(form->sheet().Lab_n()[2], Qt::RightButton);
+            EXPECT_TRUE(popups.empty()) << c.what;
+            form->sheetMouse().popupMenu = shownMenus;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != form.get() && w->isVisible()) w->close();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(form->isEnabled()) << c.what;
+        }
+        QTest::mouseMove(form.get(), sheetBackground());
     }
 }
 
