@@ -259,7 +259,7 @@ protected:
     {
         form = std::make_unique<Form1>();
         form->state().programDir = dir.path();
-        form->run();
+        form->lifecycle().run();
         ASSERT_TRUE(waitFor([this] {
             return form->isVisible() && form->isEnabled() && form->windowHandle() &&
                    form->windowHandle()->isExposed() && form->state().qidongbiaozhi == StartFlag::Idle;

@@ -45,6 +45,6 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     talvenor::Form1 form;
-    form.run();
+    form.lifecycle().run();
     return app.exec();
 }

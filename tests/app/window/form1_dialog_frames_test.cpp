@@ -69,7 +69,7 @@ TEST_F(DialogFramesTest, TheStartUpDialogIsFixedAndComesBackWhenMinimised)
 {
     auto started = std::make_unique<Form1>();
     started->state().programDir = dir.path();
-    started->run();
+    started->lifecycle().run();
     ASSERT_TRUE(started->passwords().form3()->isVisible());
     expectFixedAndNeverMinimised(started->passwords().form3(), started.get(),
                                  started->passwords().form3()->windowTitle());

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 
 namespace talvenor {
 namespace {

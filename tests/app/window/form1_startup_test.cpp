@@ -138,7 +138,7 @@ TEST_F(StartUpTest, TheProgramWaitsInThePasswordDialogUntilTheCurrentDatabaseIsO
     // current database.
     auto plain = std::make_unique<Form1>();
     plain->state().programDir = dir.path();
-    plain->run();
+    plain->lifecycle().run();
     EXPECT_FALSE(plain->isVisible());
     EXPECT_TRUE(plain->passwords().form3()->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return plain->isVisible(); }, 15000));
@@ -153,7 +153,7 @@ TEST_F(StartUpTest, TheProgramWaitsInThePasswordDialogUntilTheCurrentDatabaseIsO
     guarded->state().programDir = dir.path();
     int ended = 0;
     guarded->passwords().form3()->endProgram = [&] { ++ended; };
-    guarded->run();
+    guarded->lifecycle().run();
     ASSERT_TRUE(QTest::qWaitFor([&] { return guarded->passwords().form3()->Text1->isVisible(); }, 15000));
     EXPECT_EQ(guarded->databaseMenus().Data1()->databaseName(),
               guarded->databaseMenus().databasePath(kShippedDatabase));

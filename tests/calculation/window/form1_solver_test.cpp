@@ -5,6 +5,7 @@
 #include "platform/twips.h"
 
 #include <QFile>
+#include <QTimer>
 
 namespace talvenor {
 namespace {

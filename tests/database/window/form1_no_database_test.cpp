@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTest>
@@ -92,7 +93,7 @@ protected:
     {
         form = std::make_unique<Form1>();
         form->state().programDir = dir.path();
-        form->run();
+        form->lifecycle().run();
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, 15000));
     }
     // The window as the start-up leaves it: visible, no records, "错误" in the counter.
@@ -242,7 +243,7 @@ TEST_P(RealMessageBoxTest, TheProgramGoesOnAfterTheMessage)
 
     form = std::make_unique<Form1>();
     form->state().programDir = dir.path();
-    form->run();
+    form->lifecycle().run();
     // The application's own loop: a quit of the application ends it early.
     QEventLoop loop;
     QTimer shown;
@@ -318,7 +319,7 @@ TEST(DamagedSettingsStartUp, OneMessageThenTheWindow)
     }
     Form1 form;
     form.state().programDir = dir.path();
-    form.run();
+    form.lifecycle().run();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }, 15000));
     EXPECT_FALSE(form.passwords().form3()->programEnded());
     // Without a database named, the last one of the folder serves; its name is not stored.
@@ -347,7 +348,7 @@ TEST(StartUpQuit, TheApplicationsQuitIsNoCancel)
     form.state().programDir = dir.path();
     int ended = 0;
     form.passwords().form3()->endProgram = [&] { ++ended; };
-    form.run();
+    form.lifecycle().run();
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
     ASSERT_TRUE(form.passwords().form3()->isVisible());
     QEvent quit(QEvent::Quit);
@@ -361,7 +362,7 @@ TEST(StartUpQuit, TheApplicationsQuitIsNoCancel)
     Form1 again;
     again.state().programDir = dir.path();
     again.passwords().form3()->endProgram = [&] { ++ended; };
-    again.run();
+    again.lifecycle().run();
     again.passwords().form3()->close();
     EXPECT_EQ(ended, 1);
     form.hide();

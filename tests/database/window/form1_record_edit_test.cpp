@@ -15,7 +15,9 @@
 
 #include <QDate>
 #include <QFile>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 using namespace talvenor;
 using namespace talvenor::testing;

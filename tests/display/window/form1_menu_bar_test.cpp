@@ -7,10 +7,12 @@
 #include "platform/twips.h"
 #include "platform/vbnum.h"
 
+#include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 namespace talvenor {
 namespace {

@@ -104,8 +104,8 @@ TEST_F(Form1Keys, EveryHandlerRunsTheRuleOnItsOwnBox)
         }
         EXPECT_EQ(other->text(), QStringLiteral("  9"));
     };
-#define TALVENOR_CHECK_ARRAY(name) check(#name, 1, [&](int& k) { form->name##_KeyDown(1, k, 0); });
-#define TALVENOR_CHECK_SINGLE(name) check(#name, -1, [&](int& k) { form->name##_KeyDown(k, 0); });
+#define TALVENOR_CHECK_ARRAY(name) check(#name, 1, [&](int& k) { form->sheet().name##_KeyDown(1, k, 0); });
+#define TALVENOR_CHECK_SINGLE(name) check(#name, -1, [&](int& k) { form->sheet().name##_KeyDown(k, 0); });
     TALVENOR_KEYDOWN_HANDLERS(TALVENOR_CHECK_ARRAY, TALVENOR_CHECK_SINGLE)
 #undef TALVENOR_CHECK_ARRAY
 #undef TALVENOR_CHECK_SINGLE
