@@ -1,6 +1,8 @@
 # Reads the includes of the rule libraries' sources and stops the build with one message when
 # one of them reaches a widget header (Qt Widgets or Qt Print Support), a window header, or a
-# header of a library its library does not depend on. Run by the build before anything
+# header of a library its library does not depend on; and when a folder's window code reaches
+# a header, rule or window, of a folder its library does not depend on (a group marked
+# CHECK_WINDOW_<group>: widget and window headers are its own). Run by the build before anything
 # compiles (cmake -DMANIFEST=<file> -P check_includes.cmake); the manifest, written when the
 # build is configured, names each library's files, the folders it may include and the widget
 # headers.
@@ -17,6 +19,13 @@ include(${MANIFEST})
 set(_problems "")
 foreach(group IN LISTS CHECK_GROUPS)
   set(_allowed ${CHECK_ALLOWED_${group}})
+  set(_window_code FALSE)
+  set(_who ${group})
+  if(CHECK_WINDOW_${group})
+    set(_window_code TRUE)
+    string(REGEX REPLACE "_window$" "" _library "${group}")
+    set(_who "the window code of talvenor_${_library}")
+  endif()
   string(REPLACE ";" ", " _allowed_text "${_allowed}")
   foreach(file IN LISTS CHECK_FILES_${group})
     file(READ ${file} _content)
@@ -45,14 +54,16 @@ foreach(group IN LISTS CHECK_GROUPS)
       set(_why "")
       if(NOT _beside AND (_header MATCHES "^Qt(Widgets|PrintSupport)(/|$)"
                           OR _header IN_LIST CHECK_WIDGET_HEADERS))
-        set(_why "a widget header")
+        if(NOT _window_code)
+          set(_why "a widget header")
+        endif()
       elseif(_path MATCHES "^([a-z_]+)/")
         set(_folder ${CMAKE_MATCH_1})
         if(_folder IN_LIST CHECK_FOLDERS)
-          if(_path MATCHES "^[a-z_]+/window/")
+          if(_path MATCHES "^[a-z_]+/window/" AND NOT _window_code)
             set(_why "a window header")
           elseif(NOT _folder IN_LIST _allowed)
-            set(_why "a header of talvenor_${_folder}, which ${group} does not depend on")
+            set(_why "a header of talvenor_${_folder}, which ${_who} does not depend on")
           endif()
         endif()
       endif()
@@ -69,8 +80,10 @@ foreach(group IN LISTS CHECK_GROUPS)
 endforeach()
 
 if(_problems)
-  message(FATAL_ERROR "Rule code includes what its library may not see:\n${_problems}"
+  message(FATAL_ERROR "Code includes what its library may not see:\n${_problems}"
     "A rule library takes values and returns values: it includes no widget or window header "
     "(window code lives in src/<folder>/window/) and only headers of the libraries it "
-    "depends on (the dependency table in CMakeLists.txt).")
+    "depends on (the dependency table in CMakeLists.txt). A folder's window code (group "
+    "<folder>_window) includes the rules and the window code of those same libraries only: "
+    "the rest of the main window reaches it through the doors it is given.")
 endif()

@@ -1,4 +1,4 @@
-# The include check of the rule libraries on a scratch tree: each forbidden include stops it
+# The include check of the rule libraries and of the window code on a scratch tree: each forbidden include stops it
 # with one message naming the file, the line and the header; what a library may include
 # passes. The widget headers are the configured build's own list (MANIFEST).
 cmake_minimum_required(VERSION 3.25)
@@ -15,6 +15,8 @@ set(_cases
   "library not depended on|record/notes.cpp|#include \"calculation/engine.h\"\n|src/record/notes.cpp:1: \"calculation/engine.h\" is a header of talvenor_calculation, which talvenor_record does not depend on"
   "library not depended on, beside the file|record/notes.cpp|#include \"../calculation/engine.h\"\n|src/record/notes.cpp:1: \"../calculation/engine.h\" is a header of talvenor_calculation, which talvenor_record does not depend on"
   "window header|calculation/engine.cpp|#include \"record/window/form2.h\"\n|src/calculation/engine.cpp:1: \"record/window/form2.h\" is a window header"
+  "window code reaching a library not depended on|record/window/sheet.cpp|#include \"record/window/form2.h\"\n#include \"calculation/window/strip.h\"\n|src/record/window/sheet.cpp:2: \"calculation/window/strip.h\" is a header of talvenor_calculation, which the window code of talvenor_record does not depend on"
+  "what window code may include|calculation/window/strip.cpp|#include \"calculation/window/strip.h\"\n#include \"record/window/form2.h\"\n#include \"calculation/engine.h\"\n#include <QWidget>\n#include <QPrinter>\n|"
   "what a library may include|calculation/engine.cpp|#include \"calculation/engine.h\"\n#include \"record/notes.h\"\n#include \"platform/vbnum.h\"\n#include <QColor>\n#include <QAction>\n#include <vector>\n|"
 )
 
@@ -33,8 +35,8 @@ foreach(case IN LISTS _cases)
   # A scratch tree of three libraries, calculation on record on platform, each file harmless
   # but the one the case writes.
   file(REMOVE_RECURSE ${SCRATCH})
-  foreach(f platform/vbnum.h record/notes.h record/notes.cpp record/window/form2.h
-            calculation/engine.h calculation/engine.cpp)
+  foreach(f platform/vbnum.h record/notes.h record/notes.cpp record/window/form2.h record/window/sheet.cpp
+            calculation/engine.h calculation/engine.cpp calculation/window/strip.h calculation/window/strip.cpp)
     file(WRITE ${SCRATCH}/src/${f} "#pragma once\n#include <QString>\n")
   endforeach()
   file(WRITE ${SCRATCH}/src/${_file} "${_text}")
@@ -45,16 +47,22 @@ foreach(case IN LISTS _cases)
        "set(CHECK_SOURCE_DIR \"${SCRATCH}\")\n"
        "set(CHECK_FOLDERS \"platform;record;calculation\")\n"
        "set(CHECK_WIDGET_HEADERS \"${_widgets}\")\n"
-       "set(CHECK_GROUPS \"talvenor_platform;talvenor_record;talvenor_calculation\")\n"
+       "set(CHECK_GROUPS \"talvenor_platform;talvenor_record;talvenor_calculation;record_window;calculation_window\")\n"
        "set(CHECK_FILES_talvenor_platform \"${_files_platform}\")\n"
        "set(CHECK_ALLOWED_talvenor_platform \"platform\")\n"
        "set(CHECK_FILES_talvenor_record \"${_files_record}\")\n"
        "set(CHECK_ALLOWED_talvenor_record \"platform;record\")\n"
        "set(CHECK_FILES_talvenor_calculation \"${_files_calculation}\")\n"
-       "set(CHECK_ALLOWED_talvenor_calculation \"platform;record;calculation\")\n")
+       "set(CHECK_ALLOWED_talvenor_calculation \"platform;record;calculation\")\n"
+       "set(CHECK_FILES_record_window \"${SCRATCH}/src/record/window/form2.h;${SCRATCH}/src/record/window/sheet.cpp\")\n"
+       "set(CHECK_ALLOWED_record_window \"platform;record\")\n"
+       "set(CHECK_WINDOW_record_window TRUE)\n"
+       "set(CHECK_FILES_calculation_window \"${SCRATCH}/src/calculation/window/strip.h;${SCRATCH}/src/calculation/window/strip.cpp\")\n"
+       "set(CHECK_ALLOWED_calculation_window \"platform;record;calculation\")\n"
+       "set(CHECK_WINDOW_calculation_window TRUE)\n")
   execute_process(COMMAND ${CMAKE_COMMAND} -DMANIFEST=${SCRATCH}/manifest.cmake -P ${CHECK_SCRIPT}
                   RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
-  string(REGEX MATCHALL "Rule code includes what its library may not see" _messages "${_out}")
+  string(REGEX MATCHALL "Code includes what its library may not see" _messages "${_out}")
   list(LENGTH _messages _message_count)
   string(REGEX MATCHALL "\n *src/[^\n]*:[0-9]+: " _problems "${_out}")
   list(LENGTH _problems _problem_count)
