@@ -134,6 +134,14 @@ void RecordEditing::startEditOperation(PendingOperation operation)
     binder_.write(sheet);
 }
 
+bool RecordEditing::startUnlessRefused(PendingOperation operation)
+{
+    if (refused(databases_, operation))
+        return false;
+    startEditOperation(operation);
+    return true;
+}
+
 bool RecordEditing::appendRecord(const SheetValue* copyOf, QString* failure)
 {
     const QString operation = operationText(state_.edit.bianjicaozuo);
@@ -177,18 +185,16 @@ bool RecordEditing::appendRecord(const SheetValue* copyOf, QString* failure)
 
 void RecordEditing::beginAdd()
 {
-    if (refused(databases_, PendingOperation::Add))
+    if (!startUnlessRefused(PendingOperation::Add))
         return;
-    startEditOperation(PendingOperation::Add);
     if (askYesNo(QStringLiteral("确实要_添加_吗?")))
         appendRecord(nullptr);
 }
 
 void RecordEditing::beginCopy()
 {
-    if (refused(databases_, PendingOperation::Copy))
+    if (!startUnlessRefused(PendingOperation::Copy))
         return;
-    startEditOperation(PendingOperation::Copy);
     if (!askYesNo(QStringLiteral("确实要_复制_吗?")))
         return;
     // Taken before the new record exists, whose empty fields replace the sheet.
@@ -202,9 +208,8 @@ void RecordEditing::openCopyToMenu() { startEditOperation(PendingOperation::None
 
 void RecordEditing::beginModify()
 {
-    if (refused(databases_, PendingOperation::Modify))
+    if (!startUnlessRefused(PendingOperation::Modify))
         return;
-    startEditOperation(PendingOperation::Modify);
     if (!askYesNo(QStringLiteral("确实要_修改_吗?")))
         return;
     if (const Recordset* rs = databases_.Data1()->recordset())
@@ -215,9 +220,8 @@ void RecordEditing::beginModify()
 
 void RecordEditing::beginDelete()
 {
-    if (refused(databases_, PendingOperation::Delete))
+    if (!startUnlessRefused(PendingOperation::Delete))
         return;
-    startEditOperation(PendingOperation::Delete);
     // A table whose size cannot be read is not deleted from.
     const Recordset* rs = databases_.Data1()->recordset();
     if (!rs || rs->recordCount() < 1) {

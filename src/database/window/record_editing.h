@@ -57,6 +57,9 @@ public:
 private:
     // The record noted, the operation pending and the ticks cleared.
     void startEditOperation(PendingOperation operation);
+    // A record command's start: refused (with its message) while no database is open or the
+    // current one cannot take a write, else the operation started. False when refused.
+    bool startUnlessRefused(PendingOperation operation);
     // A new record pending, filled from the sheet (a copy of `copyOf` when given), and edit
     // state. False when none could be appended: the message is shown, or, given `failure`,
     // what went wrong goes there (lines of their own) for the caller to tell.
