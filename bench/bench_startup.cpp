@@ -48,7 +48,7 @@ void BM_StartUpToFirstShownRecord(benchmark::State& state)
     for (auto _ : state) {
         auto form = std::make_unique<Form1>();
         form->state().programDir = QCoreApplication::applicationDirPath();
-        form->run();
+        form->lifecycle().run();
         QElapsedTimer limit;
         limit.start();
         while (!(form->isVisible() && form->sheet().Lab_fuhefeimingcheng()->text() == kLastShipped)) {
