@@ -101,17 +101,20 @@ void MainMenus::apply(const CommandContext& context)
         QAction* a = rowActions_[i];
         if (!a || c.kind == Form1Command::Kind::Separator)
             continue;
+        // Shown before enabled: an action that is shown takes its enabled state anew from
+        // what was last set on it, and a hidden one counts as disabled, so an item the rules
+        // show and disable in the same pass would otherwise come up enabled.
+        if (c.shown) {
+            const bool shown = c.shown(context);
+            if (a->isVisible() != shown)
+                a->setVisible(shown);
+        }
         if (c.enabled)
             setEnabled(a, c.enabled(context));
         if (c.shownCaption) {
             const QString caption = c.shownCaption(context);
             if (a->text() != caption)
                 a->setText(caption);
-        }
-        if (c.shown) {
-            const bool shown = c.shown(context);
-            if (a->isVisible() != shown)
-                a->setVisible(shown);
         }
         if (c.itemEnabled)
             for (QAction* item : menus_.at(c.name)->actions())

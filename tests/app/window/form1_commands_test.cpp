@@ -423,6 +423,30 @@ TEST_F(CommandFixture, TheMenusShowTheItemsOfTheTable)
     }
 }
 
+// The window as the program starts it: the first refresh pass runs the start-up step, which
+// loads the settings and so shows the presets. An item that a rule shows and another rule
+// disables stays disabled, whatever order the rules come in and however few passes follow.
+TEST(MainMenusAtStart, AnItemShownByTheFirstPassKeepsItsEnabledRule)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(testing::copyTree(QStringLiteral(TALVENOR_BIN_DIR) + "/数据库", dir.path() + "/数据库"));
+    Form1 form;
+    form.state().programDir = dir.path();
+    form.lifecycle().Form_Load();
+    for (int pass = 0; pass < 3; ++pass) {
+        form.liveSheet().Timer1_Timer();
+        int shown = 0;
+        for (int i = 0; i < kSettingsGroupSize; ++i) {
+            const QAction* preset = form.menus().fuhunfeipeiheshi1()[std::size_t(i)];
+            if (!preset->isVisible()) continue;
+            ++shown;
+            EXPECT_FALSE(preset->isEnabled()) << "pass " << pass << ", preset " << i << " in browse state";
+        }
+        EXPECT_GT(shown, 0);
+    }
+}
+
 // 工具 > 修改密码(&M) through its action: set, change and remove the password, typed into
 // the dialog and confirmed with Enter.
 TEST_F(Form1Fixture, ThePasswordMenuItemSetsChangesAndRemovesThePassword)
