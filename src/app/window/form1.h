@@ -91,14 +91,29 @@ private:
     // What a long step of a part asks of the window: the refresh held, the hourglass.
     BusyDoors busyDoors();
     // Each part made with its doors (form1_wiring.cpp), in the constructor's order.
-#define TALVENOR_FORM1_PARTS(X)                                                                  \
-    X(Sheet) X(PickLists) X(SettingsEditors) X(Passwords) X(SheetFormat) X(LabPanel) X(UndoPanel) \
-    X(CalculationStrip) X(QueryMenus) X(DatabaseMenus) X(RecordEditing) X(PresetCommands)        \
-    X(ReportCommands) X(CombinedQueryCommand) X(HelpMenu) X(MainMenus) X(SheetMouse) X(LiveSheet) \
-    X(Lifecycle)
-#define TALVENOR_FORM1_MAKE(Part) void make##Part();
-    TALVENOR_FORM1_PARTS(TALVENOR_FORM1_MAKE)
-#undef TALVENOR_FORM1_MAKE
+    void makeSheet();
+    void makePickLists();
+    void makeSettingsEditors();
+    void makePasswords();
+    void makeSheetFormat();
+    void makeLabPanel();
+    void makeUndoPanel();
+    void makeCalculationStrip();
+    void makeQueryMenus();
+    void makeDatabaseMenus();
+    void makeRecordEditing();
+    void makePresetCommands();
+    void makeReportCommands();
+    void makeCombinedQueryCommand();
+    void makeHelpMenu();
+    void makeMainMenus();
+    void makeSheetMouse();
+    void makeLiveSheet();
+    void makeLifecycle();
+    // What several parts ask for alike: a refresh pass now, and the panels shown as the
+    // state says (the remarks or the lab-result correction panel) with the menus following.
+    void refreshNow();
+    void panelsChanged();
     // The double-clicks on the sheet's captions and the clicks on its background.
     void connectSheetClicks();
 

@@ -36,11 +36,7 @@ void Form1::makeSheet()
         calculation_->showEditState(k);
         liveSheet_->noteEditState(k);
     };
-    doors.panelsChanged = [this] {
-        sheet_->showOpenPanel();
-        labPanel_->showOpenPanel();
-        menus_->refresh();
-    };
+    doors.panelsChanged = [this] { panelsChanged(); };
     doors.hidePickLists = [this] { pickLists_->hideAll(); };
     doors.menuBar = [this] { return menuBarRect(*sheetMouse_, [](const VbLabel* c) { return c->geometry(); }); };
     sheet_ = std::make_unique<Sheet>(layout_.waikuang, state_, busyDoors(), std::move(doors));
@@ -71,7 +67,7 @@ void Form1::makePasswords()
     doors.useDatabase = [this](const QString& name, const QString& busyText, const QString& failureText) {
         return databaseMenus_->useDatabase(name, busyText, failureText);
     };
-    doors.refreshNow = [this] { liveSheet_->Timer1_Timer(); };
+    doors.refreshNow = [this] { refreshNow(); };
     passwords_ = std::make_unique<Passwords>(this, state_, *settings_, busyDoors(), std::move(doors));
 }
 
@@ -80,11 +76,7 @@ void Form1::makeSheetFormat() { sheetFormat_ = std::make_unique<SheetFormat>(bin
 void Form1::makeLabPanel()
 {
     labPanel_ = std::make_unique<LabPanel>(layout_.waikuang, state_, binder(), *sheet_, *sheetFormat_, *pickLists_,
-                                           LabPanel::Doors{[this] {
-                                               sheet_->showOpenPanel();
-                                               labPanel_->showOpenPanel();
-                                               menus_->refresh();
-                                           }});
+                                           LabPanel::Doors{[this] { panelsChanged(); }});
 }
 
 void Form1::makeUndoPanel() { undo_ = std::make_unique<UndoPanel>(layout_.waikuang, binder(), *pickLists_); }
@@ -93,7 +85,7 @@ void Form1::makeCalculationStrip()
 {
     calculation_ = std::make_unique<CalculationStrip>(this, layout_.waikuang, state_, binder(), *sheetFormat_,
                                                       *pickLists_, busyDoors(),
-                                                      CalculationStrip::Doors{[this] { liveSheet_->Timer1_Timer(); }});
+                                                      CalculationStrip::Doors{[this] { refreshNow(); }});
 }
 
 void Form1::makeQueryMenus()
@@ -112,7 +104,7 @@ void Form1::makeDatabaseMenus()
     DatabaseMenus::Doors doors;
     // The combined query shows only ever the current database.
     doors.databaseChanging = [this] { combinedQuery_->closeQueryWindow(); };
-    doors.refreshNow = [this] { liveSheet_->Timer1_Timer(); };
+    doors.refreshNow = [this] { refreshNow(); };
     doors.commandsChanged = [this] { menus_->refresh(); };
     databaseMenus_ = std::make_unique<DatabaseMenus>(this, layout_.waikuang, state_, binder(), *settings_, *passwords_,
                                                      *queryMenus_, busyDoors(), std::move(doors));
@@ -123,7 +115,7 @@ void Form1::makeDatabaseMenus()
 
 void Form1::makeRecordEditing()
 {
-    recordEditing_ = std::make_unique<RecordEditing>(this, state_, binder(), *sheet_, *pickLists_, *databaseMenus_,
+    recordEditing_ = std::make_unique<RecordEditing>(state_, binder(), *sheet_, *pickLists_, *databaseMenus_,
                                                      *passwords_, busyDoors(),
                                                      RecordEditing::Doors{[this] { return sheetFormat_->geshihuashuzi_Click(); }});
 }
@@ -187,6 +179,15 @@ void Form1::refreshCommands(const SheetValue& sheet)
     const CommandInputs inputs = commandInputs(sheet);
     calculation_->showCalculationCommand(calculationCommand(inputs.editing, inputs.tickedRows));
     menus_->refresh(inputs);
+}
+
+void Form1::refreshNow() { liveSheet_->Timer1_Timer(); }
+
+void Form1::panelsChanged()
+{
+    sheet_->showOpenPanel();
+    labPanel_->showOpenPanel();
+    menus_->refresh();
 }
 
 BusyDoors Form1::busyDoors()

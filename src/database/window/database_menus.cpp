@@ -28,7 +28,6 @@
 #include <QDate>
 #include <QFile>
 #include <QMenu>
-#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -199,14 +198,7 @@ bool DatabaseMenus::useDatabase(const QString& name, const QString& busyText, co
     Data1_->setDatabaseName(path);
     busy.pause();
     shujukucaidan();
-    std::optional<HandlerFailure> sortFailure;
-    bool opened;
-    {
-        const QScopedValueRollback<std::optional<HandlerFailure>*> held(heldSortFailure_,
-                                                                        failure ? &sortFailure : nullptr);
-        opened = xunzhaobianhaomax_and_chongzhichaxuncaidan();
-    }
-    if (opened) {
+    if (xunzhaobianhaomax_and_chongzhichaxuncaidan(std::nullopt, failure)) {
         // Only a database that became current takes the sort indexes: a failed switch
         // leaves the chosen file as it was.
         addFormulaIndexes(path);
@@ -215,8 +207,6 @@ bool DatabaseMenus::useDatabase(const QString& name, const QString& busyText, co
     // The table could not be read after all (the sort has said why, or has left it to the
     // caller): back to the database that was current, opened and checked again; when none
     // was, none is bound.
-    if (failure)
-        *failure = sortFailure;
     settings->writeSetting(databaseNameSetting(), previousName);
     Data1_->setDatabaseName(previousPath);
     shujukucaidan();

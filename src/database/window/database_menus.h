@@ -74,27 +74,26 @@ public:
     // The menus the main menus made: the database items, the copy-to items and the five
     // sort items (3 the separator).
     void useMenus(QMenu* databases, QMenu* copyTo, std::array<QAction*, 5> sortItems);
-    // As the database menu opens: while no database is open, none is current, so every
-    // database item (and copy-to item) can be chosen.
 
     // ------------------------------------------------------------------ opening and sorting
     // Sort order `order` (kSortBy…): the whole table in that order, the last record current.
-    // False after a failure, which it has reported; while the start flag is pending a failure
-    // first falls back to the last database of the menu.
-    bool paixu_Click(int order);
+    // False after a failure, which it has reported (or, given `failure`, put there for the
+    // caller to tell); while the start flag is pending a failure first falls back to the last
+    // database of the menu.
+    bool paixu_Click(int order, std::optional<HandlerFailure>* failure = nullptr);
     // The sort menu's item: refused while no database is open.
     void sortFromMenu(int order);
     void markSortItem(int order);
     // The largest-number pass: the records in date order with the last one current, the
     // largest number and the query menu's labels fresh. False when the table could not be
-    // opened (the sort has said so). After a write whose labels the write alone tells
-    // (`labelsAfterWrite`) only the number is read and the menu takes those labels.
-    bool xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::optional<QStringList>& labelsAfterWrite = std::nullopt);
+    // opened (the sort has said so, or has put it in `failure`). After a write whose labels
+    // the write alone tells (`labelsAfterWrite`) only the number is read and the menu takes
+    // those labels.
+    bool xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::optional<QStringList>& labelsAfterWrite = std::nullopt,
+                                                    std::optional<HandlerFailure>* failure = nullptr);
     // Start-up: the data control on the database the settings name (its columns completed),
     // then the largest-number pass, whose sort falls back to the last database of the menu.
     bool openCurrentDatabase();
-    // The data control on a formula database file; false (after a message) when it cannot be opened.
-    bool openDatabase(const QString& path);
     // The load's initial database, its columns brought up to date first.
     void showInitialDatabase(const QString& path);
     // The start-up step's record counter.
@@ -135,9 +134,6 @@ private:
     // The databases of the folder as the menus were last built: the items of both menus,
     // the start-up's fallback to the last one.
     std::vector<DatabaseMenuItem> items_;
-    // Where a failed sort puts its failure instead of showing it (a switch that tells it
-    // its own way).
-    std::optional<HandlerFailure>* heldSortFailure_ = nullptr;
 };
 
 }  // namespace talvenor

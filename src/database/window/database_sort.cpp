@@ -53,7 +53,7 @@ void DatabaseMenus::sortFromMenu(int order)
         paixu_Click(order);
 }
 
-bool DatabaseMenus::paixu_Click(int order)
+bool DatabaseMenus::paixu_Click(int order, std::optional<HandlerFailure>* failure)
 {
     markSortItem(order);
     queryMenus_.hideNameEntry();
@@ -87,16 +87,17 @@ bool DatabaseMenus::paixu_Click(int order)
     if (failed && items_.empty() && Data1_->recordset() == nullptr)
         failed->details += QStringLiteral("\n数据库文件夹中没有数据库文件:") +
                            QDir::toNativeSeparators(databaseFolder(state_.programDir));
-    if (failed && heldSortFailure_)
-        *heldSortFailure_ = failed;
+    if (failed && failure)
+        *failure = failed;
     else if (failed)
         msgBox(QStringLiteral("paixu_Click_出现错误!错误号:") + QString::number(failed->number) + failed->details);
     return !failed;
 }
 
-bool DatabaseMenus::xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::optional<QStringList>& labelsAfterWrite)
+bool DatabaseMenus::xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::optional<QStringList>& labelsAfterWrite,
+                                                                std::optional<HandlerFailure>* failure)
 {
-    const bool opened = paixu_Click(kSortByDate);
+    const bool opened = paixu_Click(kSortByDate, failure);
     // The records the sheet shows (those of the database that stayed current when the sort
     // failed) are the ones a new record joins, so they give the number. The pass reports
     // nothing of its own: a table it cannot read gives 0 and no label.
@@ -134,19 +135,6 @@ bool DatabaseMenus::openCurrentDatabase()
     }
     Data1_->setDatabaseName(path);
     return xunzhaobianhaomax_and_chongzhichaxuncaidan();
-}
-
-bool DatabaseMenus::openDatabase(const QString& path)
-{
-    try {
-        Data1_->setDatabaseName(path);
-        Data1_->setRecordSource(QString::fromUtf8(kFormulaTable));
-        Data1_->refresh();
-        return true;
-    } catch (const DbError& e) {
-        msgBox(QStringLiteral("数据库打开失败:") + path + "\n" + e.message());
-        return false;
-    }
 }
 
 void DatabaseMenus::showInitialDatabase(const QString& path)

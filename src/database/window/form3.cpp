@@ -205,7 +205,7 @@ void Form3::cmdOK_Click()
         carryOut = nullptr;
     if (!ended_)
         Text1->clear();
-    doors_.busy();
+    doors_.endBusy();
 }
 
 void Form3::runOperation()

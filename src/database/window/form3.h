@@ -34,7 +34,7 @@ public:
         std::function<bool(const QString& name, const QString& busyText, const QString& failureText)>
             createDatabase, useDatabase;
         std::function<void()> refreshNow;                   // one refresh pass at once
-        std::function<void()> busy;                         // the refresh ticks again, the normal pointer
+        std::function<void()> endBusy;                      // the refresh ticks again, the normal pointer
     };
 
     // `main` is the main window, which the dialog disables, shows and enables again.

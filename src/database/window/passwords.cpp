@@ -2,6 +2,7 @@
 // the hand-over of a guarded operation, the start-up and the change of password.
 #include "database/window/passwords.h"
 
+#include "database/window/database_busy.h"
 #include "database/window/form3.h"
 #include "database/password_rules.h"
 #include "platform/dialogs.h"
@@ -34,19 +35,12 @@ Form3* Passwords::form3()
         Form3::Doors doors;
         doors.password = [this] { return qidongmima(); };
         doors.settings = [this] { return settings_.form2(); };
-        doors.modifyRecord = [this] { doors_.modifyRecord(); };
-        doors.deleteRecord = [this] { doors_.deleteRecord(); };
-        doors.createDatabase = [this](const QString& name, const QString& busyText, const QString& failureText) {
-            return doors_.createDatabase(name, busyText, failureText);
-        };
-        doors.useDatabase = [this](const QString& name, const QString& busyText, const QString& failureText) {
-            return doors_.useDatabase(name, busyText, failureText);
-        };
-        doors.refreshNow = [this] { doors_.refreshNow(); };
-        doors.busy = [this] {
-            busy_.resumeRefresh();
-            busy_.waitCursor(false);
-        };
+        doors.modifyRecord = doors_.modifyRecord;
+        doors.deleteRecord = doors_.deleteRecord;
+        doors.createDatabase = doors_.createDatabase;
+        doors.useDatabase = doors_.useDatabase;
+        doors.refreshNow = doors_.refreshNow;
+        doors.endBusy = [this] { endStep(busy_); };
         form3_ = new Form3(mainWindow_, state_, std::move(doors));
     }
     return form3_;

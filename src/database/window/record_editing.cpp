@@ -83,10 +83,9 @@ bool refused(DatabaseMenus& databases, PendingOperation operation)
 
 }  // namespace
 
-RecordEditing::RecordEditing(QWidget* mainWindow, AppState& state, const SheetBinder& binder, Sheet& sheet,
-                             PickLists& pickLists, DatabaseMenus& databases, Passwords& passwords, BusyDoors busy,
-                             Doors doors)
-    : mainWindow_(mainWindow), state_(state), binder_(binder), sheet_(sheet), pickLists_(pickLists),
+RecordEditing::RecordEditing(AppState& state, const SheetBinder& binder, Sheet& sheet, PickLists& pickLists,
+                             DatabaseMenus& databases, Passwords& passwords, BusyDoors busy, Doors doors)
+    : state_(state), binder_(binder), sheet_(sheet), pickLists_(pickLists),
       databases_(databases), passwords_(passwords), busy_(std::move(busy)), doors_(std::move(doors))
 {
 }

@@ -12,7 +12,6 @@
 #include <functional>
 #include <optional>
 
-class QWidget;
 
 namespace talvenor {
 
@@ -28,7 +27,7 @@ public:
         std::function<bool()> formatNumbers;   // the number formatting pass; false when it stopped
     };
 
-    RecordEditing(QWidget* mainWindow, AppState& state, const SheetBinder& binder, Sheet& sheet, PickLists& pickLists,
+    RecordEditing(AppState& state, const SheetBinder& binder, Sheet& sheet, PickLists& pickLists,
                   DatabaseMenus& databases, Passwords& passwords, BusyDoors busy, Doors doors);
     ~RecordEditing();
     RecordEditing(const RecordEditing&) = delete;
@@ -73,7 +72,6 @@ private:
     bool copyInto(const QString& target, const SheetValue& source);
     bool returnToSourceDatabase();
 
-    QWidget* mainWindow_;
     AppState& state_;
     const SheetBinder& binder_;
     Sheet& sheet_;

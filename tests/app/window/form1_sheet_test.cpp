@@ -241,7 +241,8 @@ QString databaseOfNames(const QString& folder)
 
 TEST_F(Form1Fixture, EachFieldShowsAndStoresItsOwnColumn)
 {
-    ASSERT_TRUE(form->databaseMenus().openDatabase(databaseOfNames(dir.path())));
+    form->databaseMenus().showInitialDatabase(databaseOfNames(dir.path()));
+    ASSERT_NE(form->databaseMenus().Data1()->recordset(), nullptr);
     auto box = [](TextBox* b) {
         return std::pair<std::function<QString()>, std::function<void(const QString&)>>(
             [b] { return b->text(); }, [b](const QString& s) { b->setText(s); });
