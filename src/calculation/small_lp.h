@@ -25,7 +25,6 @@ public:
     // Copies take only the rows in use: a branch copies its parent's programme.
     SmallLinearProgramme(const SmallLinearProgramme& other) { *this = other; }
     SmallLinearProgramme& operator=(const SmallLinearProgramme& other);
-    int variables() const { return n_; }
     int rows() const { return m_; }
     // Adds the row g·v <= h before the programme is solved; false (the row not added) when
     // the table is full.

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -126,7 +127,6 @@ struct PriceAnswer {
     double price = 0;     // their price per ton
     double ms = 0;        // the whole run's time
     double cpuMs = 0;     // the processor time it took, the solver's child processes included
-    int solverCalls = 0;  // the outside solver's runs
     bool priceModelAnswered = false;  // the price model's first run gave an answer to take
 };
 
@@ -173,13 +173,12 @@ inline PriceAnswer priceAnswer(SheetInput in, double unit, bool solver, const QS
     in.quzhengshu.fill(unit);
     in.check5 = solver ? 1 : 0;
     in.programDir = programDir;
-    int calls = 0;
-    bool answered = false;
-    in.solver = [modelDir, &calls, &answered](const SolverInput& si) {
+    bool first = true, answered = false;
+    in.solver = [modelDir, &first, &answered](const SolverInput& si) {
         SolverInput local = si;
         local.modelDir = modelDir;
         const SolverOutcome out = runOutsideSolver(local);
-        if (calls++ == 0)
+        if (std::exchange(first, false))
             answered = out.kind == SolverOutcome::Kind::Accepted;
         return out;
     };
@@ -193,7 +192,6 @@ inline PriceAnswer priceAnswer(SheetInput in, double unit, bool solver, const QS
     PriceAnswer a = judged(in, r);
     a.ms = ms;
     a.cpuMs = cpuMs;
-    a.solverCalls = calls;
     a.priceModelAnswered = answered;
     return a;
 }

@@ -203,7 +203,7 @@ void CalculationStrip::jisuanpeifang_Click()
     showResultLines(r.wucha);
     for (std::size_t k = 0; k < Label6_.size(); ++k)
         Label6_[k]->setText(r.label6[k]);
-    wek_jisuan_yanxu01(r.label6);
+    wek_jisuan_yanxu01(r.label6Colour);
     doors_.refreshNow();
     {
         BusyInputFilter filter(state_, Command1_jisuan_, mainWindow_);
@@ -230,25 +230,16 @@ void CalculationStrip::showResultLines(const std::array<QString, 3>& lines)
     }
 }
 
-void CalculationStrip::wek_jisuan_yanxu01(std::array<QString, 8> captions)
+void CalculationStrip::wek_jisuan_yanxu01(const std::array<std::uint32_t, 8>& colours)
 {
     // Each label sizes itself to its caption, "结果" included; the row closes up with gaps
-    // of 100 twips.
+    // of 100 twips, each label after the first in the colour the run gave it.
     Label6_[0]->adjustSize();
     for (std::size_t k = 1; k <= 7; ++k) {
         VbLabel* prev = Label6_[k - 1];
         VbLabel* label = Label6_[k];
         label->adjustSize();
         label->move(prev->x() + prev->width() + twipsToPx(100), label->y());
-    }
-    std::array<std::uint32_t, 8> colours{};
-    calc::colourResultLabels(captions, colours);
-    for (std::size_t k = 1; k <= 7; ++k) {
-        VbLabel* label = Label6_[k];
-        if (k == 6) {
-            label->setText(captions[6]);
-            label->adjustSize();  // an auto-sizing label follows its caption
-        }
         setForeColor(label, bgr(colours[k]));
     }
 }

@@ -4,13 +4,10 @@
 #include "calculation/window/calculation_strip.h"
 
 #include "calculation/options_panel.h"
-#include "display/window/sheet_format.h"
 #include "platform/twips.h"
 #include "platform/window/ui_controls.h"
-#include "platform/window/ui_tooltip.h"
 #include "record/handler_guard.h"
 #include "record/window/pick_lists.h"
-#include "record/window/sheet_binder.h"
 #include "record/window/sheet_controls.h"
 
 #include <QObject>
@@ -48,7 +45,6 @@ VbButton* CalculationStrip::Command3() const { return Command3_; }
 QFrame* CalculationStrip::Picture1_jisuan() const { return Picture1_jisuan_; }
 const std::array<VbLabel*, 2>& CalculationStrip::Label1_jisuan() const { return Label1_jisuan_; }
 VbButton* CalculationStrip::Command1_jisuan() const { return Command1_jisuan_; }
-VbFrame* CalculationStrip::Frame5() const { return Frame5_; }
 const std::array<std::map<QString, std::shared_ptr<cToolTip>>, 5>& CalculationStrip::tishijihe() const
 {
     return tishijihe_;

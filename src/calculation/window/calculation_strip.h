@@ -66,7 +66,6 @@ public:
     QFrame* Picture1_jisuan() const;
     const std::array<VbLabel*, 2>& Label1_jisuan() const;
     VbButton* Command1_jisuan() const;                // 停止计算
-    VbFrame* Frame5() const;                          // the band at the top of the sheet that explains the steps
     // The five collections of tips, each holding one tip under its control's name.
     const std::array<std::map<QString, std::shared_ptr<cToolTip>>, 5>& tishijihe() const;
 
@@ -124,7 +123,7 @@ private:
     void installStopKey();
     void stripEdited();   // the strip's controls were edited: the options follow them
     // Lays out and colours the result line Label6, which shows the run's result texts.
-    void wek_jisuan_yanxu01(std::array<QString, 8> captions);
+    void wek_jisuan_yanxu01(const std::array<std::uint32_t, 8>& colours);
 
     QWidget* mainWindow_;
     QWidget* sheetFrame_;
