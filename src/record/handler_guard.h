@@ -54,9 +54,9 @@ void runHandler(const QString& failureText, F&& body)
     runHandler(failureText, QString(), std::forward<F>(body));
 }
 
-// Runs a step of a timer or of a preparatory procedure, which reports nothing: a step that
-// fails, whatever the failure, is skipped and the caller goes on with its next one. True
-// when the step ran to its end.
+// Runs a step of a timer, of a preparatory procedure or of a report, which reports nothing:
+// a step that fails, whatever the failure (a grid operation refused, say), is skipped and
+// the caller goes on with its next one. True when the step ran to its end.
 template <typename F>
 bool skipFailure(F&& step)
 {
