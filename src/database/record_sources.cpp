@@ -7,8 +7,6 @@
 
 #include <QSet>
 
-#include <memory>
-
 namespace talvenor {
 
 namespace {
