@@ -77,7 +77,7 @@ bool RecordEditing::copyInto(const QString& target, const SheetValue& source)
         return notMade(QStringLiteral("\n数据库菜单中没有这个数据库"));
     state_.database.shuaxinbiaozhi = RequeryFlag::Pending;
     state_.database.fuzhidaobiaozhi = SwitchReason::CopyTo;
-    state_.edit.beginCopyTo();
+    state_.edit.begin(PendingOperation::CopyToDatabase);
     std::optional<HandlerFailure> switchFailure;
     const bool switched = databases_.chooseDatabase(target, &switchFailure);
     if (!switched || state_.database.shuaxinbiaozhi != RequeryFlag::Done ||
