@@ -3,8 +3,8 @@
 // message, the handler's own text followed by the error number; a step of a timer or of a
 // preparatory procedure that fails is skipped without a message. What ran before the
 // failure stays either way.
+#include "platform/database.h"
 #include "platform/dialogs.h"
-#include "platform/recordset.h"
 #include "platform/vbnum.h"
 
 #include <QString>

@@ -2,6 +2,7 @@
 // for a failure whose own message does not, and the one message a failing handler shows.
 #include "record/handler_guard.h"
 
+#include "platform/database.h"
 #include "platform/report_grid.h"
 
 #include <gtest/gtest.h>

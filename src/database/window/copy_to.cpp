@@ -11,6 +11,7 @@
 #include "database/database_files.h"
 #include "database/password_rules.h"
 #include "database/record_edit_rules.h"
+#include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
 #include "platform/window/ui_data_control.h"
