@@ -4,8 +4,8 @@
 // repaint.
 #include "app/window/form1.h"
 #include "database/record_sources.h"
+#include "platform/database.h"
 #include "platform/dialogs.h"
-#include "platform/recordset.h"
 #include "platform/window/ui_data_control.h"
 #include "record/columns.h"
 #include "record/settings_columns.h"

@@ -1,8 +1,8 @@
-# Reads the includes of the rule libraries' sources and stops the build with one message when
-# one of them reaches a widget header (Qt Widgets or Qt Print Support), a window header, or a
-# header of a library its library does not depend on; and when a folder's window code reaches
-# a header, rule or window, of a folder its library does not depend on (a group marked
-# CHECK_WINDOW_<group>: widget and window headers are its own). Run by the build before anything
+# Reads the includes of the rule libraries' sources and of each folder's window code, and stops
+# the build with one message when a rule source reaches a widget header (Qt Widgets or Qt Print
+# Support), a window header, or a header of a library its library does not depend on; and when
+# a folder's window code reaches a header, rule or window, of a folder its library does not
+# depend on (a group marked CHECK_WINDOW_<group>: widget and window headers are its own). Run by the build before anything
 # compiles (cmake -DMANIFEST=<file> -P check_includes.cmake); the manifest, written when the
 # build is configured, names each library's files, the folders it may include and the widget
 # headers.
@@ -26,7 +26,6 @@ foreach(group IN LISTS CHECK_GROUPS)
     string(REGEX REPLACE "_window$" "" _library "${group}")
     set(_who "the window code of talvenor_${_library}")
   endif()
-  string(REPLACE ";" ", " _allowed_text "${_allowed}")
   foreach(file IN LISTS CHECK_FILES_${group})
     file(READ ${file} _content)
     file(STRINGS ${file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")

@@ -1,6 +1,8 @@
 #include "formula_database.h"
 
-#include "platform/recordset.h"
+#include "platform/database.h"
+#include "platform/regular_file.h"
+#include "platform/sql_text.h"
 #include "record/columns.h"
 #include "record/settings_columns.h"
 

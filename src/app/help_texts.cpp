@@ -1,6 +1,6 @@
 #include "app/help_texts.h"
 
-#include "platform/recordset.h"
+#include "platform/regular_file.h"
 
 namespace talvenor {
 

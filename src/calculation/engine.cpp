@@ -7,7 +7,6 @@
 
 #include <QStringList>
 
-#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -221,7 +220,7 @@ bool passesStartChecks(const SheetInput& in, RunHooks& hooks, RunResult& res, fl
         return false;
     }
     total = vb::CSng(totalValue);
-    const int n = static_cast<int>(std::count(in.sheet.Check1.begin(), in.sheet.Check1.end(), 1));
+    const int n = tickedRows(in.sheet);
     if (n > 7) {
         res.end = RunEnd::Refused;
         res.message = QStringLiteral("选择项数不能超过 7 项，请重新选择!");

@@ -1,7 +1,6 @@
 #include "calculation/solver_method.h"
 
 #include "platform/lingo.h"
-#include "platform/recordset.h"
 #include "platform/regular_file.h"
 #include "platform/vbnum.h"
 

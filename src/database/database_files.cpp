@@ -1,6 +1,9 @@
 #include "database/database_files.h"
 
+#include "platform/database.h"
 #include "platform/regular_file.h"
+#include "platform/sql_text.h"
+#include "platform/write_protection.h"
 #include "record/columns.h"
 #include "record/settings_columns.h"
 

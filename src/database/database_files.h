@@ -2,8 +2,6 @@
 // The formula databases as files: the folder beside the program that holds them, the
 // items of the database menus, the name a new database gets, the copy of the template
 // that makes one, and the check that a file is a formula database before it is used.
-#include "platform/recordset.h"
-
 #include <QDate>
 #include <QString>
 

@@ -11,9 +11,6 @@
 
 namespace talvenor {
 
-// The pending edit operation of a copy to another database; saving ends it in that database.
-inline constexpr const char* kCopyToOperation = "复制到数据库";
-
 // The message of a record or database operation that failed: its name, "_出现错误!请检查..."
 // and what went wrong, on lines of its own.
 QString operationFailureText(const QString& operation, const QString& details);

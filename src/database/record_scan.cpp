@@ -1,6 +1,8 @@
 #include "database/record_scan.h"
 
 #include "database/record_sources.h"
+#include "platform/sql_text.h"
+#include "platform/statement.h"
 #include "platform/vbnum.h"
 #include "record/columns.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What one pass over table 配方 finds: the largest formula number, from which new
 // records are numbered, and the product labels of the query menu.
-#include "platform/recordset.h"
+#include "platform/database.h"
 
 #include <QString>
 #include <QStringList>

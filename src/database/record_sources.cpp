@@ -1,13 +1,14 @@
 #include "database/record_sources.h"
 
 #include "database/record_scan.h"
+#include "platform/sql_functions.h"
+#include "platform/sql_text.h"
 #include "platform/vbnum.h"
+#include "platform/write_protection.h"
 #include "record/columns.h"
 #include "record/schema_upgrade.h"
 
 #include <QSet>
-
-#include <memory>
 
 namespace talvenor {
 

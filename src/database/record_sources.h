@@ -2,7 +2,7 @@
 // The record sources the main window's data control presents table 配方 through: the
 // four sort orders of the sort menu and the three searches. Each is a statement of our
 // own; what the user searches for goes in only as a bound parameter.
-#include "platform/recordset.h"
+#include "platform/database.h"
 
 #include <QString>
 

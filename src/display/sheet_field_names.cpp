@@ -1,5 +1,6 @@
 #include "display/sheet_field_names.h"
 
+#include "record/picklist_rules.h"
 #include "record/sheet_layout.h"
 
 #include <array>
@@ -138,13 +139,9 @@ QString sheetFieldName(const QString& field, int index)
 
 QString quotedFieldText(const QString& text, int limit)
 {
-    QString shown = text;
-    if (shown.size() > limit) {
-        qsizetype cut = limit;
-        if (shown.at(cut - 1).isHighSurrogate())
-            --cut;
-        shown = shown.left(cut) + QStringLiteral("…");
-    }
+    QString shown = fitWrittenText(text, limit);
+    if (shown.size() < text.size())
+        shown += QStringLiteral("…");
     return u'“' + shown + u'”';
 }
 

@@ -1,5 +1,10 @@
 #include "platform/recordset.h"
 
+#include "platform/database.h"
+#include "platform/sql_text.h"
+#include "platform/statement.h"
+#include "platform/store_failures.h"
+
 #include <QSet>
 
 #include <sqlite3.h>

@@ -2,19 +2,8 @@
 // The rows of a record source (a table or a SELECT text) of an open database file, one
 // current at a time: moves, a count and a position, and whole-record writes, each one
 // transaction. The data control widget builds on it.
-//
-// The record store's other parts come with this header, for the code that uses the store
-// as a whole: the open file (database.h), its statements (statement.h), the SQL texts
-// (sql_text.h), the functions statements may call (sql_functions.h), the files that take
-// no record (write_protection.h), the steps tests make fail (store_failures.h) and the
-// database files of a folder (regular_file.h).
 #include "platform/database.h"
-#include "platform/regular_file.h"
-#include "platform/sql_functions.h"
-#include "platform/sql_text.h"
 #include "platform/statement.h"
-#include "platform/store_failures.h"
-#include "platform/write_protection.h"
 
 #include <QHash>
 #include <QString>

@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -137,18 +136,6 @@ struct GridError {
     int number;
     QString message;
 };
-
-// Runs one step of a report or of a report window's command: a step that fails (a grid
-// operation refused, say) is skipped, and the caller goes on with its next step.
-template <class F>
-void skipFailedStep(F&& step)
-{
-    try {
-        step();
-    } catch (const GridError&) {
-    } catch (const std::exception&) {
-    }
-}
 
 class ReportGrid {
 public:

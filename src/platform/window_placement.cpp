@@ -13,8 +13,6 @@ QRect keptOn(QRect r, const QRect& screen)
     r.moveTop(std::max(screen.top(), std::min(r.top(), screen.bottom() + 1 - r.height())));
     return r;
 }
-
-bool fits(const QRect& r, const QRect& screen) { return screen.contains(r); }
 }  // namespace
 
 QRect placeBesideMain(const QSize& frame, const QRect& main, const QRect& keepClear, const QRect& screen)
@@ -26,10 +24,10 @@ QRect placeBesideMain(const QSize& frame, const QRect& main, const QRect& keepCl
 
     QRect below = centred;
     below.moveTop(keepClear.bottom() + 1);
-    if (fits(below, screen)) return below;
+    if (screen.contains(below)) return below;
     QRect right = centred;
     right.moveLeft(keepClear.right() + 1);
-    if (fits(right, screen)) return right;
+    if (screen.contains(right)) return right;
     return centred;
 }
 

@@ -59,8 +59,6 @@ struct EditCycle {
 
     // An edit begins its operation (None: the copy-to submenu opened, nothing pending yet).
     void begin(PendingOperation operation) { bianjicaozuo = operation; }
-    // The copy-to's edit on the target database.
-    void beginCopyTo() { bianjicaozuo = PendingOperation::CopyToDatabase; }
     // A cancel reads the table again and returns to the record the edit began on, except
     // after a modify, which stayed on its record.
     bool cancelReturnsToRecord() const { return bianjicaozuo != PendingOperation::Modify; }

@@ -3,8 +3,8 @@
 // message, the handler's own text followed by the error number; a step of a timer or of a
 // preparatory procedure that fails is skipped without a message. What ran before the
 // failure stays either way.
+#include "platform/database.h"
 #include "platform/dialogs.h"
-#include "platform/recordset.h"
 #include "platform/vbnum.h"
 
 #include <QString>
@@ -54,9 +54,9 @@ void runHandler(const QString& failureText, F&& body)
     runHandler(failureText, QString(), std::forward<F>(body));
 }
 
-// Runs a step of a timer or of a preparatory procedure, which reports nothing: a step that
-// fails, whatever the failure, is skipped and the caller goes on with its next one. True
-// when the step ran to its end.
+// Runs a step of a timer, of a preparatory procedure or of a report, which reports nothing:
+// a step that fails, whatever the failure (a grid operation refused, say), is skipped and
+// the caller goes on with its next one. True when the step ran to its end.
 template <typename F>
 bool skipFailure(F&& step)
 {

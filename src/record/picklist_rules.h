@@ -35,8 +35,8 @@ const PickListRule* pickListNamed(const QString& list);
 // the table maker and the date fields at the foot of the sheet.
 TwipsPoint pickListPosition(const PickListRule& rule, int fieldTop, int fieldLeft);
 
-// The text a keypad step leaves in a box: cut to the box's character width (0: none),
-// never splitting a character.
+// The text cut to the box's character width (0: none), never splitting a character: what a
+// keypad step leaves in a box, and what a message quotes of a box's text.
 QString fitWrittenText(const QString& text, int charWidth);
 
 }  // namespace talvenor

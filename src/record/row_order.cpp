@@ -66,13 +66,6 @@ const std::array<RowOrderItem, kRowOrderCount> kRowOrderItems{{
     {"按N-P2O5-K2O含量(&N)", {RowKey::Name, RowKey::Origin, RowKey::Amount, RowKey::Contents}},
 }};
 
-std::array<RowKey, 4> rowOrderPasses(int item)
-{
-    if (item < 0 || item >= kRowOrderCount)
-        throw vb::Error(vb::kInvalidCall);
-    return kRowOrderItems[std::size_t(item)].passes;
-}
-
 QString rowOrderQuestion(const QString& caption)
 {
     return QStringLiteral("确实要_") + caption.left(std::max<qsizetype>(0, caption.size() - 4)) +

@@ -29,8 +29,6 @@ struct RowOrderItem {
 };
 inline constexpr int kRowOrderCount = 4;
 extern const std::array<RowOrderItem, kRowOrderCount> kRowOrderItems;   // in menu order
-// The keys of the passes of item `item` of the menu.
-std::array<RowKey, 4> rowOrderPasses(int item);
 
 // The question before an item runs: "确实要_" + the caption without its access key
 // (its last four characters, "(&Y)") + "_重置吗?".

@@ -1,5 +1,6 @@
 #include "record/schema_upgrade.h"
 
+#include "platform/sql_text.h"
 #include "record/columns.h"
 
 #include <QSet>

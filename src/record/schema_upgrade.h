@@ -1,7 +1,7 @@
 #pragma once
 // Brings a formula database's table 配方 up to the schema the program uses: the full
 // column list, and (through the same step) the indexes the database rules add.
-#include "platform/recordset.h"
+#include "platform/database.h"
 
 #include <QString>
 #include <QStringList>

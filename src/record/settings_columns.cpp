@@ -1,6 +1,6 @@
 #include "record/settings_columns.h"
 
-#include "platform/recordset.h"
+#include "platform/regular_file.h"
 
 namespace talvenor {
 

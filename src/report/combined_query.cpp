@@ -1,6 +1,7 @@
 #include "report/combined_query.h"
 
 #include "database/record_sources.h"
+#include "platform/sql_text.h"
 #include "platform/vbnum.h"
 #include "record/columns.h"
 

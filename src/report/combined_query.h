@@ -3,7 +3,7 @@
 // orders, all of them or only those with lab results, into the query table, and shown
 // fifteen to a page with the input and lab sums and the loss rate. Plain rules: the
 // window writes what they give into its labels.
-#include "platform/recordset.h"
+#include "platform/database.h"
 
 #include <QString>
 

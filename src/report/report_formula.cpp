@@ -1,6 +1,7 @@
 #include "report/report_formula.h"
 
 #include "platform/vbnum.h"
+#include "record/handler_guard.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -43,7 +44,7 @@ struct Report {
     void write(std::initializer_list<Text> texts)
     {
         for (const Text& t : texts)
-            report::skipFailedStep([&] {
+            skipFailure([&] {
                 const auto [c, r] = t.at;
                 if (t.to.column && (t.to.column != c || t.to.row != r)) g.op24_merge(c, r, t.to.column, t.to.row);
                 if (t.style & Blue) g.op33_textColour(c, r, report::kBlue);
@@ -60,18 +61,18 @@ struct Report {
 
     void setUp()
     {
-        report::skipFailedStep([&] { g.op146_setPortrait(true); });
-        report::skipFailedStep([&] { g.op67_setColumnCount(kFormulaReportColumns); });
-        report::skipFailedStep([&] { g.op68_setRowCount(kFormulaReportRows); });
-        report::skipFailedStep([&] { g.op154_setFitToWidth(true); });
-        for (int c = 1; c <= kFormulaReportColumns; ++c) report::skipFailedStep([&] { g.op46_columnWidth(c, kWidths[c - 1]); });
-        report::skipFailedStep([&] { g.op47_rowHeight(1, 85); });
-        report::skipFailedStep([&] { g.op47_rowHeight(2, 40); });
-        report::skipFailedStep([&] { g.op47_rowHeight(3, 40); });
+        skipFailure([&] { g.op146_setPortrait(true); });
+        skipFailure([&] { g.op67_setColumnCount(kFormulaReportColumns); });
+        skipFailure([&] { g.op68_setRowCount(kFormulaReportRows); });
+        skipFailure([&] { g.op154_setFitToWidth(true); });
+        for (int c = 1; c <= kFormulaReportColumns; ++c) skipFailure([&] { g.op46_columnWidth(c, kWidths[c - 1]); });
+        skipFailure([&] { g.op47_rowHeight(1, 85); });
+        skipFailure([&] { g.op47_rowHeight(2, 40); });
+        skipFailure([&] { g.op47_rowHeight(3, 40); });
         const int rows = g.op68_rowCount(), columns = g.op67_columnCount();
-        for (int r = 4; r <= rows; ++r) report::skipFailedStep([&] { g.op47_rowHeight(r, 30); });
+        for (int r = 4; r <= rows; ++r) skipFailure([&] { g.op47_rowHeight(r, 30); });
         for (int c = 1; c <= columns; ++c)
-            report::skipFailedStep([&] {
+            skipFailure([&] {
                 g.op32_fontSize(c, 1, 22);
                 g.op34_bold(c, 1, 0, true);
                 g.op32_fontSize(c, 2, 14);
@@ -85,7 +86,7 @@ struct Report {
 
     void titleAndProductLine(const QString& title)
     {
-        report::skipFailedStep([&] {
+        skipFailure([&] {
             g.op33_textColour(1, 1, report::kRed);
             g.op39_alignment(1, 1, report::AlignCentre);
             g.op24_merge(1, 1, g.op67_columnCount(), 1);
@@ -93,7 +94,7 @@ struct Report {
         });
         write({{{1, 2}, {2, 2}, Right, QStringLiteral("复混肥名称:")},
                {{3, 2}, {4, 2}, Plain, s.fuhefeimingcheng}});
-        report::skipFailedStep([&] {
+        skipFailure([&] {
             g.op39_alignment(5, 2, report::AlignCentre);
             g.op32_fontSize(5, 2, 12);
             g.op24_merge(5, 2, 7, 2);
@@ -108,10 +109,10 @@ struct Report {
     void thinBorders(int c, int r)
     {
         if (c >= 2 && c <= 10) {
-            report::skipFailedStep([&] { g.op61_border(c, r, report::EdgeBox, 1, 0); });
+            skipFailure([&] { g.op61_border(c, r, report::EdgeBox, 1, 0); });
         } else {
-            report::skipFailedStep([&] { g.op61_border(c, r, report::EdgeTop, 1, 0); });
-            report::skipFailedStep([&] { g.op61_border(c, r, report::EdgeBottom, 1, 0); });
+            skipFailure([&] { g.op61_border(c, r, report::EdgeTop, 1, 0); });
+            skipFailure([&] { g.op61_border(c, r, report::EdgeBottom, 1, 0); });
         }
     }
 
@@ -120,7 +121,7 @@ struct Report {
         const QStringList pieces = QString::fromUtf8(kHeadings).split(u',');
         for (int c = 1; c <= kFormulaReportColumns; ++c) {
             thinBorders(c, 3);
-            report::skipFailedStep([&] {
+            skipFailure([&] {
                 g.op39_alignment(c, 3, report::AlignCentre);
                 g.op87_text(c, 3, pieces[c]);
             });
@@ -130,7 +131,7 @@ struct Report {
     void tableRow(int row, const std::array<QString, kFormulaReportColumns>& texts)
     {
         for (int c = 1; c <= kFormulaReportColumns; ++c)
-            report::skipFailedStep([&] {
+            skipFailure([&] {
                 g.op33_textColour(c, row, report::kBlue);
                 g.op39_alignment(c, row, c == 3 ? report::AlignRight : report::AlignCentre);
                 g.op87_text(c, row, texts[std::size_t(c - 1)]);
@@ -164,7 +165,7 @@ struct Report {
 
     void summary()
     {
-        report::skipFailedStep([&] { g.op24_merge(1, 15, 11, 15); });
+        skipFailure([&] { g.op24_merge(1, 15, 11, 15); });
         const SummaryLine lines[] = {
             {16, "1.标准含量比(%):", &s.biaon, &s.biaop2o5, &s.biaok2o, "总养分含量(%):", &s.biaozong,
              " 标准有机质(%):", &s.biaoyoujizhi},
@@ -181,7 +182,7 @@ struct Report {
             summaryLine(l);
             if (l.row == 19) moistureLine();
         }
-        report::skipFailedStep([&] { g.op24_merge(1, 22, 2, 22); });
+        skipFailure([&] { g.op24_merge(1, 22, 2, 22); });
     }
 
     void summaryLine(const SummaryLine& l)
@@ -235,17 +236,17 @@ struct Report {
         for (int c = 1; c <= kFormulaReportColumns; ++c) {
             for (int r = 3; r <= 14; ++r) thinBorders(c, r);
             for (int r = 16; r <= 23; ++r) thinBorders(c, r);
-            report::skipFailedStep([&] { g.op61_border(c, 3, report::EdgeTop, 2, 0); });
-            report::skipFailedStep([&] { g.op61_border(c, 23, report::EdgeBottom, 2, 0); });
+            skipFailure([&] { g.op61_border(c, 3, report::EdgeTop, 2, 0); });
+            skipFailure([&] { g.op61_border(c, 23, report::EdgeBottom, 2, 0); });
         }
     }
 
     void margins()
     {
-        report::skipFailedStep([&] { g.op149_setMarginTop(200); });
-        report::skipFailedStep([&] { g.op150_setMarginRight(100); });
-        report::skipFailedStep([&] { g.op148_setMarginLeft(170); });
-        report::skipFailedStep([&] { g.op151_setMarginBottom(100); });
+        skipFailure([&] { g.op149_setMarginTop(200); });
+        skipFailure([&] { g.op150_setMarginRight(100); });
+        skipFailure([&] { g.op148_setMarginLeft(170); });
+        skipFailure([&] { g.op151_setMarginBottom(100); });
     }
 };
 

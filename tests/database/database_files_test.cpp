@@ -4,7 +4,9 @@
 #include "database/database_files.h"
 
 #include "database/scratch_formulas.h"
+#include "platform/database.h"
 #include "platform/db_error_of.h"
+#include "platform/recordset.h"
 
 #include <QDir>
 #include <QFile>

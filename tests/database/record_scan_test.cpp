@@ -3,6 +3,8 @@
 
 #include "database/formula_file_fixture.h"
 #include "database/record_sources.h"
+#include "platform/database.h"
+#include "platform/recordset.h"
 
 #include <gtest/gtest.h>
 

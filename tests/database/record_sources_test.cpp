@@ -3,6 +3,9 @@
 
 #include "database/formula_file_fixture.h"
 #include "database/record_scan.h"
+#include "platform/database.h"
+#include "platform/recordset.h"
+#include "platform/sql_text.h"
 
 #include "scratch_database.h"
 

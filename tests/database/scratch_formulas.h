@@ -1,7 +1,8 @@
 #pragma once
 // Formula databases for tests and benchmarks: copies of the template the build lays
 // beside the program, filled with records through the engine.
-#include "platform/recordset.h"
+#include "platform/database.h"
+#include "platform/sql_text.h"
 #include "record/columns.h"
 #include "record/settings_columns.h"
 

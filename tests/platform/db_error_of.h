@@ -1,6 +1,6 @@
 #pragma once
 // The record store's error a call ends with, for tests of the database layers.
-#include "platform/recordset.h"
+#include "platform/database.h"
 
 #include <functional>
 

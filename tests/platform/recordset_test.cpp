@@ -1,5 +1,12 @@
 #include "platform/recordset.h"
 
+#include "platform/database.h"
+#include "platform/regular_file.h"
+#include "platform/sql_functions.h"
+#include "platform/sql_text.h"
+#include "platform/store_failures.h"
+#include "platform/write_protection.h"
+
 #include "platform/db_error_of.h"
 #include "other_user.h"
 #include "scratch_database.h"

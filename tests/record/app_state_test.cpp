@@ -24,7 +24,7 @@ TEST(EditCycleState, EachOperationDecidesWhatItsCancelUndoes)
     };
     for (const Case& c : cases) {
         EditCycle edit;
-        edit.beginCopyTo();   // whatever was pending before is replaced
+        edit.begin(PendingOperation::CopyToDatabase);   // whatever was pending before is replaced
         edit.begin(c.pending);
         EXPECT_EQ(edit.bianjicaozuo, c.pending) << c.text;
         EXPECT_EQ(operationText(edit.bianjicaozuo), QString::fromUtf8(c.text)) << c.text;
@@ -37,7 +37,7 @@ TEST(EditCycleState, ACopyToIsCancelledBackToTheRecordAndItsDatabase)
 {
     EditCycle edit;
     edit.begin(PendingOperation::None);   // the submenu opens: nothing pending yet
-    edit.beginCopyTo();
+    edit.begin(PendingOperation::CopyToDatabase);
     EXPECT_EQ(operationText(edit.bianjicaozuo), "复制到数据库");
     EXPECT_TRUE(edit.cancelReturnsToRecord());
     EXPECT_TRUE(edit.cancelReturnsToSource());

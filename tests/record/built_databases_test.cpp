@@ -2,7 +2,9 @@
 // tables, in their order, and the settings name a first formula database that exists.
 #include "display/number_format.h"
 #include "platform/codepage.h"
+#include "platform/database.h"
 #include "platform/recordset.h"
+#include "platform/regular_file.h"
 #include "platform/vbnum.h"
 #include "record/columns.h"
 #include "record/settings_columns.h"

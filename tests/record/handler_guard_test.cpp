@@ -2,6 +2,9 @@
 // for a failure whose own message does not, and the one message a failing handler shows.
 #include "record/handler_guard.h"
 
+#include "platform/database.h"
+#include "platform/report_grid.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -53,8 +56,8 @@ TEST(HandlerGuard, AFailingHandlerShowsOneMessageAndAQuietOneNone)
     EXPECT_EQ(dialogs->messages().size(), 1);
 }
 
-// A step of a timer or of a preparatory procedure: whatever it throws, it is skipped without
-// a message and the caller learns only that it did not run to its end.
+// A step of a timer, of a preparatory procedure or of a report: whatever it throws, it is
+// skipped without a message and the caller learns only that it did not run to its end.
 TEST(HandlerGuard, ASkippedStepShowsNothingAndSaysWhetherItRanToItsEnd)
 {
     ScopedScriptedDialogs dialogs;
@@ -66,6 +69,7 @@ TEST(HandlerGuard, ASkippedStepShowsNothingAndSaysWhetherItRanToItsEnd)
         {"no failure", [] {}, true},
         {"a number's failure", [] { throw vb::Error(vb::kOverflow); }, false},
         {"a database's failure", [] { throw DbError(3218, QStringLiteral("锁定")); }, false},
+        {"a grid operation refused", [] { throw report::GridError{vb::kInvalidCall, QStringLiteral("x")}; }, false},
         {"any other", [] { throw std::runtime_error("x"); }, false},
         {"not even an exception", [] { throw 42; }, false},
     };

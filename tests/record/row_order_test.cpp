@@ -27,7 +27,7 @@ SheetValue sheetWithNames(const std::vector<const char*>& names)
 
 SheetValue runItem(SheetValue v, int item)
 {
-    for (RowKey key : rowOrderPasses(item))
+    for (RowKey key : kRowOrderItems[std::size_t(item)].passes)
         v = withRowsInOrder(v, fallingKeyOrder(rowKeys(v, key)));
     return v;
 }

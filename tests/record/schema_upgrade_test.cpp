@@ -1,6 +1,8 @@
 #include "record/schema_upgrade.h"
 
+#include "platform/database.h"
 #include "platform/recordset.h"
+#include "platform/sql_text.h"
 #include "record/columns.h"
 #include "column_names.h"
 #include "scratch_database.h"

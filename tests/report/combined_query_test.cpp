@@ -4,6 +4,7 @@
 #include "report/combined_query.h"
 
 #include "database/formula_file_fixture.h"
+#include "platform/database.h"
 #include "platform/vbnum.h"
 
 #include <gtest/gtest.h>

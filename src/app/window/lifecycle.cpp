@@ -7,6 +7,7 @@
 #include "app/startup_rules.h"
 #include "app/window/form1.h"
 #include "database/database_files.h"
+#include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
 #include "platform/window/ui_data_control.h"

@@ -11,6 +11,7 @@
 #include "database/database_files.h"
 #include "database/password_rules.h"
 #include "database/record_edit_rules.h"
+#include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
 #include "platform/window/ui_data_control.h"
@@ -77,7 +78,7 @@ bool RecordEditing::copyInto(const QString& target, const SheetValue& source)
         return notMade(QStringLiteral("\n数据库菜单中没有这个数据库"));
     state_.database.shuaxinbiaozhi = RequeryFlag::Pending;
     state_.database.fuzhidaobiaozhi = SwitchReason::CopyTo;
-    state_.edit.beginCopyTo();
+    state_.edit.begin(PendingOperation::CopyToDatabase);
     std::optional<HandlerFailure> switchFailure;
     const bool switched = databases_.chooseDatabase(target, &switchFailure);
     if (!switched || state_.database.shuaxinbiaozhi != RequeryFlag::Done ||

@@ -10,6 +10,7 @@
 #include "database/password_rules.h"
 #include "database/record_edit_rules.h"
 #include "database/record_sources.h"
+#include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/recordset.h"

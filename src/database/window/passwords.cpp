@@ -5,6 +5,7 @@
 #include "database/window/database_busy.h"
 #include "database/window/form3.h"
 #include "database/password_rules.h"
+#include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
 #include "platform/window/ui_data_control.h"

@@ -1,5 +1,6 @@
 #include "platform/window/ui_data_control.h"
 
+#include "platform/sql_text.h"
 #include "platform/window/ui_controls.h"
 
 #include <QComboBox>

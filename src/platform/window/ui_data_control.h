@@ -3,6 +3,7 @@
 // to a record source of a database file, and the fields bound to its columns. Moving the
 // record fills every bound field; UpdateRecord writes the changed fields back in one
 // transaction.
+#include "platform/database.h"
 #include "platform/recordset.h"
 
 #include <QColor>

@@ -3,6 +3,7 @@
 // main window's text pick lists.
 #include "record/window/form2.h"
 
+#include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
 #include "platform/twips.h"

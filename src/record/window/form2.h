@@ -4,7 +4,7 @@
 // presets, and every part of the program reads and writes settings through it. Shown, it
 // is the quick-names editor: browse state (boxes read-only, "修改" and "关闭") and edit
 // state (boxes take input, "调整", "保存", "取消"; the close box is taken away).
-#include "platform/recordset.h"
+#include "platform/database.h"
 #include "record/app_state.h"
 #include "record/settings_columns.h"
 

@@ -1,6 +1,7 @@
 // The combined-query window.
 #include "report/window/form5.h"
 
+#include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "platform/window/ui_controls.h"

@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/report_painter.h"
 #include "platform/twips.h"
+#include "record/handler_guard.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -173,13 +174,13 @@ void wek_dayin::rememberFolder(const QString& chosenFile) const
 
 void wek_dayin::New_Click()
 {
-    report::skipFailedStep([&] { ReportX1->grid().op114_newReport(30, 100); });
+    skipFailure([&] { ReportX1->grid().op114_newReport(30, 100); });
 }
 
 void wek_dayin::Open_Click()
 {
     std::optional<FileChoice> chosen;
-    report::skipFailedStep([&] {
+    skipFailure([&] {
         chosen = dialogs().openFile({QStringLiteral("打开"), openFilters(), 1, QFileInfo(dialogFileName).fileName(),
                                      dialogFolder()});
     });
@@ -187,7 +188,7 @@ void wek_dayin::Open_Click()
     dialogFileName = chosen->fileName;
     rememberFolder(chosen->fileName);
     // The grid tells a report file by its content, whatever its name.
-    report::skipFailedStep([&] { ReportX1->op27_open(chosen->fileName); });
+    skipFailure([&] { ReportX1->op27_open(chosen->fileName); });
 }
 
 void wek_dayin::Save_Click()
@@ -196,7 +197,7 @@ void wek_dayin::Save_Click()
     // The proposal takes the extension of the filter last chosen.
     dialogFileName = withFilterExtension(QStringLiteral("Talvenor") + s, dialogFilter);
     std::optional<FileChoice> chosen;
-    report::skipFailedStep([&] {
+    skipFailure([&] {
         chosen = dialogs().saveFile({QStringLiteral("保存"), fileFilters(), dialogFilter, dialogFileName, dialogFolder()});
     });
     if (!chosen || chosen->fileName.isEmpty()) return;
@@ -206,16 +207,16 @@ void wek_dayin::Save_Click()
     const QString file = withFilterExtension(chosen->fileName, chosen->filter);
     dialogFileName = file;
     if (chosen->filter == 2)
-        report::skipFailedStep([&] { ReportX1->op26_save(file); });
+        skipFailure([&] { ReportX1->op26_save(file); });
     else
-        report::skipFailedStep([&] { ReportX1->op102_exportExcel(file, QStringLiteral("Talvenor") + s, true); });
+        skipFailure([&] { ReportX1->op102_exportExcel(file, QStringLiteral("Talvenor") + s, true); });
 }
 
 // ---------------------------------------------------------------------- printing
 
 void wek_dayin::PageSetup_Click()
 {
-    report::skipFailedStep([&] { ReportX1->op92_pageSetup(); });
+    skipFailure([&] { ReportX1->op92_pageSetup(); });
 }
 
 QString wek_dayin::pdfProposal() const
@@ -226,10 +227,10 @@ QString wek_dayin::pdfProposal() const
 
 void wek_dayin::printAsked(const std::function<void()>& print)
 {
-    report::skipFailedStep([&] { ReportX1->pdfProposal = pdfProposal(); });
-    report::skipFailedStep(print);
+    skipFailure([&] { ReportX1->pdfProposal = pdfProposal(); });
+    skipFailure(print);
     // A print to a PDF file moves the folder the file dialogs start in.
-    report::skipFailedStep([&] {
+    skipFailure([&] {
         if (!ReportX1->lastPrint().pdfFile.isEmpty()) rememberFolder(ReportX1->lastPrint().pdfFile);
     });
 }
@@ -249,15 +250,15 @@ void wek_dayin::Print_Click()
 void wek_dayin::onSelection(const std::function<void(report::ReportGrid&, const Block&)>& op)
 {
     Block b;
-    report::skipFailedStep([&] { b = ReportX1->grid().op116_selection(); });
-    report::skipFailedStep([&] { op(ReportX1->grid(), b); });
+    skipFailure([&] { b = ReportX1->grid().op116_selection(); });
+    skipFailure([&] { op(ReportX1->grid(), b); });
 }
 
 void wek_dayin::onCurrentCell(const std::function<void(report::ReportGrid&, int column, int row)>& op)
 {
     std::pair<int, int> cell{1, 1};
-    report::skipFailedStep([&] { cell = ReportX1->grid().op117_currentCell(); });
-    report::skipFailedStep([&] { op(ReportX1->grid(), cell.first, cell.second); });
+    skipFailure([&] { cell = ReportX1->grid().op117_currentCell(); });
+    skipFailure([&] { op(ReportX1->grid(), cell.first, cell.second); });
 }
 
 void wek_dayin::Cut_Click()
@@ -307,12 +308,12 @@ void wek_dayin::DeleteRow_Click()
 
 void wek_dayin::AppendCol_Click()
 {
-    report::skipFailedStep([&] { ReportX1->grid().op20_appendColumn(1); });
+    skipFailure([&] { ReportX1->grid().op20_appendColumn(1); });
 }
 
 void wek_dayin::AppendRow_Click()
 {
-    report::skipFailedStep([&] { ReportX1->grid().op21_appendRow(1); });
+    skipFailure([&] { ReportX1->grid().op21_appendRow(1); });
 }
 
 void wek_dayin::SetScript_Click()
@@ -323,18 +324,18 @@ void wek_dayin::SetScript_Click()
 void wek_dayin::Frozen_Click()
 {
     std::pair<int, int> cell{1, 1};
-    report::skipFailedStep([&] { cell = ReportX1->grid().op117_currentCell(); });
+    skipFailure([&] { cell = ReportX1->grid().op117_currentCell(); });
     int a = 0, b = 0;
-    report::skipFailedStep([&] { a = ReportX1->grid().op69_frozenColumnsValue(); });
-    report::skipFailedStep([&] { ReportX1->grid().op75_freezeColumns(a, cell.first - 1); });
-    report::skipFailedStep([&] { b = ReportX1->grid().op70_frozenRowsValue(); });
-    report::skipFailedStep([&] { ReportX1->grid().op76_freezeRows(b, cell.second - 1); });
+    skipFailure([&] { a = ReportX1->grid().op69_frozenColumnsValue(); });
+    skipFailure([&] { ReportX1->grid().op75_freezeColumns(a, cell.first - 1); });
+    skipFailure([&] { b = ReportX1->grid().op70_frozenRowsValue(); });
+    skipFailure([&] { ReportX1->grid().op76_freezeRows(b, cell.second - 1); });
 }
 
 void wek_dayin::NoFrozen_Click()
 {
-    report::skipFailedStep([&] { ReportX1->grid().op75_freezeColumns(0, 0); });
-    report::skipFailedStep([&] { ReportX1->grid().op76_freezeRows(0, 0); });
+    skipFailure([&] { ReportX1->grid().op75_freezeColumns(0, 0); });
+    skipFailure([&] { ReportX1->grid().op76_freezeRows(0, 0); });
 }
 
 void wek_dayin::Toolbar1_ButtonClick(int index)

@@ -2,7 +2,9 @@
 // the remarks panel, the hide-all, the formatting pass and hostile input.
 #include "form1_fixture.h"
 
+#include "platform/database.h"
 #include "platform/recordset.h"
+#include "platform/sql_text.h"
 #include "platform/twips.h"
 #include "platform/window/ui_data_control.h"
 #include "platform/window/ui_event_hook.h"

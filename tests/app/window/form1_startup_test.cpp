@@ -7,6 +7,7 @@
 #include "database/window/form3.h"
 #include "database/scratch_formulas.h"
 #include "display/refresh_rules.h"
+#include "platform/database.h"
 #include "platform/launcher.h"
 #include "platform/recordset.h"
 #include "platform/twips.h"

@@ -4,7 +4,9 @@
 // program killed in the middle of its saves.
 #include "app/window/form1_fixture.h"
 #include "child_half.h"
+#include "platform/database.h"
 #include "platform/recordset.h"
+#include "platform/sql_text.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
 #include "record/columns.h"

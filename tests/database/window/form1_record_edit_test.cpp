@@ -5,6 +5,7 @@
 #include "database/record_edit_rules.h"
 #include "database/record_scan.h"
 #include "database/scratch_formulas.h"
+#include "platform/database.h"
 #include "platform/recordset.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"

@@ -6,6 +6,7 @@
 #include "app/window/full_record.h"
 
 #include "display/refresh_rules.h"
+#include "platform/database.h"
 #include "platform/recordset.h"
 #include "platform/twips.h"
 #include "platform/window/ui_controls.h"

@@ -3,6 +3,7 @@
 #include "app/window/form1_fixture.h"
 #include "screenshot.h"
 
+#include "platform/database.h"
 #include "platform/recordset.h"
 #include "platform/window/ui_controls.h"
 #include "record/window/form2.h"
