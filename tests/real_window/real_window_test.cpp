@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include "scratch_database.h"
+#include "screenshot.h"
 #include "text_fit.h"
 
 #include <deque>
@@ -372,9 +373,7 @@ TEST_F(RealWindowTest, TheTechniciansJob)
     double total = 0;
     for (int row = 0; row < 4; ++row) total += form->sheet().shuliang()[std::size_t(row)]->text().toDouble();
     EXPECT_NEAR(total, 1000.0, 10.0);
-    const QString picture = QStringLiteral(TALVENOR_BIN_DIR) + "/../screenshots/real_window_calculated.png";
-    QDir().mkpath(QFileInfo(picture).absolutePath());
-    EXPECT_TRUE(form->grab().save(picture));
+    EXPECT_TRUE(testing::keepPicture(form->grab().toImage(), QStringLiteral("real_window_calculated")));
     std::array<QString, 4> amounts;
     for (int row = 0; row < 4; ++row) amounts[std::size_t(row)] = form->sheet().shuliang()[std::size_t(row)]->text();
 
@@ -516,13 +515,6 @@ QImage onScreen(QWidget* w)
     return screen->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-void keepPicture(const QImage& picture, const QString& name)
-{
-    const QString folder = QStringLiteral(TALVENOR_BIN_DIR) + "/../screenshots";
-    QDir().mkpath(folder);
-    EXPECT_TRUE(picture.save(folder + "/" + name + ".png"));
-}
-
 // Pixels of `picture` inside `rect` whose colour is within `slack` (the sum of the three
 // channels' differences) of `colour`.
 int pixelsNear(const QImage& picture, const QRect& rect, const QColor& colour, int slack = 200)
@@ -645,7 +637,7 @@ TEST_F(RealWindowTest, TheResultLinesOfALongSearchShowThePriceAndTheTitleIsRed)
         ASSERT_GT(price, 2) << text.toStdString();
         ASSERT_LT(price, text.size()) << "no number after 价格: " << text.toStdString();
         const QImage picture = onScreen(strip.wucha()[j]);
-        keepPicture(picture, QStringLiteral("real_window_result_line_%1").arg(j));
+        EXPECT_TRUE(testing::keepPicture(picture, QStringLiteral("real_window_result_line_%1").arg(j)));
         const QRect where = placeOfTheEnd(line, price);
         SCOPED_TRACE(text.toStdString());
         EXPECT_TRUE(line->contentsRect().contains(where)) << "the price stands out of its label";
@@ -654,7 +646,7 @@ TEST_F(RealWindowTest, TheResultLinesOfALongSearchShowThePriceAndTheTitleIsRed)
 
     // The title's characters, where the label centres them, are red.
     const QImage title = onScreen(sheet.Label1()[0]);
-    keepPicture(title, QStringLiteral("real_window_title"));
+    EXPECT_TRUE(testing::keepPicture(title, QStringLiteral("real_window_title")));
     const QRect characters =
         QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
                             QFontMetrics(sheet.Label1()[0]->font()).size(0, sheet.Label1()[0]->text()), title.rect());
@@ -672,7 +664,7 @@ TEST_F(RealWindowTest, TheQuickNamesEditorShowsItsNamesWhole)
     ASSERT_TRUE(waitFor([editor] { return editor->isVisible() && editor->windowHandle() && editor->windowHandle()->isExposed(); }));
     QTest::qWait(300);
     EXPECT_TRUE(testing::everyTextFits(editor, QStringLiteral("the quick-names editor")));
-    keepPicture(onScreen(editor), QStringLiteral("real_window_quick_names_editor"));
+    EXPECT_TRUE(testing::keepPicture(onScreen(editor), QStringLiteral("real_window_quick_names_editor")));
     TextBox* box = nullptr;
     for (TextBox* b : editor->group(kMaterialNames))
         if (b->text() == QStringLiteral("过磷酸钙")) box = b;
@@ -680,7 +672,7 @@ TEST_F(RealWindowTest, TheQuickNamesEditorShowsItsNamesWhole)
     const QPalette::ColorGroup group = box->isEnabled() ? QPalette::Active : QPalette::Disabled;
     const QColor text = box->palette().color(group, QPalette::Text), back = box->palette().color(group, QPalette::Base);
     const QImage shown = onScreen(box);
-    keepPicture(shown, QStringLiteral("real_window_quick_name"));
+    EXPECT_TRUE(testing::keepPicture(shown, QStringLiteral("real_window_quick_name")));
 
     QImage whole(box->width() * 2, box->height() * 3, QImage::Format_RGB32);
     whole.fill(back);

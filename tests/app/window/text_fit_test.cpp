@@ -58,9 +58,8 @@ public:
         if (HasFatalFailure()) return;
         shown->look = [this](QMessageBox& box, const QString& text) {
             EXPECT_TRUE(everyTextFits(&box, QStringLiteral("the message box \"%1\"").arg(text)));
-            QDir().mkpath(testing::screenshotsFolder());
-            box.grab().save(testing::screenshotsFolder() +
-                            QStringLiteral("/text_fit-%1-box%2.png").arg(QString::fromLatin1(GetParam().name)).arg(boxes));
+            testing::keepPicture(box.grab().toImage(),
+                                 QStringLiteral("text_fit-%1-box%2").arg(QString::fromLatin1(GetParam().name)).arg(boxes));
             ++boxes;
         };
         setDialogs(shown);
@@ -218,7 +217,7 @@ const State kStates[] = {
                  if (!balloon) continue;
                  balloon->show();
                  EXPECT_TRUE(everyTextFits(balloon, QStringLiteral("the balloon tip of %1").arg(name)));
-                 balloon->grab().save(testing::screenshotsFolder() + QStringLiteral("/text_fit-BalloonTips-%1.png").arg(name));
+                 testing::keepPicture(balloon->grab().toImage(), QStringLiteral("text_fit-BalloonTips-%1").arg(name));
                  balloon->hide();
              }
          return mainWindow(t, "the main window in edit state");
@@ -374,9 +373,8 @@ TEST_P(TextFitTest, EveryTextFits)
         ASSERT_NE(look.window, nullptr) << look.what.toStdString();
         EXPECT_TRUE(look.window->isVisible()) << look.what.toStdString();
         EXPECT_TRUE(everyTextFits(look.window, look.what));
-        QDir().mkpath(testing::screenshotsFolder());
-        look.window->grab().save(testing::screenshotsFolder() +
-                                 QStringLiteral("/text_fit-%1-%2.png").arg(QString::fromLatin1(GetParam().name)).arg(n++));
+        testing::keepPicture(look.window->grab().toImage(),
+                             QStringLiteral("text_fit-%1-%2").arg(QString::fromLatin1(GetParam().name)).arg(n++));
     }
 }
 
