@@ -20,7 +20,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include "folder_checksums.h"
 #include "scratch_database.h"
 #include "screenshot.h"
 #include "text_fit.h"
@@ -803,14 +803,6 @@ const DatabaseFaultCase kDatabaseFaults[] = {
 };
 
 void PrintTo(const DatabaseFaultCase& c, std::ostream* os) { *os << c.name; }
-
-// A file's bytes by their checksum; a file that cannot be read gives nothing.
-QByteArray fileChecksum(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()
-                                       : QByteArray();
-}
 
 // The formula records of a database file that hold `where` (an SQL condition on the row,
 // its values in `params`).
