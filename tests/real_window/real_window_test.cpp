@@ -41,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window/long_search_sheet.h"
 #include "folder_checksums.h"
 #include "scratch_database.h"
 #include "screenshot.h"
@@ -589,18 +590,8 @@ TEST_F(RealWindowTest, TheResultLinesOfALongSearchShowThePriceAndTheTitleIsRed)
     // The rows' numbers put in place (typing them is the first test's work).
     const Sheet& sheet = form->sheet();
     const CalculationStrip& strip = form->calculation();
-    const double rows[7][4] = {{46, 0, 0, 2000}, {11, 44, 0, 3300}, {0, 0, 60, 2600}, {0, 16, 0, 800},
-                               {0, 0, 0, 300},   {12, 12, 12, 2400}, {20, 5, 0, 2300}};
-    for (std::size_t i = 0; i < 10; ++i)
-        for (TextBox* t : {sheet.shuliang()[i], sheet.n()[i], sheet.p2o5()[i], sheet.k2o()[i], sheet.youjizhi()[i],
-                           sheet.h2o()[i], sheet.lvlizi()[i], sheet.qitayangfen()[i], sheet.jiage()[i]})
-            t->setText(i < 7 && t == sheet.n()[i] ? QString::number(rows[i][0])
-                       : i < 7 && t == sheet.p2o5()[i] ? QString::number(rows[i][1])
-                       : i < 7 && t == sheet.k2o()[i] ? QString::number(rows[i][2])
-                       : i < 7 && t == sheet.jiage()[i] ? QString::number(rows[i][3])
-                                                  : QStringLiteral("0"));
-    for (TextBox* t : {sheet.shejin(), sheet.shejip2o5(), sheet.shejik2o()}) t->setText(QStringLiteral("15"));
-    for (std::size_t i = 0; i < 7; ++i) {
+    testing::fillLongSearchSheet(sheet);
+    for (std::size_t i = 0; i < testing::kLongSearchRows; ++i) {
         if (sheet.Check1()[i]->value() != 1) {
             ASSERT_NO_FATAL_FAILURE(click(sheet.Check1()[i]));
         }

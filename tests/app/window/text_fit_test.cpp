@@ -3,6 +3,7 @@
 // states are reached through the program's own commands; every message box any of them
 // shows is checked on the screen as well.
 #include "app/window/form1_fixture.h"
+#include "app/window/long_search_sheet.h"
 #include "scratch_database.h"
 #include "screenshot.h"
 #include "text_fit.h"
@@ -126,21 +127,9 @@ public:
         const Sheet& sheet = program().sheet();
         const CalculationStrip& strip = program().calculation();
         program().menus().bianji()[3]->trigger();
-        const double rows[7][4] = {{46, 0, 0, 2000},   {11, 44, 0, 3300}, {0, 0, 60, 2600}, {0, 16, 0, 800},
-                                   {0, 0, 0, 300},     {12, 12, 12, 2400}, {20, 5, 0, 2300}};
-        for (std::size_t i = 0; i < 10; ++i) {
-            for (TextBox* t : {sheet.shuliang()[i], sheet.n()[i], sheet.p2o5()[i], sheet.k2o()[i], sheet.youjizhi()[i],
-                               sheet.h2o()[i], sheet.lvlizi()[i], sheet.qitayangfen()[i], sheet.jiage()[i]})
-                t->setText(QStringLiteral("0"));
-            if (i < 7) {
-                sheet.n()[i]->setText(QString::number(rows[i][0]));
-                sheet.p2o5()[i]->setText(QString::number(rows[i][1]));
-                sheet.k2o()[i]->setText(QString::number(rows[i][2]));
-                sheet.jiage()[i]->setText(QString::number(rows[i][3]));
-            }
-            sheet.Check1()[i]->setValue(i < 7 ? 1 : 0);
-        }
-        for (TextBox* t : {sheet.shejin(), sheet.shejip2o5(), sheet.shejik2o()}) t->setText(QStringLiteral("15"));
+        testing::fillLongSearchSheet(sheet);
+        for (std::size_t i = 0; i < 10; ++i)
+            sheet.Check1()[i]->setValue(i < testing::kLongSearchRows ? 1 : 0);
         strip.Check2()->setValue(1);
         strip.Combo2()->setCurrentIndex(4);
         strip.Check3()->setValue(0);
