@@ -16,6 +16,7 @@
 #include "platform/window/ui_data_control.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_tooltip.h"
+#include "record/byte_limits.h"
 #include "record/sheet_layout.h"
 #include "record/window/form2.h"
 #include "record/window/form4.h"
@@ -103,7 +104,7 @@ public:
             ASSERT_NE(t, nullptr) << b.field.toStdString();
             QString text = QStringLiteral("99.9");
             if (b.field == QLatin1String("huayandanhao")) text = QStringLiteral("HY-20245");
-            else if (isName(b.field)) text = names.left(b.chars / 2);
+            else if (const ByteBudgetBox* budget = byteBudget(b)) text = names.left(budget->budget / 2);
             else
                 for (const auto& [prefix, value] : numbers)
                     if (b.field.startsWith(QLatin1String(prefix))) {
@@ -113,11 +114,12 @@ public:
             t->setText(text);
         }
     }
-    static bool isName(const QString& field)
+    // The byte budget of a free-text box of the sheet, nullptr for a box of numbers.
+    static const ByteBudgetBox* byteBudget(const SheetBox& b)
     {
-        for (const char* f : {"fuhefeimingcheng", "mingcheng", "chandi", "cunfangweizhi", "zhibiao"})
-            if (field == QLatin1String(f)) return true;
-        return false;
+        for (const ByteBudgetBox& box : kByteBudgetBoxes)
+            if (b.field == QLatin1String(box.field) && b.index == box.index) return &box;
+        return nullptr;
     }
 
     // Seven ticked rows, a 15-15-15 product, exact mode at precision 5 and a free total:
