@@ -51,7 +51,9 @@ struct State {
     std::function<std::vector<Look>(TextFitTest&)> reach;
 };
 
-class TextFitTest : public testing::Form1Fixture, public ::testing::WithParamInterface<State> {
+// The main window shown over the shipped formulas; every message box it shows is checked
+// and kept as a picture named after `pictureName()`.
+class TextFitWindowTest : public testing::Form1Fixture {
 public:
     void SetUp() override
     {
@@ -60,8 +62,7 @@ public:
         if (HasFatalFailure()) return;
         shown->look = [this](QMessageBox& box, const QString& text) {
             EXPECT_TRUE(everyTextFits(&box, QStringLiteral("the message box \"%1\"").arg(text)));
-            testing::keepPicture(box.grab().toImage(),
-                                 QStringLiteral("text_fit-%1-box%2").arg(QString::fromLatin1(GetParam().name)).arg(boxes));
+            testing::keepPicture(box.grab().toImage(), QStringLiteral("text_fit-%1-box%2").arg(pictureName()).arg(boxes));
             ++boxes;
         };
         setDialogs(shown);
@@ -141,9 +142,18 @@ public:
         settle();
     }
 
+    // The first part of the names of the pictures the test keeps.
+    virtual QString pictureName() const { return QStringLiteral("main-window"); }
+
     ScopedRecordingLauncher launcher;   // nothing outside the test starts
     std::shared_ptr<testing::ShownMessageBoxes> shown = std::make_shared<testing::ShownMessageBoxes>();
     int boxes = 0;
+};
+
+// The same window in each of the states that follow.
+class TextFitTest : public TextFitWindowTest, public ::testing::WithParamInterface<State> {
+protected:
+    QString pictureName() const override { return QString::fromLatin1(GetParam().name); }
 };
 
 void PrintTo(const State& s, std::ostream* os) { *os << s.name; }
@@ -364,8 +374,7 @@ TEST_P(TextFitTest, EveryTextFits)
         ASSERT_NE(look.window, nullptr) << look.what.toStdString();
         EXPECT_TRUE(look.window->isVisible()) << look.what.toStdString();
         EXPECT_TRUE(everyTextFits(look.window, look.what));
-        testing::keepPicture(look.window->grab().toImage(),
-                             QStringLiteral("text_fit-%1-%2").arg(QString::fromLatin1(GetParam().name)).arg(n++));
+        testing::keepPicture(look.window->grab().toImage(), QStringLiteral("text_fit-%1-%2").arg(pictureName()).arg(n++));
     }
 }
 
@@ -480,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, TextFitCheck, ::testing::ValuesIn(kFaults),
 
 // On the program's own window: a material name longer than its box takes fails the check,
 // which names the window, the box's label and the name.
-TEST_F(TextFitTest, AnOverlongTextOnTheSheetFailsTheCheck)
+TEST_F(TextFitWindowTest, AnOverlongTextOnTheSheetFailsTheCheck)
 {
     ASSERT_TRUE(everyTextFits(form.get(), QStringLiteral("the main window")));
     program().sheet().Lab_mingcheng()[0]->setText(QStringLiteral("过磷酸钙复合肥料"));
