@@ -8,7 +8,6 @@
 #include "screenshot.h"
 #include "text_fit.h"
 
-#include "app/startup_rules.h"
 #include "database/database_files.h"
 #include "display/refresh_rules.h"
 #include "database/window/form3.h"
