@@ -93,6 +93,16 @@ protected:
     }
     void TearDown() override { form.reset(); }
 
+    // The program ended and started again on the same folder: the load and the start-up
+    // step of the first refresh pass, the window not shown.
+    void restartForm()
+    {
+        form.reset();
+        form = std::make_unique<Form1>();
+        form->state().programDir = dir.path();
+        form->lifecycle().Form_Load();
+        form->lifecycle().chengxukaishi();
+    }
     // The start-up step's work again after a test has changed the files: the database
     // menus, then the current database.
     bool reopenCurrentDatabase()

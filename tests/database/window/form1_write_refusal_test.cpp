@@ -77,22 +77,16 @@ protected:
     {
         if (user == User::Unprivileged) {
             form.reset();
-            const passwd* nobody = ::getpwnam("nobody");
-            if (!other_user::runningAsRoot() || !nobody) {
-                // Not root: the tests run as an unprivileged user already.
-                if (other_user::runningAsRoot())
-                    return false;
-            } else {
-                if (!other_user::giveTree(dir.path(), nobody->pw_uid, nobody->pw_gid))
+            // Not root: the tests run as an unprivileged user already.
+            if (other_user::runningAsRoot()) {
+                const passwd* nobody = other_user::nobodyUser();
+                if (!nobody || !other_user::giveTree(dir.path(), nobody->pw_uid, nobody->pw_gid))
                     return false;
                 asNobody = std::make_unique<other_user::AsNobody>();
                 if (!asNobody->active())
                     return false;
             }
-            form = std::make_unique<Form1>();
-            form->state().programDir = dir.path();
-            form->lifecycle().Form_Load();
-            form->lifecycle().chengxukaishi();
+            restartForm();
         }
         form->show();
         rs().moveFirst();   // formula 5: the first by date, not the one a re-sort ends on
