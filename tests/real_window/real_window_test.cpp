@@ -43,6 +43,7 @@
 
 #include "app/window/long_search_sheet.h"
 #include "folder_checksums.h"
+#include "scoped_environment.h"
 #include "scratch_database.h"
 #include "screenshot.h"
 #include "text_fit.h"
@@ -754,11 +755,8 @@ TEST_F(RealWindowTest, AProgramStartedFromTheHelpMenuComesToTheFront)
     for (const char* calculator : {"gnome-calculator", "galculator", "kcalc", "xcalc"})
         ASSERT_NO_FATAL_FAILURE(standIn(QString::fromLatin1(calculator), QStringLiteral("stand-in calculator")));
     ASSERT_NO_FATAL_FAILURE(standIn(QStringLiteral("xdg-open"), QStringLiteral("stand-in viewer")));
-    struct PathFirst {   // the stand-ins' folder first on the PATH while the test runs
-        QByteArray before = qgetenv("PATH");
-        explicit PathFirst(const QString& folder) { qputenv("PATH", QFile::encodeName(folder) + ":" + before); }
-        ~PathFirst() { qputenv("PATH", before); }
-    } pathFirst(bin.path());
+    // The stand-ins' folder first on the PATH while the test runs.
+    const testing::ScopedEnvironment standInsFirst("PATH", QFile::encodeName(bin.path()) + ":" + qgetenv("PATH"));
     setLauncher(std::make_shared<FrontLauncher>());
     ASSERT_NO_FATAL_FAILURE(start());
 
