@@ -21,6 +21,9 @@ namespace other_user {
 // Whether the process runs as root (and so could become another user).
 inline bool runningAsRoot() { return ::geteuid() == 0; }
 
+// The user "nobody", nullptr when the system has none.
+inline const passwd* nobodyUser() { return ::getpwnam("nobody"); }
+
 // Gives the folder `path` and everything in it to the user `uid` (group `gid`).
 inline bool giveTree(const QString& path, uid_t uid, gid_t gid)
 {
@@ -39,16 +42,16 @@ class AsNobody {
 public:
     AsNobody()
     {
-        const passwd* pw = ::getpwnam("nobody");
+        const passwd* pw = nobodyUser();
         if (!runningAsRoot() || !pw)
             return;
-        uid_ = pw->pw_uid;
-        gid_ = pw->pw_gid;
+        const uid_t uid = pw->pw_uid;
+        const gid_t gid = pw->pw_gid;
         groups_.resize(std::size_t(std::max(0, ::getgroups(0, nullptr))));
         if (::getgroups(int(groups_.size()), groups_.data()) < 0)
             groups_.clear();
         changed_ = true;
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid_, gid_, 0) != 0 || ::setresuid(uid_, uid_, 0) != 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, 0) != 0 || ::setresuid(uid, uid, 0) != 0) {
             restore();
             return;
         }
@@ -59,8 +62,6 @@ public:
     AsNobody& operator=(const AsNobody&) = delete;
 
     bool active() const { return active_; }
-    uid_t uid() const { return uid_; }
-    gid_t gid() const { return gid_; }
 
     // Back to root before the scope ends (a test that checks a file as root afterwards).
     void restore()
@@ -75,8 +76,6 @@ public:
     }
 
 private:
-    uid_t uid_ = 0;
-    gid_t gid_ = 0;
     std::vector<gid_t> groups_;
     bool changed_ = false;
     bool active_ = false;

@@ -25,6 +25,14 @@ namespace talvenor::testing {
 inline QString screenshotsFolder() { return QStringLiteral(TALVENOR_BIN_DIR) + QStringLiteral("/../screenshots"); }
 inline QString referencePicturesFolder() { return QStringLiteral(TALVENOR_SOURCE_DIR) + QStringLiteral("/tests/pictures"); }
 
+// Keeps `picture` as <build>/screenshots/<name>.png for a person to look at (not compared);
+// false when it could not be written.
+inline bool keepPicture(const QImage& picture, const QString& name)
+{
+    QDir().mkpath(screenshotsFolder());
+    return picture.save(screenshotsFolder() + "/" + name + ".png");
+}
+
 inline bool updatingPictures()
 {
     const char* v = std::getenv("TALVENOR_UPDATE_PICTURES");
@@ -59,9 +67,8 @@ inline double differingShare(const QImage& a, const QImage& b, QImage* differenc
 // TALVENOR_UPDATE_PICTURES is set); a failure says how much differs and where to look.
 inline ::testing::AssertionResult matchesPicture(const QImage& picture, const QString& name, double tolerance = 0.002)
 {
-    QDir().mkpath(screenshotsFolder());
+    keepPicture(picture, name);
     const QString taken = screenshotsFolder() + "/" + name + ".png";
-    picture.save(taken);
     const QString reference = referencePicturesFolder() + "/" + name + ".png";
     if (updatingPictures()) {
         QDir().mkpath(referencePicturesFolder());

@@ -2,7 +2,6 @@
 // rows and the open database, the captions the context carries for the menus, and the
 // inputs by which the menus tell that nothing they show has changed.
 #include "app/command_rules.h"
-#include "record/sheet_value.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +41,6 @@ TEST(CommandRules, EnabledStatesFollowTheEditStateAndTheTickedRows)
         AppState state;
         state.editing = k.editing;
         const CommandContext c = contextOf(state, k.ticked, true);
-        EXPECT_TRUE(always(c));
         EXPECT_EQ(inEditState(c), k.inEdit);
         EXPECT_EQ(inBrowseState(c), k.inBrowse);
         EXPECT_EQ(calculationOffered(c), k.calculation);
@@ -147,17 +145,6 @@ TEST(CommandRules, TheInputsChangeWithEverythingTheRulesRead)
         c.make(state, ticked, open);
         EXPECT_EQ(commandInputs(state, ticked, open) != before, c.shows);
     }
-}
-
-TEST(CommandRules, TheTickedRowsOfTheSheet)
-{
-    SheetValue sheet;
-    EXPECT_EQ(tickedRows(sheet), 0);
-    sheet.Check1[0] = 1;
-    sheet.Check1[9] = 1;
-    EXPECT_EQ(tickedRows(sheet), 2);
-    sheet.Check1.fill(1);
-    EXPECT_EQ(tickedRows(sheet), 10);
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ foreach(case IN LISTS _cases)
     list(GET _fields 3 _expected)
   endif()
 
-  # A scratch tree of three libraries, calculation on record on platform, each file harmless
-  # but the one the case writes.
+  # A scratch tree of three libraries, calculation on record on platform, with the window code
+  # of record and of calculation, each file harmless but the one the case writes.
   file(REMOVE_RECURSE ${SCRATCH})
   foreach(f platform/vbnum.h record/notes.h record/notes.cpp record/window/form2.h record/window/sheet.cpp
             calculation/engine.h calculation/engine.cpp calculation/window/strip.h calculation/window/strip.cpp)

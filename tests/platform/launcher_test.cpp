@@ -2,6 +2,7 @@
 // into a started program's environment, the process the launcher reports, a local file
 // opened with the desktop's opener, and which window that appears belongs to the start.
 #include "platform/launcher.h"
+#include "scoped_environment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,7 +91,8 @@ TEST(DesktopLauncherStart, TheProgramHearsTheUsersTimeAndTheLauncherItsProcess)
     QTemporaryDir dir;
     const QString out = dir.filePath("started");
     const QString script = QStringLiteral("echo \"$$ ${DESKTOP_STARTUP_ID:-none}\" > '%1.part' && mv '%1.part' '%1'").arg(out);
-    qputenv("DESKTOP_STARTUP_ID", "left-over");   // one of our own start is never passed on
+    // One of our own start is never passed on.
+    const testing::ScopedEnvironment leftOver("DESKTOP_STARTUP_ID", "left-over");
 
     TimedLauncher launcher;
     launcher.time = 999545;
@@ -109,7 +111,6 @@ TEST(DesktopLauncherStart, TheProgramHearsTheUsersTimeAndTheLauncherItsProcess)
     words = written(out);
     ASSERT_EQ(words.size(), 2);
     EXPECT_EQ(words[1], "none");
-    qunsetenv("DESKTOP_STARTUP_ID");
 
     EXPECT_FALSE(launcher.startProgram(dir.filePath("no-such-program"), {}));
     EXPECT_EQ(launcher.starts.size(), 2u);
@@ -128,15 +129,13 @@ TEST(DesktopLauncherOpen, ALocalFileOpensWithTheDesktopsOpenerAsAProgramOfOurs)
                     .toUtf8());
     }
     ASSERT_TRUE(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(dir.path()) + ":" + path);
+    const testing::ScopedEnvironment openerFirst("PATH", QFile::encodeName(dir.path()) + ":" + qgetenv("PATH"));
 
     TimedLauncher launcher;
     launcher.time = 4711;
     const QString text = dir.filePath("功能介绍.txt");
     EXPECT_TRUE(launcher.openUrl(QUrl::fromLocalFile(text)));
     const QStringList words = written(out);
-    qputenv("PATH", path);
     ASSERT_EQ(words.size(), 3);
     ASSERT_EQ(launcher.starts.size(), 1u);
     EXPECT_EQ(words[0].toLongLong(), launcher.starts[0].first);

@@ -753,7 +753,7 @@ TEST_F(RecordsetTest, AsAnUnprivilegedUserTheProcessAccessCountsToo)
 {
     if (!other_user::runningAsRoot())
         GTEST_SKIP() << "files of two users are made by root";
-    const passwd* nobody = ::getpwnam("nobody");
+    const passwd* nobody = other_user::nobodyUser();
     if (!nobody)
         GTEST_SKIP() << "the system has no user nobody";
     const QString theirs = dir.filePath("他人的库");

@@ -21,7 +21,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
@@ -43,7 +42,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window/long_search_sheet.h"
+#include "folder_checksums.h"
+#include "scoped_environment.h"
 #include "scratch_database.h"
+#include "screenshot.h"
 #include "text_fit.h"
 
 #include <deque>
@@ -373,9 +376,7 @@ TEST_F(RealWindowTest, TheTechniciansJob)
     double total = 0;
     for (int row = 0; row < 4; ++row) total += form->sheet().shuliang()[std::size_t(row)]->text().toDouble();
     EXPECT_NEAR(total, 1000.0, 10.0);
-    const QString picture = QStringLiteral(TALVENOR_BIN_DIR) + "/../screenshots/real_window_calculated.png";
-    QDir().mkpath(QFileInfo(picture).absolutePath());
-    EXPECT_TRUE(form->grab().save(picture));
+    EXPECT_TRUE(testing::keepPicture(form->grab().toImage(), QStringLiteral("real_window_calculated")));
     std::array<QString, 4> amounts;
     for (int row = 0; row < 4; ++row) amounts[std::size_t(row)] = form->sheet().shuliang()[std::size_t(row)]->text();
 
@@ -517,13 +518,6 @@ QImage onScreen(QWidget* w)
     return screen->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-void keepPicture(const QImage& picture, const QString& name)
-{
-    const QString folder = QStringLiteral(TALVENOR_BIN_DIR) + "/../screenshots";
-    QDir().mkpath(folder);
-    EXPECT_TRUE(picture.save(folder + "/" + name + ".png"));
-}
-
 // Pixels of `picture` inside `rect` whose colour is within `slack` (the sum of the three
 // channels' differences) of `colour`.
 int pixelsNear(const QImage& picture, const QRect& rect, const QColor& colour, int slack = 200)
@@ -598,18 +592,8 @@ TEST_F(RealWindowTest, TheResultLinesOfALongSearchShowThePriceAndTheTitleIsRed)
     // The rows' numbers put in place (typing them is the first test's work).
     const Sheet& sheet = form->sheet();
     const CalculationStrip& strip = form->calculation();
-    const double rows[7][4] = {{46, 0, 0, 2000}, {11, 44, 0, 3300}, {0, 0, 60, 2600}, {0, 16, 0, 800},
-                               {0, 0, 0, 300},   {12, 12, 12, 2400}, {20, 5, 0, 2300}};
-    for (std::size_t i = 0; i < 10; ++i)
-        for (TextBox* t : {sheet.shuliang()[i], sheet.n()[i], sheet.p2o5()[i], sheet.k2o()[i], sheet.youjizhi()[i],
-                           sheet.h2o()[i], sheet.lvlizi()[i], sheet.qitayangfen()[i], sheet.jiage()[i]})
-            t->setText(i < 7 && t == sheet.n()[i] ? QString::number(rows[i][0])
-                       : i < 7 && t == sheet.p2o5()[i] ? QString::number(rows[i][1])
-                       : i < 7 && t == sheet.k2o()[i] ? QString::number(rows[i][2])
-                       : i < 7 && t == sheet.jiage()[i] ? QString::number(rows[i][3])
-                                                  : QStringLiteral("0"));
-    for (TextBox* t : {sheet.shejin(), sheet.shejip2o5(), sheet.shejik2o()}) t->setText(QStringLiteral("15"));
-    for (std::size_t i = 0; i < 7; ++i) {
+    testing::fillLongSearchSheet(sheet);
+    for (std::size_t i = 0; i < testing::kLongSearchRows; ++i) {
         if (sheet.Check1()[i]->value() != 1) {
             ASSERT_NO_FATAL_FAILURE(click(sheet.Check1()[i]));
         }
@@ -646,7 +630,7 @@ TEST_F(RealWindowTest, TheResultLinesOfALongSearchShowThePriceAndTheTitleIsRed)
         ASSERT_GT(price, 2) << text.toStdString();
         ASSERT_LT(price, text.size()) << "no number after 价格: " << text.toStdString();
         const QImage picture = onScreen(strip.wucha()[j]);
-        keepPicture(picture, QStringLiteral("real_window_result_line_%1").arg(j));
+        EXPECT_TRUE(testing::keepPicture(picture, QStringLiteral("real_window_result_line_%1").arg(j)));
         const QRect where = placeOfTheEnd(line, price);
         SCOPED_TRACE(text.toStdString());
         EXPECT_TRUE(line->contentsRect().contains(where)) << "the price stands out of its label";
@@ -655,7 +639,7 @@ TEST_F(RealWindowTest, TheResultLinesOfALongSearchShowThePriceAndTheTitleIsRed)
 
     // The title's characters, where the label centres them, are red.
     const QImage title = onScreen(sheet.Label1()[0]);
-    keepPicture(title, QStringLiteral("real_window_title"));
+    EXPECT_TRUE(testing::keepPicture(title, QStringLiteral("real_window_title")));
     const QRect characters =
         QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
                             QFontMetrics(sheet.Label1()[0]->font()).size(0, sheet.Label1()[0]->text()), title.rect());
@@ -673,7 +657,7 @@ TEST_F(RealWindowTest, TheQuickNamesEditorShowsItsNamesWhole)
     ASSERT_TRUE(waitFor([editor] { return editor->isVisible() && editor->windowHandle() && editor->windowHandle()->isExposed(); }));
     QTest::qWait(300);
     EXPECT_TRUE(testing::everyTextFits(editor, QStringLiteral("the quick-names editor")));
-    keepPicture(onScreen(editor), QStringLiteral("real_window_quick_names_editor"));
+    EXPECT_TRUE(testing::keepPicture(onScreen(editor), QStringLiteral("real_window_quick_names_editor")));
     TextBox* box = nullptr;
     for (TextBox* b : editor->group(kMaterialNames))
         if (b->text() == QStringLiteral("过磷酸钙")) box = b;
@@ -681,7 +665,7 @@ TEST_F(RealWindowTest, TheQuickNamesEditorShowsItsNamesWhole)
     const QPalette::ColorGroup group = box->isEnabled() ? QPalette::Active : QPalette::Disabled;
     const QColor text = box->palette().color(group, QPalette::Text), back = box->palette().color(group, QPalette::Base);
     const QImage shown = onScreen(box);
-    keepPicture(shown, QStringLiteral("real_window_quick_name"));
+    EXPECT_TRUE(testing::keepPicture(shown, QStringLiteral("real_window_quick_name")));
 
     QImage whole(box->width() * 2, box->height() * 3, QImage::Format_RGB32);
     whole.fill(back);
@@ -772,11 +756,8 @@ TEST_F(RealWindowTest, AProgramStartedFromTheHelpMenuComesToTheFront)
     for (const char* calculator : {"gnome-calculator", "galculator", "kcalc", "xcalc"})
         ASSERT_NO_FATAL_FAILURE(standIn(QString::fromLatin1(calculator), QStringLiteral("stand-in calculator")));
     ASSERT_NO_FATAL_FAILURE(standIn(QStringLiteral("xdg-open"), QStringLiteral("stand-in viewer")));
-    struct PathFirst {   // the stand-ins' folder first on the PATH while the test runs
-        QByteArray before = qgetenv("PATH");
-        explicit PathFirst(const QString& folder) { qputenv("PATH", QFile::encodeName(folder) + ":" + before); }
-        ~PathFirst() { qputenv("PATH", before); }
-    } pathFirst(bin.path());
+    // The stand-ins' folder first on the PATH while the test runs.
+    const testing::ScopedEnvironment standInsFirst("PATH", QFile::encodeName(bin.path()) + ":" + qgetenv("PATH"));
     setLauncher(std::make_shared<FrontLauncher>());
     ASSERT_NO_FATAL_FAILURE(start());
 
@@ -812,14 +793,6 @@ const DatabaseFaultCase kDatabaseFaults[] = {
 };
 
 void PrintTo(const DatabaseFaultCase& c, std::ostream* os) { *os << c.name; }
-
-// A file's bytes by their checksum; a file that cannot be read gives nothing.
-QByteArray fileChecksum(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()
-                                       : QByteArray();
-}
 
 // The formula records of a database file that hold `where` (an SQL condition on the row,
 // its values in `params`).

@@ -173,5 +173,16 @@ TEST(SheetValue, RecordOfTheSheetAndBack)
     EXPECT_EQ(loaded.Frame1_shin, QString());
 }
 
+TEST(SheetValue, TheTickedRowsOfTheSheet)
+{
+    SheetValue sheet;
+    EXPECT_EQ(tickedRows(sheet), 0);
+    sheet.Check1[0] = 1;
+    sheet.Check1[9] = 1;
+    EXPECT_EQ(tickedRows(sheet), 2);
+    sheet.Check1.fill(1);
+    EXPECT_EQ(tickedRows(sheet), 10);
+}
+
 }  // namespace
 }  // namespace talvenor

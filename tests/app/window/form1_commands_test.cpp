@@ -5,6 +5,7 @@
 // sees of the sheet, the menus or the files. It is written out by hand: a command wired to
 // another's handler, or an Enabled rule that went wrong, shows as a difference here.
 #include "form1_fixture.h"
+#include "utf8_text.h"
 
 #include "platform/launcher.h"
 #include "platform/recordset.h"
@@ -148,8 +149,6 @@ const Item kItems[] = {
     {"About", "帮助(&H) > 关于...(&C)", nullptr, true, true, Effect::AsksBeginning, "  Talvenor\r\r  版本号: "},
     {"Calculator", "帮助(&H) > 打开计算器(&J)", nullptr, true, true, Effect::Starts, "galculator"},
 };
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // An item's captions from its menu down, as the user meets them in one state.
 QStringList pathOf(const Item& item, bool edit)

@@ -8,14 +8,10 @@
 #include <QApplication>
 #include <QTest>
 
-#include <functional>
-
 using namespace talvenor;
 using namespace talvenor::testing;
 
 namespace {
-
-class DialogFramesTest : public Form1Fixture {};
 
 // The one visible window titled `title`, other than the main window.
 QWidget* shownWindow(const QString& title)
@@ -44,7 +40,7 @@ void expectFixedAndNeverMinimised(QWidget* dialog, QWidget* main, const QString&
     EXPECT_TRUE(dialog->isVisible());
 }
 
-TEST_F(DialogFramesTest, TheToolsMenusDialogsAreFixedAndComeBackWhenMinimised)
+TEST_F(Form1Fixture, TheToolsMenusDialogsAreFixedAndComeBackWhenMinimised)
 {
     form->show();
     const struct {
@@ -65,7 +61,7 @@ TEST_F(DialogFramesTest, TheToolsMenusDialogsAreFixedAndComeBackWhenMinimised)
     }
 }
 
-TEST_F(DialogFramesTest, TheStartUpDialogIsFixedAndComesBackWhenMinimised)
+TEST_F(Form1Fixture, TheStartUpDialogIsFixedAndComesBackWhenMinimised)
 {
     auto started = std::make_unique<Form1>();
     started->state().programDir = dir.path();

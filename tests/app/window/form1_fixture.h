@@ -7,6 +7,7 @@
 #include "record/window/form2.h"
 #include "record/settings_columns.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace talvenor::testing {
 
@@ -38,6 +40,26 @@ inline bool copyTree(const QString& from, const QString& to)
         }
     }
     return true;
+}
+
+// The item of a menu's list (databases, labels) that stands for `name`, nullptr for none:
+// a caller asserts it is there before triggering it.
+inline QAction* itemFor(const std::vector<QAction*>& items, const QString& name)
+{
+    for (QAction* item : items)
+        if (item->data().toString() == name)
+            return item;
+    return nullptr;
+}
+
+// The names of the items of a menu's list, from the item `from` on, that are disabled.
+inline QStringList disabledItems(const std::vector<QAction*>& items, std::size_t from)
+{
+    QStringList out;
+    for (std::size_t i = from; i < items.size(); ++i)
+        if (!items[i]->isEnabled())
+            out << items[i]->data().toString();
+    return out;
 }
 
 // The window after its start-up: the load, then the start-up step of the first refresh
@@ -71,6 +93,16 @@ protected:
     }
     void TearDown() override { form.reset(); }
 
+    // The program ended and started again on the same folder: the load and the start-up
+    // step of the first refresh pass, the window not shown.
+    void restartForm()
+    {
+        form.reset();
+        form = std::make_unique<Form1>();
+        form->state().programDir = dir.path();
+        form->lifecycle().Form_Load();
+        form->lifecycle().chengxukaishi();
+    }
     // The start-up step's work again after a test has changed the files: the database
     // menus, then the current database.
     bool reopenCurrentDatabase()
@@ -84,14 +116,6 @@ protected:
     QString currentDatabase() { return setting(kSettingsDatabaseName); }
     // Edit state: the data control is off while a record is being edited.
     bool editing() { return !form->databaseMenus().Data1()->isEnabled(); }
-    // The item of the copy-to menu that stands for the database file `name`, -1 for none.
-    int copyItem(const QString& name)
-    {
-        for (std::size_t i = 0; i < form->databaseMenus().fuzhidao1().size(); ++i)
-            if (form->databaseMenus().fuzhidao1()[i]->data().toString() == name)
-                return int(i);
-        return -1;
-    }
 
     bool keepShippedFormulas = false;
     bool runStartUpStep = true;

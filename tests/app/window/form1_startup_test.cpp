@@ -47,14 +47,8 @@ protected:
     {
         ASSERT_TRUE(form->settings().form2()->writeSetting(QString::fromUtf8(column), value));
     }
-    QStringList disabledDatabases()
-    {
-        QStringList out;
-        for (std::size_t i = 2; i < form->databaseMenus().shujuku1().size(); ++i)
-            if (!form->databaseMenus().shujuku1()[i]->isEnabled())
-                out << form->databaseMenus().shujuku1()[i]->data().toString();
-        return out;
-    }
+    // The database items follow the new-database item and a separator.
+    QStringList disabledDatabases() { return disabledItems(form->databaseMenus().shujuku1(), 2); }
     QString lastDatabase() { return form->databaseMenus().shujuku1().back()->data().toString(); }
 };
 

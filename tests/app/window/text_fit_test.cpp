@@ -3,11 +3,11 @@
 // states are reached through the program's own commands; every message box any of them
 // shows is checked on the screen as well.
 #include "app/window/form1_fixture.h"
+#include "app/window/long_search_sheet.h"
 #include "scratch_database.h"
 #include "screenshot.h"
 #include "text_fit.h"
 
-#include "app/startup_rules.h"
 #include "database/database_files.h"
 #include "display/refresh_rules.h"
 #include "database/window/form3.h"
@@ -15,6 +15,7 @@
 #include "platform/window/ui_data_control.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_tooltip.h"
+#include "record/byte_limits.h"
 #include "record/sheet_layout.h"
 #include "record/window/form2.h"
 #include "record/window/form4.h"
@@ -49,7 +50,9 @@ struct State {
     std::function<std::vector<Look>(TextFitTest&)> reach;
 };
 
-class TextFitTest : public testing::Form1Fixture, public ::testing::WithParamInterface<State> {
+// The main window shown over the shipped formulas; every message box it shows is checked
+// and kept as a picture named after `pictureName()`.
+class TextFitWindowTest : public testing::Form1Fixture {
 public:
     void SetUp() override
     {
@@ -58,9 +61,7 @@ public:
         if (HasFatalFailure()) return;
         shown->look = [this](QMessageBox& box, const QString& text) {
             EXPECT_TRUE(everyTextFits(&box, QStringLiteral("the message box \"%1\"").arg(text)));
-            QDir().mkpath(testing::screenshotsFolder());
-            box.grab().save(testing::screenshotsFolder() +
-                            QStringLiteral("/text_fit-%1-box%2.png").arg(QString::fromLatin1(GetParam().name)).arg(boxes));
+            testing::keepPicture(box.grab().toImage(), QStringLiteral("text_fit-%1-box%2").arg(pictureName()).arg(boxes));
             ++boxes;
         };
         setDialogs(shown);
@@ -103,7 +104,7 @@ public:
             ASSERT_NE(t, nullptr) << b.field.toStdString();
             QString text = QStringLiteral("99.9");
             if (b.field == QLatin1String("huayandanhao")) text = QStringLiteral("HY-20245");
-            else if (isName(b.field)) text = names.left(b.chars / 2);
+            else if (const ByteBudgetBox* budget = byteBudget(b)) text = names.left(budget->budget / 2);
             else
                 for (const auto& [prefix, value] : numbers)
                     if (b.field.startsWith(QLatin1String(prefix))) {
@@ -113,11 +114,12 @@ public:
             t->setText(text);
         }
     }
-    static bool isName(const QString& field)
+    // The byte budget of a free-text box of the sheet, nullptr for a box of numbers.
+    static const ByteBudgetBox* byteBudget(const SheetBox& b)
     {
-        for (const char* f : {"fuhefeimingcheng", "mingcheng", "chandi", "cunfangweizhi", "zhibiao"})
-            if (field == QLatin1String(f)) return true;
-        return false;
+        for (const ByteBudgetBox& box : kByteBudgetBoxes)
+            if (b.field == QLatin1String(box.field) && b.index == box.index) return &box;
+        return nullptr;
     }
 
     // Seven ticked rows, a 15-15-15 product, exact mode at precision 5 and a free total:
@@ -127,21 +129,9 @@ public:
         const Sheet& sheet = program().sheet();
         const CalculationStrip& strip = program().calculation();
         program().menus().bianji()[3]->trigger();
-        const double rows[7][4] = {{46, 0, 0, 2000},   {11, 44, 0, 3300}, {0, 0, 60, 2600}, {0, 16, 0, 800},
-                                   {0, 0, 0, 300},     {12, 12, 12, 2400}, {20, 5, 0, 2300}};
-        for (std::size_t i = 0; i < 10; ++i) {
-            for (TextBox* t : {sheet.shuliang()[i], sheet.n()[i], sheet.p2o5()[i], sheet.k2o()[i], sheet.youjizhi()[i],
-                               sheet.h2o()[i], sheet.lvlizi()[i], sheet.qitayangfen()[i], sheet.jiage()[i]})
-                t->setText(QStringLiteral("0"));
-            if (i < 7) {
-                sheet.n()[i]->setText(QString::number(rows[i][0]));
-                sheet.p2o5()[i]->setText(QString::number(rows[i][1]));
-                sheet.k2o()[i]->setText(QString::number(rows[i][2]));
-                sheet.jiage()[i]->setText(QString::number(rows[i][3]));
-            }
-            sheet.Check1()[i]->setValue(i < 7 ? 1 : 0);
-        }
-        for (TextBox* t : {sheet.shejin(), sheet.shejip2o5(), sheet.shejik2o()}) t->setText(QStringLiteral("15"));
+        testing::fillLongSearchSheet(sheet);
+        for (std::size_t i = 0; i < 10; ++i)
+            sheet.Check1()[i]->setValue(i < testing::kLongSearchRows ? 1 : 0);
         strip.Check2()->setValue(1);
         strip.Combo2()->setCurrentIndex(4);
         strip.Check3()->setValue(0);
@@ -151,9 +141,18 @@ public:
         settle();
     }
 
+    // The first part of the names of the pictures the test keeps.
+    virtual QString pictureName() const { return QStringLiteral("main-window"); }
+
     ScopedRecordingLauncher launcher;   // nothing outside the test starts
     std::shared_ptr<testing::ShownMessageBoxes> shown = std::make_shared<testing::ShownMessageBoxes>();
     int boxes = 0;
+};
+
+// The same window in each of the states that follow.
+class TextFitTest : public TextFitWindowTest, public ::testing::WithParamInterface<State> {
+protected:
+    QString pictureName() const override { return QString::fromLatin1(GetParam().name); }
 };
 
 void PrintTo(const State& s, std::ostream* os) { *os << s.name; }
@@ -218,7 +217,7 @@ const State kStates[] = {
                  if (!balloon) continue;
                  balloon->show();
                  EXPECT_TRUE(everyTextFits(balloon, QStringLiteral("the balloon tip of %1").arg(name)));
-                 balloon->grab().save(testing::screenshotsFolder() + QStringLiteral("/text_fit-BalloonTips-%1.png").arg(name));
+                 testing::keepPicture(balloon->grab().toImage(), QStringLiteral("text_fit-BalloonTips-%1").arg(name));
                  balloon->hide();
              }
          return mainWindow(t, "the main window in edit state");
@@ -374,9 +373,7 @@ TEST_P(TextFitTest, EveryTextFits)
         ASSERT_NE(look.window, nullptr) << look.what.toStdString();
         EXPECT_TRUE(look.window->isVisible()) << look.what.toStdString();
         EXPECT_TRUE(everyTextFits(look.window, look.what));
-        QDir().mkpath(testing::screenshotsFolder());
-        look.window->grab().save(testing::screenshotsFolder() +
-                                 QStringLiteral("/text_fit-%1-%2.png").arg(QString::fromLatin1(GetParam().name)).arg(n++));
+        testing::keepPicture(look.window->grab().toImage(), QStringLiteral("text_fit-%1-%2").arg(pictureName()).arg(n++));
     }
 }
 
@@ -491,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, TextFitCheck, ::testing::ValuesIn(kFaults),
 
 // On the program's own window: a material name longer than its box takes fails the check,
 // which names the window, the box's label and the name.
-TEST_F(TextFitTest, AnOverlongTextOnTheSheetFailsTheCheck)
+TEST_F(TextFitWindowTest, AnOverlongTextOnTheSheetFailsTheCheck)
 {
     ASSERT_TRUE(everyTextFits(form.get(), QStringLiteral("the main window")));
     program().sheet().Lab_mingcheng()[0]->setText(QStringLiteral("过磷酸钙复合肥料"));

@@ -73,14 +73,6 @@ protected:
             out << items[i]->data().toString();
         return out;
     }
-    QStringList disabled(const std::vector<QAction*>& items, std::size_t from)
-    {
-        QStringList out;
-        for (std::size_t i = from; i < items.size(); ++i)
-            if (!items[i]->isEnabled())
-                out << items[i]->data().toString();
-        return out;
-    }
     int checkedSortItem()
     {
         for (int i = 0; i < 5; ++i)
@@ -102,13 +94,6 @@ protected:
         QWidget* query = form->combinedQuery().queryWindow();
         return query && query->isVisible() && form->state().queryOpen ? query : nullptr;
     }
-    int indexOf(const std::vector<QAction*>& items, const QString& name)
-    {
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i]->data().toString() == name)
-                return int(i);
-        return -1;
-    }
 };
 
 }  // namespace
@@ -118,9 +103,9 @@ TEST_F(DatabaseWindowTest, MenusListTheFolderAndMarkTheCurrentDatabase)
     EXPECT_EQ(form->databaseMenus().shujuku1()[0]->text(), "新建数据库(&X)");
     EXPECT_TRUE(form->databaseMenus().shujuku1()[1]->isSeparator());
     EXPECT_EQ(captions(form->databaseMenus().shujuku1(), 2), QStringList({kShippedDatabase, kSecondDatabase}));
-    EXPECT_EQ(disabled(form->databaseMenus().shujuku1(), 2), QStringList{kShippedDatabase});
+    EXPECT_EQ(disabledItems(form->databaseMenus().shujuku1(), 2), QStringList{kShippedDatabase});
     EXPECT_EQ(captions(form->databaseMenus().fuzhidao1(), 0), QStringList({kShippedDatabase, kSecondDatabase}));
-    EXPECT_EQ(disabled(form->databaseMenus().fuzhidao1(), 0), QStringList{kShippedDatabase});
+    EXPECT_EQ(disabledItems(form->databaseMenus().fuzhidao1(), 0), QStringList{kShippedDatabase});
     EXPECT_EQ(form->menus().fuzhidao()->actions().size(), 2);
 
     // A name with "&" shows as it is; files that are no databases' are not listed.
@@ -173,7 +158,7 @@ TEST_F(DatabaseWindowTest, StartUpFallsBackToTheLastDatabaseAndRemembersIt)
         const QString last = captions(form->databaseMenus().shujuku1(), 2).last();
         EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), file(last));
         EXPECT_EQ(currentDatabase(), last);
-        EXPECT_EQ(disabled(form->databaseMenus().shujuku1(), 2), QStringList{last});
+        EXPECT_EQ(disabledItems(form->databaseMenus().shujuku1(), 2), QStringList{last});
         EXPECT_TRUE(form->state().qidongbiaozhi == StartFlag::Idle);
         EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
     }
@@ -206,7 +191,7 @@ TEST_F(DatabaseWindowTest, ASortThatFailsLaterSaysWhereAndChangesNothingElse)
     EXPECT_FALSE(message.contains("select", Qt::CaseInsensitive));
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
     EXPECT_EQ(captions(form->databaseMenus().shujuku1(), 2), QStringList({kShippedDatabase, kSecondDatabase}));
-    EXPECT_EQ(disabled(form->databaseMenus().shujuku1(), 2), QStringList{kShippedDatabase});
+    EXPECT_EQ(disabledItems(form->databaseMenus().shujuku1(), 2), QStringList{kShippedDatabase});
     EXPECT_EQ(checkedSortItem(), 0);
 }
 
@@ -358,14 +343,14 @@ TEST_F(DatabaseWindowTest, ALabelOfTheQueryMenuFindsItsRecords)
 {
     openSecond();
     form->databaseMenus().paixu_Click(1);
-    form->queryMenus()
-        .chakanmingcheng1()[std::size_t(indexOf(form->queryMenus().chakanmingcheng1(), "复合肥(15-15-15-0)"))]
-        ->trigger();
+    QAction* label = itemFor(form->queryMenus().chakanmingcheng1(), "复合肥(15-15-15-0)");
+    ASSERT_NE(label, nullptr);
+    label->trigger();
     EXPECT_EQ(numbers(), QStringList({"      12", "    1234"}));
     EXPECT_EQ(checkedSortItem(), 2);
-    form->queryMenus()
-        .chakanmingcheng1()[std::size_t(indexOf(form->queryMenus().chakanmingcheng1(), "A1(9-9-9-0)"))]
-        ->trigger();
+    label = itemFor(form->queryMenus().chakanmingcheng1(), "A1(9-9-9-0)");
+    ASSERT_NE(label, nullptr);
+    label->trigger();
     EXPECT_EQ(numbers(), QStringList{"   PF-7"});
 }
 
@@ -412,7 +397,7 @@ TEST_F(DatabaseWindowTest, CreatingADatabaseMakesItCurrent)
     EXPECT_EQ(form->state().database.shujukumingcheng, name);
     EXPECT_EQ(currentDatabase(), name);
     EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), file(name));
-    EXPECT_EQ(disabled(form->databaseMenus().shujuku1(), 2), QStringList{name});
+    EXPECT_EQ(disabledItems(form->databaseMenus().shujuku1(), 2), QStringList{name});
     EXPECT_EQ(rs().recordCount(), 0);
     EXPECT_TRUE(form->liveSheet().Timer1()->isActive());
     EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
@@ -468,8 +453,8 @@ TEST_F(DatabaseWindowTest, SwitchingAsksOpensAndRemembers)
     EXPECT_TRUE(!query || !query->isVisible());   // it closed as the database changed
     EXPECT_FALSE(form->state().queryOpen);
     EXPECT_EQ(currentDatabase(), kSecondDatabase);
-    EXPECT_EQ(disabled(form->databaseMenus().shujuku1(), 2), QStringList{kSecondDatabase});
-    EXPECT_EQ(disabled(form->databaseMenus().fuzhidao1(), 0), QStringList{kSecondDatabase});
+    EXPECT_EQ(disabledItems(form->databaseMenus().shujuku1(), 2), QStringList{kSecondDatabase});
+    EXPECT_EQ(disabledItems(form->databaseMenus().fuzhidao1(), 0), QStringList{kSecondDatabase});
     EXPECT_EQ(current(), "    1234");
     EXPECT_EQ(form->state().database.fuzhidaobiaozhi, SwitchReason::Chosen);
     EXPECT_EQ(form->databaseMenus().Data1()->caption(), recordCounterText(3, 4));   // the refresh ran
@@ -509,7 +494,7 @@ TEST_F(DatabaseWindowTest, ASwitchThatCannotOpenSaysSoAndKeepsTheCurrentDatabase
     EXPECT_TRUE(message.contains("数据库中没有表“配方”"));
     EXPECT_FALSE(message.contains("select", Qt::CaseInsensitive));
     EXPECT_EQ(currentDatabase(), kShippedDatabase);
-    EXPECT_EQ(disabled(form->databaseMenus().shujuku1(), 2), QStringList{kShippedDatabase});
+    EXPECT_EQ(disabledItems(form->databaseMenus().shujuku1(), 2), QStringList{kShippedDatabase});
     EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), file(kShippedDatabase));
     EXPECT_EQ(rs().recordCount(), 1);
     EXPECT_EQ(QFileInfo(file(empty)).size(), 0);

@@ -47,11 +47,7 @@ protected:
     // The program ended and started again on the same folder.
     void restart()
     {
-        form.reset();
-        form = std::make_unique<Form1>();
-        form->state().programDir = dir.path();
-        form->lifecycle().Form_Load();
-        form->lifecycle().chengxukaishi();   // what the first refresh pass does
+        restartForm();
         showWindow();
     }
     // A caption of the sheet's menu bar clicked, then one item of the menu it opens.

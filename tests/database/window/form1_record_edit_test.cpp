@@ -313,7 +313,9 @@ TEST_F(CopyToTest, OpeningTheSubmenuNotesTheRecordAndUnticksTheRows)
 
 TEST_F(CopyToTest, TheCopyJoinsTheTargetWhichStaysCurrentAfterSave)
 {
-    form->databaseMenus().fuzhidao1()[std::size_t(copyItem(kSecondDatabase))]->trigger();   // the submenu's item
+    QAction* copy = itemFor(form->databaseMenus().fuzhidao1(), kSecondDatabase);   // the submenu's item
+    ASSERT_NE(copy, nullptr);
+    copy->trigger();
     EXPECT_EQ(dialogs->messages(),
               QStringList({"  确实要使用并将当前记录复制到:\r\"" + kSecondDatabase + "\"\r数据库吗?"}));
     ASSERT_TRUE(editing());

@@ -79,22 +79,16 @@ protected:
     {
         if (user == User::Unprivileged) {
             form.reset();
-            const passwd* nobody = ::getpwnam("nobody");
-            if (!other_user::runningAsRoot() || !nobody) {
-                // Not root: the tests run as an unprivileged user already.
-                if (other_user::runningAsRoot())
-                    return false;
-            } else {
-                if (!other_user::giveTree(dir.path(), nobody->pw_uid, nobody->pw_gid))
+            // Not root: the tests run as an unprivileged user already.
+            if (other_user::runningAsRoot()) {
+                const passwd* nobody = other_user::nobodyUser();
+                if (!nobody || !other_user::giveTree(dir.path(), nobody->pw_uid, nobody->pw_gid))
                     return false;
                 asNobody = std::make_unique<other_user::AsNobody>();
                 if (!asNobody->active())
                     return false;
             }
-            form = std::make_unique<Form1>();
-            form->state().programDir = dir.path();
-            form->lifecycle().Form_Load();
-            form->lifecycle().chengxukaishi();
+            restartForm();
         }
         form->show();
         rs().moveFirst();   // formula 5: the first by date, not the one a re-sort ends on
@@ -104,6 +98,13 @@ protected:
     QString copyQuestion(const QString& target)
     {
         return "  确实要使用并将当前记录复制到:\r\"" + target + "\"\r数据库吗?";
+    }
+    // The item of the copy-to menu that stands for the second database, nullptr for none.
+    QAction* copyItem() { return itemFor(form->databaseMenus().fuzhidao1(), kSecondDatabase); }
+    // The message of a copy to the second database that was not made, with its reason.
+    QString copyNotMade(const QString& details)
+    {
+        return "复制到_出现错误!请检查...\n当前记录没有复制到“" + kSecondDatabase + "”数据库。" + details;
     }
     // The window where a copy to the second database began: browse state on formula 5 of
     // the shipped database, which the settings still name.
@@ -261,25 +262,27 @@ TEST_F(WriteRefusalTest, EveryFailedCopyToSaysTheCopyWasNotMadeAndStaysWhereItBe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         rs().moveFirst();
-        const int item = copyItem(kSecondDatabase);
-        ASSERT_GE(item, 0);
+        QAction* copy = copyItem();
+        ASSERT_NE(copy, nullptr);
         c.fault();
         const bool targetThere = QFile::exists(second);
         const QStringList target = targetThere ? formulaRecords(second) : QStringList();
         dialogs->asked.clear();
-        form->databaseMenus().fuzhidao1()[std::size_t(item)]->trigger();
+        copy->trigger();
         if (targetThere) {
             EXPECT_EQ(formulaRecords(second), target);
         }
         c.undo();
         EXPECT_EQ(dialogs->messages(),
                   QStringList({copyQuestion(kSecondDatabase),
-                               "复制到_出现错误!请检查...\n当前记录没有复制到“" + kSecondDatabase + "”数据库。" + c.details}));
+                               copyNotMade(c.details)}));
         expectWhereTheCopyBegan();
     }
     // Nothing of the failures stays: the same copy is made now.
     dialogs->asked.clear();
-    form->databaseMenus().fuzhidao1()[std::size_t(copyItem(kSecondDatabase))]->trigger();
+    QAction* copy = copyItem();
+    ASSERT_NE(copy, nullptr);
+    copy->trigger();
     EXPECT_EQ(dialogs->messages(), QStringList({copyQuestion(kSecondDatabase)}));
     EXPECT_TRUE(editing());
     EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), second);
@@ -291,12 +294,13 @@ TEST_F(WriteRefusalTest, ACopyToALockedDatabaseSaysItIsLocked)
 {
     ASSERT_TRUE(startAs(User::Root));
     OtherProgramLock lock(second);
-    form->databaseMenus().fuzhidao1()[std::size_t(copyItem(kSecondDatabase))]->trigger();
+    QAction* copy = copyItem();
+    ASSERT_NE(copy, nullptr);
+    copy->trigger();
     lock.release();
     EXPECT_EQ(dialogs->messages(),
               QStringList({copyQuestion(kSecondDatabase),
-                           "复制到_出现错误!请检查...\n当前记录没有复制到“" + kSecondDatabase + "”数据库。\n数据库文件:" +
-                               second + "\n数据库文件正被其他程序锁定,请稍后再试(错误号:3218)"}));
+                           copyNotMade("\n数据库文件:" + second + "\n数据库文件正被其他程序锁定,请稍后再试(错误号:3218)")}));
     expectWhereTheCopyBegan();
 }
 
@@ -337,12 +341,13 @@ TEST_F(FullDiskTest, ACopyToOnAFullDiskSaysTheCopyWasNotMade)
     ASSERT_TRUE(startAs(User::Root));
     fill();
     const auto before = checksums(folder);
-    form->databaseMenus().fuzhidao1()[std::size_t(copyItem(kSecondDatabase))]->trigger();
+    QAction* copy = copyItem();
+    ASSERT_NE(copy, nullptr);
+    copy->trigger();
     EXPECT_EQ(dialogs->messages(),
               QStringList({copyQuestion(kSecondDatabase),
-                           "复制到_出现错误!请检查...\n当前记录没有复制到“" + kSecondDatabase +
-                               "”数据库。\n设置“Form1数据库名称”没有保存\n数据库文件:" + form->settings().form2()->settingsPath() +
-                               "\n磁盘已满,不能写入(错误号:3146)"}));
+                           copyNotMade("\n设置“Form1数据库名称”没有保存\n数据库文件:" +
+                                       form->settings().form2()->settingsPath() + "\n磁盘已满,不能写入(错误号:3146)")}));
     expectWhereTheCopyBegan();
     EXPECT_EQ(checksums(folder), before);
     QFile::remove(dir.path() + "/填满");
