@@ -34,7 +34,6 @@ void Form1::makeSheet()
         labPanel_->showEditState(k);
         undo_->showEditState(k);
         calculation_->showEditState(k);
-        liveSheet_->noteEditState(k);
     };
     doors.panelsChanged = [this] { panelsChanged(); };
     doors.hidePickLists = [this] { pickLists_->hideAll(); };
@@ -161,10 +160,9 @@ void Form1::makeLiveSheet()
         .refreshCommands = [this](const SheetValue& sheet) { refreshCommands(sheet); },
         .recordUndo = [this](const SheetValue& sheet) { undo_->record(sheet); },
         .dropUndo = [this] { undo_->drop(); },
-        .startFreshUndo = [this] { undo_->startFresh(); },
     };
     liveSheet_ = std::make_unique<LiveSheet>(this, layout_.waikuang, state_, binder(), *sheet_, *pickLists_,
-                                             *settings_, *databaseMenus_->Data1(), std::move(doors));
+                                             *databaseMenus_->Data1(), std::move(doors));
 }
 
 void Form1::makeLifecycle() { lifecycle_ = std::make_unique<Lifecycle>(*this); }

@@ -4,6 +4,7 @@
 #include "app/window/form1.h"
 #include "app/window/form1_commands.h"
 #include "database/window/menu_items.h"
+#include "platform/window/set_if_different.h"
 #include "record/window/sheet_binder.h"
 
 #include <QAction>
@@ -111,11 +112,8 @@ void MainMenus::apply(const CommandContext& context)
         }
         if (c.enabled)
             setEnabled(a, c.enabled(context));
-        if (c.shownCaption) {
-            const QString caption = c.shownCaption(context);
-            if (a->text() != caption)
-                a->setText(caption);
-        }
+        if (c.shownCaption)
+            setIfDifferent(a, c.shownCaption(context));
         if (c.itemEnabled)
             for (QAction* item : menus_.at(c.name)->actions())
                 if (const QString name = itemName(item); !name.isEmpty())

@@ -10,6 +10,7 @@
 #include "platform/event_pump.h"
 #include "platform/twips.h"
 #include "platform/vbnum.h"
+#include "platform/window/set_if_different.h"
 #include "platform/window/ui_controls.h"
 #include "record/window/sheet_binder.h"
 #include "record/window/sheet_controls.h"
@@ -101,8 +102,7 @@ public:
     }
     void progress(const QString& line1) override
     {
-        if (strip_.Label1_jisuan()[1]->text() != line1)
-            strip_.Label1_jisuan()[1]->setText(line1);
+        setIfDifferent(strip_.Label1_jisuan()[1], line1);
     }
     bool pump() override
     {

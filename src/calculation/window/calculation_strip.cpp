@@ -5,6 +5,7 @@
 
 #include "calculation/options_panel.h"
 #include "platform/twips.h"
+#include "platform/window/set_if_different.h"
 #include "platform/window/ui_controls.h"
 #include "record/handler_guard.h"
 #include "record/window/pick_lists.h"
@@ -235,8 +236,7 @@ void CalculationStrip::showEditState(bool editing)
 void CalculationStrip::showCalculationCommand(const CalculationCommand& command)
 {
     Command2_->setEnabled(command.enabled);
-    if (Command2_->text() != command.buttonCaption)
-        Command2_->setText(command.buttonCaption);
+    setIfDifferent(Command2_, command.buttonCaption);
 }
 
 void CalculationStrip::setTotal(const QString& total) { Combo1_->setText(total); }

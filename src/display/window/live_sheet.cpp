@@ -6,15 +6,14 @@
 #include "display/window/live_sheet.h"
 
 #include "display/refresh_rules.h"
-#include "display/window/set_if_different.h"
 #include "platform/fonts.h"
 #include "platform/recordset.h"
 #include "platform/twips.h"
+#include "platform/window/set_if_different.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
 #include "record/handler_guard.h"
 #include "record/window/pick_lists.h"
-#include "record/window/settings_editors.h"
 #include "record/window/sheet_binder.h"
 
 #include <QTimer>
@@ -24,16 +23,15 @@
 namespace talvenor {
 
 LiveSheet::LiveSheet(QWidget* mainWindow, QWidget* sheetFrame, AppState& state, const SheetBinder& binder, Sheet& sheet,
-                     PickLists& pickLists, SettingsEditors& settings, DataControl& data, Doors doors)
-    : mainWindow_(mainWindow), state_(state), binder_(binder), sheet_(sheet), pickLists_(pickLists),
-      settings_(settings), data_(data), doors_(std::move(doors))
+                     PickLists& pickLists, DataControl& data, Doors doors)
+    : mainWindow_(mainWindow), state_(state), binder_(binder), sheet_(sheet), pickLists_(pickLists), data_(data),
+      doors_(std::move(doors))
 {
     Timer1_ = new QTimer(mainWindow);
     Timer1_->setInterval(100);
     Timer4_ = new QTimer(mainWindow);
     Timer4_->setInterval(100);
     resolveDisplayLabels();
-    editStateSeen_ = state_.editing;
 
     Label7_ = new VbLabel(QString(), sheetFrame);
     Label7_->setObjectName(QStringLiteral("Label7"));
@@ -55,25 +53,11 @@ void LiveSheet::startMirror() { Timer4_->start(); }
 void LiveSheet::hold() { Timer1_->stop(); }
 void LiveSheet::resume() { Timer1_->start(); }
 
-// Notes the state the sheet is in; entering the edit starts a fresh undo history. On
-// leaving it the panel is hidden and its counter keeps its last text; the next pass in
-// browse state drops the history.
-void LiveSheet::noteEditState(bool editing)
-{
-    if (editing == editStateSeen_)
-        return;
-    editStateSeen_ = editing;
-    if (editing)
-        doors_.startFreshUndo();
-}
-
 void LiveSheet::Timer1_Timer()
 {
     // Start trigger: the start-up step runs on the first pass; its failures are its own.
     skipFailure([&] { doors_.chengxukaishi(); });
     refreshTitleAndCounter();
-    // The settings are loaded at the first pass.
-    skipFailure([&] { settings_.form2(); });
 
     // The sheet as it stands; the state's, whatever the window's Enabled (a dialog over
     // the window does not make the sheet editable).
@@ -91,7 +75,6 @@ void LiveSheet::Timer1_Timer()
         });
 
     // Undo: record the sheet while it is edited; drop the history otherwise.
-    noteEditState(edit);
     if (edit)
         skipFailure([&] { doors_.recordUndo(sheet); });
     else

@@ -20,7 +20,6 @@ namespace talvenor {
 
 class DataControl;
 class PickLists;
-class SettingsEditors;
 class Sheet;
 class SheetBinder;
 class TextBox;
@@ -33,20 +32,18 @@ public:
         std::function<void(const SheetValue&)> refreshCommands;  // the menus' rules and the strip's button
         std::function<void(const SheetValue&)> recordUndo;       // the undo panel records the sheet
         std::function<void()> dropUndo;                          // the undo panel drops its history
-        std::function<void()> startFreshUndo;                    // the undo panel starts afresh
     };
 
     // Makes the timers and the grade label (above the pick lists) and resolves the display
     // labels of the sheet.
     LiveSheet(QWidget* mainWindow, QWidget* sheetFrame, AppState& state, const SheetBinder& binder, Sheet& sheet,
-              PickLists& pickLists, SettingsEditors& settings, DataControl& data, Doors doors);
+              PickLists& pickLists, DataControl& data, Doors doors);
     ~LiveSheet();
     LiveSheet(const LiveSheet&) = delete;
     LiveSheet& operator=(const LiveSheet&) = delete;
 
     // ------------------------------------------------------------------ controls
     QTimer* Timer1() const { return Timer1_; }    // refresh heartbeat, 100 ms
-    QTimer* Timer4() const { return Timer4_; }    // display-label mirror and cost after loss, 100 ms
     VbLabel* Label7() const { return Label7_; }   // grade label above the sheet, e.g. "15-15-15 NPK:45%"
 
     // ------------------------------------------------------------------ the passes
@@ -61,8 +58,6 @@ public:
     // A long step holds the refresh and gives it back.
     void hold();
     void resume();
-    // The sheet switched state: entering the edit starts a fresh undo history.
-    void noteEditState(bool editing);
 
 private:
     // Each display label with its box and the place of the box's field among the value's
@@ -83,7 +78,6 @@ private:
     const SheetBinder& binder_;
     Sheet& sheet_;
     PickLists& pickLists_;
-    SettingsEditors& settings_;
     DataControl& data_;
     Doors doors_;
     QTimer* Timer1_ = nullptr;
@@ -93,7 +87,6 @@ private:
     std::vector<Labelled> labelled_;
     // Free-text boxes and the base limits they return to in browse state.
     std::vector<std::pair<TextBox*, int>> baseLimits_;
-    bool editStateSeen_ = false;   // the state the sheet was last seen in
 
     // Last inputs and results of the computed texts: an unchanged sheet costs no
     // recomputation.

@@ -3,8 +3,8 @@
 // placement at the end of the load.
 #include "display/window/live_sheet.h"
 
-#include "display/window/set_if_different.h"
 #include "platform/twips.h"
+#include "platform/window/set_if_different.h"
 #include "platform/window/ui_controls.h"
 #include "record/byte_limits.h"
 #include "record/handler_guard.h"

@@ -36,7 +36,6 @@ public:
     SheetMouse& operator=(const SheetMouse&) = delete;
 
     // ------------------------------------------------------------------ controls
-    QTimer* Timer2() const { return Timer2_; }                               // re-places the sheet when the client size changes
     const std::array<VbLabel*, 6>& Lab_caidan() const { return Lab_caidan_; }   // the bar's captions
     QFrame* Shape10() const { return Shape10_; }                             // the highlight behind them
     // Shows a menu as a pop-up at a point of the screen and returns once it has closed

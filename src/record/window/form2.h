@@ -3,7 +3,7 @@
 // bound to the single row of the settings database, its 90 boxes show the quick names and
 // presets, and every part of the program reads and writes settings through it. Shown, it
 // is the quick-names editor: browse state (boxes read-only, "修改" and "关闭") and edit
-// state (boxes take input, "调整", "保存", "取消"; the close box is taken away).
+// state (boxes take input, "调整", "保存", "取消"; the close box does nothing).
 #include "platform/database.h"
 #include "record/app_state.h"
 #include "record/settings_columns.h"

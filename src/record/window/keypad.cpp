@@ -4,6 +4,7 @@
 #include "record/window/pick_lists.h"
 
 #include "platform/twips.h"
+#include "platform/window/set_if_different.h"
 #include "record/handler_guard.h"
 #include "record/keypad_rules.h"
 #include "record/window/sheet.h"
@@ -63,9 +64,7 @@ void PickLists::writeKeypadPick(bool first)
     if (!b)
         throw vb::Error(vb::kInvalidCall);
     // The field's width bounds the text, whatever limit an earlier key left in the box.
-    const QString text = first ? keypadFirstPick(picked, t.maxLength) : keypadFurtherPick(b->text(), picked, t.maxLength);
-    if (b->text() != text)
-        b->setText(text);
+    setIfDifferent(b, first ? keypadFirstPick(picked, t.maxLength) : keypadFurtherPick(b->text(), picked, t.maxLength));
 }
 
 void PickLists::listdiyiweishu_Click()

@@ -7,6 +7,7 @@
 
 #include "platform/fonts.h"
 #include "platform/twips.h"
+#include "platform/window/set_if_different.h"
 #include "record/handler_guard.h"
 #include "record/picklist_rules.h"
 #include "record/window/sheet.h"
@@ -170,9 +171,7 @@ void PickLists::choosePick(const QString& listName)
             throw vb::Error(vb::kInvalidCall);
         // The item is written as it is: what the program writes into a box is never cut,
         // whatever its limits (they hold only what the user types).
-        const QString text = list->itemText(item);
-        if (b->text() != text)
-            b->setText(text);
+        setIfDifferent(b, list->itemText(item));
         if (rule->resetsBaseLimits)
             sheet_.hanzixiangzuidachangdu();
     });

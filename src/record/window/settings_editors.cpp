@@ -24,8 +24,9 @@ Form2* SettingsEditors::form2()
         // The holder is known before its load runs: the load's message box keeps the event
         // loop turning, and a refresh tick meanwhile must find this holder, not start another
         // load with another message.
-        const std::array<VbList*, 10> lists = pickLists_.lists();
-        auto* holder = new Form2(mainWindow_, state_, {lists[2], lists[3], lists[4], lists[5], lists[6]},
+        auto* holder = new Form2(mainWindow_, state_,
+                                 {pickLists_.listfuhefeimingcheng(), pickLists_.listmingcheng(), pickLists_.listchandi(),
+                                  pickLists_.listcunfangweizhi(), pickLists_.listzhibiao()},
                                  [this](Form2* unloaded) { form2Unloaded(unloaded); });
         form2_ = holder;
         // An unreadable settings file is named once; reloading the holder after the editor

@@ -129,7 +129,6 @@ Sheet::Sheet(QWidget* sheetFrame, AppState& state, BusyDoors busy, Doors doors)
     Label1_[16]->setToolTip(QStringLiteral("正数表示养分会增加，负数表示养分会减少"));
 
     Combo3_ = makeLossRatio(sheetFrame);
-    if (Lab_shijiage2_) Lab_shijiage2_->setToolTip(QString::fromUtf8(kCostAfterLossTip));
     shenghai_ = makeReviewerBox(sheetFrame);
 
     Frame2_ = makeRemarksPanel(sheetFrame, beizhu_Text_);
@@ -188,6 +187,8 @@ void Sheet::adoptPanel(const std::vector<TextBox*>& boxes, const std::array<VbLa
         boxes_[b->objectName()] = b;
     for (std::size_t i = 0; i < captions.size(); ++i)
         Label1_[34 + i] = captions[i];
+    // A read before the panel was made must not leave its fields without their boxes.
+    binder_->forget();
 }
 
 void Sheet::setCompanyName(const QString& name)

@@ -37,6 +37,12 @@ public:
         VbCombo* combo = nullptr;
     };
     Control control(const char* name, int index) const;
+    // The sheet has gained controls (the lab panel's boxes): the next use resolves anew.
+    void forget() const
+    {
+        controls_.clear();
+        restored_.clear();
+    }
 
 private:
     template <class Select>

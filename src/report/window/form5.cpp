@@ -4,6 +4,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
+#include "platform/window/set_if_different.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_report_grid.h"
 #include "platform/vbnum.h"
@@ -394,7 +395,7 @@ void Form5::xianshibaobiao()
             const QueryRowTexts& texts = page_.rows[std::size_t(r)] = chaxunshuju.rowTexts(first + r);
             const auto labels = rowLabels(r);
             for (std::size_t c = 0; c < labels.size(); ++c)
-                if (labels[c]->text() != texts[c]) labels[c]->setText(texts[c]);
+                setIfDifferent(labels[c], texts[c]);
         }
         page_.page = QString::number(chaxunshuju.dangqianye() + 1);
         page_.pageCount = QString::number(chaxunshuju.pageCount());

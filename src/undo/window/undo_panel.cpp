@@ -3,6 +3,7 @@
 #include "undo/window/undo_panel.h"
 
 #include "platform/twips.h"
+#include "platform/window/set_if_different.h"
 #include "platform/window/ui_controls.h"
 #include "record/handler_guard.h"
 #include "record/window/pick_lists.h"
@@ -27,7 +28,7 @@ UndoPanel::UndoPanel(QWidget* sheetFrame, const SheetBinder& binder, PickLists& 
         QObject::connect(b, &QAbstractButton::clicked, b, [this, i] { Command1_Click(i); });
         Command1_[std::size_t(i)] = b;
     }
-    Label4_ = makeLabel(Frame3_, QStringLiteral("操作: 0/0"), {60, 540, 1100, 255}, {.fore = 0xFF});
+    Label4_ = makeLabel(Frame3_, UndoHistory::startCounterText(), {60, 540, 1100, 255}, {.fore = 0xFF});
     Frame3_->setVisible(false);
 }
 
@@ -43,16 +44,13 @@ void UndoPanel::record(const SheetValue& sheet)
 {
     history_.record(sheet);
     showPositions();
-    const QString counter = history_.counterText();
-    if (Label4_->text() != counter)
-        Label4_->setText(counter);
+    setIfDifferent(Label4_, history_.counterText());
 }
 
 void UndoPanel::drop()
 {
     history_.clear();
-    Command1_[0]->setEnabled(false);
-    Command1_[1]->setEnabled(false);
+    showPositions();
 }
 
 void UndoPanel::startFresh()
@@ -61,7 +59,15 @@ void UndoPanel::startFresh()
     Label4_->setText(UndoHistory::startCounterText());
 }
 
-void UndoPanel::showEditState(bool editing) { Frame3_->setVisible(editing); }
+void UndoPanel::showEditState(bool editing)
+{
+    // Entering the edit starts a fresh history; on leaving it the panel hides and its
+    // counter keeps its last text, and the next pass in browse state drops the history.
+    if (editing && !editing_)
+        startFresh();
+    editing_ = editing;
+    Frame3_->setVisible(editing);
+}
 
 void UndoPanel::chexiao_huifu_shuju(const QString& xiang)
 {
@@ -82,8 +88,7 @@ void UndoPanel::chexiao_huifu_shuju(const QString& xiang)
 void UndoPanel::Command1_Click(int index)
 {
     runHandler(QStringLiteral("Command1_Click(Index As Integer)错误,错误号:"), [&] {
-        for (VbList* l : pickLists_.lists())
-            l->setVisible(false);
+        pickLists_.hideAll();
         chexiao_huifu_shuju(index == 0 ? QStringLiteral("撤消") : QStringLiteral("恢复"));
     });
 }

@@ -43,7 +43,7 @@ public:
     // At the start of an edit: no history, both buttons disabled, the counter at its start.
     void startFresh();
     UndoHistory& history() { return history_; }
-    // The panel shows in edit state only.
+    // The panel shows in edit state only; entering the edit starts a fresh history.
     void showEditState(bool editing);
 
 private:
@@ -56,6 +56,7 @@ private:
     VbFrame* Frame3_ = nullptr;
     std::array<VbButton*, 2> Command1_{};
     VbLabel* Label4_ = nullptr;
+    bool editing_ = false;   // the state the panel last showed
 };
 
 }  // namespace talvenor

@@ -4,10 +4,13 @@
 
 #include "app/window/form1.h"
 #include "platform/dialogs.h"
+#include "record/window/sheet.h"
 #include "record/window/sheet_binder.h"
 #include "record/sheet_layout.h"
 
 #include <gtest/gtest.h>
+
+#include <QWidget>
 
 namespace talvenor {
 namespace {
@@ -37,6 +40,25 @@ TEST_F(SheetBinderTest, EveryFieldHasItsControl)
     EXPECT_EQ(binder.control("Combo3", -1).combo, form.sheet().Combo3());
     EXPECT_EQ(binder.control("beizhu_Text", -1).memo, form.sheet().beizhu_Text());
     EXPECT_EQ(binder.control("shenghai", -1).text, form.sheet().shenghai());
+}
+
+// The lab panel gives the sheet its boxes after the sheet is made: a binder that was used
+// before finds them all the same.
+TEST(SheetBinderOfASheet, FindsTheBoxesTheSheetGainsAfterItsFirstUse)
+{
+    ScopedScriptedDialogs dialogs;
+    QWidget frame;
+    AppState state;
+    Sheet sheet(&frame, state, BusyDoors{}, Sheet::Doors{});
+    EXPECT_EQ(sheet.binder().control("Frame1_shin", -1).text, nullptr);   // no panel yet
+    auto* shin = new TextBox(&frame);
+    shin->setObjectName(QStringLiteral("Frame1_shin"));
+    sheet.adoptPanel({shin}, {});
+    EXPECT_EQ(sheet.binder().control("Frame1_shin", -1).text, shin);
+    SheetValue v = sheet.binder().read();
+    v.Frame1_shin = QStringLiteral("12.5");
+    sheet.binder().write(v);
+    EXPECT_EQ(shin->text(), "12.5");
 }
 
 TEST_F(SheetBinderTest, WriteThenReadGivesTheValueBack)
