@@ -110,8 +110,18 @@ void MainMenus::apply(const CommandContext& context)
             if (a->isVisible() != shown)
                 a->setVisible(shown);
         }
-        if (c.enabled)
-            setEnabled(a, c.enabled(context));
+        if (c.enabled) {
+            const bool enabled = c.enabled(context);
+            if (c.kind == Form1Command::Kind::Submenu) {
+                // A submenu's own widget carries the rule and its action follows it: a window
+                // enabled again after a dialog enables again only the submenus no rule disabled.
+                QMenu* m = menus_.at(c.name);
+                if (m->testAttribute(Qt::WA_ForceDisabled) == enabled)
+                    m->setEnabled(enabled);
+            } else {
+                setEnabled(a, enabled);
+            }
+        }
         if (c.shownCaption)
             setIfDifferent(a, c.shownCaption(context));
         if (c.itemEnabled)

@@ -446,6 +446,22 @@ TEST(MainMenusAtStart, AnItemShownByTheFirstPassKeepsItsEnabledRule)
     }
 }
 
+// A dialog that disables the main window while it is open enables the window's menus
+// again when it closes; the submenus a rule disabled stay disabled, though no input of
+// the rules changed and the next refresh pass leaves the menus as they are.
+TEST_F(CommandFixture, ASubmenuARuleDisabledStaysDisabledWhenADialogGivesTheWindowBack)
+{
+    ASSERT_NO_FATAL_FAILURE(enterEditState());
+    form->liveSheet().Timer1_Timer();
+    const QAction* const submenus[] = {form->menus().chamingcheng(), form->menus().jingxingpaixu(),
+                                       form->menus().shujuku()};
+    for (const QAction* a : submenus) ASSERT_FALSE(a->isEnabled()) << a->text().toStdString();
+    form->setEnabled(false);   // as the quick-names editor does while it is open
+    form->setEnabled(true);
+    form->liveSheet().Timer1_Timer();
+    for (const QAction* a : submenus) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+}
+
 // 工具 > 修改密码(&M) through its action: set, change and remove the password, typed into
 // the dialog and confirmed with Enter.
 TEST_F(Form1Fixture, ThePasswordMenuItemSetsChangesAndRemovesThePassword)
