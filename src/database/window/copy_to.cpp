@@ -52,7 +52,9 @@ void RecordEditing::fuzhidao_Click(const QString& target)
 bool RecordEditing::copyInto(const QString& target, const SheetValue& source)
 {
     const DataControl* data = databases_.Data1();
-    const Recordset* begunOn = data->recordset();
+    // Once a switch was tried the set has been read anew, whether the switch went through
+    // or fell back (a new set may even stand where the old one stood in memory).
+    bool reread = false;
     // A copy that is not made ends where it began: on the database it began in (switched
     // back to when the switch went through) and on the record it began on (found again when
     // the set was read anew), in browse state. One message says that no copy was made and why.
@@ -60,7 +62,7 @@ bool RecordEditing::copyInto(const QString& target, const SheetValue& source)
         state_.database.fuzhidaobiaozhi = SwitchReason::Chosen;
         if (QFileInfo(data->databaseName()).fileName() != state_.database.yuanshujuku)
             returnToSourceDatabase();
-        if (data->recordset() && data->recordset() != begunOn) {
+        if (reread && data->recordset()) {
             try {
                 showRecordAt(findRecord(state_.edit.jilubiaoshi));
             } catch (const DbError&) {
@@ -80,6 +82,7 @@ bool RecordEditing::copyInto(const QString& target, const SheetValue& source)
     state_.database.fuzhidaobiaozhi = SwitchReason::CopyTo;
     state_.edit.begin(PendingOperation::CopyToDatabase);
     std::optional<HandlerFailure> switchFailure;
+    reread = true;
     const bool switched = databases_.chooseDatabase(target, &switchFailure);
     if (!switched || state_.database.shuaxinbiaozhi != RequeryFlag::Done ||
         QFileInfo(data->databaseName()).fileName() != target) {
