@@ -14,12 +14,18 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 namespace talvenor {
 
@@ -56,9 +62,143 @@ Database::Database(sqlite3* db, const QString& path, Mode mode) : db_(db), path_
 
 Database::~Database() { sqlite3_close_v2(db_); }
 
+namespace {
+
+// The journal the engine keeps beside a file while it writes into it: the old pages, from
+// which a write cut short (its program killed, its machine stopped) is undone.
+constexpr char kJournalSuffix[] = "-journal";
+
+// A journal that holds a write lies beside the file. Unless its writer is still at work, the
+// engine must undo that write before the file can be read, and can only do so on a
+// connection that may write the file.
+bool journalBeside(const QByteArray& file)
+{
+    struct stat st {};
+    return ::stat((file + kJournalSuffix).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+// Whether the program may write into the file by its own rule: the file and its folder take
+// a write, their mode bits counting also for a process that permissions do not stop.
+bool programMayWrite(const QString& path)
+{
+    return files::writeDenied(QFile::encodeName(path).constData()) == 0 &&
+           files::writeDenied(QFile::encodeName(QFileInfo(path).absolutePath()).constData()) == 0;
+}
+
+// ------------------------------------------------------------------ long paths
+//
+// The engine's file layer takes paths of up to 512 bytes (mxPathname; Debian builds it so),
+// the journal's name included, which is the file's path and "-journal": a program folder
+// deep in a user's folders passes that. A longer path is opened relative to its folder: the
+// folder is held open by a descriptor, and the engine is given the file's name inside the
+// folder the system offers for that descriptor, "/proc/self/fd/<n>/<name>", which is short.
+// The journal is then made beside the file through the same folder. A file layer of ours,
+// otherwise the engine's own, keeps such a name as it is instead of resolving the link
+// "/proc/self/fd/<n>" into the long path again.
+
+constexpr char kFolderVfs[] = "talvenor-folder";
+constexpr char kFolderPrefix[] = "/proc/self/fd/";
+
+sqlite3_vfs* engineVfs = nullptr;
+
+int keepFolderName(sqlite3_vfs*, const char* name, int size, char* out)
+{
+    if (std::strncmp(name, kFolderPrefix, sizeof kFolderPrefix - 1) == 0) {
+        const std::size_t n = std::strlen(name);
+        if (n + 1 > std::size_t(size))
+            return SQLITE_CANTOPEN;
+        std::memcpy(out, name, n + 1);
+        return SQLITE_OK;
+    }
+    return engineVfs->xFullPathname(engineVfs, name, size, out);
+}
+
+// The file layer that keeps folder names, registered once; nullptr when it cannot be.
+const char* folderVfs()
+{
+    static const bool registered = [] {
+        static sqlite3_vfs vfs;
+        engineVfs = sqlite3_vfs_find(nullptr);
+        if (!engineVfs)
+            return false;
+        vfs = *engineVfs;
+        vfs.zName = kFolderVfs;
+        vfs.pNext = nullptr;
+        vfs.xFullPathname = keepFolderName;
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    }();
+    return registered ? kFolderVfs : nullptr;
+}
+
+// A descriptor of the folder, -1 when it cannot be had. Each stays open for the life of the
+// program: a connection names it until its last write, and a descriptor closed and given
+// out again would send that name into another folder. A folder replaced since (its device
+// and inode changed) gets a new one.
+int folderHandle(const QByteArray& folder)
+{
+    static std::mutex guard;
+    static std::map<QByteArray, int> handles;
+    const std::lock_guard<std::mutex> lock(guard);
+    struct stat now {};
+    if (::stat(folder.constData(), &now) != 0)
+        return -1;
+    if (const auto held = handles.find(folder); held != handles.end()) {
+        struct stat st {};
+        if (::fstat(held->second, &st) == 0 && st.st_dev == now.st_dev && st.st_ino == now.st_ino)
+            return held->second;
+    }
+    const int fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+        handles[folder] = fd;
+    return fd;
+}
+
+// The longest path the engine's file layer takes.
+int engineMaxPathname()
+{
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    return vfs ? vfs->mxPathname : 512;
+}
+
+QString pathTooLongText(qsizetype bytes, qsizetype limit)
+{
+    return QStringLiteral("数据库文件的路径太长(%1 字节),超过了能打开的 %2 字节;请把程序放到路径较短的文件夹中")
+        .arg(bytes)
+        .arg(limit);
+}
+
+// How the engine is given the file at `path`: the path itself, or for one longer than the
+// engine takes, the file's name in its folder (see above), with the file layer to use.
+struct EngineName {
+    QByteArray name;
+    const char* vfs = nullptr;
+};
+
+EngineName engineName(const QString& path)
+{
+    // The engine measures the path with every link resolved, as it names the journal.
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    const QByteArray full = QFile::encodeName(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+    const qsizetype limit = qsizetype(engineMaxPathname()) - qsizetype(sizeof kJournalSuffix - 1);
+    if (full.size() <= limit)
+        return {QFile::encodeName(path), nullptr};
+    const char* vfs = folderVfs();
+    const QFileInfo real(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+    const int fd = vfs && ::access("/proc/self/fd", X_OK) == 0 ? folderHandle(QFile::encodeName(real.absolutePath())) : -1;
+    if (fd < 0)
+        throw DbError(dberr::kCannotOpen, pathTooLongText(full.size(), limit), path);
+    return {kFolderPrefix + QByteArray::number(fd) + '/' + QFile::encodeName(real.fileName()), vfs};
+}
+
+}  // namespace
+
 std::shared_ptr<Database> Database::open(const QString& path, Mode mode)
 {
     storeFailurePoint(StoreStep::Open, path);
+    // Longer than the system takes at all: no name of it reaches the file.
+    if (const qsizetype bytes = QFile::encodeName(path).size(); bytes >= PATH_MAX)
+        throw DbError(dberr::kCannotOpen, pathTooLongText(bytes, PATH_MAX - 1), path);
     const QFileInfo info(path);
     if (path.isEmpty())
         throw DbError(dberr::kFileNotFound, QStringLiteral("没有指定数据库文件"), path);
@@ -71,9 +211,25 @@ std::shared_ptr<Database> Database::open(const QString& path, Mode mode)
         throw DbError(dberr::kCannotOpen, QStringLiteral("这是一个文件夹,不是数据库文件"), path);
     if (!info.isFile())
         throw DbError(dberr::kCannotOpen, QStringLiteral("这不是一个普通文件(设备、管道等),不是数据库文件"), path);
+    const EngineName engine = engineName(path);
+    // A file the program may not write is held for reading only, whatever the mode asks, so
+    // that the engine writes nothing into it either (not even the undoing of a cut write).
+    const bool mayWrite = programMayWrite(path);
+    // A write cut short is undone before anything is decided about the file: on a connection
+    // that may write it, also when the file is to be read only (a read-only connection
+    // cannot undo it and takes the file for read-only). One the program may not write meets
+    // the engine's refusal, which the message tells with its reason.
+    if (mode == Mode::ReadOnly && mayWrite && journalBeside(QFile::encodeName(path)))
+        connect(path, engine.name, engine.vfs, Mode::ReadWrite, SQLITE_OPEN_READWRITE);
+    return connect(path, engine.name, engine.vfs, mode,
+                   mode == Mode::ReadOnly || !mayWrite ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+}
+
+std::shared_ptr<Database> Database::connect(const QString& path, const QByteArray& engineName, const char* vfs,
+                                            Mode mode, int flags)
+{
     sqlite3* handle = nullptr;
-    const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, flags, nullptr);
+    const int rc = sqlite3_open_v2(engineName.constData(), &handle, flags, vfs);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(handle);
         throw DbError(dberr::kCannotOpen, QStringLiteral("不能打开数据库文件(没有读写权限,或不是数据库)"), path);
@@ -93,7 +249,7 @@ std::shared_ptr<Database> Database::open(const QString& path, Mode mode)
     // leaves the ordinary reads, which serve as well.)
     sqlite3_exec(handle, "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr);
     // SQLite reads the file lazily; read its schema now so that a file that is no
-    // database fails here and not at the first record.
+    // database fails here and not at the first record (and a cut write is undone here).
     char* err = nullptr;
     const int check = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
     sqlite3_free(err);
@@ -192,14 +348,17 @@ void Database::fail(int rc) const
     } else if (code == SQLITE_CANTOPEN) {
         // The file or the journal beside it cannot be opened: say why when the file's
         // state tells it.
-        f.words = fileStateWords();
+        f.words = interruptedWriteWords();
+        if (f.words.isEmpty())
+            f.words = fileStateWords();
         f.number = f.words.isEmpty() ? dberr::kCannotOpen : dberr::kReadOnly;
         if (f.words.isEmpty())
             f.words = QString::fromUtf8(kNotADatabase);
     } else if (code == SQLITE_READONLY) {
         f.number = dberr::kReadOnly;
         f.words = rc == SQLITE_READONLY_DIRECTORY ? QStringLiteral("数据库文件所在的文件夹是只读的,不能写入")
-                                                  : fileStateWords();
+                  : rc == SQLITE_READONLY_ROLLBACK ? interruptedWriteWords()
+                                                   : fileStateWords();
         if (f.words.isEmpty())
             f.words = rc == SQLITE_READONLY_DBMOVED ? QStringLiteral("数据库文件已被移走、改名或删除")
                                                     : QStringLiteral("数据库文件是只读的,不能写入");
@@ -246,7 +405,32 @@ QString Database::fileStateWords() const
     const QByteArray folder = QFile::encodeName(QFileInfo(path_).absolutePath());
     if (files::writeDenied(folder.constData()))
         return QStringLiteral("数据库文件所在的文件夹是只读的,不能写入(写入时要在其中建立临时文件)");
+    // The journal's name is the file's with "-journal" after it: a name within 8 bytes of
+    // the file system's limit leaves no room for it, and no write can be made. (The engine
+    // names the journal after the file a link leads to.)
+    const QString canonical = QFileInfo(path_).canonicalFilePath();
+    const qsizetype nameBytes = QFile::encodeName(QFileInfo(canonical.isEmpty() ? path_ : canonical).fileName()).size();
+    const long nameMax = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    if (nameMax > 0 && nameBytes + qsizetype(sizeof kJournalSuffix - 1) > nameMax)
+        return QStringLiteral("数据库文件的名称太长(%1 字节),不能写入(写入时要在旁边建立名称再长 8 字节的日志文件,"
+                              "超过了文件系统允许的 %2 字节);请把文件改为较短的名称")
+            .arg(nameBytes)
+            .arg(nameMax);
     return QString();
+}
+
+QString Database::interruptedWriteWords() const
+{
+    const QByteArray name = QFile::encodeName(path_);
+    if (!journalBeside(name))
+        return QString();
+    QString why = fileStateWords();
+    if (why.isEmpty() && files::writeDenied((name + kJournalSuffix).constData()))
+        why = QStringLiteral("旁边记录这次写入的日志文件“%1”不能写入")
+                  .arg(QFileInfo(path_).fileName() + QString::fromLatin1(kJournalSuffix));
+    if (why.isEmpty())
+        why = QStringLiteral("数据库文件不能写入");
+    return QStringLiteral("数据库文件有一次中断的写入等待撤消,但") + why;
 }
 
 std::optional<DbError> Database::writeRefusal() const

@@ -68,6 +68,13 @@ public:
     // a file that is no database throws kCannotOpen. A file that another program holds
     // locked is waited for about a second (the window's events go on meanwhile), then
     // throws kLocked.
+    // A write cut short (a hot journal beside the file) is undone first, also for a file
+    // opened for reading, when the program may write the file (writeDenied: file and
+    // folder); when it may not, the file is not read and kReadOnly says that a cut write
+    // waits to be undone and why it cannot be. A file the program may not write is held
+    // for reading only in either mode.
+    // A path longer than the engine takes (512 bytes with the journal's name) is opened
+    // relative to its folder; one longer than the system takes throws kCannotOpen.
     static std::shared_ptr<Database> open(const QString& path, Mode mode = Mode::ReadWrite);
     ~Database();
     Database(const Database&) = delete;
@@ -114,7 +121,8 @@ public:
     // when they may.
     QString writeProtection() const { return writeProtection_; }
     // Why nothing can be written into the file now (kReadOnly: it is gone or was replaced,
-    // it, its folder or its disk is read-only, by permissions or by its mode bits alone);
+    // it, its folder or its disk is read-only, by permissions or by its mode bits alone, or
+    // its name leaves no room for its journal's in the file system);
     // nothing when it can. Asked at every write, not only when the file was opened, so a
     // file made read-only while it is open is not written, whoever runs the program.
     // Every outermost Transaction asks it before it begins.
@@ -126,10 +134,18 @@ public:
 
 private:
     Database(sqlite3* db, const QString& path, Mode mode);
+    // One connection to the file at `path`, given to the engine as `engineName` through the
+    // file layer `vfs` (nullptr: the engine's own) with the engine's open flags; its schema
+    // is read (a cut write undone) before it is returned.
+    static std::shared_ptr<Database> connect(const QString& path, const QByteArray& engineName, const char* vfs,
+                                             Mode mode, int flags);
     // What became of the file since it was opened, in words, when that explains a failure
     // or refuses a write (gone, replaced, turned into a folder, read-only, in a read-only
-    // folder or on a read-only disk); else empty.
+    // folder or on a read-only disk, or a name too long for its journal); else empty.
     QString fileStateWords() const;
+    // A write cut short waits to be undone beside the file, and why it cannot be (the
+    // file's state, the journal itself); empty when no journal lies beside the file.
+    QString interruptedWriteWords() const;
     static int waitWhileLocked(void* self, int attempt);
     sqlite3* db_;
     QString path_;

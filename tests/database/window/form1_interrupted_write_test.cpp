@@ -1,0 +1,304 @@
+// A database whose write was cut short (the program killed in the middle of a commit, a hot
+// journal left beside the file): the write is undone before the file is used, whether the
+// user chooses it, copies into it or the program starts on it; where the file truly cannot
+// be written the message says that an interrupted write is waiting to be undone and why it
+// cannot be. And a program killed while it adds the missing columns of an older database:
+// the next switch to that database goes through without a false message.
+#include "child_half.h"
+#include "database/record_sources.h"
+#include "folder_checksums.h"
+#include "platform/database.h"
+#include "platform/window/ui_data_control.h"
+#include "record/columns.h"
+#include "record/settings_columns.h"
+#include "record/window/form2.h"
+#include "stopping_writer.h"
+#include "write_refusal_fixture.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <map>
+#include <tuple>
+#include <utility>
+
+using namespace talvenor;
+using namespace talvenor::testing;
+
+namespace {
+
+const char kFileVariable[] = "TALVENOR_INTERRUPTED_FILE";
+const char kFolderVariable[] = "TALVENOR_INTERRUPTED_FOLDER";
+
+// ---------------------------------------------------------------- the child halves
+
+// Another program's large change of the file, stopped in the middle of its commit (part of
+// the new pages written, the journal of the old ones beside the file), to be killed there.
+TEST(InterruptedWriteChildHalf, StopsInTheMiddleOfACommit)
+{
+    const QString file = qEnvironmentVariable(kFileVariable);
+    ASSERT_FALSE(file.isEmpty()) << "the parent names the file";
+    stopping_writer::stopAtWrite(QFileInfo(file).fileName(), 2);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_exec(db,
+                 "BEGIN;"
+                 "UPDATE 配方 SET 复合肥名称 = '改了一半';"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+                 " INSERT INTO 配方 (配方编号, 备注) SELECT 1000 + i, hex(randomblob(1500)) FROM n;"
+                 "COMMIT;",
+                 nullptr, nullptr, nullptr);
+    ADD_FAILURE() << "the commit ran to its end: " << sqlite3_errmsg(db);
+}
+
+// The program on the folder the parent names, switching to the older database it names:
+// stopped in the middle of adding the missing columns, after the first page of the commit.
+TEST(InterruptedWriteChildHalf, StopsInTheMiddleOfAnUpgrade)
+{
+    const QString folder = qEnvironmentVariable(kFolderVariable);
+    const QString name = qEnvironmentVariable(kFileVariable);
+    ASSERT_FALSE(folder.isEmpty() || name.isEmpty()) << "the parent names the folder and the database";
+    stopping_writer::stopAtWrite(name, 2);
+    ScopedScriptedDialogs dialogs;
+    Form1 form;
+    form.state().programDir = folder;
+    form.lifecycle().Form_Load();
+    form.lifecycle().chengxukaishi();
+    form.databaseMenus().chooseDatabase(name);
+    ADD_FAILURE() << "the switch ran to its end: " << dialogs->messages().join('|').toStdString();
+}
+
+// ---------------------------------------------------------------- the parent
+
+// Runs a child half of this file with the environment given until it says it has stopped in
+// the middle of a commit, then kills it (kill -9).
+void runUntilStoppedAndKill(const char* childHalf, const std::vector<std::pair<QString, QString>>& variables)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : variables)
+        env.insert(name, value);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    startChildHalf(child, childHalf);
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray out;
+    const QDeadlineTimer deadline(60000);
+    while (!out.contains(stopping_writer::kStopped) && child.state() == QProcess::Running && !deadline.hasExpired()) {
+        child.waitForReadyRead(1000);
+        out += child.readAllStandardOutput();
+    }
+    const bool stopped = out.contains(stopping_writer::kStopped);
+    child.kill();
+    child.waitForFinished();
+    ASSERT_TRUE(stopped) << "the child did not stop in its commit:\n"
+                         << out.toStdString() << child.readAllStandardError().toStdString();
+}
+
+QString journalOf(const QString& file) { return file + "-journal"; }
+
+// Every file of the folder but one, by its checksum.
+std::map<QString, QByteArray> checksumsBut(const QString& folder, const QString& left)
+{
+    std::map<QString, QByteArray> sums = checksums(folder);
+    sums.erase(QDir(folder).relativeFilePath(left));
+    return sums;
+}
+
+// Where the user meets the file with the interrupted write.
+enum class Way { Choose, CopyTo, StartUp };
+
+std::string wayName(Way way)
+{
+    switch (way) {
+    case Way::Choose: return "choose";
+    case Way::CopyTo: return "copyTo";
+    case Way::StartUp: return "startUp";
+    }
+    return {};
+}
+
+// The window over the current database and the second one, which the sort indexes already
+// hold (so that a switch to it writes nothing into it, and its bytes show what the undoing
+// of the interrupted write left).
+class InterruptedWriteTest : public WriteRefusalTest {
+protected:
+    void SetUp() override
+    {
+        WriteRefusalTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        addFormulaIndexes(second);
+        settingsFile = form->settings().form2()->settingsPath();
+    }
+    // The second database as a program killed in the middle of a large change leaves it:
+    // part of the change written, the hot journal beside it.
+    void interruptWriteIntoSecond()
+    {
+        const QByteArray whole = fileChecksum(second);
+        runUntilStoppedAndKill("InterruptedWriteChildHalf.StopsInTheMiddleOfACommit", {{kFileVariable, second}});
+        ASSERT_TRUE(QFileInfo(journalOf(second)).size() > 0) << "no journal was left";
+        ASSERT_NE(fileChecksum(second), whole) << "no part of the change was written";
+    }
+    // The settings name the second database as the current one.
+    void makeSecondCurrent()
+    {
+        ASSERT_TRUE(form->settings().form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), kSecondDatabase));
+    }
+    // The user meets the second database the way given; true when it could be used.
+    void meetSecond(Way way)
+    {
+        switch (way) {
+        case Way::Choose: {
+            QAction* item = itemFor(form->databaseMenus().shujuku1(), kSecondDatabase);
+            ASSERT_NE(item, nullptr);
+            item->trigger();
+            break;
+        }
+        case Way::CopyTo: {
+            QAction* item = copyItem();
+            ASSERT_NE(item, nullptr);
+            item->trigger();
+            break;
+        }
+        case Way::StartUp:
+            restartForm();
+            break;
+        }
+    }
+    QString chooseQuestion() { return "确实使用 \"" + kSecondDatabase + "\" 数据库吗?"; }
+
+    QString settingsFile;
+};
+
+class UndoneByUser : public InterruptedWriteTest, public ::testing::WithParamInterface<std::tuple<Way, User>> {};
+
+// A file the program may write: the interrupted write is undone (the file holds again, to
+// the byte, what it held before the write began, and the journal is gone), and the file is
+// used without a message.
+TEST_P(UndoneByUser, AnInterruptedWriteIsUndoneBeforeTheFileIsUsed)
+{
+    const auto [way, user] = GetParam();
+    if (way == Way::StartUp)
+        makeSecondCurrent();
+    if (!startAs(user))
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    const auto before = checksumsBut(folder, settingsFile);
+    interruptWriteIntoSecond();
+    dialogs->asked.clear();
+    meetSecond(way);
+    const QStringList asked = way == Way::Choose   ? QStringList{chooseQuestion()}
+                              : way == Way::CopyTo ? QStringList{copyQuestion(kSecondDatabase)}
+                                                   : QStringList{};
+    EXPECT_EQ(dialogs->messages(), asked);
+    EXPECT_FALSE(QFile::exists(journalOf(second)));
+    EXPECT_EQ(checksumsBut(folder, settingsFile), before);
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), second);
+    EXPECT_EQ(currentDatabase(), kSecondDatabase);
+    EXPECT_EQ(editing(), way == Way::CopyTo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, UndoneByUser,
+                         ::testing::Combine(::testing::Values(Way::Choose, Way::CopyTo, Way::StartUp),
+                                            ::testing::Values(User::Root, User::Unprivileged)),
+                         [](const ::testing::TestParamInfo<std::tuple<Way, User>>& info) {
+                             return wayName(std::get<0>(info.param)) + "_" + userName(std::get<1>(info.param));
+                         });
+
+// What cannot be written: the file, or the folder the journal's undoing works in.
+enum class Unwritable { File, Folder };
+
+class KeptByUser : public InterruptedWriteTest,
+                   public ::testing::WithParamInterface<std::tuple<Way, Unwritable, User>> {};
+
+// A file the program may not write: nothing is written, the file and its journal stay as
+// they are, and the message says that an interrupted write waits to be undone and why it
+// cannot be; the window stays where it was (at the start-up, without a database).
+TEST_P(KeptByUser, AnInterruptedWriteThatCannotBeUndoneIsToldAndNothingIsWritten)
+{
+    const auto [way, unwritable, user] = GetParam();
+    if (way == Way::StartUp)
+        makeSecondCurrent();
+    if (!startAs(user))
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    interruptWriteIntoSecond();
+    setMode(unwritable == Unwritable::File ? second : folder,
+            unwritable == Unwritable::File ? kReadOnlyFile : kReadOnlyFolder);
+    const auto before = checksums(folder);
+    dialogs->asked.clear();
+    meetSecond(way);
+    const QString words = unwritable == Unwritable::File
+                              ? "数据库文件有一次中断的写入等待撤消,但数据库文件是只读的,不能写入"
+                              : "数据库文件有一次中断的写入等待撤消,但数据库文件所在的文件夹是只读的,不能写入"
+                                "(写入时要在其中建立临时文件)";
+    const QString details = "\n数据库文件:" + second + "\n" + words;
+    const QStringList told =
+        way == Way::Choose ? QStringList{chooseQuestion(), "shujuku1_Click(Index As Integer)错误,错误号:3027" + details}
+        : way == Way::CopyTo
+            ? QStringList{copyQuestion(kSecondDatabase), copyNotMade(details + "(错误号:3027)")}
+            : QStringList{"paixu_Click_出现错误!错误号:3027" + details};
+    EXPECT_EQ(dialogs->messages(), told);
+    EXPECT_EQ(checksums(folder), before);
+    if (way == Way::StartUp) {
+        EXPECT_EQ(form->databaseMenus().Data1()->recordset(), nullptr);
+    } else {
+        EXPECT_FALSE(editing());
+        EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), shipped);
+        EXPECT_EQ(currentDatabase(), kShippedDatabase);
+    }
+    // Writable again, the same way undoes the write and uses the file.
+    setMode(unwritable == Unwritable::File ? second : folder,
+            unwritable == Unwritable::File ? kWritableFile : kWritableFolder);
+    if (way == Way::Choose || way == Way::CopyTo) {
+        dialogs->asked.clear();
+        meetSecond(way);
+        EXPECT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();
+        EXPECT_FALSE(QFile::exists(journalOf(second)));
+        EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), second);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, KeptByUser,
+                         ::testing::Combine(::testing::Values(Way::Choose, Way::CopyTo, Way::StartUp),
+                                            ::testing::Values(Unwritable::File, Unwritable::Folder),
+                                            ::testing::Values(User::Root, User::Unprivileged)),
+                         [](const ::testing::TestParamInfo<std::tuple<Way, Unwritable, User>>& info) {
+                             return wayName(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) == Unwritable::File ? "_readOnlyFile_" : "_readOnlyFolder_") +
+                                    userName(std::get<2>(info.param));
+                         });
+
+// Killed while a switch adds the two columns an older database lacks (182 of 184): the next
+// switch to it, in another instance, undoes the cut write, adds the columns and goes through
+// with no message but its question; no record changed.
+TEST_F(InterruptedWriteTest, AProgramKilledWhileUpgradingADatabaseLeavesItToBeSwitchedTo)
+{
+    ASSERT_TRUE(startAs(User::Root));
+    runOnScratchDatabase(second, "ALTER TABLE 配方 DROP COLUMN 实际其他养分含量; ALTER TABLE 配方 DROP COLUMN 实际氯离子含量");
+    ASSERT_EQ(Database::open(second)->tableColumns("配方").size(), kFormulaColumnCount - 2);
+    const QStringList records = formulaRecords(second);
+    const QByteArray whole = fileChecksum(second);
+    runUntilStoppedAndKill("InterruptedWriteChildHalf.StopsInTheMiddleOfAnUpgrade",
+                           {{kFolderVariable, dir.path()}, {kFileVariable, kSecondDatabase}});
+    ASSERT_TRUE(QFileInfo(journalOf(second)).size() > 0) << "no journal was left";
+    ASSERT_NE(fileChecksum(second), whole) << "no part of the upgrade was written";
+
+    dialogs->asked.clear();
+    meetSecond(Way::Choose);
+    EXPECT_EQ(dialogs->messages(), QStringList{chooseQuestion()});
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), second);
+    EXPECT_FALSE(QFile::exists(journalOf(second)));
+    EXPECT_EQ(Database::open(second)->tableColumns("配方").size(), kFormulaColumnCount);
+    QStringList completed;
+    for (const QString& r : records)
+        completed << r + "|<null>|<null>";
+    EXPECT_EQ(formulaRecords(second), completed);
+}
+
+}  // namespace
