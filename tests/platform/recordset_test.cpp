@@ -802,3 +802,90 @@ TEST_F(RecordsetTest, AFileTurnedIntoALinkLoopIsToldSo)
     EXPECT_EQ(dbErrorOf([&] { rs.update(); }).message(), QStringLiteral("数据库文件已被换成一个循环的链接"));
     QFile::remove(path);
 }
+
+namespace {
+
+// A folder under `base` whose path passes `bytes`, made of names the file system takes.
+QString longFolder(const QString& base, int bytes)
+{
+    QString folder = base;
+    while (QFile::encodeName(folder).size() <= bytes)
+        folder += "/" + QString(60, u'长');   // 180 bytes
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
+}  // namespace
+
+// The engine takes paths of up to 512 bytes, the journal's name included: a longer one is
+// opened relative to its folder, and reads, writes (each whole, its journal gone after it)
+// and a second connection all work as on a short path.
+TEST_F(RecordsetTest, APathLongerThanTheEngineTakesIsOpenedRelativeToItsFolder)
+{
+    const QString folder = longFolder(dir.path(), 620);
+    ASSERT_FALSE(folder.isEmpty());
+    const QString file = folder + "/测试库";
+    ASSERT_TRUE(QFile::copy(path, file));
+    {
+        // The engine alone cannot open it.
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        EXPECT_NE(sqlite3_exec(raw, "SELECT count(*) FROM t", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    Recordset rs(Database::open(file), "t");
+    EXPECT_EQ(column(rs, "a"), QStringList({"1", "2", "3", "4"}));
+    rs.moveFirst();
+    rs.edit();
+    rs.setValue("a", QString("长路径"));
+    rs.update();
+    rs.addNew();
+    rs.setValue("k", QString("z"));
+    rs.update();
+    EXPECT_FALSE(QFile::exists(file + "-journal"));
+    Recordset other(Database::open(file, Database::Mode::ReadOnly), "t");
+    EXPECT_EQ(column(other, "a"), QStringList({"长路径", "2", "3", "4", ""}));
+    EXPECT_EQ(column(other, "k"), QStringList({"x", "y", "x", "x", "z"}));
+}
+
+// A path longer than the system takes at all is refused with that reason, not as a file
+// that is missing.
+TEST(DatabaseFiles, APathLongerThanTheSystemTakesSaysSo)
+{
+    const QString path = "/tmp/" + QString(1400, u'长');   // 4205 bytes
+    const DbError e = dbErrorOf([&] { Database::open(path); });
+    EXPECT_EQ(e.number(), dberr::kCannotOpen);
+    EXPECT_EQ(e.message(), QStringLiteral("数据库文件的路径太长(4205 字节),超过了能打开的 4095 字节;请把程序放到路径较短的文件夹中"));
+    EXPECT_EQ(e.file(), path);
+}
+
+// A write makes a journal beside the file, named as the file with "-journal" after it: a
+// name within 8 bytes of the file system's 255 leaves no room for it. Such a file is read,
+// and every write is refused before it starts with that reason; one byte shorter takes it.
+TEST_F(RecordsetTest, ANameWithNoRoomForItsJournalIsReadButTakesNoWrite)
+{
+    for (const int bytes : {247, 248, 255}) {
+        SCOPED_TRACE(bytes);
+        const QString file = dir.filePath(QString(bytes, u'n'));
+        ASSERT_TRUE(QFile::copy(path, file));
+        Recordset rs(Database::open(file), "t");
+        EXPECT_EQ(column(rs, "a"), QStringList({"1", "2", "3", "4"}));
+        const QByteArray before = fileBytes(file);
+        rs.moveFirst();
+        const DbError e = dbErrorOf([&] {
+            rs.edit();
+            rs.setValue("a", QString("changed"));
+            rs.update();
+        });
+        if (bytes == 247) {
+            EXPECT_EQ(e.number(), 0) << e.message().toStdString();
+            EXPECT_EQ(rs.text("a"), "changed");
+        } else {
+            EXPECT_EQ(e.number(), dberr::kReadOnly);
+            EXPECT_EQ(e.message(), QStringLiteral("数据库文件的名称太长(%1 字节),不能写入(写入时要在旁边建立名称再长 8 字节的"
+                                                  "日志文件,超过了文件系统允许的 255 字节);请把文件改为较短的名称")
+                                       .arg(bytes));
+            EXPECT_EQ(rs.editMode(), Recordset::EditMode::None);
+            EXPECT_EQ(fileBytes(file), before);
+        }
+    }
+}

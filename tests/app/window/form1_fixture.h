@@ -70,12 +70,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(copyTree(QStringLiteral(TALVENOR_BIN_DIR) + "/数据库", dir.path() + "/数据库"));
+        ASSERT_TRUE(copyTree(QStringLiteral(TALVENOR_BIN_DIR) + "/数据库", programDir() + "/数据库"));
         // The solver's model files ship beside the program.
         for (const QString& model : QDir(QStringLiteral(TALVENOR_BIN_DIR)).entryList({QStringLiteral("*.lng")}))
-            ASSERT_TRUE(QFile::copy(QStringLiteral(TALVENOR_BIN_DIR) + "/" + model, dir.path() + "/" + model));
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TALVENOR_BIN_DIR) + "/" + model, programDir() + "/" + model));
         if (!keepShippedFormulas) {
-            const QString folder = dir.path() + "/数据库/";
+            const QString folder = programDir() + "/数据库/";
             const QString initial = folder + "初始化和模板数据库及配方表各项名称/配方表初始化数据库";
             for (const QString& name : QDir(folder).entryList(QDir::Files)) {
                 ASSERT_TRUE(QFile::remove(folder + name));
@@ -83,7 +83,7 @@ protected:
             }
         }
         form = std::make_unique<Form1>();
-        form->state().programDir = dir.path();
+        form->state().programDir = programDir();
         form->lifecycle().Form_Load();
         // The window as a screen wider than 8000 pixels places it, whatever the size of
         // the test machine's screen.
@@ -99,7 +99,7 @@ protected:
     {
         form.reset();
         form = std::make_unique<Form1>();
-        form->state().programDir = dir.path();
+        form->state().programDir = programDir();
         form->lifecycle().Form_Load();
         form->lifecycle().chengxukaishi();
     }
@@ -117,8 +117,12 @@ protected:
     // Edit state: the data control is off while a record is being edited.
     bool editing() { return !form->databaseMenus().Data1()->isEnabled(); }
 
+    // The program's folder: the temporary folder, or a folder of it a test names.
+    QString programDir() const { return dir.path() + programSubfolder; }
+
     bool keepShippedFormulas = false;
     bool runStartUpStep = true;
+    QString programSubfolder;   // "" or "/…"
     QTemporaryDir dir;
     ScopedScriptedDialogs dialogs;
     std::unique_ptr<Form1> form;

@@ -1,0 +1,158 @@
+// Databases under unusual names and paths, met by the main window: a name with no room
+// beside it for its journal's takes no write and says why, before anything starts; a
+// program folder whose paths pass the database engine's limit works as any other.
+#include "folder_checksums.h"
+#include "platform/database.h"
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_data_control.h"
+#include "record/settings_columns.h"
+#include "record/window/form2.h"
+#include "write_refusal_fixture.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace talvenor;
+using namespace talvenor::testing;
+
+namespace {
+
+// A database named "02-配方表" and ASCII letters, `bytes` long in all.
+QString nameOfBytes(int bytes)
+{
+    const QString lead = QStringLiteral("02-配方表");
+    return lead + QString(bytes - int(QFile::encodeName(lead).size()), u'x');
+}
+
+// A write into a database makes its journal beside it, named as the file with "-journal"
+// after it; names of 248 to 255 bytes leave no room for that within the file system's 255.
+// Such a database is read and can become the current one, but a copy into it and every
+// command of the edit menu on it are refused before anything starts, with that reason, and
+// nothing is written.
+TEST_F(WriteRefusalTest, ADatabaseWhoseNameLeavesNoRoomForItsJournalIsRefusedBeforeEditState)
+{
+    ASSERT_TRUE(startAs(User::Root));
+    for (const int bytes : {248, 255}) {
+        SCOPED_TRACE(bytes);
+        const QString name = nameOfBytes(bytes);
+        const QString path = form->databaseMenus().databasePath(name);
+        // Filled under a short name: under its own no write goes in.
+        const QString shortName = folder + "/短";
+        ASSERT_TRUE(makeFormulaDatabase(shortName));
+        addFormulas(shortName, {formula("9", "戊", "2024", " 2", " 2")});
+        ASSERT_TRUE(QFile::rename(shortName, path));
+        form->databaseMenus().shujukucaidan();
+        const QString words = QStringLiteral("数据库文件的名称太长(%1 字节),不能写入(写入时要在旁边建立名称再长 8 字节的"
+                                             "日志文件,超过了文件系统允许的 255 字节);请把文件改为较短的名称")
+                                  .arg(bytes);
+        const QString details = "\n数据库文件:" + path + "\n" + words;
+
+        auto before = checksums(folder);
+        dialogs->asked.clear();
+        QAction* copy = itemFor(form->databaseMenus().fuzhidao1(), name);
+        ASSERT_NE(copy, nullptr);
+        copy->trigger();
+        EXPECT_EQ(dialogs->messages(), QStringList({copyQuestion(name), "复制到_出现错误!请检查...\n当前记录没有复制到“" + name +
+                                                                           "”数据库。" + details + "(错误号:3027)"}));
+        expectWhereTheCopyBegan();
+        EXPECT_EQ(checksums(folder), before);
+
+        dialogs->asked.clear();
+        QAction* choose = itemFor(form->databaseMenus().shujuku1(), name);
+        ASSERT_NE(choose, nullptr);
+        choose->trigger();
+        EXPECT_EQ(dialogs->messages(), QStringList({"确实使用 \"" + name + "\" 数据库吗?"}));
+        ASSERT_EQ(form->databaseMenus().Data1()->databaseName(), path);
+        before = checksums(folder);
+        for (const auto& [item, operation] : {std::pair{0, "添加"}, {1, "复制"}, {3, "修改"}, {5, "删除"}}) {
+            SCOPED_TRACE(operation);
+            dialogs->asked.clear();
+            form->menus().bianji()[std::size_t(item)]->trigger();
+            EXPECT_EQ(dialogs->messages(), QStringList({QString::fromUtf8(operation) + "_出现错误!请检查..." + details}));
+            EXPECT_FALSE(editing());
+            EXPECT_EQ(rs().editMode(), Recordset::EditMode::None);
+        }
+        EXPECT_EQ(checksums(folder), before);
+        EXPECT_FALSE(QFile::exists(path + "-journal"));
+
+        // Back to the database the loop begins on.
+        QAction* back = itemFor(form->databaseMenus().shujuku1(), kShippedDatabase);
+        ASSERT_NE(back, nullptr);
+        back->trigger();
+        ASSERT_EQ(form->databaseMenus().Data1()->databaseName(), shipped);
+        rs().moveFirst();
+    }
+}
+
+// The program in a folder so deep that its databases' paths pass 600 bytes, beyond the
+// 512 the database engine takes: it starts without a message on its settings and its
+// current database, and adds and saves a record, makes a new database, switches and copies
+// between them, and starts again on the one it ended on.
+class LongProgramFolderTest : public Form1Fixture {
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 3; ++i)
+            programSubfolder += "/" + QString(60, u'深');   // 180 bytes each
+        Form1Fixture::SetUp();
+    }
+    QString databasePath(const QString& name) { return form->databaseMenus().databasePath(name); }
+};
+
+TEST_F(LongProgramFolderTest, EveryDatabaseBesideTheProgramWorksFromALongFolder)
+{
+    ASSERT_GT(QFile::encodeName(databasePath(kShippedDatabase)).size(), 600);
+    EXPECT_EQ(dialogs->messages(), QStringList());
+    EXPECT_TRUE(form->settings().form2()->settingsAvailable());
+    EXPECT_EQ(currentDatabase(), kShippedDatabase);
+    ASSERT_NE(form->databaseMenus().Data1()->recordset(), nullptr);
+    const int records = rs().recordCount();
+    ASSERT_GE(records, 1);
+
+    // Add and save.
+    form->recordEditing().beginAdd();
+    ASSERT_TRUE(editing());
+    form->sheet().fuhefeimingcheng()->setText("深处的");
+    ASSERT_TRUE(form->recordEditing().baocun_Click()) << dialogs->messages().join("|").toStdString();
+    EXPECT_EQ(rs().recordCount(), records + 1);
+    EXPECT_EQ(form->binder().read().fuhefeimingcheng, "深处的");
+
+    // A new database becomes the current one.
+    dialogs->asked.clear();
+    form->databaseMenus().shujuku1()[0]->trigger();
+    const QString made = form->state().database.shujukumingcheng;
+    EXPECT_EQ(dialogs->messages(), QStringList({"确实_新建数据库_吗?"}));
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), databasePath(made));
+    EXPECT_EQ(currentDatabase(), made);
+
+    // Back to the first, and the record copied into the new one.
+    dialogs->asked.clear();
+    QAction* back = itemFor(form->databaseMenus().shujuku1(), kShippedDatabase);
+    ASSERT_NE(back, nullptr);
+    back->trigger();
+    EXPECT_EQ(dialogs->messages(), QStringList({"确实使用 \"" + kShippedDatabase + "\" 数据库吗?"}));
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), databasePath(kShippedDatabase));
+    rs().moveLast();
+    dialogs->asked.clear();
+    QAction* copy = itemFor(form->databaseMenus().fuzhidao1(), made);
+    ASSERT_NE(copy, nullptr);
+    copy->trigger();
+    EXPECT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();
+    ASSERT_TRUE(editing());
+    ASSERT_TRUE(form->recordEditing().baocun_Click()) << dialogs->messages().join("|").toStdString();
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), databasePath(made));
+    EXPECT_EQ(form->binder().read().fuhefeimingcheng, "深处的");
+
+    // A fresh start on the database it ended on; nothing is left beside the files.
+    dialogs->asked.clear();
+    restartForm();
+    EXPECT_EQ(dialogs->messages(), QStringList());
+    EXPECT_EQ(currentDatabase(), made);
+    ASSERT_NE(form->databaseMenus().Data1()->recordset(), nullptr);
+    EXPECT_EQ(rs().recordCount(), 1);
+    for (const auto& [file, sum] : checksums(programDir()))
+        EXPECT_FALSE(file.endsWith("-journal")) << file.toStdString();
+}
+
+}  // namespace
