@@ -62,6 +62,11 @@ int formulaNumberWidth()
     return b ? b->chars : 8;
 }
 
+QString numberTooWideText(const QString& operation)
+{
+    return QStringLiteral("新配方的编号超过了配方编号的%1位宽度,不能%2!").arg(formulaNumberWidth()).arg(operation);
+}
+
 std::optional<QString> nextFormulaNumber(double bianhaomax)
 {
     const double next = std::floor(bianhaomax) + 1;

@@ -42,6 +42,9 @@ RecordDate recordDate(const QDate& today);
 // a cut number would name another formula.
 std::optional<QString> nextFormulaNumber(double bianhaomax);
 int formulaNumberWidth();
+// The refusal of the operation (its name, as operationText gives it) whose new record's
+// number would not fit the number field.
+QString numberTooWideText(const QString& operation);
 
 // A copy of the formula `source` as a new record: every field of `source` (the product
 // name, the rows, the totals, the standard and design contents, the design loss rates, the

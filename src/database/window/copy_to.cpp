@@ -2,7 +2,8 @@
 // database file, which becomes the current database; cancel returns to the database the
 // copy began in, found by its file name. A copy that cannot be made (the target missing,
 // locked or read-only, a full disk) says so in one message with the reason and the file,
-// and leaves the window on the database and the record it began on.
+// and leaves the window on the database and the record it began on, and the target as it
+// was.
 #include "database/window/record_editing.h"
 
 #include "database/window/database_menus.h"
@@ -11,6 +12,7 @@
 #include "database/database_files.h"
 #include "database/password_rules.h"
 #include "database/record_edit_rules.h"
+#include "database/record_scan.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
@@ -72,10 +74,17 @@ bool RecordEditing::copyInto(const QString& target, const SheetValue& source)
         return false;
     };
     // The target is looked at before anything changes: it must open as a formula database
-    // and be able to take the record.
+    // and be able to take the record, under a number that fits. (The switch adds the columns
+    // an older target lacks, so a copy refused after it would leave the target changed.)
     const QString path = databases_.databasePath(target);
-    if (const auto failed = failureOf(path, [&] { checkWritableFormulaDatabase(path); }))
+    std::optional<QString> number;
+    if (const auto failed = failureOf(path, [&] {
+            checkWritableFormulaDatabase(path);
+            number = nextFormulaNumber(largestFormulaNumber(*Database::open(path, Database::Mode::ReadOnly)));
+        }))
         return notMade(withErrorNumber(failed->details, failed->number));
+    if (!number)
+        return notMade(u'\n' + numberTooWideText(operationText(PendingOperation::CopyToDatabase)));
     if (!databases_.hasDatabase(target))
         return notMade(QStringLiteral("\n数据库菜单中没有这个数据库"));
     state_.database.shuaxinbiaozhi = RequeryFlag::Pending;

@@ -186,7 +186,8 @@ bool DatabaseMenus::useDatabase(const QString& name, const QString& busyText, co
             msgBox(failureText + QString::number(failed->number) + failed->details);
         return false;
     }
-    wek_tianjia_shujvku_ziduan(path);
+    // The name is stored before the file is changed: a switch that cannot store it leaves
+    // the file as it was, an older one without the columns it lacks.
     if (failure) {
         if (const std::optional<DbError> e = settings->storeSetting(databaseNameSetting(), name)) {
             *failure = HandlerFailure{e->number(), QStringLiteral("\n设置“%1”没有保存").arg(databaseNameSetting()) +
@@ -196,6 +197,7 @@ bool DatabaseMenus::useDatabase(const QString& name, const QString& busyText, co
     } else if (!settings->writeSetting(databaseNameSetting(), name)) {
         return false;
     }
+    wek_tianjia_shujvku_ziduan(path);
     Data1_->setDatabaseName(path);
     busy.pause();
     shujukucaidan();

@@ -13,6 +13,7 @@
 #include "platform/store_failures.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
+#include "record/columns.h"
 #include "record/window/form2.h"
 #include "record/settings_columns.h"
 #include "record/window/sheet_binder.h"
@@ -126,6 +127,61 @@ TEST_P(ByUser, AFileMadeReadOnlyDuringAnEditKeepsTheEditUntilItCanBeSaved)
         EXPECT_EQ(form->binder().read().mingcheng[3], "氯化钾");
     }
     EXPECT_EQ(rs().recordCount(), 4);
+}
+
+// A copy to an older database (182 of its 184 columns) that cannot be made leaves the
+// whole folder as it was: the target keeps its format (the columns it lacks are added only
+// by a copy that goes through), the settings keep the database they named.
+TEST_P(ByUser, ACopyToThatIsNotMadeLeavesAnOlderTargetAsItWas)
+{
+    runOnScratchDatabase(second, "ALTER TABLE 配方 DROP COLUMN 实际其他养分含量; ALTER TABLE 配方 DROP COLUMN 实际氯离子含量");
+    if (!startAs(GetParam()))
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    const QString settings = form->settings().form2()->settingsPath();
+    const struct {
+        const char* what;
+        std::function<void()> fault;
+        QString details;
+        std::function<void()> undo;
+    } cases[] = {
+        {"read-only settings", [&] { setMode(settings, kReadOnlyFile); },
+         "\n设置“Form1数据库名称”没有保存\n数据库文件:" + settings + "\n数据库文件是只读的,不能写入(错误号:3027)",
+         [&] { setMode(settings, kWritableFile); }},
+        {"full disk at the settings (injected)",
+         [&] {
+             setStoreFailureHook([settings](StoreStep step, const QString& file) {
+                 if (step == StoreStep::Store && file == settings)
+                     throw DbError(dberr::kEngine, QStringLiteral("磁盘已满,不能写入"), file);
+             });
+         },
+         "\n设置“Form1数据库名称”没有保存\n数据库文件:" + settings + "\n磁盘已满,不能写入(错误号:3146)",
+         [] { setStoreFailureHook(nullptr); }},
+        {"number too wide for the target",
+         [&] { runOnScratchDatabase(second, "UPDATE 配方 SET 配方编号 = '99999999'"); },
+         "\n新配方的编号超过了配方编号的8位宽度,不能复制到数据库!",
+         [&] { runOnScratchDatabase(second, "UPDATE 配方 SET 配方编号 = '25'"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rs().moveFirst();
+        c.fault();
+        const auto before = checksums(dir.path());
+        dialogs->asked.clear();
+        QAction* copy = copyItem();
+        ASSERT_NE(copy, nullptr);
+        copy->trigger();
+        EXPECT_EQ(checksums(dir.path()), before);
+        c.undo();
+        EXPECT_EQ(dialogs->messages(), QStringList({copyQuestion(kSecondDatabase), copyNotMade(c.details)}));
+        expectWhereTheCopyBegan();
+        EXPECT_EQ(Database::open(second)->tableColumns("配方").size(), kFormulaColumnCount - 2);
+    }
+    // The copy that goes through completes the target.
+    dialogs->asked.clear();
+    copyItem()->trigger();
+    EXPECT_EQ(dialogs->messages(), QStringList({copyQuestion(kSecondDatabase)}));
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(Database::open(second)->tableColumns("配方").size(), kFormulaColumnCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, ByUser, ::testing::Values(User::Root, User::Unprivileged),
