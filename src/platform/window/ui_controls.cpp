@@ -121,11 +121,14 @@ bool composesText(const QInputMethodEvent* e)
     return !e->preeditString().isEmpty() || !e->commitString().isEmpty() || e->replacementLength() != 0;
 }
 
-// Cuts what an edit inserted into `before` so that the result fits the limits; deletions
-// and edits that do not grow the text are kept as they are.
+// What an edit inserted into `before`, made fit for the box: a NUL character it carries is
+// dropped (a stored text would end there for other programs), and the rest is cut so that
+// the result fits the limits. Deletions and edits that do not grow the text are kept as
+// they are, and so is a NUL the program wrote.
 QString cutInsertion(const QString& before, const QString& after, const EntryLimits& limits)
 {
-    if (limits.fits(after) || after.size() <= before.size()) return after;
+    const bool carriesNul = after.contains(QChar(0));
+    if (!carriesNul && (limits.fits(after) || after.size() <= before.size())) return after;
     int p = 0;
     while (p < before.size() && p < after.size() && before[p] == after[p]) ++p;
     int s = 0;
@@ -135,7 +138,9 @@ QString cutInsertion(const QString& before, const QString& after, const EntryLim
     if (p > 0 && after[p - 1].isHighSurrogate()) --p;  // never split a character
     const QString head = after.left(p);
     const QString tail = after.right(s);
-    const QString inserted = after.mid(p, after.size() - p - s);
+    const QString inserted = QString(after.mid(p, after.size() - p - s)).remove(QChar(0));
+    if (limits.fits(head + inserted + tail) || head.size() + inserted.size() + tail.size() <= before.size())
+        return head + inserted + tail;
     QString kept;
     for (int i = 0; i < inserted.size();) {
         int n = (inserted[i].isHighSurrogate() && i + 1 < inserted.size()) ? 2 : 1;

@@ -13,6 +13,7 @@
 #include "record/window/sheet_binder.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QTimer>
@@ -224,6 +225,37 @@ TEST_F(RecordCycleTest, ASavedRecordShowsTheSameValuesAfterAFreshStart)
     }
     ASSERT_TRUE(found);
     EXPECT_EQ(recordOfSheet(form->binder().read()), recordOfSheet(saved));
+}
+
+// A NUL character pasted into the sheet's boxes (a one-line box and the remarks) is dropped
+// before it reaches the box, so the stored texts hold none: another program reading them
+// would stop at it.
+TEST_F(RecordCycleTest, APastedNulNeverReachesTheStoredRecord)
+{
+    const QChar nul(0);
+    form->recordEditing().beginModify();
+    ASSERT_FALSE(form->databaseMenus().Data1()->isEnabled());
+    TextBox* name = form->sheet().fuhefeimingcheng();
+    name->setText(QString());
+    name->setFocus();
+    QApplication::clipboard()->setText(QString("AA") + nul + "BB");
+    name->paste();
+    form->sheet().beizhu_Text()->setText(QString());
+    form->sheet().beizhu_Text()->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("备") + nul + QStringLiteral("注"));
+    form->sheet().beizhu_Text()->paste();
+    EXPECT_EQ(name->text(), "AABB");
+    EXPECT_EQ(form->sheet().beizhu_Text()->text(), "备注");
+    ASSERT_TRUE(form->recordEditing().baocun_Click());
+
+    bool found = false;
+    Database::open(form->databaseMenus().Data1()->databaseName())
+        ->forEachRow(QStringLiteral("SELECT 复合肥名称, 备注 FROM 配方"), {}, [&](const std::vector<FieldValue>& row) {
+            EXPECT_FALSE(row[0].value_or("").contains(nul));
+            EXPECT_FALSE(row[1].value_or("").contains(nul));
+            found = found || (row[0] == QStringLiteral("AABB") && row[1] == QStringLiteral("备注"));
+        });
+    EXPECT_TRUE(found);
 }
 
 // ---------------------------------------------------------------- killed during a save

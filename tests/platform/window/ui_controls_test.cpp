@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -196,6 +197,71 @@ TEST(MemoBoxEntry, ThePasteIsHeldToTheBudgetAndTheProgramsTextIsNot)
     commit.setCommitString(QString(20, QChar(0x5907)));
     QApplication::sendEvent(&m, &commit);
     EXPECT_EQ(m.text(), QString(5, QChar(0x5907)) + QString(150, u'x'));
+}
+
+// A NUL character typed, pasted or committed by an input method never reaches a box's
+// text (another program would read a stored text only up to it); the rest of the entry
+// goes in, and a NUL the program itself wrote stays where it is.
+TEST(TextBoxEntry, ANulEnteredIsDroppedAndTheRestGoesIn)
+{
+    const QChar nul(0);
+    const struct {
+        const char* what;
+        QString before;   // written by the program, the caret at its end
+        bool nameBox;
+        Entry how;
+        QString entered;
+        QString after;
+        int changes;
+    } cases[] = {
+        {"paste into a plain box", "xy", false, Entry::Paste, QString("a") + nul + "b", "xyab", 1},
+        {"paste into a name box", "", true, Entry::Paste, u8("尿") + nul + u8("素"), u8("尿素"), 1},
+        {"paste of a NUL alone", "xy", false, Entry::Paste, QString(nul), "xy", 0},
+        {"input-method commit", u8("山东"), true, Entry::Commit, nul + u8("临沂") + nul, u8("山东临沂"), 1},
+        {"typing", "xy", false, Entry::Typing, QString(nul), "xy", 0},
+        {"a NUL the program wrote stays", QString("a") + nul + "b", false, Entry::Paste, QString("c") + nul,
+         QString("a") + nul + "bc", 1},
+    };
+    for (const auto& c : cases) {
+        TextBox b;
+        if (c.nameBox) makeNameBox(b);
+        b.setText(c.before);
+        b.setFocus();
+        b.end(false);
+        int changes = 0;
+        QObject::connect(&b, &TextBox::change, [&] {
+            ++changes;
+            EXPECT_EQ(b.text(), c.after) << c.what;   // the Change never sees the NUL
+        });
+        if (c.how == Entry::Typing) {
+            // A key whose text is the NUL (the test keyboard has no such key).
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c.entered);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, c.entered);
+            QApplication::sendEvent(&b, &press);
+            QApplication::sendEvent(&b, &release);
+        } else {
+            enter(b, c.how, c.entered);
+        }
+        EXPECT_EQ(b.text(), c.after) << c.what;
+        EXPECT_EQ(changes, c.changes) << c.what;
+    }
+}
+
+TEST(MemoBoxEntry, ANulEnteredIsDroppedAndTheRestGoesIn)
+{
+    const QChar nul(0);
+    MemoBox m;
+    m.setText(u8("备注"));
+    m.moveCursor(QTextCursor::End);
+    QStringList seen;
+    QObject::connect(&m, &MemoBox::change, [&] { seen << m.text(); });
+    QApplication::clipboard()->setText(QString("a") + nul + "b");
+    m.paste();
+    QInputMethodEvent commit;
+    commit.setCommitString(nul + u8("说明"));
+    QApplication::sendEvent(&m, &commit);
+    EXPECT_EQ(m.text(), u8("备注ab说明"));
+    EXPECT_EQ(seen, QStringList({u8("备注ab"), u8("备注ab说明")}));
 }
 
 TEST(MemoBoxEntry, ChangeRunsOnceForEachRealChangeOfTheText)
