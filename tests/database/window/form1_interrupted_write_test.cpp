@@ -23,8 +23,10 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <map>
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -273,6 +275,31 @@ INSTANTIATE_TEST_SUITE_P(Ways, KeptByUser,
                                     (std::get<1>(info.param) == Unwritable::File ? "_readOnlyFile_" : "_readOnlyFolder_") +
                                     userName(std::get<2>(info.param));
                          });
+
+// The journal itself may be beyond the user's reach: another user's program was killed in
+// the middle of its write, and its journal, which the engine must rewrite to undo the
+// write, is that user's. The file and the folder are the user's own; the message names the
+// journal, and nothing is written.
+TEST_F(InterruptedWriteTest, AJournalTheUserCannotWriteIsNamedAndNothingIsWritten)
+{
+    if (!startAs(User::Unprivileged) || !asNobody)
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    interruptWriteIntoSecond();
+    asNobody->restore();
+    ASSERT_EQ(::chown(QFile::encodeName(journalOf(second)).constData(), 0, 0), 0);
+    setMode(journalOf(second), kReadOnlyFile | QFile::WriteOwner);
+    asNobody = std::make_unique<other_user::AsNobody>();
+    ASSERT_TRUE(asNobody->active());
+    const auto before = checksums(folder);
+    dialogs->asked.clear();
+    meetSecond(Way::Choose);
+    EXPECT_EQ(dialogs->messages(),
+              QStringList({chooseQuestion(), "shujuku1_Click(Index As Integer)错误,错误号:3027\n数据库文件:" + second +
+                                                 "\n数据库文件有一次中断的写入等待撤消,但旁边记录这次写入的日志文件“" +
+                                                 kSecondDatabase + "-journal”不能写入"}));
+    EXPECT_EQ(checksums(folder), before);
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), shipped);
+}
 
 // Killed while a switch adds the two columns an older database lacks (182 of 184): the next
 // switch to it, in another instance, undoes the cut write, adds the columns and goes through
