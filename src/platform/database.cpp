@@ -87,14 +87,15 @@ bool programMayWrite(const QString& path)
 
 // ------------------------------------------------------------------ long paths
 //
-// The engine's file layer takes paths of up to 512 bytes (mxPathname; Debian builds it so),
-// the journal's name included, which is the file's path and "-journal": a program folder
-// deep in a user's folders passes that. A longer path is opened relative to its folder: the
-// folder is held open by a descriptor, and the engine is given the file's name inside the
-// folder the system offers for that descriptor, "/proc/self/fd/<n>/<name>", which is short.
-// The journal is then made beside the file through the same folder. A file layer of ours,
-// otherwise the engine's own, keeps such a name as it is instead of resolving the link
-// "/proc/self/fd/<n>" into the long path again.
+// The engine's file layer takes paths of up to mxPathname bytes (512 in the library Debian
+// ships, and in the engine's own sources for Unix), and must be able to form the journal's
+// name too, the file's path and "-journal": a program folder deep in a user's folders
+// passes that. A longer path is opened relative to its folder: the folder is held open by a
+// descriptor, and the engine is given the file's name inside the folder the system offers
+// for that descriptor, "/proc/self/fd/<n>/<name>", which is short. The journal is then made
+// and removed beside the file through the same folder. A file layer of ours, in all else the
+// engine's own, keeps such a name as it is instead of resolving the link "/proc/self/fd/<n>"
+// into the long path again; every name the engine's layer itself sees stays short.
 
 constexpr char kFolderVfs[] = "talvenor-folder";
 constexpr char kFolderPrefix[] = "/proc/self/fd/";
