@@ -5,7 +5,7 @@
 #include "platform/statement.h"
 #include "platform/store_failures.h"
 
-#include <QCryptographicHash>
+#include <QHashFunctions>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -138,17 +138,24 @@ namespace {
 const char kRecordChangedWords[] = "记录已被其他程序修改";
 
 // Adds one value as the engine holds it to a fingerprint: its type, its length and its
-// bytes, so that no two different rows give the same stream.
-void addToFingerprint(QCryptographicHash& hash, sqlite3_stmt* st, int c)
+// bytes, so that no two different rows give the same fingerprint. A long value (one another
+// tool wrote) adds two hashes of its bytes instead, which cost far less than the reading.
+void addToFingerprint(QByteArray& fingerprint, sqlite3_stmt* st, int c)
 {
+    constexpr qint64 kKeptWhole = 1024;
     const int type = sqlite3_column_type(st, c);
     const auto* bytes = static_cast<const char*>(type == SQLITE_NULL ? nullptr : sqlite3_column_blob(st, c));
     const qint64 size = type == SQLITE_NULL ? 0 : sqlite3_column_bytes(st, c);
-    const char head[] = {char(type)};
-    hash.addData(QByteArrayView(head, 1));
-    hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
-    if (size > 0)
-        hash.addData(QByteArrayView(bytes, size));
+    fingerprint.append(char(type));
+    fingerprint.append(reinterpret_cast<const char*>(&size), sizeof size);
+    if (size <= kKeptWhole) {
+        fingerprint.append(bytes, size);
+        return;
+    }
+    for (const std::size_t seed : {std::size_t(0x9E3779B97F4A7C15ull), std::size_t(0xC2B2AE3D27D4EB4Full)}) {
+        const std::size_t h = qHashBits(bytes, std::size_t(size), seed);
+        fingerprint.append(reinterpret_cast<const char*>(&h), sizeof h);
+    }
 }
 
 }  // namespace
@@ -163,17 +170,17 @@ std::optional<QByteArray> Recordset::fetchRecord(std::int64_t key, std::vector<F
     std::optional<QByteArray> fingerprint;
     if (rc == SQLITE_ROW) {
         const int count = sqlite3_column_count(st);
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        QByteArray print;
         if (row) {
             row->clear();
             row->reserve(std::size_t(count - 1));
         }
         for (int c = 1; c < count; ++c) {
-            addToFingerprint(hash, st, c);
+            addToFingerprint(print, st, c);
             if (row)
                 row->push_back(columnValue(st, c, textLimit_));
         }
-        fingerprint = hash.result();
+        fingerprint = std::move(print);
     } else if (rc != SQLITE_DONE) {
         sqlite3_reset(st);
         db_->fail(rc);

@@ -284,24 +284,28 @@ TEST_F(RecordsetTest, AFailedUpdateWritesNothingAndKeepsTheChange)
 // written back as it was is still the same record. Unasked, the write goes through.
 TEST_F(RecordsetTest, AWriteAskedToCheckRefusesARecordAnotherProgramChanged)
 {
-    raw("UPDATE t SET b = 'abcdef' WHERE a = '1'");
+    // A long value another tool wrote: 4000 characters, one changed in the middle.
+    const char* const longValue = "replace(hex(zeroblob(2000)), '0', 'a')";
+    const char* const longChanged = "UPDATE t SET b = substr(b, 1, 1999) || 'b' || substr(b, 2001) WHERE a = '1'";
     const struct {
         const char* what;
+        const char* b;   // the record's value of b, an SQL expression
         const char* otherProgram;
         int refusal;   // 0: written
     } cases[] = {
-        {"changed", "UPDATE t SET k = 'w' WHERE a = '1'", dberr::kRecordChanged},
-        {"changed beyond the text read", "UPDATE t SET b = 'abcxyz' WHERE a = '1'", dberr::kRecordChanged},
-        {"deleted", "DELETE FROM t WHERE a = '1'", dberr::kRecordDeleted},
-        {"written back as it was", "UPDATE t SET b = b WHERE a = '1'", 0},
+        {"changed", "'abcdef'", "UPDATE t SET k = 'w' WHERE a = '1'", dberr::kRecordChanged},
+        {"changed beyond the text read", "'abcdef'", "UPDATE t SET b = 'abcxyz' WHERE a = '1'", dberr::kRecordChanged},
+        {"a long value changed", longValue, longChanged, dberr::kRecordChanged},
+        {"deleted", "'abcdef'", "DELETE FROM t WHERE a = '1'", dberr::kRecordDeleted},
+        {"written back as it was", longValue, "UPDATE t SET b = b WHERE a = '1'", 0},
     };
     Recordset::UpdateChecks checked;
     checked.recordUnchanged = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        raw("DELETE FROM t; INSERT INTO t VALUES ('x', '1', 'abcdef'), ('y', '2', '');");
+        raw(QStringLiteral("DELETE FROM t; INSERT INTO t VALUES ('x', '1', %1), ('y', '2', '');").arg(QString::fromUtf8(c.b)).toUtf8().constData());
         Recordset rs(db(), "t", {}, 3);
-        ASSERT_EQ(rs.text("b"), "abc");
+        ASSERT_EQ(rs.text("b").size(), 3);
         rs.edit();
         rs.setValue("a", QString("9"));
         raw(c.otherProgram);

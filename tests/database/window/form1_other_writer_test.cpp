@@ -160,6 +160,37 @@ TEST_F(OtherWriterTest, ASaveOverWhatAnotherInstanceStoredIsRefused)
     }
 }
 
+// A record B changed while A showed it: A's delete is refused and A shows what B stored; an
+// edit A begins starts from the record as stored then, not as it was shown.
+TEST_F(OtherWriterTest, AnEditOrADeleteBeginsFromTheRecordAsStoredNow)
+{
+    const auto saveInB = [&](const QString& name) {
+        other->menus().bianji()[3]->trigger();
+        other->sheet().fuhefeimingcheng()->setText(name);
+        ASSERT_TRUE(other->recordEditing().baocun_Click());
+    };
+    saveInB("BBB-name");
+    ASSERT_EQ(form->binder().read().fuhefeimingcheng, "丙");   // A shows what it read
+    const auto before = checksums(folder);
+    dialogs->asked.clear();
+    form->menus().bianji()[5]->trigger();   // 删除, answered 是
+    EXPECT_EQ(dialogs->messages(), QStringList({"确实要_删除_吗?", "删除_出现错误!请检查...\n数据库文件:" + shipped +
+                                                                    "\n记录已被其他程序修改"}));
+    EXPECT_EQ(checksums(folder), before);
+    EXPECT_EQ(records(*form).recordCount(), 3);
+    EXPECT_EQ(form->binder().read().fuhefeimingcheng, "BBB-name");
+
+    saveInB("CCC-name");
+    form->menus().bianji()[3]->trigger();   // 修改
+    ASSERT_TRUE(inEditState(*form));
+    EXPECT_EQ(form->binder().read().fuhefeimingcheng, "CCC-name");
+    ASSERT_TRUE(form->recordEditing().quxiao_Click());
+
+    form->menus().bianji()[5]->trigger();   // seen as stored: deleted
+    EXPECT_EQ(records(*form).recordCount(), 2);
+    EXPECT_EQ(storedNumbers(), QStringList({"5", "41"}));
+}
+
 // Two instances add at once: both were given the next number, 42. The second save takes the
 // next free number inside its transaction and says so; with no clash the number stays the
 // one given. A number the user typed is stored as typed.
