@@ -6,7 +6,9 @@
 #include "platform/recordset.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
+#include "record/keypad_rules.h"
 #include "record/sheet_value.h"
+#include "record/window/pick_lists.h"
 #include "record/window/sheet_binder.h"
 
 #include <QMenu>
@@ -76,6 +78,26 @@ TEST_F(EditCycleTest, TheLabPanelInBrowseStateLeavesTheRecordsBoxesAsStored)
         EXPECT_EQ(v.shejishengsunlvyoujizhi, rs().text("设计有机质升损率"));
         EXPECT_TRUE(shownRecord() == start);
     }
+    EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->messages().join("|").toStdString();
+}
+
+// A pick list or the keypad still open when the edit ended writes nothing into the shown
+// record's boxes; the keypad still writes the lab panel's own boxes.
+TEST_F(EditCycleTest, AListLeftOpenWritesNothingIntoTheShownRecord)
+{
+    PickLists& picks = form->pickLists();
+    form->state().picks.mingchenghang = 0;
+    picks.listmingcheng()->setCurrentRow(1);
+    picks.listmingcheng_Click();
+    form->state().picks.ziduandaima = keypadCodeOf(QStringLiteral("shuliang"), 0);
+    picks.listdiyiweishu()->setCurrentRow(5);
+    picks.listdiyiweishu_Click();
+    EXPECT_TRUE(shownRecord() == start);
+
+    form->state().picks.ziduandaima = keypadCodeOf(QStringLiteral("Frame1_shin"));
+    picks.listdiyiweishu()->setCurrentRow(5);
+    picks.listdiyiweishu_Click();
+    EXPECT_EQ(form->labPanel().Frame1_shin()->text(), picks.listdiyiweishu()->item(5)->text());
     EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->messages().join("|").toStdString();
 }
 
