@@ -11,29 +11,6 @@
 
 namespace talvenor {
 
-RecordIdentity recordIdentity(const SheetValue& v)
-{
-    const std::size_t t = kTotalsRow;
-    return {v.fuhefeimingcheng, v.peifangbianhao, v.shuliang[t], v.n[t],  v.p2o5[t],
-            v.k2o[t],           v.youjizhi[t],    v.nian,        v.yue,   v.ri};
-}
-
-const std::array<QString, 10>& recordIdentityColumns()
-{
-    static const std::array<QString, 10> columns = [] {
-        const std::pair<std::string_view, int> fields[10] = {
-            {"fuhefeimingcheng", -1}, {"peifangbianhao", -1}, {"shuliang", 10}, {"n", 10}, {"p2o5", 10},
-            {"k2o", 10},              {"youjizhi", 10},       {"nian", -1},     {"yue", -1}, {"ri", -1}};
-        std::array<QString, 10> out;
-        for (std::size_t i = 0; i < 10; ++i)
-            for (const FormulaColumn& c : kFormulaColumns)
-                if (fields[i].first == c.field && fields[i].second == c.index)
-                    out[i] = QString::fromUtf8(c.name);
-        return out;
-    }();
-    return columns;
-}
-
 RecordDate recordDate(const QDate& today)
 {
     const auto two = [](int x) { return QString::number(x).rightJustified(2, u' '); };
@@ -65,6 +42,11 @@ int formulaNumberWidth()
 QString numberTooWideText(const QString& operation)
 {
     return QStringLiteral("新配方的编号超过了配方编号的%1位宽度,不能%2!").arg(formulaNumberWidth()).arg(operation);
+}
+
+QString renumberedText(const QString& given, const QString& stored)
+{
+    return QStringLiteral("配方编号“%1”已被其他程序保存的配方使用,新配方已改用编号“%2”保存。").arg(given, stored);
 }
 
 std::optional<QString> nextFormulaNumber(double bianhaomax)

@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QString>
 
-#include <array>
 #include <optional>
 
 namespace talvenor {
@@ -23,13 +22,6 @@ QString withErrorNumber(const QString& details, int number);
 // (lines of their own: the file, the reason).
 QString copyNotMadeText(const QString& target, const QString& details);
 
-// The ten texts that identify a record (product name, number, the totals of amount, N,
-// P2O5, K2O and organic matter, year, month, day), exactly as the sheet holds them.
-using RecordIdentity = std::array<QString, 10>;
-RecordIdentity recordIdentity(const SheetValue& v);
-// The columns of table 配方 that hold those ten texts, in the same order.
-const std::array<QString, 10>& recordIdentityColumns();
-
 // Today's date as a new record holds it: the four-digit year, the month and the day each
 // right-aligned to two characters (2024-3-5 gives "2024", " 3", " 5").
 struct RecordDate {
@@ -42,9 +34,12 @@ RecordDate recordDate(const QDate& today);
 // a cut number would name another formula.
 std::optional<QString> nextFormulaNumber(double bianhaomax);
 int formulaNumberWidth();
-// The refusal of the operation (its name, as operationText gives it) whose new record's
-// number would not fit the number field.
+// Why a new record cannot be numbered by `operation` ("添加", "保存", ...): the next number
+// is wider than the number field.
 QString numberTooWideText(const QString& operation);
+// What a save tells when the number the new record was given had been taken by another
+// program's record meanwhile, and the record was stored with the next free one.
+QString renumberedText(const QString& given, const QString& stored);
 
 // A copy of the formula `source` as a new record: every field of `source` (the product
 // name, the rows, the totals, the standard and design contents, the design loss rates, the

@@ -354,6 +354,28 @@ double largestFormulaNumber(Database& db)
     return largestNumberOf(db, quoteIdentifier(QString::fromUtf8(kFormulaTable)));
 }
 
+bool formulaNumberHeld(Database& db, double value)
+{
+    const QString table = quoteIdentifier(QString::fromUtf8(kFormulaTable));
+    bool held = false;
+    const auto onNumber = [&held, value](const std::vector<Database::RawValue>& row) {
+        if (row[0] && digitsValue(*row[0]) == value)
+            held = true;
+    };
+    // A whole number of up to fifteen digits is held exactly by the engine's integer.
+    if (value >= 1 && value < 1e15 && value == std::floor(value))
+        db.forEachRawRow(QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND %3 = %4 LIMIT 1")
+                             .arg(table, plainNumberTest(), plainNumberValue(), QString::number(qint64(value))),
+                         {}, [&held](const std::vector<Database::RawValue>&) { held = true; });
+    else
+        db.forEachRawRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(column("配方编号"), table, plainNumberTest()),
+                         {}, onNumber);
+    if (!held)
+        db.forEachRawRow(QStringLiteral("SELECT %1 FROM %2 WHERE NOT (%3)").arg(column("配方编号"), table, plainNumberTest()),
+                         {}, onNumber);
+    return held;
+}
+
 std::optional<ProductValues> storedProduct(Database& db, std::int64_t rowid)
 {
     std::optional<ProductValues> product;

@@ -53,6 +53,10 @@ struct FormulaScan {
 FormulaScan scanFormulas(Database& db);
 // The largest formula number alone (the first half of the pass).
 double largestFormulaNumber(Database& db);
+// Whether a record holds a formula number of this value (formulaNumberValue), as the
+// numbering reads numbers: from the index of the plain numbers, and the other numbers
+// (few as a rule) each read digit by digit.
+bool formulaNumberHeld(Database& db, double value);
 
 // The labels are a function of the distinct values of the five product columns (the
 // kLabelColumns): a write changes them only through the products it takes away and

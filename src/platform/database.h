@@ -55,6 +55,7 @@ inline constexpr int kSyntax = 3075;              // the record source is not a 
                                                   // holds a value instead of taking it as a parameter
 inline constexpr int kFieldNotUpdatable = 3164;   // the field is not a column of the table
 inline constexpr int kRecordDeleted = 3167;       // the current record was deleted
+inline constexpr int kRecordChanged = 3197;       // another program changed the record since it was read
 inline constexpr int kLocked = 3218;              // another user holds the file
 inline constexpr int kFieldNotFound = 3265;       // no field of that name
 inline constexpr int kEngine = 3146;              // any other failure of the engine

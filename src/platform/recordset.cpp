@@ -5,6 +5,7 @@
 #include "platform/statement.h"
 #include "platform/store_failures.h"
 
+#include <QHashFunctions>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -131,28 +132,113 @@ int Recordset::findFirst(const std::vector<std::pair<QString, QString>>& equal,
     return -1;
 }
 
-void Recordset::loadCurrent()
+namespace {
+
+// The words of a write refused because the record is not what it was when it was read.
+const char kRecordChangedWords[] = "记录已被其他程序修改";
+
+// Adds one value as the engine holds it to a fingerprint: its type, its length and its
+// bytes, so that no two different rows give the same fingerprint. A long value (one another
+// tool wrote) adds two hashes of its bytes instead, which cost far less than the reading.
+void addToFingerprint(QByteArray& fingerprint, sqlite3_stmt* st, int c)
 {
-    row_.clear();
-    if (pos_ < 0 || pos_ >= recordCount() || deleted_)
+    constexpr qint64 kKeptWhole = 1024;
+    const int type = sqlite3_column_type(st, c);
+    const auto* bytes = static_cast<const char*>(type == SQLITE_NULL ? nullptr : sqlite3_column_blob(st, c));
+    const qint64 size = type == SQLITE_NULL ? 0 : sqlite3_column_bytes(st, c);
+    fingerprint.append(char(type));
+    fingerprint.append(reinterpret_cast<const char*>(&size), sizeof size);
+    if (size <= kKeptWhole) {
+        fingerprint.append(bytes, size);
         return;
+    }
+    for (const std::size_t seed : {std::size_t(0x9E3779B97F4A7C15ull), std::size_t(0xC2B2AE3D27D4EB4Full)}) {
+        const std::size_t h = qHashBits(bytes, std::size_t(size), seed);
+        fingerprint.append(reinterpret_cast<const char*>(&h), sizeof h);
+    }
+}
+
+}  // namespace
+
+std::optional<QByteArray> Recordset::fetchRecord(std::int64_t key, std::vector<FieldValue>* row)
+{
     sqlite3_stmt* st = fetch_.get();
     sqlite3_reset(st);
     bindAll(*db_, st, params_);
-    sqlite3_bind_int64(st, sqlite3_bind_parameter_count(st), keys_[pos_]);
+    sqlite3_bind_int64(st, sqlite3_bind_parameter_count(st), key);
     const int rc = sqlite3_step(st);
+    std::optional<QByteArray> fingerprint;
     if (rc == SQLITE_ROW) {
         const int count = sqlite3_column_count(st);
-        row_.reserve(std::size_t(count - 1));
-        for (int c = 1; c < count; ++c)
-            row_.push_back(columnValue(st, c, textLimit_));
+        QByteArray print;
+        if (row) {
+            row->clear();
+            row->reserve(std::size_t(count - 1));
+        }
+        for (int c = 1; c < count; ++c) {
+            addToFingerprint(print, st, c);
+            if (row)
+                row->push_back(columnValue(st, c, textLimit_));
+        }
+        fingerprint = std::move(print);
     } else if (rc != SQLITE_DONE) {
         sqlite3_reset(st);
         db_->fail(rc);
     }
     // Done with the row: release the statement's read of the file.
     sqlite3_reset(st);
-    // SQLITE_DONE: the record no longer matches (deleted from elsewhere): row_ stays empty.
+    return fingerprint;
+}
+
+void Recordset::loadCurrent()
+{
+    row_.clear();
+    readFingerprint_.clear();
+    if (pos_ < 0 || pos_ >= recordCount() || deleted_)
+        return;
+    // Nothing: the record no longer matches (deleted from elsewhere): row_ stays empty.
+    if (const std::optional<QByteArray> fingerprint = fetchRecord(keys_[std::size_t(pos_)], &row_))
+        readFingerprint_ = *fingerprint;
+    else
+        row_.clear();
+}
+
+bool Recordset::requireStoredAsRead()
+{
+    const std::int64_t key = keys_[std::size_t(pos_)];
+    const std::optional<QByteArray> stored = fetchRecord(key, nullptr);
+    if (stored && *stored == readFingerprint_)
+        return true;
+    if (!stored) {
+        // Not given by the source any more: gone from the table, or changed so that the
+        // source no longer selects it.
+        bool inTable = false;
+        db_->forEachRawRow(QStringLiteral("SELECT 1 FROM %1 WHERE rowid=%2").arg(quoteIdentifier(table_)).arg(key), {},
+                           [&inTable](const std::vector<Database::RawValue>&) { inTable = true; });
+        if (!inTable)
+            return false;
+    }
+    throw DbError(dberr::kRecordChanged, QString::fromUtf8(kRecordChangedWords), db_->path());
+}
+
+bool Recordset::rereadCurrent()
+{
+    if (mode_ != EditMode::None || deleted_ || pos_ < 0 || pos_ >= recordCount())
+        return hasCurrent();
+    const QByteArray before = readFingerprint_;
+    const bool had = !row_.empty();
+    loadCurrent();
+    if (row_.empty() || !had || readFingerprint_ != before)
+        notify();
+    return !row_.empty();
+}
+
+std::optional<int> Recordset::positionOf(std::int64_t key) const
+{
+    const auto it = std::find(keys_.begin(), keys_.end(), key);
+    if (it == keys_.end())
+        return std::nullopt;
+    return int(it - keys_.begin());
 }
 
 bool Recordset::bof() const { return keys_.empty() || (pos_ < 0 && !deleted_); }
@@ -324,11 +410,26 @@ void Recordset::setValue(const QString& column, const FieldValue& v)
     dirty_[std::size_t(i)] = true;
 }
 
-void Recordset::update()
+void Recordset::update(const UpdateChecks& checks)
 {
     if (mode_ == EditMode::None)
         throw DbError(dberr::kUpdateWithoutEdit);
     prepareWrite();
+    if (mode_ == EditMode::Edit) {
+        requireCurrent();
+        if (std::find(dirty_.begin(), dirty_.end(), true) == dirty_.end()) {
+            lastWritten_ = keys_[std::size_t(pos_)];
+            discardPending();
+            loadCurrent();
+            return;
+        }
+    }
+    // The checks and the write in one transaction: no other program's write comes between.
+    Database::Transaction tx(*db_);
+    if (mode_ == EditMode::Edit && checks.recordUnchanged && !requireStoredAsRead())
+        throw DbError(dberr::kRecordDeleted);
+    if (checks.beforeWrite)
+        checks.beforeWrite(*this);
     QStringList names;
     std::vector<FieldValue> values;
     for (int i = 0; i < columns_.size(); ++i) {
@@ -338,22 +439,18 @@ void Recordset::update()
         values.push_back(pending_[std::size_t(i)]);
     }
     if (mode_ == EditMode::Edit) {
-        requireCurrent();
-        if (!names.isEmpty()) {
-            QStringList sets;
-            for (int k = 0; k < names.size(); ++k)
-                sets << QStringLiteral("%1=?%2").arg(names[k]).arg(k + 1);
-            Database::Transaction tx(*db_);
-            db_->execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=%3")
-                             .arg(quoteIdentifier(table_), sets.join(u','))
-                             .arg(keys_[pos_]),
-                         values);
-            if (sqlite3_changes(db_->handle()) != 1)
-                throw DbError(dberr::kRecordDeleted);
-            storeFailurePoint(StoreStep::Store, db_->path());
-            tx.commit();
-        }
-        lastWritten_ = keys_[pos_];
+        QStringList sets;
+        for (int k = 0; k < names.size(); ++k)
+            sets << QStringLiteral("%1=?%2").arg(names[k]).arg(k + 1);
+        db_->execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=%3")
+                         .arg(quoteIdentifier(table_), sets.join(u','))
+                         .arg(keys_[std::size_t(pos_)]),
+                     values);
+        if (sqlite3_changes(db_->handle()) != 1)
+            throw DbError(dberr::kRecordDeleted);
+        storeFailurePoint(StoreStep::Store, db_->path());
+        tx.commit();
+        lastWritten_ = keys_[std::size_t(pos_)];
         discardPending();
         loadCurrent();
         return;
@@ -369,14 +466,10 @@ void Recordset::update()
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(quoteIdentifier(table_), names.join(u','), marks.join(u','));
     }
-    std::int64_t rowid;
-    {
-        Database::Transaction tx(*db_);
-        db_->execute(sql, values);
-        rowid = sqlite3_last_insert_rowid(db_->handle());
-        storeFailurePoint(StoreStep::Append, db_->path());
-        tx.commit();
-    }
+    db_->execute(sql, values);
+    const std::int64_t rowid = sqlite3_last_insert_rowid(db_->handle());
+    storeFailurePoint(StoreStep::Append, db_->path());
+    tx.commit();
     lastWritten_ = rowid;
     const bool atEnd = pos_ >= recordCount();
     keys_.push_back(rowid);
@@ -395,13 +488,16 @@ void Recordset::cancelUpdate()
     notify();
 }
 
-void Recordset::remove()
+void Recordset::remove(bool recordUnchanged)
 {
     prepareWrite();
     discardPending();
     requireCurrent();
     {
         Database::Transaction tx(*db_);
+        // A record already gone needs no deleting: the delete goes on and finds nothing.
+        if (recordUnchanged)
+            requireStoredAsRead();
         db_->execute(QStringLiteral("DELETE FROM %1 WHERE rowid=%2").arg(quoteIdentifier(table_)).arg(keys_[pos_]));
         storeFailurePoint(StoreStep::Delete, db_->path());
         tx.commit();

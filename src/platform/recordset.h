@@ -5,6 +5,7 @@
 #include "platform/database.h"
 #include "platform/statement.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,20 @@
 #include <vector>
 
 namespace talvenor {
+
+class Recordset;
+
+// What an Update checks inside its transaction, before it writes anything, so that nothing
+// another program stores between the check and the write is overwritten.
+struct RecordUpdateChecks {
+    // An Edit is refused when the file no longer holds the record as it was read when it
+    // last became current: kRecordDeleted when it is gone, kRecordChanged when it holds
+    // other values (another program changed it, or the file was overwritten).
+    bool recordUnchanged = false;
+    // Runs last, inside the transaction: it may read the file, change the values to be
+    // written (setValue) or refuse the write by throwing DbError.
+    std::function<void(Recordset&)> beforeWrite;
+};
 
 // The rows of a record source, one current at a time.
 //
@@ -33,9 +48,15 @@ namespace talvenor {
 //
 // Writing follows the pattern AddNew/Edit → setValue … → Update (or CancelUpdate). Each
 // Update is one transaction. Moving while a change is pending discards the change.
+//
+// Another program may write the same file meanwhile. What the current record held when it
+// was read is kept (a fingerprint of every column as the file held it, whatever the text
+// limit), so that a write asked to can refuse a record the file no longer holds so.
 class Recordset {
 public:
     enum class EditMode { None, Edit, Add };
+
+    using UpdateChecks = RecordUpdateChecks;
 
     // textLimit: see setTextReadLimit.
     Recordset(std::shared_ptr<Database> db, const QString& source,
@@ -76,18 +97,26 @@ public:
     void addNew();
     void edit();
     void setValue(const QString& column, const FieldValue& v);
-    // Writes the pending change in one transaction. After an AddNew the new record joins
-    // the set at its end and the record current before it is current again.
-    void update();
+    // Writes the pending change in one transaction, after the checks asked for. After an
+    // AddNew the new record joins the set at its end and the record current before it is
+    // current again. An Edit that changed no field writes nothing and checks nothing.
+    void update(const UpdateChecks& checks = {});
     void cancelUpdate();
     // Deletes the current record in one transaction; it stays current but unreadable
-    // until the next move, which goes on from its place.
-    void remove();
+    // until the next move, which goes on from its place. With `recordUnchanged`, a record
+    // the file holds otherwise than it was read is refused (kRecordChanged), as by update.
+    void remove(bool recordUnchanged = false);
+    // Reads the current record again (no change pending): when the file holds it otherwise
+    // than it was read, its new values become what the fields show (the reposition
+    // handler). False when the file no longer holds it (nothing is current then).
+    bool rereadCurrent();
     // The rowid of the current record (nothing without one), and that of the record the
     // last Update or Delete wrote (nothing before the first): what a caller needs to read
     // back what a write changed.
     std::optional<std::int64_t> currentKey() const;
     std::optional<std::int64_t> lastWrittenKey() const { return lastWritten_; }
+    // The position of the record with this rowid in this set, nothing when it is not in it.
+    std::optional<int> positionOf(std::int64_t key) const;
 
     // The position of the first record, in this set's order, whose named columns hold the
     // given texts (no value counting as the empty text), -1 when none does. Asks the file
@@ -125,6 +154,13 @@ private:
             onReposition_();
     }
     void loadCurrent();
+    // Reads the record with this rowid through the source: its values (with the text
+    // limit) into `row` when given, and the fingerprint of everything the file holds in it.
+    // Nothing when the source does not give it.
+    std::optional<QByteArray> fetchRecord(std::int64_t key, std::vector<FieldValue>* row);
+    // Inside a write's transaction: true when the file holds the current record as it was
+    // read, false when it holds it no more; throws kRecordChanged when it holds it otherwise.
+    bool requireStoredAsRead();
     void discardPending();
     void moveToEnd(int pos);
     void requireCurrent() const;
@@ -150,6 +186,7 @@ private:
     int pos_ = -1;                     // -1 BOF, keys_.size() EOF
     bool deleted_ = false;             // the record at pos_ was deleted; pos_ is its successor
     std::vector<FieldValue> row_;      // values of the current record
+    QByteArray readFingerprint_;       // what the file held in it when it was read
     EditMode mode_ = EditMode::None;
     std::vector<FieldValue> pending_;
     std::vector<bool> dirty_;

@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 namespace talvenor {
 
@@ -51,10 +53,18 @@ struct CalculationOptions {
     std::array<int, 7> quzhengshu{1, 1, 1, 1, 1, 1, 1};   // rounding units of all and of each item
 };
 
-// The edit cycle: what the edit menu began and what the record looked like then.
+// A record by what identifies it in its database, whatever the sheet's boxes show: the
+// database file and the record's rowid in it.
+struct RecordMark {
+    QString database;                   // the database file's path
+    std::optional<std::int64_t> rowid;  // nothing: no record was current
+};
+
+// The edit cycle: what the edit menu began and on which record.
 struct EditCycle {
     PendingOperation bianjicaozuo = PendingOperation::None;   // the pending operation
-    std::array<QString, 10> jilubiaoshi;   // the identity of the record the edit began on
+    RecordMark startRecord;                // the record the edit began on
+    QString givenNumber;                   // the number the program gave a new record
     int zhizheng = 0;                      // saved record position
 
     // An edit begins its operation (None: the copy-to submenu opened, nothing pending yet).

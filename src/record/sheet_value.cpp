@@ -25,6 +25,7 @@ struct FieldIndex {
     std::vector<bool> restored;                                                 // by ordinal
     std::vector<bool> tick;                                                     // by ordinal
     std::array<int, kFormulaColumnCount> column{};                              // ordinal of each column's field, -1 none
+    std::vector<bool> stored;                                                   // by ordinal: a column holds it
 };
 
 const FieldIndex& fieldIndex()
@@ -42,6 +43,10 @@ const FieldIndex& fieldIndex()
             const auto it = ix.ordinal.find(std::make_pair(std::string(col.field), col.index));
             ix.column[c] = it == ix.ordinal.end() || ix.tick[it->second] ? -1 : int(it->second);
         }
+        ix.stored.assign(ix.restored.size(), false);
+        for (const int ordinal : ix.column)
+            if (ordinal >= 0)
+                ix.stored[std::size_t(ordinal)] = true;
         return ix;
     }();
     return index;
@@ -146,6 +151,13 @@ QString* columnField(SheetValue& v, const FormulaColumn& column)
 const QString* columnField(const SheetValue& v, const FormulaColumn& column)
 {
     return sheetText(v, column.field, column.index);
+}
+
+bool fieldIsStored(std::string_view name, int index)
+{
+    const FieldIndex& ix = fieldIndex();
+    const auto it = ix.ordinal.find(std::make_pair(std::string(name), index));
+    return it != ix.ordinal.end() && ix.stored[it->second];
 }
 
 FormulaRecordTexts recordOfSheet(const SheetValue& v)

@@ -278,6 +278,9 @@ bool columnHasField(const FormulaColumn& column);
 QString* columnField(SheetValue& v, const FormulaColumn& column);
 const QString* columnField(const SheetValue& v, const FormulaColumn& column);
 
+// True when a column of the record holds the field (name and index as visitSheetFields):
+// a box of the shown record.
+bool fieldIsStored(std::string_view name, int index = -1);
 // The record of a sheet: each column the text of its field, the columns without a field
 // empty.
 FormulaRecordTexts recordOfSheet(const SheetValue& v);

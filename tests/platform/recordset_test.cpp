@@ -59,6 +59,11 @@ protected:
     }
 
     std::shared_ptr<Database> db() { return Database::open(path); }
+    QByteArray bytesOfFile()
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
     QTemporaryDir dir;
     QString path;
@@ -272,6 +277,91 @@ TEST_F(RecordsetTest, AFailedUpdateWritesNothingAndKeepsTheChange)
     rs.update();
     fresh.requery();
     EXPECT_EQ(fresh.text("b"), "good");
+}
+
+// A write asked to check the record refuses one that another program changed or deleted
+// since it was read, whatever the read's text limit hid, and writes nothing; a record
+// written back as it was is still the same record. Unasked, the write goes through.
+TEST_F(RecordsetTest, AWriteAskedToCheckRefusesARecordAnotherProgramChanged)
+{
+    // A long value another tool wrote: 4000 characters, one changed in the middle.
+    const char* const longValue = "replace(hex(zeroblob(2000)), '0', 'a')";
+    const char* const longChanged = "UPDATE t SET b = substr(b, 1, 1999) || 'b' || substr(b, 2001) WHERE a = '1'";
+    const struct {
+        const char* what;
+        const char* b;   // the record's value of b, an SQL expression
+        const char* otherProgram;
+        int refusal;   // 0: written
+    } cases[] = {
+        {"changed", "'abcdef'", "UPDATE t SET k = 'w' WHERE a = '1'", dberr::kRecordChanged},
+        {"changed beyond the text read", "'abcdef'", "UPDATE t SET b = 'abcxyz' WHERE a = '1'", dberr::kRecordChanged},
+        {"a long value changed", longValue, longChanged, dberr::kRecordChanged},
+        {"deleted", "'abcdef'", "DELETE FROM t WHERE a = '1'", dberr::kRecordDeleted},
+        {"written back as it was", longValue, "UPDATE t SET b = b WHERE a = '1'", 0},
+    };
+    Recordset::UpdateChecks checked;
+    checked.recordUnchanged = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        raw(QStringLiteral("DELETE FROM t; INSERT INTO t VALUES ('x', '1', %1), ('y', '2', '');").arg(QString::fromUtf8(c.b)).toUtf8().constData());
+        Recordset rs(db(), "t", {}, 3);
+        ASSERT_EQ(rs.text("b").size(), 3);
+        rs.edit();
+        rs.setValue("a", QString("9"));
+        raw(c.otherProgram);
+        const QByteArray before = bytesOfFile();
+        EXPECT_EQ(dbErrorNumberOf([&] { rs.update(checked); }), c.refusal);
+        if (c.refusal) {
+            EXPECT_EQ(bytesOfFile(), before);
+            EXPECT_EQ(rs.editMode(), Recordset::EditMode::Edit);   // the change stays pending
+            EXPECT_EQ(rs.text("a"), "9");
+        } else {
+            Recordset fresh(db(), "t");
+            EXPECT_EQ(column(fresh, "a"), QStringList({"9", "2"}));
+        }
+    }
+    // The same write unasked (as the settings are written, column by column).
+    raw("DELETE FROM t; INSERT INTO t VALUES ('x', '1', NULL);");
+    Recordset rs(db(), "t");
+    rs.edit();
+    rs.setValue("a", QString("9"));
+    raw("UPDATE t SET k = 'w'");
+    rs.update();
+    Recordset fresh(db(), "t");
+    EXPECT_EQ(fresh.text("k"), "w");
+    EXPECT_EQ(fresh.text("a"), "9");
+}
+
+// A delete asked to check refuses a record another program changed, and finds nothing to
+// refuse in one already gone; reading the record again shows what the file holds.
+TEST_F(RecordsetTest, ADeleteAskedToCheckAndAReadAgainSeeTheFileAsItIsNow)
+{
+    Recordset rs(db(), "t");
+    int repositioned = 0;
+    rs.setRepositionHandler([&repositioned] { ++repositioned; });
+    EXPECT_TRUE(rs.rereadCurrent());
+    EXPECT_EQ(repositioned, 0);   // unchanged: the fields are not given it again
+    raw("UPDATE t SET a = '10' WHERE a = '1'");
+    EXPECT_EQ(dbErrorNumberOf([&] { rs.remove(true); }), dberr::kRecordChanged);
+    EXPECT_EQ(Recordset(db(), "t").recordCount(), 4);
+    EXPECT_TRUE(rs.rereadCurrent());
+    EXPECT_EQ(repositioned, 1);
+    EXPECT_EQ(rs.text("a"), "10");
+    rs.remove(true);
+    EXPECT_EQ(Recordset(db(), "t").recordCount(), 3);
+
+    rs.moveFirst();
+    const std::optional<std::int64_t> key = rs.currentKey();
+    ASSERT_TRUE(key);
+    EXPECT_EQ(rs.positionOf(*key), std::optional<int>(0));
+    EXPECT_EQ(rs.positionOf(1), std::nullopt);   // the deleted record's
+    raw("DELETE FROM t WHERE a = '2'");
+    rs.remove(true);   // already gone: nothing to refuse, nothing more deleted
+    EXPECT_EQ(Recordset(db(), "t").recordCount(), 2);
+    rs.moveFirst();
+    raw("DELETE FROM t WHERE a = '3'");
+    EXPECT_FALSE(rs.rereadCurrent());
+    EXPECT_FALSE(rs.hasCurrent());
 }
 
 TEST_F(RecordsetTest, DeleteLeavesThePlaceForTheNextMove)

@@ -38,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -464,6 +465,72 @@ TEST_F(RealWindowTest, TheWindowStaysThroughTheRecordCycle)
     QTest::qWait(200);
     EXPECT_EQ(watch.unmaps, 0);
     EXPECT_EQ(watch.reparents, 0);
+}
+
+// On the first formula (15-15-15), 工具 > 进入配方化验校正 and the panel's 关闭 clicked,
+// then 编辑 > 复制 and 文件 > 取消记录, then 编辑 > 复制到 > another database and 取消记录:
+// each cancel lands on the formula it began on, whose boxes show what it stores.
+TEST_F(RealWindowTest, CancelAfterTheLabPanelReturnsToTheFormulaItBeganOn)
+{
+    const QString second = QStringLiteral("01-配方表(2026年12月02日)");
+    ASSERT_TRUE(QFile::copy(fixedDatabasePath(dir.path(), kTemplateDatabase),
+                            dir.path() + "/数据库/" + second));
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto captionOf = [this](QMenu* menu) {
+        for (int i = 0; i < int(form->sheetMouse().Lab_caidan().size()); ++i)
+            if (form->sheetMouse().caidanMenu(i) == menu) return i;
+        return -1;
+    };
+    const int file = captionOf(form->menus().wenjian());
+    const int edit = captionOf(form->menus().bianjijilu());
+    const int tools = captionOf(form->menus().gongju());
+    ASSERT_GE(std::min({file, edit, tools}), 0);
+    DataControl* data = form->databaseMenus().Data1();
+    for (QToolButton* b : data->findChildren<QToolButton*>()) {
+        if (b->text() == QLatin1String("|<")) {
+            ASSERT_NO_FATAL_FAILURE(click(b));
+        }
+    }
+    ASSERT_TRUE(waitFor([data] { return data->recordset() && data->recordset()->absolutePosition() == 0; }));
+    ASSERT_EQ(form->sheet().fuhefeimingcheng()->text(), "15-15-15");
+    const QString shipped = data->databaseName();
+    const QString organic = data->recordset()->text(QStringLiteral("标准有机质"));
+    const auto expectOnTheFirstFormula = [&](const char* after) {
+        ASSERT_TRUE(waitFor([this] { return !editing(); })) << after;
+        EXPECT_TRUE(waitFor([data] { return data->caption().contains(QStringLiteral(" 1/ 3")); }))
+            << after << ": " << data->caption().toStdString();
+        EXPECT_EQ(data->recordset()->absolutePosition(), 0) << after;
+        EXPECT_EQ(data->databaseName(), shipped) << after;
+        EXPECT_EQ(form->sheet().fuhefeimingcheng()->text(), "15-15-15") << after;
+        EXPECT_EQ(form->sheet().biaoyoujizhi()->text(), organic) << after;
+    };
+    const auto useLabPanel = [&] {
+        ASSERT_NO_FATAL_FAILURE(choose(tools, {form->menus().shejihanliang()}));
+        VbLabel* close = form->labPanel().Frame1_Command1()[3];
+        ASSERT_TRUE(waitFor([close] { return close->isVisible(); }));
+        ASSERT_NO_FATAL_FAILURE(click(close));
+        ASSERT_TRUE(waitFor([this] { return !form->labPanel().Frame1()->isVisible(); }));
+        EXPECT_EQ(form->sheet().biaoyoujizhi()->text(), organic);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(useLabPanel());
+    dialogs->expected = {QStringLiteral("确实要_复制_吗?"), QStringLiteral("确实要_取消_吗?")};
+    ASSERT_NO_FATAL_FAILURE(choose(edit, {form->menus().bianji()[1]}));
+    ASSERT_TRUE(waitFor([this] { return editing(); }));
+    ASSERT_NO_FATAL_FAILURE(choose(file, {form->menus().quxiao()}));
+    expectOnTheFirstFormula("复制");
+
+    ASSERT_NO_FATAL_FAILURE(useLabPanel());
+    QAction* target = nullptr;
+    for (QAction* a : form->databaseMenus().fuzhidao1())
+        if (a->data().toString() == second) target = a;
+    ASSERT_NE(target, nullptr);
+    dialogs->expected = {QStringLiteral("  确实要使用并将当前记录复制到:"), QStringLiteral("确实要_取消_吗?")};
+    ASSERT_NO_FATAL_FAILURE(choose(edit, {form->menus().fuzhidao()->menuAction(), target}));
+    ASSERT_TRUE(waitFor([this] { return editing(); }));
+    ASSERT_NO_FATAL_FAILURE(choose(file, {form->menus().quxiao()}));
+    expectOnTheFirstFormula("复制到");
+    EXPECT_TRUE(testing::keepPicture(form->grab().toImage(), QStringLiteral("real_window_cancel_after_lab_panel")));
 }
 
 // 工具 > 修改密码(&M) in the real window: set, change and remove the password, typed into

@@ -70,7 +70,7 @@ void Form1::makePasswords()
     passwords_ = std::make_unique<Passwords>(this, state_, *settings_, busyDoors(), std::move(doors));
 }
 
-void Form1::makeSheetFormat() { sheetFormat_ = std::make_unique<SheetFormat>(binder(), *pickLists_); }
+void Form1::makeSheetFormat() { sheetFormat_ = std::make_unique<SheetFormat>(state_, binder(), *pickLists_); }
 
 void Form1::makeLabPanel()
 {

@@ -28,7 +28,7 @@ void RecordEditing::fuzhidao_Click(const QString& target)
 {
     if (databases_.refusedWithoutDatabase(QStringLiteral("复制到")))
         return;
-    state_.edit.jilubiaoshi = recordIdentity(binder_.read());
+    noteStartRecord();
     const QChar cr(13);
     if (!askYesNo(QStringLiteral("  确实要使用并将当前记录复制到:") + cr + u'"' + target + u'"' + cr +
                   QStringLiteral("数据库吗?")))
@@ -66,7 +66,7 @@ bool RecordEditing::copyInto(const QString& target, const SheetValue& source)
             returnToSourceDatabase();
         if (reread && data->recordset()) {
             try {
-                showRecordAt(findRecord(state_.edit.jilubiaoshi));
+                showStartRecord();
             } catch (const DbError&) {
             }
         }

@@ -21,6 +21,7 @@
 #include "record/window/sheet_binder.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -74,6 +75,29 @@ QString failureText(const QString& operation, const DbError& e, const QString& f
     return operationFailureText(operation, dbFailureDetails(e, file));
 }
 
+// Whether two names of database files name one file.
+bool sameFile(const QString& a, const QString& b) { return a == b || (!a.isEmpty() && QFileInfo(a) == QFileInfo(b)); }
+
+// A new record keeps the number it was given unless another program's record took that
+// number since: it then takes the next free one, inside the transaction that stores it, so
+// that two programs adding at once never store one number twice. A number the user typed
+// instead is stored as typed. `renumbered` gets the given and the stored number.
+void keepNewNumberFree(Recordset& rs, const QString& given, std::optional<std::pair<QString, QString>>& renumbered)
+{
+    renumbered.reset();
+    if (rs.editMode() != Recordset::EditMode::Add || given.isEmpty())
+        return;
+    const QString column = QStringLiteral("配方编号");
+    Database& db = *rs.database();
+    if (rs.text(column).trimmed() != given || !formulaNumberHeld(db, formulaNumberValue(given)))
+        return;
+    const std::optional<QString> next = nextFormulaNumber(largestFormulaNumber(db));
+    if (!next)
+        throw DbError(dberr::kEngine, numberTooWideText(QStringLiteral("保存")), db.path());
+    rs.setValue(column, *next);
+    renumbered = {given, *next};
+}
+
 // A record command refused, with its message, while no database is open or while the
 // current one cannot take a write.
 bool refused(DatabaseMenus& databases, PendingOperation operation)
@@ -93,22 +117,22 @@ RecordEditing::RecordEditing(AppState& state, const SheetBinder& binder, Sheet& 
 
 RecordEditing::~RecordEditing() = default;
 
-std::optional<int> RecordEditing::findRecord(const std::array<QString, 10>& identity)
+void RecordEditing::noteStartRecord()
 {
-    const Recordset* rs = databases_.Data1()->recordset();
-    if (!rs)
-        return std::nullopt;
-    std::vector<std::pair<QString, QString>> equal;
-    for (std::size_t i = 0; i < identity.size(); ++i)
-        equal.emplace_back(recordIdentityColumns()[i], identity[i]);
-    // The date order's key, which its index holds, takes the engine straight to the record.
-    QString dateKey;
-    for (const char* column : {"年", "月", "日", "配方编号"})
-        for (std::size_t i = 0; i < identity.size(); ++i)
-            if (recordIdentityColumns()[i] == QString::fromUtf8(column))
-                dateKey += identity[i];
-    const int at = rs->findFirst(equal, {{sortKey(kSortByDate), dateKey}});
-    return at < 0 ? std::nullopt : std::optional<int>(at);
+    const DataControl* data = databases_.Data1();
+    const Recordset* rs = data->recordset();
+    state_.edit.startRecord = {data->databaseName(), rs ? rs->currentKey() : std::nullopt};
+}
+
+void RecordEditing::showStartRecord()
+{
+    const RecordMark& mark = state_.edit.startRecord;
+    const DataControl* data = databases_.Data1();
+    const Recordset* rs = data->recordset();
+    std::optional<int> at;
+    if (rs && mark.rowid && sameFile(data->databaseName(), mark.database))
+        at = rs->positionOf(*mark.rowid);
+    showRecordAt(at);
 }
 
 void RecordEditing::showRecordAt(std::optional<int> position)
@@ -125,10 +149,20 @@ void RecordEditing::showRecordAt(std::optional<int> position)
     rs->moveLast();
 }
 
+void RecordEditing::showCurrentAsStored()
+{
+    DataControl* data = databases_.Data1();
+    Recordset* rs = data->recordset();
+    if (!rs || rs->rereadCurrent())
+        return;
+    data->refresh();
+    showRecordAt(state_.edit.zhizheng);
+}
+
 void RecordEditing::startEditOperation(PendingOperation operation)
 {
     SheetValue sheet = binder_.read();
-    state_.edit.jilubiaoshi = recordIdentity(sheet);
+    noteStartRecord();
     state_.edit.begin(operation);
     sheet.Check1.fill(0);
     binder_.write(sheet);
@@ -162,8 +196,7 @@ bool RecordEditing::appendRecord(const SheetValue* copyOf, QString* failure)
     // The number comes first: one that would not fit its field is refused, not cut.
     const std::optional<QString> number = nextFormulaNumber(state_.database.bianhaomax);
     if (!number) {
-        const QString words =
-            QStringLiteral("新配方的编号超过了配方编号的%1位宽度,不能%2!").arg(formulaNumberWidth()).arg(operation);
+        const QString words = numberTooWideText(operation);
         return refuse(words, u'\n' + words);
     }
     state_.edit.zhizheng = rs->absolutePosition();
@@ -177,6 +210,7 @@ bool RecordEditing::appendRecord(const SheetValue* copyOf, QString* failure)
     if (copyOf)
         v = copiedFormula(*copyOf, v);
     stampNewRecord(v, *number, recordDate(QDate::currentDate()));
+    state_.edit.givenNumber = *number;
     binder_.write(v);
     appendPause();
     sheet_.nengfoubianji(true);
@@ -247,9 +281,17 @@ void RecordEditing::modifyRecord()
         return;
     }
     try {
+        // The edit begins from the record as the file holds it now, which another program
+        // may have changed since it was shown.
+        if (!rs->rereadCurrent())
+            throw DbError(dberr::kRecordDeleted);
         rs->edit();
     } catch (const DbError& e) {
         msgBox(failureText(operationText(PendingOperation::Modify), e, data->databaseName()));
+        try {
+            showCurrentAsStored();
+        } catch (const DbError&) {
+        }
         return;
     }
     sheet_.nengfoubianji(true);
@@ -265,11 +307,16 @@ void RecordEditing::deleteRecord()
     busy.pause();
     const WriteStart before = writeStart(*rs);
     try {
-        rs->remove();
+        // A record another program changed since it was shown is not deleted unseen.
+        rs->remove(true);
     } catch (const DbError& e) {
-        // Nothing was deleted: the record stays current.
+        // Nothing was deleted: the record stays current, as the file holds it.
         busy.end();
         msgBox(failureText(operationText(PendingOperation::Delete), e, data->databaseName()));
+        try {
+            showCurrentAsStored();
+        } catch (const DbError&) {
+        }
         return;
     }
     // The cursor comes back to the deleted record's place in the date order.
@@ -294,28 +341,38 @@ bool RecordEditing::baocun_Click()
     DataControl* data = databases_.Data1();
     DatabaseBusy busy(busy_, *data, QStringLiteral("  正在保存,请稍侯..."));
     busy.pause();
-    const RecordIdentity identity = recordIdentity(binder_.read());
     const WriteStart before = data->recordset() ? writeStart(*data->recordset()) : WriteStart();
+    // Inside the storing transaction: a modified record must still be the one the edit
+    // began from, and a new record's number must still be free.
+    std::optional<std::pair<QString, QString>> renumbered;
+    Recordset::UpdateChecks checks;
+    checks.recordUnchanged = true;
+    checks.beforeWrite = [this, &renumbered](Recordset& rs) {
+        keepNewNumberFree(rs, state_.edit.givenNumber, renumbered);
+    };
     try {
-        data->updateRecord();
+        data->updateRecord(checks);
     } catch (const DbError& e) {
         // Nothing was stored: the sheet stays in edit state with what the user typed.
         busy.end();
-        msgBox(failureText(QStringLiteral("保存"), e, data->databaseName()));
+        QString text = failureText(QStringLiteral("保存"), e, data->databaseName());
+        if (e.number() == dberr::kRecordChanged)
+            text += QStringLiteral("\n输入的内容没有保存;取消后可以看到现在保存的记录");
+        msgBox(text);
         return false;
     }
+    const std::optional<std::int64_t> saved = data->recordset() ? data->recordset()->lastWrittenKey() : std::nullopt;
     // The largest-number pass reads the table again and leaves it in date order with the
     // date item checked, whatever order was checked before: a sort in the checked order
     // first would be replaced at once, and would only cost a second reading of the table.
     databases_.xunzhaobianhaomax_and_chongzhichaxuncaidan(
         data->recordset() ? labelsAfter(*data->recordset(), before, state_.database, false) : std::nullopt);
-    std::optional<int> at;
-    try {
-        at = findRecord(identity);
-    } catch (const DbError&) {
-    }
+    // The record just stored, by its rowid (the last one when the set was not read anew).
+    const Recordset* rs = data->recordset();
     sheet_.nengfoubianji(false);
-    showRecordAt(at);
+    showRecordAt(rs && saved ? rs->positionOf(*saved) : std::nullopt);
+    if (renumbered)
+        msgBox(renumberedText(renumbered->first, renumbered->second));
     return true;
 }
 
@@ -340,7 +397,11 @@ bool RecordEditing::quxiao_Click()
             returnToSourceDatabase();
         // The record the edit began on, or the last one when it is gone: a record is
         // always current afterwards.
-        step([&] { showRecordAt(findRecord(state_.edit.jilubiaoshi)); });
+        step([&] { showStartRecord(); });
+    } else {
+        // The modified record as the file holds it now: another program may have changed
+        // it meanwhile (a save refused for that is cancelled to see what it holds).
+        step([&] { showCurrentAsStored(); });
     }
     sheet_.nengfoubianji(false);
     return true;

@@ -8,7 +8,6 @@
 
 #include <QString>
 
-#include <array>
 #include <functional>
 #include <optional>
 
@@ -63,10 +62,17 @@ private:
     // state. False when none could be appended: the message is shown, or, given `failure`,
     // what went wrong goes there (lines of their own) for the caller to tell.
     bool appendRecord(const SheetValue* copyOf, QString* failure = nullptr);
-    // The place in the date order of the record with `identity`; nothing when none is.
-    std::optional<int> findRecord(const std::array<QString, 10>& identity);
+    // The current record noted as the one the edit begins on, by its database file and
+    // its rowid there.
+    void noteStartRecord();
+    // The record the edit began on shown again; the last one when it is gone or its
+    // database is not the current one.
+    void showStartRecord();
     // The record at `position`, or the last one when there is none there.
     void showRecordAt(std::optional<int> position);
+    // The current record shown as the file holds it now; when it is gone, the set read
+    // anew and the record at the noted position shown.
+    void showCurrentAsStored();
     // The copy itself once the target may be switched to; false (after one message) when
     // no copy was made.
     bool copyInto(const QString& target, const SheetValue& source);

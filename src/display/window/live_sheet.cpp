@@ -115,6 +115,11 @@ void LiveSheet::refreshTitleAndCounter()
 
 void LiveSheet::refreshDerivedValues(SheetValue& sheet)
 {
+    // In browse state the shown record's boxes keep what the stored record holds, the five
+    // derived ones among them (a record another program wrote may hold other values): a
+    // text the record does not hold would be taken for its own by the next edit.
+    const std::optional<FormulaRecordTexts> stored =
+        state_.editing ? std::nullopt : std::optional<FormulaRecordTexts>(recordOfSheet(sheet));
     // The lab panel's copy of the standard contents first.
     sheet.Frame1_biaon = sheet.biaon;
     sheet.Frame1_biaop2o5 = sheet.biaop2o5;
@@ -126,6 +131,8 @@ void LiveSheet::refreshDerivedValues(SheetValue& sheet)
         derivedInputs_ = std::move(in);
     }
     applyDerivedValues(derived_, sheet);
+    if (stored)
+        loadRecordIntoSheet(*stored, sheet);
     binder_.write(sheet);
     if (derived_.gradeLabel)
         setIfDifferent(Label7_, *derived_.gradeLabel);

@@ -8,7 +8,10 @@
 
 namespace talvenor {
 
-SheetFormat::SheetFormat(const SheetBinder& binder, PickLists& pickLists) : binder_(binder), pickLists_(pickLists) {}
+SheetFormat::SheetFormat(const AppState& state, const SheetBinder& binder, PickLists& pickLists)
+    : state_(state), binder_(binder), pickLists_(pickLists)
+{
+}
 
 SheetFormat::~SheetFormat() = default;
 
@@ -26,12 +29,20 @@ bool SheetFormat::formatSheetNumbers(SheetValue& sheet)
     // caller (save, calculation, print) never meets a half-formatted sheet.
     // The message names the box that stopped the pass and quotes its text.
     try {
-        sheet = formatSheet(sheet);
+        const SheetValue formatted = formatSheet(sheet);
+        if (state_.editing) {
+            sheet = formatted;
+            binder_.write(sheet);
+        } else {
+            SheetValue shown = formatted;
+            loadRecordIntoSheet(recordOfSheet(sheet), shown);
+            sheet = formatted;
+            binder_.write(shown);
+        }
     } catch (const FormatPassError& e) {
         msgBox(QStringLiteral("格式化数字_出现错误!错误号:") + QString::number(e.number) + formatPassFailurePlace(e));
         return false;
     }
-    binder_.write(sheet);
     return true;
 }
 

@@ -184,7 +184,7 @@ void DataControl::fillFields()
     }
 }
 
-void DataControl::updateRecord()
+void DataControl::updateRecord(const Recordset::UpdateChecks& checks)
 {
     if (!recordset_)
         throw DbError(dberr::kNoCurrentRecord);
@@ -206,7 +206,7 @@ void DataControl::updateRecord()
             if (i >= b.shown.size() || texts[i] != b.shown[i])
                 rs.setValue(b.columns[i], texts[i]);
     }
-    rs.update();
+    rs.update(checks);
     // The stored values are what the fields show from now on.
     for (Binding& b : bindings_)
         if (b.owner)

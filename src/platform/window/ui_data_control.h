@@ -90,8 +90,9 @@ public:
     void updateControls();
     // Writes every bound field whose text differs from what it was given into the current
     // record (starting an Edit when none is pending, or completing a pending AddNew), as
-    // one transaction. Throws DbError; a refused write leaves the change pending.
-    void updateRecord();
+    // one transaction, after the checks asked for (Recordset::update). Throws DbError; a
+    // refused write leaves the change pending.
+    void updateRecord(const Recordset::UpdateChecks& checks = {});
 
     // The buttons' moves, also for code: |< first, < previous (staying on the first), >
     // next (staying on the last), >| last. Nothing happens on an empty set.

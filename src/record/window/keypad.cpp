@@ -60,6 +60,9 @@ void PickLists::writeKeypadPick(bool first)
                                    : keypadFurtherPick(state_.options.total, picked, t.maxLength));
         return;
     }
+    // A keypad left open when the edit ended writes nothing into the shown record.
+    if (!writableNow(t.field, target->index))
+        return;
     TextBox* b = sheet_.box(QString::fromLatin1(t.field), target->index);
     if (!b)
         throw vb::Error(vb::kInvalidCall);

@@ -10,6 +10,7 @@
 #include "platform/window/set_if_different.h"
 #include "record/handler_guard.h"
 #include "record/picklist_rules.h"
+#include "record/sheet_value.h"
 #include "record/window/sheet.h"
 #include "record/window/sheet_controls.h"
 
@@ -166,6 +167,9 @@ void PickLists::choosePick(const QString& listName)
         const QString field = QString::fromLatin1(rule->field);
         const int* row = rememberedRow(state_, field);
         const int index = row ? *row : -1;
+        // A list left open when the edit ended writes nothing into the shown record.
+        if (!writableNow(rule->field, index))
+            return;
         TextBox* b = sheet_.box(field, index);
         if (!b)
             throw vb::Error(vb::kInvalidCall);
@@ -175,6 +179,11 @@ void PickLists::choosePick(const QString& listName)
         if (rule->resetsBaseLimits)
             sheet_.hanzixiangzuidachangdu();
     });
+}
+
+bool PickLists::writableNow(const char* field, int index) const
+{
+    return state_.editing || !fieldIsStored(field, index);
 }
 
 void PickLists::mingcheng_Click(int index) { openPickList(QStringLiteral("mingcheng"), index); }

@@ -95,6 +95,9 @@ private:
     VbList* listOf(const char* name) const;
     void openKeypad(int code);
     void writeKeypadPick(bool first);
+    // Whether a pick may be written into the field now: any field in edit state; in browse
+    // state only one that is no part of the shown record (the lab panel's).
+    bool writableNow(const char* field, int index) const;
     void hideAllPickLists(const char* failureText);
     void connectPickLists();
     void connectKeypad();

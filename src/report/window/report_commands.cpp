@@ -36,7 +36,8 @@ QMainWindow* ReportCommands::reportWindow() const { return reportWindow_; }
 void ReportCommands::prepareSheetForPrint()
 {
     pickLists_.Form_Click();
-    format_.geshihuashuzi_Click();   // reports its own failure; the print goes on with the sheet as it is
+    printed_ = binder_.read();
+    format_.formatSheetNumbers(printed_);   // reports its own failure; the print goes on with the sheet as it is
     // Whatever the panels showed, the report's sheet has the remarks open.
     sheet_.openRemarks();
 }
@@ -78,7 +79,7 @@ void ReportCommands::dayin_Click()
     const bool withPrices = state_.dayinfangshi == PrintMode::WithPrices;
     if (!withPrices) prepareSheetForPrint();
     if (wek_dayin* w = showReportWindow())
-        layOutFormulaReport(w->ReportX1->grid(), binder_.read(), state_.companyName, withPrices);
+        layOutFormulaReport(w->ReportX1->grid(), printed_, state_.companyName, withPrices);
     state_.dayinfangshi = PrintMode::Plain;
 }
 

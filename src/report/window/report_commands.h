@@ -2,6 +2,7 @@
 // The two print commands of 文件: the formula report without and with prices, laid out in
 // the report window, which is made at its first use and closes with the main window.
 #include "record/app_state.h"
+#include "record/sheet_value.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -50,7 +51,8 @@ public:
 
 private:
     // The sheet made ready for a report: pick lists hidden, numbers formatted, the remarks
-    // panel open (and the lab-result correction panel closed).
+    // panel open (and the lab-result correction panel closed). What the report shows is
+    // kept in `printed_`; in browse state the record's boxes keep the stored texts.
     void prepareSheetForPrint();
 
     QWidget* mainWindow_;
@@ -62,6 +64,7 @@ private:
     DatabaseMenus& databases_;
     Doors doors_;
     QPointer<QMainWindow> reportWindow_;
+    SheetValue printed_;
 };
 
 }  // namespace talvenor

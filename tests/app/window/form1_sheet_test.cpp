@@ -25,6 +25,7 @@ namespace talvenor {
 namespace {
 
 using testing::Form1Fixture;
+using testing::Form1EditFixture;
 
 QColor boxColour(const QWidget* w) { return backColor(w); }
 
@@ -351,7 +352,7 @@ TEST_F(Form1Fixture, HideAllClosesEveryPickList)
     EXPECT_EQ(form->state().picks.ziduandaima, 5303);
 }
 
-TEST_F(Form1Fixture, FormattingPassWritesCanonicalTexts)
+TEST_F(Form1EditFixture, FormattingPassWritesCanonicalTexts)
 {
     struct Case { TextBox* box; const char* in; const char* out; };
     const Case cases[] = {
@@ -379,7 +380,7 @@ TEST_F(Form1Fixture, FormattingFailureLeavesTheWholeSheetAsItWas)
     EXPECT_EQ(form->sheet().biaon()->text(), QStringLiteral("1e999"));
 }
 
-TEST_F(Form1Fixture, AWideNumberKeepsItsWholeText)
+TEST_F(Form1EditFixture, AWideNumberKeepsItsWholeText)
 {
     form->sheet().biaon()->setText(QStringLiteral("123.45"));
     EXPECT_TRUE(form->sheetFormat().geshihuashuzi_Click());

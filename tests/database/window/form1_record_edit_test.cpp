@@ -59,7 +59,7 @@ protected:
     QString shipped;
 };
 
-TEST(RecordEditRules, DateNumberAndIdentity)
+TEST(RecordEditRules, DateAndNumber)
 {
     const RecordDate march = recordDate(QDate(2024, 3, 5));
     EXPECT_EQ(march.nian, "2024");
@@ -73,8 +73,6 @@ TEST(RecordEditRules, DateNumberAndIdentity)
     EXPECT_EQ(nextFormulaNumber(99999998), QString("99999999"));
     // A number past the field's eight characters would be cut into another one's.
     EXPECT_EQ(nextFormulaNumber(99999999), std::nullopt);
-    EXPECT_EQ(recordIdentityColumns()[2], "总数量");
-    EXPECT_EQ(recordIdentityColumns()[9], "日");
 }
 
 TEST_F(RecordEditTest, AddNumbersOneAboveTheLargestAndDatesToday)
@@ -93,7 +91,9 @@ TEST_F(RecordEditTest, AddNumbersOneAboveTheLargestAndDatesToday)
     EXPECT_EQ(v.fuhefeimingcheng, "");
     EXPECT_EQ(form->sheet().Check1()[2]->value(), 0);
     EXPECT_EQ(form->state().edit.bianjicaozuo, PendingOperation::Add);
-    EXPECT_EQ(form->state().edit.jilubiaoshi[1], "7");   // the record the add began on
+    // The record the add began on: formula 7, the third row of the file.
+    EXPECT_EQ(form->state().edit.startRecord.database, shipped);
+    EXPECT_EQ(form->state().edit.startRecord.rowid, std::optional<std::int64_t>(3));
 
     type(form->sheet().fuhefeimingcheng(), "新配方");
     ASSERT_TRUE(form->recordEditing().baocun_Click());
@@ -306,7 +306,8 @@ TEST_F(CopyToTest, OpeningTheSubmenuNotesTheRecordAndUnticksTheRows)
     form->state().edit.bianjicaozuo = PendingOperation::Add;
     emit form->menus().fuzhidao()->aboutToShow();
     EXPECT_EQ(form->state().edit.bianjicaozuo, PendingOperation::None);
-    EXPECT_EQ(form->state().edit.jilubiaoshi[1], "7");
+    EXPECT_EQ(form->state().edit.startRecord.database, shipped);
+    EXPECT_EQ(form->state().edit.startRecord.rowid, std::optional<std::int64_t>(3));   // formula 7
     EXPECT_EQ(form->sheet().Check1()[1]->value(), 0);
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }

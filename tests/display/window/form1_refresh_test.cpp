@@ -135,6 +135,7 @@ TEST_F(RefreshTest, PresetsMenuFollowsTheSettings)
 
 TEST_F(RefreshTest, DerivedValuesAreWrittenOnlyWhenTheyChange)
 {
+    form->sheet().nengfoubianji(true);
     standard151515();
     form->sheet().biaoyoujizhi()->setText(QStringLiteral("20.0"));
     form->sheet().shuliang()[10]->setText(QString());
@@ -160,6 +161,24 @@ TEST_F(RefreshTest, DerivedValuesAreWrittenOnlyWhenTheyChange)
     EXPECT_EQ(form->sheet().chengpinn()->text(), QStringLiteral("19.0"));
     EXPECT_EQ(product.count(), 1);
     EXPECT_EQ(total.count(), 0);
+}
+
+// In browse state the derived values that are columns of the record keep what the shown
+// record holds (one another program wrote may hold other values); the others follow it.
+TEST_F(RefreshTest, InBrowseStateTheRecordsDerivedBoxesKeepTheStoredTexts)
+{
+    standard151515();
+    form->sheet().shuliang()[10]->setText(QString());
+    form->sheet().shin()->setText(QStringLiteral("16.0"));
+    form->sheet().chengpinn()->setText(QStringLiteral("99.9"));   // as another program stored it
+    form->liveSheet().Timer1_Timer();
+    EXPECT_EQ(form->sheet().chengpinn()->text(), QStringLiteral("99.9"));
+    EXPECT_EQ(form->sheet().biaozong()->text(), QStringLiteral("  45.0"));
+    EXPECT_EQ(form->liveSheet().Label7()->text(), QStringLiteral("15-15-15 NPK:45%"));
+    // The edit that begins from it derives them anew.
+    form->sheet().nengfoubianji(true);
+    form->liveSheet().Timer1_Timer();
+    EXPECT_EQ(form->sheet().chengpinn()->text(), QStringLiteral("16.0"));
 }
 
 TEST_F(RefreshTest, LabelsMirrorTheirBoxesAndTheCostAfterLossFollowsOneTickLater)

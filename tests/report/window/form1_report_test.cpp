@@ -66,18 +66,25 @@ TEST_F(Form1Report, PricesOnlyWhileThePrintWithPricesCommandRuns)
     EXPECT_EQ(cell(3, 22), "");
 }
 
+// The report shows the sheet's numbers formatted. While a record is edited the sheet takes
+// the formatted texts too; in browse state its boxes keep what the stored record holds.
 TEST_F(Form1Report, ThePrintFormatsTheSheetFirst)
 {
-    SheetValue s = form->binder().read();
-    s.shuliang[0] = QStringLiteral("245");
-    s.jiage[0] = QStringLiteral("85");
-    s.fuhefeimingcheng = QStringLiteral("  氯基复合肥  ");
-    form->binder().write(s);
-    form->menus().hanbeizhudayin()->trigger();
-    EXPECT_EQ(cell(3, 4), "245 ");
-    EXPECT_EQ(cell(9, 4), "  85.0");
-    EXPECT_EQ(cell(3, 2), "氯基复合肥");
-    EXPECT_EQ(form->sheet().jiage()[0]->text(), "  85.0");
+    for (bool editing : {true, false}) {
+        SCOPED_TRACE(editing);
+        form->sheet().nengfoubianji(editing);
+        SheetValue s = form->binder().read();
+        s.shuliang[0] = QStringLiteral("245");
+        s.jiage[0] = QStringLiteral("85");
+        s.fuhefeimingcheng = QStringLiteral("  氯基复合肥  ");
+        form->binder().write(s);
+        form->menus().hanbeizhudayin()->trigger();
+        EXPECT_EQ(cell(3, 4), "245 ");
+        EXPECT_EQ(cell(9, 4), "  85.0");
+        EXPECT_EQ(cell(3, 2), "氯基复合肥");
+        EXPECT_EQ(form->sheet().jiage()[0]->text(), editing ? "  85.0" : "85");
+        EXPECT_EQ(form->sheet().fuhefeimingcheng()->text(), editing ? "氯基复合肥" : "  氯基复合肥  ");
+    }
 }
 
 TEST_F(Form1Report, BothCommandsLeaveTheRemarksPanelOpen)
