@@ -174,7 +174,8 @@ signals:
     void click();
 };
 
-// A single-selection list box.
+// A single-selection list box. Its rows are as high as the glyphs of its items reach (all
+// rows as high as the highest), so that no row cuts its characters or covers the next.
 class VbList : public QListWidget {
     Q_OBJECT
 public:
