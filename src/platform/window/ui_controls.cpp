@@ -14,6 +14,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRadioButton>
 
 #include <algorithm>
 #include <cmath>
@@ -92,7 +93,10 @@ void setBackColor(QWidget* w, const QColor& c)
 void setForeColor(QWidget* w, const QColor& c)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::Text, c);
+    // A check box's or an option button's colour is its caption's: the style draws the tick
+    // in the text colour, which stays the one every other option's tick has.
+    if (!qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w))
+        p.setColor(QPalette::Text, c);
     p.setColor(QPalette::WindowText, c);
     p.setColor(QPalette::ButtonText, c);
     w->setPalette(p);
