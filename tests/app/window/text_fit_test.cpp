@@ -8,6 +8,7 @@
 #include "screenshot.h"
 #include "text_fit.h"
 
+#include "app/help_texts.h"
 #include "database/database_files.h"
 #include "display/refresh_rules.h"
 #include "database/window/form3.h"
@@ -454,6 +455,32 @@ const State kStates[] = {
      [](TextFitTest& t) {
          for (int i : {0, 1, 5, 7, 8, 10}) t.program().menus().bangzhu1()[std::size_t(i)]->trigger();
          EXPECT_EQ(t.boxes, 5) << t.shown->messages().join(QLatin1Char('|')).toStdString();
+         return std::vector<Look>{};
+     }},
+    {"MessageBoxOfALongPath",
+     [](TextFitTest& t) {
+         // A program folder 600 bytes and more deep, in names without a blank: the box names
+         // the feature text it cannot find there, the whole path wrapped inside the box.
+         QString folder = QStringLiteral("/tmp");
+         for (const char* name : {"Talvenor_plant_installation_", "formula_databases_of_the_plant_", "backup_copy_"})
+             folder += QLatin1Char('/') + QString::fromLatin1(name).repeated(20).left(220);
+         EXPECT_GE(folder.toUtf8().size(), 600) << folder.toStdString();
+         const QString before = t.program().state().programDir;
+         t.program().state().programDir = folder;
+         QSize box, screen;
+         const auto previous = t.shown->look;
+         t.shown->look = [&](QMessageBox& b, const QString& text) {
+             previous(b, text);
+             box = b.frameGeometry().size();
+             screen = b.screen()->availableGeometry().size();
+         };
+         t.program().menus().bangzhu1()[1]->trigger();
+         t.shown->look = previous;
+         t.program().state().programDir = before;
+         EXPECT_EQ(t.shown->messages(), QStringList{missingFileText(featureTextPath(folder))});
+         EXPECT_TRUE(box.isValid());
+         EXPECT_LE(box.width(), screen.width());
+         EXPECT_LE(box.height(), screen.height());
          return std::vector<Look>{};
      }},
 };
