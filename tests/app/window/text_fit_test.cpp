@@ -454,7 +454,7 @@ const State kStates[] = {
     {"MessageBoxesOfHelp",
      [](TextFitTest& t) {
          for (int i : {0, 1, 5, 7, 8, 10}) t.program().menus().bangzhu1()[std::size_t(i)]->trigger();
-         EXPECT_EQ(t.boxes, 5) << t.shown->messages().join(QLatin1Char('|')).toStdString();
+         EXPECT_EQ(t.boxes, 6) << t.shown->messages().join(QLatin1Char('|')).toStdString();
          return std::vector<Look>{};
      }},
     {"MessageBoxOfALongPath",
