@@ -790,10 +790,10 @@ bool viewable(WId window)
     return toolOutput(QStringLiteral("xwininfo"), {"-id", QString::number(window)}).contains("IsViewable");
 }
 
-// 帮助 > 关于...(&C) and 编辑 > 修改(&E) show their message boxes, the program's own: the
-// window manager minimises each (and, as openbox does, the main window with it); both
-// come straight back, mapped and viewable, the main window maximised, and the box takes
-// the click on its button.
+// 帮助 > 关于...(&C), 编辑 > 修改(&E) and 帮助 > 打开计算器(&J) on a machine without a
+// calculator show their message boxes, the program's own: the window manager minimises
+// each (and, as openbox does, the main window with it); both come straight back, mapped
+// and viewable, the main window maximised, and the box takes the click on its button.
 TEST_F(RealWindowTest, AMessageBoxMinimisedByTheWindowManagerComesBackWithTheMainWindow)
 {
     setDialogs(std::make_shared<QtDialogs>());
@@ -806,6 +806,7 @@ TEST_F(RealWindowTest, AMessageBoxMinimisedByTheWindowManagerComesBackWithTheMai
     } cases[] = {
         {5, form->menus().bangzhu1()[8], "版本号", QMessageBox::Ok},
         {1, form->menus().bianji()[3], "确实要_修改_吗?", QMessageBox::No},
+        {5, form->menus().bangzhu1()[10], "没有找到计算器程序", QMessageBox::Ok},   // the test's launcher finds none
     };
     const auto shown = [](QWidget* w) { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); };
     for (const auto& c : cases) {

@@ -270,18 +270,21 @@ const State kStates[] = {
          EXPECT_TRUE(lists.listqitaweishu()->isVisible());
          return mainWindow(t, "the main window with the keypad's further-digits list open");
      }},
-    {"PrecisionAndTotalPopups",
+    {"ComboBoxPopups",
      [](TextFitTest& t) {
          t.program().menus().bianji()[3]->trigger();
          TextFitTest::settle();
-         std::vector<Look> looks;
-         for (VbCombo* combo : {t.program().calculation().Combo2(), t.program().calculation().Combo1()}) {
+         const std::pair<VbCombo*, const char*> combos[] = {{t.program().calculation().Combo2(), "precision"},
+                                                            {t.program().calculation().Combo1(), "total"},
+                                                            {t.program().sheet().Combo3(), "loss-ratio"}};
+         for (const auto& [combo, name] : combos) {
+             EXPECT_TRUE(combo->isEnabled()) << name;
+             EXPECT_GT(combo->count(), 0) << name;
              combo->showPopup();
              QWidget* popup = combo->view()->window();
-             EXPECT_TRUE(QTest::qWaitForWindowExposed(popup)) << combo->objectName().toStdString();
-             EXPECT_GT(combo->count(), 0) << combo->objectName().toStdString();
-             EXPECT_TRUE(everyTextFits(popup, QStringLiteral("the popup of %1").arg(combo->objectName())));
-             testing::keepPicture(popup->grab().toImage(), QStringLiteral("text_fit-PrecisionAndTotalPopups-%1").arg(combo->objectName()));
+             EXPECT_TRUE(QTest::qWaitForWindowExposed(popup)) << name;
+             EXPECT_TRUE(everyTextFits(popup, QStringLiteral("the popup of the %1 box").arg(QLatin1String(name))));
+             testing::keepPicture(popup->grab().toImage(), QStringLiteral("text_fit-ComboBoxPopups-%1").arg(QLatin1String(name)));
              combo->hidePopup();
          }
          return mainWindow(t, "the main window in edit state");
