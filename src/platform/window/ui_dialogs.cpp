@@ -5,13 +5,11 @@
 #include "platform/window/ui_fixed_dialog.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -49,7 +47,8 @@ void frameBox(QDialog& box)
 
 // A box's text where a line may break at any character of a run too wide for the box: a
 // path has no blanks, and a box whose label cannot break it cuts it at its edge. A zero
-// width space marks each such place; the text shown is the same.
+// width space marks each such place; the text shown is the same (the box's text cannot be
+// selected or copied here).
 constexpr char16_t kBreakHere = u'\u200B';
 
 QString breakableText(const QString& text, const QFont& font, int widest)
@@ -84,21 +83,6 @@ int widestRun(const QWidget* parent)
     return screen ? std::min(screen->availableGeometry().width() / 2, 500) : 500;
 }
 
-// A message box whose copy (Ctrl+C) gives its text as the program wrote it.
-class MessageBox : public QMessageBox {
-public:
-    using QMessageBox::QMessageBox;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        QMessageBox::keyPressEvent(e);
-        if (e == QKeySequence::Copy)
-            if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && clipboard->text().contains(QChar(kBreakHere)))
-                clipboard->setText(clipboard->text().remove(QChar(kBreakHere)));
-    }
-};
-
 // Message and input boxes size themselves to their layouts when shown: a spacer across
 // the layout keeps the box at least as wide as its title bar needs.
 void widenForTitle(QDialog& box)
@@ -116,7 +100,7 @@ void widenForTitle(QDialog& box)
 
 MsgResult QtDialogs::message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
 {
-    MessageBox box(parentWindow());
+    QMessageBox box(parentWindow());
     frameBox(box);
     box.setWindowTitle(shownTitle(title));
     box.setText(breakableText(dialogDisplayText(text), box.font(), widestRun(box.parentWidget())));
