@@ -25,8 +25,8 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QLabel>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -297,11 +297,12 @@ struct Row {
 };
 
 // How far a row's glyphs reach above and below its rectangle, in pixels. A list or a menu
-// draws its rows' texts centred in their height and clips each row to its rectangle, so
-// a row lower than its glyphs shows them cut, not running over. The row is drawn in a
-// rectangle higher by the same amount above and below, which leaves its text where it
-// was and clips nothing: its glyphs as the faces that draw them place them (a fallback
-// face for the characters its font lacks reaches further than the font's line says).
+// draws its rows' texts centred in their height; a list clips each row to its rectangle,
+// so a row lower than its glyphs shows them cut rather than running over the next. The
+// row is drawn in a rectangle higher by the same amount above and below, which leaves its
+// text where it was and clips nothing: its glyphs as the faces that draw them place them
+// (a fallback face for the characters its font lacks reaches further than the font's
+// line says).
 struct Overflow {
     int above = 0, below = 0;
     int inkHeight = 0;   // the lines of pixels its glyphs colour, top to bottom
@@ -365,18 +366,21 @@ inline void checkListRows(const QListView* list, const QString& name, std::vecto
     QStyleOptionViewItem base;
     Access::init(list, &base);
     base.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
-    const QFontMetrics fm(list->font());
     const int room = list->viewport()->width();
     std::vector<Row> rows;
     for (int i = 0; i < model->rowCount(list->rootIndex()); ++i) {
         if (list->isRowHidden(i)) continue;
         const QModelIndex index = model->index(i, list->modelColumn(), list->rootIndex());
         const QString text = index.data(Qt::DisplayRole).toString();
+        // The font the row draws in: its own (a combo box gives its items its font), or the list's.
+        const QVariant own = index.data(Qt::FontRole);
+        const QFontMetrics fm(own.isValid() ? qvariant_cast<QFont>(own).resolve(base.font) : base.font);
         QStyleOptionViewItem o = base;
         o.rect = list->visualRect(index);
         if (o.rect.isEmpty()) continue;
         QStringList why;
         checkWidth(fm.horizontalAdvance(text) + 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list), room, why);
+        checkLineHeight(fm, o.rect.height(), why);
         if (!why.isEmpty()) out.push_back({name + QStringLiteral(" item %1").arg(i), text, why.join(QLatin1String("; "))});
         QAbstractItemDelegate* delegate = list->itemDelegateForIndex(index);
         rows.push_back({QStringLiteral("item %1").arg(i), text, o.rect, [delegate, o, index](QPainter& p, const QRect& r) {
