@@ -9,6 +9,9 @@
 // - a text that runs out of a widget around it (a parent clips its children), a frame's
 //   caption that a widget inside it covers, and two texts that overlap (a box over the
 //   label that mirrors its text shows that same text, and is no overlap).
+// - a row of a list (a pick list, a combo box's popup) or of a menu that draws outside its
+//   rectangle: its glyphs higher than the row, as the face that draws them (a fallback face
+//   for the characters its font lacks) reaches them, or a row lying over another.
 // It measures with the fonts the set-up installs, as the widgets draw. A message box is
 // checked as it stands on the screen: ShownMessageBoxes shows each one as the program does
 // and hands it to a check before it answers it.
@@ -22,10 +25,13 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -280,19 +286,137 @@ inline Placed placeGroupBox(const QGroupBox* g)
     return p;
 }
 
-// A shown list's items: each within the list's viewport.
-inline void checkListItems(const QListWidget* list, const QString& name, std::vector<Misfit>& out)
+// ------------------------------------------------------------------ rows of lists and menus
+// A row of a list or a menu: its name, its text, its rectangle, and how it draws itself
+// alone (not selected) in a given rectangle, in the coordinates of its widget.
+struct Row {
+    QString name;
+    QString text;
+    QRect rect;
+    std::function<void(QPainter&, const QRect&)> draw;
+};
+
+// How far a row's glyphs reach above and below its rectangle, in pixels. A list or a menu
+// draws its rows' texts centred in their height; a list clips each row to its rectangle,
+// so a row lower than its glyphs shows them cut rather than running over the next. The
+// row is drawn in a rectangle higher by the same amount above and below, which leaves its
+// text where it was and clips nothing: its glyphs as the faces that draw them place them
+// (a fallback face for the characters its font lacks reaches further than the font's
+// line says).
+struct Overflow {
+    int above = 0, below = 0;
+    int inkHeight = 0;   // the lines of pixels its glyphs colour, top to bottom
+};
+
+inline Overflow overflowOf(const Row& row)
 {
-    const QFontMetrics fm(list->font());
+    const int margin = std::max(32, row.rect.height());
+    const QRect room = row.rect.adjusted(0, -margin, 0, margin);
+    QImage picture(room.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.translate(-room.topLeft());
+        row.draw(p, room);
+    }
+    // A line of pixels holds a glyph's ink where it is not of one colour: a row's
+    // background (a popup's fills its rows) stretches with its rectangle, the glyphs do not.
+    int top = -1, bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        if (std::any_of(line, line + picture.width(), [first = line[0]](QRgb c) { return c != first; })) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    }
+    Overflow o;
+    if (top < 0) return o;
+    o.inkHeight = bottom - top + 1;
+    o.above = std::max(0, margin - top);
+    o.below = std::max(0, bottom - (margin + row.rect.height() - 1));
+    return o;
+}
+
+// Each row drawn inside its rectangle, and no row over another.
+inline void checkRows(const std::vector<Row>& rows, const QString& name, std::vector<Misfit>& out)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        QStringList why;
+        const Overflow o = overflowOf(row);
+        if (o.above > 0 || o.below > 0)
+            why << QStringLiteral("its glyphs are %1 high and the row %2: %3 of them above it and %4 below it are cut")
+                       .arg(px(o.inkHeight), px(row.rect.height()), px(o.above), px(o.below));
+        for (std::size_t j = 0; j < i; ++j)
+            if (rows[j].rect.intersects(row.rect))
+                why << QStringLiteral("covers %1 (\"%2\")").arg(rows[j].name, rows[j].text);
+        if (!why.isEmpty()) out.push_back({name + QLatin1Char(' ') + row.name, row.text, why.join(QLatin1String("; "))});
+    }
+}
+
+// A list view's rows (a list box, a combo box's popup), every one of them, whether scrolled
+// into sight or not: each as wide as the viewport allows and drawn whole by its delegate.
+inline void checkListRows(const QListView* list, const QString& name, std::vector<Misfit>& out)
+{
+    const QAbstractItemModel* model = list->model();
+    if (!model) return;
+    struct Access : QListView {
+        static void init(const QListView* v, QStyleOptionViewItem* o) { (v->*&Access::initViewItemOption)(o); }
+    };
+    QStyleOptionViewItem base;
+    Access::init(list, &base);
+    base.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
     const int room = list->viewport()->width();
-    for (int i = 0; i < list->count(); ++i) {
-        const QString text = list->item(i)->text();
-        const QRect r = list->visualItemRect(list->item(i));
+    std::vector<Row> rows;
+    for (int i = 0; i < model->rowCount(list->rootIndex()); ++i) {
+        if (list->isRowHidden(i)) continue;
+        const QModelIndex index = model->index(i, list->modelColumn(), list->rootIndex());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        // The font the row draws in: its own (a combo box gives its items its font), or the list's.
+        const QVariant own = index.data(Qt::FontRole);
+        const QFontMetrics fm(own.isValid() ? qvariant_cast<QFont>(own).resolve(base.font) : base.font);
+        QStyleOptionViewItem o = base;
+        o.rect = list->visualRect(index);
+        if (o.rect.isEmpty()) continue;
         QStringList why;
         checkWidth(fm.horizontalAdvance(text) + 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list), room, why);
-        checkLineHeight(fm, r.height(), why);
+        checkLineHeight(fm, o.rect.height(), why);
         if (!why.isEmpty()) out.push_back({name + QStringLiteral(" item %1").arg(i), text, why.join(QLatin1String("; "))});
+        QAbstractItemDelegate* delegate = list->itemDelegateForIndex(index);
+        rows.push_back({QStringLiteral("item %1").arg(i), text, o.rect, [delegate, o, index](QPainter& p, const QRect& r) {
+                            QStyleOptionViewItem at = o;
+                            at.rect = r;
+                            delegate->paint(&p, at, index);
+                        }});
     }
+    checkRows(rows, name, out);
+}
+
+// A menu's rows (its items and the captions of its submenus), drawn as the menu draws them.
+inline void checkMenuRows(const QMenu* menu, const QString& name, std::vector<Misfit>& out)
+{
+    struct Access : QMenu {
+        static void init(const QMenu* m, QStyleOptionMenuItem* o, const QAction* a) { (m->*&Access::initStyleOption)(o, a); }
+    };
+    std::vector<Row> rows;
+    for (QAction* a : menu->actions()) {
+        if (!a->isVisible() || a->isSeparator()) continue;
+        QStyleOptionMenuItem o;
+        Access::init(menu, &o, a);
+        o.rect = menu->actionGeometry(a);
+        if (o.rect.isEmpty()) continue;
+        o.state &= ~QStyle::State_Selected;
+        rows.push_back({QStringLiteral("item \"%1\"").arg(withoutMnemonic(a->text())), withoutMnemonic(a->text()), o.rect,
+                        [menu, o](QPainter& p, const QRect& r) {
+                            // Its text alone: a check mark's frame grows with the row.
+                            QStyleOptionMenuItem at = o;
+                            at.rect = r;
+                            at.checkType = QStyleOptionMenuItem::NotCheckable;
+                            at.icon = QIcon();
+                            menu->style()->drawControl(QStyle::CE_MenuItem, &at, &p, menu);
+                        }});
+    }
+    checkRows(rows, name, out);
 }
 
 // A widget whose children are laid out in a scrolling area: text beyond it is scrolled
@@ -364,13 +488,15 @@ inline std::vector<Misfit> misfits(QWidget* window)
     window->ensurePolished();
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
     widgets.prepend(window);
+    if (auto* menu = qobject_cast<QMenu*>(window))
+        text_fit::checkMenuRows(menu, window->objectName().isEmpty() ? text_fit::nameOf(window) : window->objectName(), out);
     for (QWidget* w : widgets) {
         if (w != window && (w->isWindow() || !w->isVisibleTo(window))) continue;
         if (w->width() <= 0 || w->height() <= 0) continue;
         w->ensurePolished();
         const QString name = text_fit::pathOf(w, window);
-        if (auto* list = qobject_cast<QListWidget*>(w)) {
-            text_fit::checkListItems(list, name, out);
+        if (auto* list = qobject_cast<QListView*>(w)) {
+            text_fit::checkListRows(list, name, out);
             continue;
         }
         text_fit::Placed p = text_fit::place(w);

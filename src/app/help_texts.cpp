@@ -59,4 +59,14 @@ QStringList calculatorPrograms()
             QStringLiteral("xcalc")};
 }
 
+QString noCalculatorText(const QStringList& tried)
+{
+    return QStringLiteral("没有找到计算器程序：\r") + tried.join(QStringLiteral("、"));
+}
+
+QString calculatorNotStartedText(const QString& program)
+{
+    return QStringLiteral("计算器程序不能启动：\r") + program;
+}
+
 }  // namespace talvenor

@@ -36,7 +36,11 @@ QString missingFileText(const QString& path);
 // what the help item says of it.
 QString demoProgramPath(const QString& programDir);
 QString demoNotStartedText(const QString& path);
-// The calculators tried in turn; the first one the machine has starts.
+// The calculators tried in turn; the first one the machine has starts. What the help item
+// says when the machine has none of them (naming those looked for), and when the one it
+// has (`program`, its path) does not start.
 QStringList calculatorPrograms();
+QString noCalculatorText(const QStringList& tried);
+QString calculatorNotStartedText(const QString& program);
 
 }  // namespace talvenor

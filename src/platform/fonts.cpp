@@ -5,6 +5,12 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace talvenor {
 
@@ -33,6 +39,34 @@ QFont fontToFit(const QFont& font, int height, int width, const QString& widest)
         const QFontMetrics m(f);
         return m.ascent() + m.descent() <= height && (width < 0 || m.horizontalAdvance(widest) <= width);
     });
+}
+
+GlyphReach glyphReach(const QFont& font, const QString& text)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    GlyphReach reach;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont face = run.rawFont();
+        for (const quint32 glyph : run.glyphIndexes()) {
+            const QRectF box = face.boundingRect(glyph);
+            if (box.isEmpty())
+                continue;   // a blank
+            reach.above = std::max(reach.above, int(std::ceil(-box.top())));
+            reach.below = std::max(reach.below, int(std::ceil(box.bottom())));
+        }
+    }
+    return reach;
+}
+
+int wholeRowHeight(const QFont& font, const QString& text)
+{
+    const QFontMetrics line(font);
+    const GlyphReach reach = glyphReach(font, text);
+    const int beyond = std::max({0, reach.above - line.ascent(), reach.below - line.descent()});
+    return line.ascent() + line.descent() + 2 * beyond;
 }
 
 bool registerFontSubstitutions(const QString& fontFolder)

@@ -23,6 +23,19 @@ QFont largestFitting(const QFont& font, const std::function<bool(const QFont&)>&
 // descent) fits `height` and, when `widest` is given, at which that text fits `width`: a
 // box keeps its rectangle and shows its characters whole.
 QFont fontToFit(const QFont& font, int height, int width = -1, const QString& widest = QString());
+// How far the glyphs of `text` in `font` reach above and below its baseline, in whole
+// pixels, as the faces that draw them place them: the face that draws the Chinese
+// characters (a fallback of a font that lacks them) reaches beyond the font's own ascent
+// and descent.
+struct GlyphReach {
+    int above = 0;
+    int below = 0;
+};
+GlyphReach glyphReach(const QFont& font, const QString& text);
+// The height of a row that shows `text` in `font` whole, when the row centres the font's
+// line (its ascent plus descent) in its height as lists and menus do: at least the line,
+// and as much more above and below as the glyphs reach beyond it on either side.
+int wholeRowHeight(const QFont& font, const QString& text);
 // Registers the substitutions of the design fonts with fonts this machine has, and the
 // program's own fonts in fontFolder (by default "fonts" beside the program). Returns
 // whether the dotted zero and the line of 宋体 are in force.

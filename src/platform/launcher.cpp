@@ -105,7 +105,7 @@ QString RecordingLauncher::findProgram(const QString& name)
 bool RecordingLauncher::startProgram(const QString& program, const QStringList& arguments)
 {
     started << (arguments.isEmpty() ? program : program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')));
-    return true;
+    return starts;
 }
 
 ScopedRecordingLauncher::ScopedRecordingLauncher()

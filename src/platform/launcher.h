@@ -77,7 +77,8 @@ qint64 parentProcess(qint64 pid);
 class RecordingLauncher : public Launcher {
 public:
     QStringList installed;
-    bool opens = true;   // false: the desktop has no handler, every open fails
+    bool opens = true;    // false: the desktop has no handler, every open fails
+    bool starts = true;   // false: a program found does not start
     std::vector<QUrl> opened;
     QStringList started;
     bool openUrl(const QUrl& url) override;

@@ -12,6 +12,7 @@
 #include "platform/window/ui_front_launcher.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
+#include "platform/window/ui_dialogs.h"
 #include "platform/window/ui_event_hook.h"
 #include "record/columns.h"
 #include "record/settings_columns.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
@@ -844,6 +846,130 @@ TEST_F(RealWindowTest, AProgramStartedFromTheHelpMenuComesToTheFront)
         const QByteArray pid = toolOutput(QStringLiteral("xdotool"), {"getwindowpid", QString::number(started)}).trimmed();
         if (!pid.isEmpty()) QProcess::execute(QStringLiteral("kill"), {QString::fromLatin1(pid)});
         EXPECT_TRUE(waitFor([&] { return windowTitled(title) == 0; }));
+    }
+}
+
+// ------------------------------------------------------------------ message boxes and pick lists
+
+// Whether the X server has the window mapped and viewable.
+bool viewable(WId window)
+{
+    return toolOutput(QStringLiteral("xwininfo"), {"-id", QString::number(window)}).contains("IsViewable");
+}
+
+// 帮助 > 关于...(&C), 编辑 > 修改(&E) and 帮助 > 打开计算器(&J) on a machine without a
+// calculator show their message boxes, the program's own: the window manager minimises
+// each (and, as openbox does, the main window with it); both come straight back, mapped
+// and viewable, the main window maximised, and the box takes the click on its button.
+TEST_F(RealWindowTest, AMessageBoxMinimisedByTheWindowManagerComesBackWithTheMainWindow)
+{
+    setDialogs(std::make_shared<QtDialogs>());
+    ASSERT_NO_FATAL_FAILURE(start());
+    const struct {
+        int caption;
+        QAction* item;
+        const char* text;
+        QMessageBox::StandardButton answer;
+    } cases[] = {
+        {5, form->menus().bangzhu1()[8], "版本号", QMessageBox::Ok},
+        {1, form->menus().bianji()[3], "确实要_修改_吗?", QMessageBox::No},
+        {5, form->menus().bangzhu1()[10], "没有找到计算器程序", QMessageBox::Ok},   // the test's launcher finds none
+    };
+    const auto shown = [](QWidget* w) { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        // The box runs its own event loop: a timer there finds it once the window manager
+        // has framed it, and does the rest while it stands.
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (seen || !box || !shown(box) || frameOf(box->winId()) == box->winId()) return;
+            seen = true;
+            poll.stop();
+            EXPECT_TRUE(box->text().contains(QString::fromUtf8(c.text))) << box->text().toStdString();
+            EXPECT_FALSE(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+            XWindowWatch watch(box->winId());
+            EXPECT_TRUE(xdo({"windowminimize", QString::number(box->winId())}));
+            EXPECT_TRUE(waitFor([&] { return watch.unmaps > 0; })) << "the window manager did not minimise the box";
+            EXPECT_TRUE(waitFor([&] {
+                return shown(box) && !box->isMinimized() && shown(form.get()) && !form->isMinimized() &&
+                       viewable(box->winId()) && viewable(form->winId());
+            })) << "the box or the main window did not come back";
+            EXPECT_TRUE(waitFor([&] { return form->isMaximized(); }));
+            EXPECT_TRUE(waitFor([&] { return box->isActiveWindow(); }));
+            // The window manager brings the frame back with an animation: the click waits
+            // until the X server finds the box under the pointer.
+            QAbstractButton* button = box->button(c.answer);
+            EXPECT_NE(button, nullptr);
+            if (button && moveTo(button->mapToGlobal(button->rect().center()))) {
+                EXPECT_TRUE(waitFor([&] { return frameUnderPointer() == frameOf(box->winId()); }));
+                EXPECT_TRUE(xdo({"click", "1"}));
+            }
+            if (!waitFor([&] { return !box->isVisible(); })) {
+                ADD_FAILURE() << "the box did not take the click on its button";
+                box->done(c.answer);
+            }
+        });
+        poll.start();
+        ASSERT_NO_FATAL_FAILURE(choose(c.caption, {c.item}));
+        ASSERT_TRUE(waitFor([&] { return seen && !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(waitFor([&] { return shown(form.get()) && form->isMaximized() && form->isEnabled(); }));
+        EXPECT_FALSE(editing());   // 修改 answered 否
+    }
+}
+
+// 编辑 > 修改(&E), then a click into a raw material's name and into a storage place: each
+// pick list shows its names whole on the screen, 磷酸一铵 and 一号仓库 with all the ink of
+// the same characters drawn where nothing cuts them, and the fit check finds every row
+// whole.
+TEST_F(RealWindowTest, ThePickListsShowTheirNamesWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    dialogs->expected = {QStringLiteral("确实要_修改_吗?")};
+    ASSERT_NO_FATAL_FAILURE(choose(1, {form->menus().bianji()[3]}));
+    ASSERT_TRUE(waitFor([this] { return editing(); }));
+    const struct {
+        QWidget* box;
+        VbList* list;
+        const char* name;
+    } cases[] = {
+        {form->sheet().mingcheng()[4], form->pickLists().listmingcheng(), "磷酸一铵"},
+        {form->sheet().cunfangweizhi()[4], form->pickLists().listcunfangweizhi(), "一号仓库"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(click(c.box));
+        VbList* list = c.list;
+        ASSERT_TRUE(waitFor([list] { return list->isVisible(); }));
+        const QList<QListWidgetItem*> found = list->findItems(QString::fromUtf8(c.name), Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty());
+        list->scrollToItem(found.front());
+        // The pointer away from the list, which would light the row under it.
+        ASSERT_TRUE(moveTo(form->mapToGlobal(QPoint(form->width() - 20, form->height() - 20))));
+        QTest::qWait(200);
+        EXPECT_TRUE(testing::everyTextFits(form.get(), QStringLiteral("the main window with %1 open").arg(list->objectName())));
+        EXPECT_TRUE(testing::keepPicture(onScreen(list), QStringLiteral("real_window_%1").arg(list->objectName())));
+
+        const QRect row = list->visualItemRect(found.front());
+        const QColor text = list->palette().color(QPalette::Text), back = list->palette().color(QPalette::Base);
+        const QImage shownRow = onScreen(list->viewport()).copy(row);
+        QImage whole(row.width() * 2, row.height() * 3, QImage::Format_RGB32);
+        whole.fill(back);
+        {
+            QPainter p(&whole);
+            p.setFont(list->font());
+            p.setPen(text);
+            p.drawText(QRect(4, row.height(), whole.width() - 8, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                       QString::fromUtf8(c.name));
+        }
+        // A row cut by a pixel above and below loses only the faint edges of the strokes:
+        // nearly all of the ink must be there.
+        const double uncut = inkOf(whole, text, back), onTheScreen = inkOf(shownRow, text, back);
+        ASSERT_GT(uncut, 50);
+        EXPECT_GT(onTheScreen, 0.995 * uncut) << "the characters are cut: " << onTheScreen << " of " << uncut;
+        list->hide();
     }
 }
 

@@ -1,6 +1,6 @@
-// The help menu. A file or an address that nothing opens is named in a message, so the
-// user knows what to look for; the calculator is simply not there on a machine without
-// one. No item lets a failure out of it.
+// The help menu. A file or an address that nothing opens is named in a message, and so
+// are the calculators looked for on a machine without one, so the user knows what to look
+// for. No item lets a failure out of it.
 #include "app/window/help_menu.h"
 
 #include "app/help_texts.h"
@@ -69,13 +69,16 @@ void HelpMenu::showAbout()
 void HelpMenu::startCalculator()
 {
     skipFailure([&] {
-        for (const QString& name : calculatorPrograms()) {
+        const QStringList names = calculatorPrograms();
+        for (const QString& name : names) {
             const QString program = launcher().findProgram(name);
-            if (!program.isEmpty()) {
-                launcher().startProgram(program);
-                return;
-            }
+            if (program.isEmpty())
+                continue;
+            if (!launcher().startProgram(program))
+                tell(calculatorNotStartedText(QDir::toNativeSeparators(program)));
+            return;
         }
+        tell(noCalculatorText(names));
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The help menu: the feature text, the home page, the contact and About boxes and the
-// calculator. A file or an address that nothing opens is named in a message.
+// calculator. A file or an address that nothing opens is named in a message, and so are
+// the calculators looked for when the machine has none.
 #include "record/app_state.h"
 
 namespace talvenor {
@@ -17,7 +18,7 @@ public:
     void openHomePage();
     void showContact();
     void showAbout();
-    void startCalculator();   // the first calculator the machine has; none, nothing happens
+    void startCalculator();   // the first calculator the machine has; none, a message names those looked for
 
 private:
     const AppState& state_;

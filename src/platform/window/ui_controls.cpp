@@ -1,16 +1,20 @@
 #include "platform/window/ui_controls.h"
 
+#include "platform/fonts.h"
 #include "platform/twips.h"
 #include "platform/window/ui_event_hook.h"
 #include "platform/vkeys.h"
 
 #include <QAbstractScrollArea>
 #include <QFontMetrics>
+#include <QHash>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyledItemDelegate>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRadioButton>
 
 #include <algorithm>
 #include <cmath>
@@ -89,7 +93,10 @@ void setBackColor(QWidget* w, const QColor& c)
 void setForeColor(QWidget* w, const QColor& c)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::Text, c);
+    // A check box's or an option button's colour is its caption's: the style draws the tick
+    // in the text colour, which stays the one every other option's tick has.
+    if (!qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w))
+        p.setColor(QPalette::Text, c);
     p.setColor(QPalette::WindowText, c);
     p.setColor(QPalette::ButtonText, c);
     w->setPalette(p);
@@ -357,8 +364,42 @@ VbCheck::VbCheck(const QString& text, QWidget* parent) : QCheckBox(text, parent)
     connect(this, &QCheckBox::toggled, this, [this](bool) { emit click(); });
 }
 
+namespace {
+
+// Rows as high as the glyphs of the list's items reach, one height for every row: a row
+// as high as the font's line cuts the tops and bottoms of the Chinese characters, which a
+// fallback face draws beyond that line.
+class WholeGlyphRows : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QAbstractItemModel* model = index.model();
+        for (int row = 0; model && row < model->rowCount(index.parent()); ++row)
+            size.setHeight(std::max(size.height(),
+                                    heightOf(option.font, model->index(row, index.column(), index.parent()).data().toString())));
+        return size;
+    }
+
+private:
+    int heightOf(const QFont& font, const QString& text) const
+    {
+        const QString key = font.key() + QLatin1Char('\n') + text;
+        auto it = heights_.constFind(key);
+        if (it == heights_.cend())
+            it = heights_.insert(key, wholeRowHeight(font, text));
+        return *it;
+    }
+    mutable QHash<QString, int> heights_;
+};
+
+}  // namespace
+
 VbList::VbList(QWidget* parent) : QListWidget(parent)
 {
+    setItemDelegate(new WholeGlyphRows(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { emit click(); });
 }

@@ -22,6 +22,7 @@ namespace talvenor {
 // Places a widget at a rectangle given in twips of its parent.
 void placeTwips(QWidget* w, int left, int top, int width, int height);
 void setBackColor(QWidget* w, const QColor& c);
+// The text colour; of a check box or an option button, its caption's alone.
 void setForeColor(QWidget* w, const QColor& c);
 QColor backColor(const QWidget* w);
 // The contrast of two colours as the web's accessibility rules measure it (1 to 21).
@@ -174,7 +175,8 @@ signals:
     void click();
 };
 
-// A single-selection list box.
+// A single-selection list box. Its rows are as high as the glyphs of its items reach (all
+// rows as high as the highest), so that no row cuts its characters or covers the next.
 class VbList : public QListWidget {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/report_grid.h"
 #include "platform/report_painter.h"
+#include "platform/window/ui_fixed_dialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -14,6 +15,8 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +37,52 @@ int titleBarWidth(const QString& title)
     return bar.horizontalAdvance(title) + 5 * square;
 }
 
+// A box's frame: the fixed dialogs' (no minimise or maximise button), and a box that the
+// window manager minimises all the same comes back at once with the windows under it.
+void frameBox(QDialog& box)
+{
+    box.setWindowFlags(kFixedDialogFlags);
+    comeBackWhenMinimised(&box);
+}
+
+// A box's text where a line may break at any character of a run too wide for the box: a
+// path has no blanks, and a box whose label cannot break it cuts it at its edge. A zero
+// width space marks each such place; the text shown is the same (the box's text cannot be
+// selected or copied here).
+constexpr char16_t kBreakHere = u'\u200B';
+
+QString breakableText(const QString& text, const QFont& font, int widest)
+{
+    const QFontMetrics fm(font);
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype at = lines.toNextBoundary(); at >= 0; at = lines.toNextBoundary()) {
+        const QString run = text.mid(from, at - from);
+        if (fm.horizontalAdvance(run) <= widest) {
+            out += run;
+        } else {
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, run);
+            qsizetype start = 0;
+            for (qsizetype end = characters.toNextBoundary(); end >= 0; end = characters.toNextBoundary()) {
+                if (start > 0) out += QChar(kBreakHere);
+                out += run.mid(start, end - start);
+                start = end;
+            }
+        }
+        from = at;
+    }
+    return out;
+}
+
+// The widest run a box's line shows unbroken: half the screen's width, at most 500 pixels,
+// the width a box of a long text takes.
+int widestRun(const QWidget* parent)
+{
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    return screen ? std::min(screen->availableGeometry().width() / 2, 500) : 500;
+}
+
 // Message and input boxes size themselves to their layouts when shown: a spacer across
 // the layout keeps the box at least as wide as its title bar needs.
 void widenForTitle(QDialog& box)
@@ -52,8 +101,9 @@ void widenForTitle(QDialog& box)
 MsgResult QtDialogs::message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
 {
     QMessageBox box(parentWindow());
+    frameBox(box);
     box.setWindowTitle(shownTitle(title));
-    box.setText(dialogDisplayText(text));
+    box.setText(breakableText(dialogDisplayText(text), box.font(), widestRun(box.parentWidget())));
     switch (icon) {
     case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
     case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
@@ -82,11 +132,13 @@ MsgResult QtDialogs::message(const QString& text, MsgButtons buttons, MsgIcon ic
 std::optional<QString> QtDialogs::input(const QString& prompt, const QString& title, const QString& initial)
 {
     QInputDialog box(parentWindow());
+    frameBox(box);
     box.setWindowTitle(shownTitle(title));
     box.setLabelText(dialogDisplayText(prompt));
     box.setInputMode(QInputDialog::TextInput);
     box.setTextValue(initial);
     widenForTitle(box);
+    box.layout()->setSizeConstraint(QLayout::SetFixedSize);
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     return box.textValue();
 }

@@ -5,7 +5,6 @@
 
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 
 #include <memory>
@@ -26,20 +25,7 @@ void frameEditorWindow(QWidget* editor, QWidget* main, int widthTwips, int heigh
                 editor->move(s->geometry().center() - editor->rect().center());
         }
     });
-    // Some window managers give every dialog a minimise button whatever it asks for, and
-    // minimise the main window with it: with no task bar nothing would be left on the
-    // screen, and the main window stays disabled while the dialog is open. A minimised
-    // editor comes straight back, and the main window with it.
-    onEvent(editor, QEvent::WindowStateChange, [editor, main](QEvent*) {
-        if (!(editor->windowState() & Qt::WindowMinimized)) return;
-        QTimer::singleShot(0, editor, [editor, main] {
-            if (main->windowState() & Qt::WindowMinimized)
-                main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
-            editor->setWindowState(editor->windowState() & ~Qt::WindowMinimized);
-            editor->raise();
-            editor->activateWindow();
-        });
-    });
+    comeBackWhenMinimised(editor);
 }
 
 }  // namespace talvenor

@@ -4,13 +4,13 @@
 // gone with the main window all the same, with a fixed client area and no minimise or
 // maximise button (it cannot be minimised), kept above the main window and first shown in
 // the middle of the screen.
+#include "platform/window/ui_fixed_dialog.h"
+
 #include <QWidget>
 
 namespace talvenor {
 
-inline constexpr Qt::WindowFlags kEditorWindowFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
-                                                      Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                                      Qt::CustomizeWindowHint;
+inline constexpr Qt::WindowFlags kEditorWindowFlags = kFixedDialogFlags;
 
 // Gives `editor` (made with kEditorWindowFlags and no parent) that behaviour; its client
 // area is widthTwips by heightTwips.

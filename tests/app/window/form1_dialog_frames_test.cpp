@@ -1,12 +1,15 @@
-// The fixed dialogs as the tools menu and the start-up open them: a fixed frame that offers
-// no minimise or maximise button, and a minimise that a window manager makes anyway is
-// undone, the main window's with it.
+// The fixed dialogs as the tools menu and the start-up open them, and the message and input
+// boxes: a fixed frame that offers no minimise or maximise button, and a minimise that a
+// window manager makes anyway is undone, the main window's with it.
 #include "app/window/form1_fixture.h"
 #include "database/window/form3.h"
+#include "platform/window/ui_dialogs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 
 using namespace talvenor;
 using namespace talvenor::testing;
@@ -58,6 +61,33 @@ TEST_F(Form1Fixture, TheToolsMenusDialogsAreFixedAndComeBackWhenMinimised)
         expectFixedAndNeverMinimised(dialog, form.get(), title);
         if (dialog) dialog->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return form->isEnabled(); }, 2000)) << c.title;
+    }
+}
+
+// The program's message and input boxes, as the commands show them: fixed like the
+// dialogs, and back at once with the main window when a window manager minimises them.
+TEST_F(Form1Fixture, TheMessageAndInputBoxesAreFixedAndComeBackWhenMinimised)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    setDialogs(std::make_shared<QtDialogs>());
+    for (QAction* command : {form->menus().bangzhu1()[8], form->menus().chakanbianhao()}) {
+        SCOPED_TRACE(command->text().toStdString());
+        // The box runs its own event loop: a timer there finds it once it is shown.
+        bool seen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (seen || !box || !box->isVisible()) return;
+            seen = true;
+            expectFixedAndNeverMinimised(box, form.get(), box->windowTitle());
+            box->reject();
+        });
+        poll.start(0);
+        command->trigger();
+        EXPECT_TRUE(seen);
+        EXPECT_FALSE(form->isMinimized());
     }
 }
 

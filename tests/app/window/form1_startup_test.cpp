@@ -322,9 +322,20 @@ TEST_F(StartUpTest, HelpMenu)
 
     choose(10);
     EXPECT_EQ(launched->started, QStringList{"/usr/bin/galculator"});
+    EXPECT_TRUE(dialogs->asked.empty());
+    // The calculator the machine has does not start: it says so, naming it.
+    launched->starts = false;
+    choose(10);
+    EXPECT_EQ(launched->started, QStringList({"/usr/bin/galculator", "/usr/bin/galculator"}));
+    EXPECT_EQ(dialogs->messages(), QStringList{calculatorNotStartedText(QStringLiteral("/usr/bin/galculator"))});
+    dialogs->asked.clear();
+    // A machine without a calculator: nothing starts, and a message names those looked for.
     launched->installed.clear();
-    choose(10);   // a machine without a calculator: nothing happens
-    EXPECT_EQ(launched->started.size(), 1);
+    choose(10);
+    EXPECT_EQ(launched->started.size(), 2);
+    ASSERT_EQ(dialogs->messages(), QStringList{noCalculatorText(calculatorPrograms())});
+    EXPECT_EQ(dialogs->messages().front(), QStringLiteral("没有找到计算器程序：\rgnome-calculator、galculator、kcalc、xcalc"));
+    dialogs->asked.clear();
 
     // The boxes, the same in edit state as in browse state.
     form->sheet().nengfoubianji(true);

@@ -8,6 +8,7 @@
 #include "screenshot.h"
 #include "text_fit.h"
 
+#include "app/help_texts.h"
 #include "database/database_files.h"
 #include "display/refresh_rules.h"
 #include "database/window/form3.h"
@@ -17,13 +18,17 @@
 #include "platform/window/ui_tooltip.h"
 #include "record/byte_limits.h"
 #include "record/sheet_layout.h"
+#include "record/settings_columns.h"
 #include "record/window/form2.h"
 #include "record/window/form4.h"
 #include "report/window/form5.h"
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -141,6 +146,43 @@ public:
         settle();
     }
 
+    // Every quick name at the longest its editor takes, in the widest characters: the text
+    // pick lists hold them.
+    void fillLongestQuickNames()
+    {
+        const QString names = QString::fromUtf8(kLongNames);
+        for (int g : {kProductNames, kMaterialNames, kOrigins, kStoragePlaces, kTableMakers})
+            for (int i = 0; i < kSettingsGroupSize; ++i)
+                program().state().settings.names[std::size_t(g)][std::size_t(i)] =
+                    names.mid(i % 3, kSettingsGroups[std::size_t(g)].byteBudget / 2);
+        program().settings().form2()->liebiaokuang();
+    }
+
+    // The six menus of the sheet's bar and every submenu in them, each opened on its own as
+    // the bar and the items open them, and checked; nothing left open.
+    std::vector<Look> everyMenuOpenedInTurn(const char* state)
+    {
+        std::vector<QMenu*> menus;
+        for (int i = 0; i < 6; ++i) {
+            QMenu* m = program().sheetMouse().caidanMenu(i);
+            menus.push_back(m);
+            for (QAction* a : m->actions())
+                if (a->menu()) menus.push_back(a->menu());
+        }
+        int n = 0;
+        for (QMenu* m : menus) {
+            m->popup(program().mapToGlobal(QPoint(20, 40)));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(m)) << m->objectName().toStdString();
+            EXPECT_TRUE(everyTextFits(m, QStringLiteral("the menu %1 in %2").arg(m->objectName(), QString::fromLatin1(state))));
+            testing::keepPicture(m->grab().toImage(), QStringLiteral("text_fit-%1-menu%2").arg(pictureName()).arg(n++));
+            m->hide();
+        }
+        // The submenus that list the databases and the product labels hold them.
+        EXPECT_GT(program().databaseMenus().shujuku1().size(), 2u);
+        EXPECT_GT(program().menus().menu(QStringLiteral("chakanmingcheng"))->actions().size(), 2);
+        return {};
+    }
+
     // The first part of the names of the pictures the test keeps.
     virtual QString pictureName() const { return QStringLiteral("main-window"); }
 
@@ -198,6 +240,61 @@ const State kStates[] = {
          QTest::mouseClick(t.program().sheet().mingcheng()[4], Qt::LeftButton);
          EXPECT_TRUE(t.program().pickLists().listmingcheng()->isVisible());
          return mainWindow(t, "the main window with the raw materials' pick list open");
+     }},
+    {"PickListsOpenWithTheirLongestEntries",
+     [](TextFitTest& t) {
+         t.program().menus().bianji()[3]->trigger();
+         t.fillLongestQuickNames();
+         const Sheet& sheet = t.program().sheet();
+         const PickLists& lists = t.program().pickLists();
+         const std::pair<QWidget*, VbList*> opened[] = {
+             {sheet.fuhefeimingcheng(), lists.listfuhefeimingcheng()}, {sheet.mingcheng()[4], lists.listmingcheng()},
+             {sheet.chandi()[4], lists.listchandi()},                  {sheet.cunfangweizhi()[4], lists.listcunfangweizhi()},
+             {sheet.zhibiao(), lists.listzhibiao()},                    {sheet.nian(), lists.listnian()},
+             {sheet.yue(), lists.listyue()},                            {sheet.ri(), lists.listri()},
+             {sheet.shuliang()[4], lists.listdiyiweishu()},
+         };
+         for (const auto& [box, list] : opened) {
+             QTest::mouseClick(box, Qt::LeftButton);
+             EXPECT_TRUE(list->isVisible()) << list->objectName().toStdString();
+             EXPECT_GT(list->count(), 0) << list->objectName().toStdString();
+             EXPECT_TRUE(everyTextFits(&t.program(), QStringLiteral("the main window with %1 open").arg(list->objectName())));
+             testing::keepPicture(t.program().grab().toImage(),
+                                  QStringLiteral("text_fit-PickListsOpenWithTheirLongestEntries-%1").arg(list->objectName()));
+             list->hide();
+         }
+         QTest::mouseClick(sheet.shuliang()[4], Qt::LeftButton);
+         // The further-digits list opens from a digit picked in the first.
+         VbList* first = lists.listdiyiweishu();
+         QTest::mouseClick(first->viewport(), Qt::LeftButton, {}, first->visualItemRect(first->item(0)).center());
+         EXPECT_TRUE(lists.listqitaweishu()->isVisible());
+         return mainWindow(t, "the main window with the keypad's further-digits list open");
+     }},
+    {"ComboBoxPopups",
+     [](TextFitTest& t) {
+         t.program().menus().bianji()[3]->trigger();
+         TextFitTest::settle();
+         const std::pair<VbCombo*, const char*> combos[] = {{t.program().calculation().Combo2(), "precision"},
+                                                            {t.program().calculation().Combo1(), "total"},
+                                                            {t.program().sheet().Combo3(), "loss-ratio"}};
+         for (const auto& [combo, name] : combos) {
+             EXPECT_TRUE(combo->isEnabled()) << name;
+             EXPECT_GT(combo->count(), 0) << name;
+             combo->showPopup();
+             QWidget* popup = combo->view()->window();
+             EXPECT_TRUE(QTest::qWaitForWindowExposed(popup)) << name;
+             EXPECT_TRUE(everyTextFits(popup, QStringLiteral("the popup of the %1 box").arg(QLatin1String(name))));
+             testing::keepPicture(popup->grab().toImage(), QStringLiteral("text_fit-ComboBoxPopups-%1").arg(QLatin1String(name)));
+             combo->hidePopup();
+         }
+         return mainWindow(t, "the main window in edit state");
+     }},
+    {"MenusInBrowseState", [](TextFitTest& t) { return t.everyMenuOpenedInTurn("browse state"); }},
+    {"MenusInEditState",
+     [](TextFitTest& t) {
+         t.program().menus().bianji()[3]->trigger();
+         TextFitTest::settle();
+         return t.everyMenuOpenedInTurn("edit state");
      }},
     {"NameQuery",
      [](TextFitTest& t) {
@@ -360,7 +457,33 @@ const State kStates[] = {
     {"MessageBoxesOfHelp",
      [](TextFitTest& t) {
          for (int i : {0, 1, 5, 7, 8, 10}) t.program().menus().bangzhu1()[std::size_t(i)]->trigger();
-         EXPECT_EQ(t.boxes, 5) << t.shown->messages().join(QLatin1Char('|')).toStdString();
+         EXPECT_EQ(t.boxes, 6) << t.shown->messages().join(QLatin1Char('|')).toStdString();
+         return std::vector<Look>{};
+     }},
+    {"MessageBoxOfALongPath",
+     [](TextFitTest& t) {
+         // A program folder 600 bytes and more deep, in names without a blank: the box names
+         // the feature text it cannot find there, the whole path wrapped inside the box.
+         QString folder = QStringLiteral("/tmp");
+         for (const char* name : {"Talvenor_plant_installation_", "formula_databases_of_the_plant_", "backup_copy_"})
+             folder += QLatin1Char('/') + QString::fromLatin1(name).repeated(20).left(220);
+         EXPECT_GE(folder.toUtf8().size(), 600) << folder.toStdString();
+         const QString before = t.program().state().programDir;
+         t.program().state().programDir = folder;
+         QSize box, screen;
+         const auto previous = t.shown->look;
+         t.shown->look = [&](QMessageBox& b, const QString& text) {
+             previous(b, text);
+             box = b.frameGeometry().size();
+             screen = b.screen()->availableGeometry().size();
+         };
+         t.program().menus().bangzhu1()[1]->trigger();
+         t.shown->look = previous;
+         t.program().state().programDir = before;
+         EXPECT_EQ(t.shown->messages(), QStringList{missingFileText(featureTextPath(folder))});
+         EXPECT_TRUE(box.isValid());
+         EXPECT_LE(box.width(), screen.width());
+         EXPECT_LE(box.height(), screen.height());
          return std::vector<Look>{};
      }},
 };
@@ -405,6 +528,13 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QRec
     return make<QLabel>(parent, name, text, at);
 }
 
+// A list in which a row can be put anywhere, over another too.
+class ListWithAMovedRow : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    void moveRow(int row, const QPoint& to) { setPositionForIndex(to, model()->index(row, 0)); }
+};
+
 const Fault kFaults[] = {
     {"Fitting",
      [](QWidget* w) {
@@ -448,6 +578,31 @@ const Fault kFaults[] = {
          label(panel, "above", QStringLiteral("正在计算"), QRect(5, 5, 80, 17));
      },
      "", ""},
+    {"ListRowsLowerThanTheirGlyphs",
+     [](QWidget* w) {
+         // Rows as high as the font's line: the face that draws the Chinese characters
+         // reaches above and below it.
+         auto* list = new QListWidget(w);
+         list->setObjectName(QStringLiteral("list"));
+         list->setFont(designFont(QStringLiteral("宋体"), 10.5));
+         list->addItems({QStringLiteral("磷酸一铵"), QStringLiteral("磷酸二铵")});
+         list->setGeometry(10, 10, 120, 80);
+     },
+     "list item 1", "its glyphs are 16 px high and the row 14 px"},
+    {"ListRowOverTheNext",
+     [](QWidget* w) {
+         auto* list = new ListWithAMovedRow(w);
+         list->setObjectName(QStringLiteral("list"));
+         list->setFont(designFont(QStringLiteral("宋体"), 10.5));
+         list->setViewMode(QListView::IconMode);
+         list->addItems({QStringLiteral("一号仓库"), QStringLiteral("二号仓库")});
+         list->setGeometry(10, 10, 200, 150);
+         list->doItemsLayout();
+         // The second row moved halfway onto the first.
+         const QRect first = list->visualItemRect(list->item(0));
+         list->moveRow(1, first.topLeft() + QPoint(0, first.height() / 2));
+     },
+     "list item 1", "covers item 0 (\"一号仓库\")"},
     {"TextCutByItsParent",
      [](QWidget* w) {
          auto* panel = new QWidget(w);
@@ -485,6 +640,43 @@ TEST_P(TextFitCheck, NamesTheWindowTheWidgetAndTheText)
 
 INSTANTIATE_TEST_SUITE_P(Faults, TextFitCheck, ::testing::ValuesIn(kFaults),
                          [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+// A menu whose rows are lower than the glyphs they draw: the style gives its items a
+// height of 10 px.
+class LowMenuRows : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* o, const QSize& size, const QWidget* w) const override
+    {
+        QSize s = QProxyStyle::sizeFromContents(type, o, size, w);
+        if (type == CT_MenuItem) s.setHeight(10);
+        return s;
+    }
+};
+
+TEST(TextFitCheck, NamesAMenuRowLowerThanItsGlyphs)
+{
+    LowMenuRows style;
+    QMenu menu;
+    menu.setObjectName(QStringLiteral("menu"));
+    menu.setStyle(&style);
+    menu.setFont(designFont(QStringLiteral("宋体"), 10.5));
+    menu.addAction(QStringLiteral("一号仓库"));
+    menu.addAction(QStringLiteral("二号仓库"));
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    const ::testing::AssertionResult result = everyTextFits(&menu, QStringLiteral("a menu"));
+    ASSERT_FALSE(result);
+    const std::string said = result.message();
+    EXPECT_NE(said.find("menu item \"二号仓库\": \"二号仓库\" its glyphs are"), std::string::npos) << said;
+    EXPECT_NE(said.find("and the row 10 px"), std::string::npos) << said;
+
+    // With the rows the style gives, every row is whole.
+    menu.hide();
+    menu.setStyle(nullptr);
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    EXPECT_TRUE(everyTextFits(&menu, QStringLiteral("a menu")));
+}
 
 // On the program's own window: a material name longer than its box takes fails the check,
 // which names the window, the box's label and the name.

@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
@@ -318,6 +320,36 @@ TEST_F(CalculationWindowTest, SolverOptionDisablesTheGridOptionsAndRecoloursTheS
         EXPECT_EQ(form->calculation().Check2()->value(), 1);
         EXPECT_EQ(form->calculation().Combo2()->text(), QStringLiteral("2"));
     }
+}
+
+// 价格优先's colour is its caption's alone: ticked, its box and tick are drawn as those of
+// 固定总量 beside it, as the window starts (its caption grey) and whichever method then
+// colours the strip.
+TEST_F(CalculationWindowTest, PricePriorityGreysItsCaptionAndNotItsTick)
+{
+    showWindow();
+    CalculationStrip& strip = form->calculation();
+    const auto indicator = [](VbCheck* c) {
+        QStyleOptionButton o;
+        o.initFrom(c);
+        return c->grab(c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, c)).toImage();
+    };
+    const auto expectTicksAlike = [&](const char* when) {
+        strip.Check3()->setValue(1);
+        strip.Check4()->setValue(1);
+        const QImage tick = indicator(strip.Check4());
+        EXPECT_FALSE(tick.isNull()) << when;
+        EXPECT_EQ(tick, indicator(strip.Check3())) << when;
+    };
+    EXPECT_EQ(strip.Check4()->palette().color(QPalette::WindowText), bgr(0x808080));
+    expectTicksAlike("at the start");
+    for (int method : {1, 0}) {
+        strip.Check5()->setValue(method);
+        strip.Check5_Click();
+        expectTicksAlike(method ? "with the solver" : "with the grid search");
+    }
+    strip.Check4()->setValue(0);
+    EXPECT_NE(indicator(strip.Check4()), indicator(strip.Check3()));   // the tick shows in the picture
 }
 
 TEST_F(CalculationWindowTest, TotalIsCutToItsWholePartBeforeTheRangeCheck)
