@@ -133,6 +133,21 @@ WId frameUnderPointer()
     return 0;
 }
 
+// Clicks `button` of a window the window manager has just brought back. The frame returns
+// with an animation and Qt learns the window's new place only after the server has moved
+// it, so the pointer is moved again until the X server (the frame under the pointer) and Qt
+// (the widget under it) both have it on the button; a click sent before may land beside it.
+bool clickReturned(QWidget* button)
+{
+    QPoint at;
+    const bool over = waitFor([&] {
+        at = button->mapToGlobal(button->rect().center());
+        return moveTo(at) && frameUnderPointer() == frameOf(button->window()->winId()) &&
+               QApplication::widgetAt(at) == button;
+    });
+    return over && xdo({"click", "1"});
+}
+
 void typeText(const QString& ascii)
 {
     ASSERT_TRUE(xdo({"type", "--delay", "30", ascii}));
@@ -768,14 +783,9 @@ TEST_F(RealWindowTest, AFixedDialogMinimisedByTheWindowManagerComesBack)
     EXPECT_TRUE(waitFor([&] { return form->isMaximized(); }));
     // It is the active window again, and closes from its button.
     EXPECT_TRUE(waitFor([&] { return editor->isActiveWindow(); }));
-    // The window manager brings the frame back with an animation: the click waits until the
-    // X server finds the dialog under the pointer.
-    const QPoint button = editor->cmdCancel->mapToGlobal(editor->cmdCancel->rect().center());
-    ASSERT_TRUE(moveTo(button));
-    EXPECT_TRUE(waitFor([&] { return frameUnderPointer() == frameOf(editor->winId()); }));
     auto presses = std::make_shared<int>(0);   // what reached the button, should the click be lost
     onEvent(editor->cmdCancel, QEvent::MouseButtonPress, [presses](QEvent*) { ++*presses; });
-    ASSERT_TRUE(xdo({"click", "1"}));
+    ASSERT_TRUE(clickReturned(editor->cmdCancel)) << "the pointer never stood on the dialog's button";
     EXPECT_TRUE(waitFor([&] { return !editor || !editor->isVisible(); })) << *presses << " presses reached the button";
     EXPECT_TRUE(waitFor([&] { return form->isEnabled(); }));
 }
@@ -899,16 +909,15 @@ TEST_F(RealWindowTest, AMessageBoxMinimisedByTheWindowManagerComesBackWithTheMai
             })) << "the box or the main window did not come back";
             EXPECT_TRUE(waitFor([&] { return form->isMaximized(); }));
             EXPECT_TRUE(waitFor([&] { return box->isActiveWindow(); }));
-            // The window manager brings the frame back with an animation: the click waits
-            // until the X server finds the box under the pointer.
             QAbstractButton* button = box->button(c.answer);
             EXPECT_NE(button, nullptr);
-            if (button && moveTo(button->mapToGlobal(button->rect().center()))) {
-                EXPECT_TRUE(waitFor([&] { return frameUnderPointer() == frameOf(box->winId()); }));
-                EXPECT_TRUE(xdo({"click", "1"}));
+            auto presses = std::make_shared<int>(0);   // what reached the button, should the click be lost
+            if (button) {
+                onEvent(button, QEvent::MouseButtonPress, [presses](QEvent*) { ++*presses; });
+                EXPECT_TRUE(clickReturned(button)) << "the pointer never stood on the box's button";
             }
             if (!waitFor([&] { return !box->isVisible(); })) {
-                ADD_FAILURE() << "the box did not take the click on its button";
+                ADD_FAILURE() << "the box did not take the click on its button (" << *presses << " presses reached it)";
                 box->done(c.answer);
             }
         });
