@@ -5,6 +5,7 @@
 #include "platform/sql_text.h"
 #include "record/columns.h"
 #include "record/settings_columns.h"
+#include "scratch_database.h"
 
 #include <QFile>
 #include <QString>
@@ -57,6 +58,15 @@ inline Formula formula(const QString& number, const QString& name, const QString
     for (std::size_t i = 0; i < contents.size() && i < 4; ++i)
         f.emplace_back(columns[i], contents[i]);
     return f;
+}
+
+// The database of the write tests: only three formulas of January 2024, numbered 5, 41 and
+// 7 in the order of their days (the file's rows 1 to 3).
+inline void makeThreeFormulasOf2024(const QString& path)
+{
+    runOnScratchDatabase(path, "DELETE FROM 配方");
+    addFormulas(path, {formula("5", "甲", "2024", " 1", " 1"), formula("41", "乙", "2024", " 1", " 2"),
+                       formula("7", "丙", "2024", " 1", " 3")});
 }
 
 // Every record of table 配方 of the file, its values joined by "|" (<null> for no value), in

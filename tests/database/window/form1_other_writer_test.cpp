@@ -39,9 +39,7 @@ protected:
             return;
         folder = dir.path() + "/数据库";
         shipped = form->databaseMenus().databasePath(kShippedDatabase);
-        runOnScratchDatabase(shipped, "DELETE FROM 配方");
-        addFormulas(shipped, {formula("5", "甲", "2024", " 1", " 1"), formula("41", "乙", "2024", " 1", " 2"),
-                              formula("7", "丙", "2024", " 1", " 3")});
+        makeThreeFormulasOf2024(shipped);
         ASSERT_TRUE(reopenCurrentDatabase());
         other = std::make_unique<Form1>();
         other->state().programDir = dir.path();

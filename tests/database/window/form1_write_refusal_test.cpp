@@ -138,28 +138,12 @@ TEST_P(ByUser, ACopyToThatIsNotMadeLeavesAnOlderTargetAsItWas)
     if (!startAs(GetParam()))
         GTEST_SKIP() << "cannot run as an unprivileged user here";
     const QString settings = form->settings().form2()->settingsPath();
-    const struct {
-        const char* what;
-        std::function<void()> fault;
-        QString details;
-        std::function<void()> undo;
-    } cases[] = {
+    const CopyToFault cases[] = {
         {"read-only settings", [&] { setMode(settings, kReadOnlyFile); },
          "\n设置“Form1数据库名称”没有保存\n数据库文件:" + settings + "\n数据库文件是只读的,不能写入(错误号:3027)",
          [&] { setMode(settings, kWritableFile); }},
-        {"full disk at the settings (injected)",
-         [&] {
-             setStoreFailureHook([settings](StoreStep step, const QString& file) {
-                 if (step == StoreStep::Store && file == settings)
-                     throw DbError(dberr::kEngine, QStringLiteral("磁盘已满,不能写入"), file);
-             });
-         },
-         "\n设置“Form1数据库名称”没有保存\n数据库文件:" + settings + "\n磁盘已满,不能写入(错误号:3146)",
-         [] { setStoreFailureHook(nullptr); }},
-        {"number too wide for the target",
-         [&] { runOnScratchDatabase(second, "UPDATE 配方 SET 配方编号 = '99999999'"); },
-         "\n新配方的编号超过了配方编号的8位宽度,不能复制到数据库!",
-         [&] { runOnScratchDatabase(second, "UPDATE 配方 SET 配方编号 = '25'"); }},
+        fullDiskAtTheSettings(),
+        numberTooWideForTheTarget(),
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -194,27 +178,14 @@ TEST_F(WriteRefusalTest, EveryFailedCopyToSaysTheCopyWasNotMadeAndStaysWhereItBe
 {
     ASSERT_TRUE(startAs(User::Root));
     const QString settings = form->settings().form2()->settingsPath();
-    const struct {
-        const char* what;
-        std::function<void()> fault;   // made after the menus were built
-        QString details;
-        std::function<void()> undo;
-    } cases[] = {
+    const CopyToFault cases[] = {   // each made after the menus were built
         {"read-only target", [&] { setMode(second, kReadOnlyFile); },
          "\n数据库文件:" + second + "\n数据库文件是只读的,不能写入(错误号:3027)",
          [&] { setMode(second, kWritableFile); }},
         {"missing target", [&] { QFile::rename(second, second + "-走了"); },
          "\n数据库文件:" + second + "\n找不到数据库文件(错误号:3024)",
          [&] { QFile::rename(second + "-走了", second); }},
-        {"full disk (injected)",
-         [&] {
-             setStoreFailureHook([settings](StoreStep step, const QString& file) {
-                 if (step == StoreStep::Store && file == settings)
-                     throw DbError(dberr::kEngine, QStringLiteral("磁盘已满,不能写入"), file);
-             });
-         },
-         "\n设置“Form1数据库名称”没有保存\n数据库文件:" + settings + "\n磁盘已满,不能写入(错误号:3146)",
-         [] { setStoreFailureHook(nullptr); }},
+        fullDiskAtTheSettings(),
         {"target unreadable once switched to",
          [&] {
              setStoreFailureHook([this](StoreStep step, const QString& file) {
@@ -223,10 +194,7 @@ TEST_F(WriteRefusalTest, EveryFailedCopyToSaysTheCopyWasNotMadeAndStaysWhereItBe
              });
          },
          "\n数据库文件:" + second + "\n注入的故障(错误号:3146)", [] { setStoreFailureHook(nullptr); }},
-        {"number too wide for the target",
-         [&] { runOnScratchDatabase(second, "UPDATE 配方 SET 配方编号 = '99999999'"); },
-         "\n新配方的编号超过了配方编号的8位宽度,不能复制到数据库!",
-         [&] { runOnScratchDatabase(second, "UPDATE 配方 SET 配方编号 = '25'"); }},
+        numberTooWideForTheTarget(),
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

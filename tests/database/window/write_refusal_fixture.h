@@ -6,7 +6,9 @@
 #include "app/window/form1_fixture.h"
 #include "database/scratch_formulas.h"
 #include "other_user.h"
+#include "platform/store_failures.h"
 #include "platform/window/ui_data_control.h"
+#include "record/window/form2.h"
 #include "record/window/sheet_binder.h"
 #include "scratch_database.h"
 
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,9 +48,7 @@ protected:
         folder = dir.path() + "/数据库";
         shipped = form->databaseMenus().databasePath(kShippedDatabase);
         second = form->databaseMenus().databasePath(kSecondDatabase);
-        runOnScratchDatabase(shipped, "DELETE FROM 配方");
-        addFormulas(shipped, {formula("5", "甲", "2024", " 1", " 1"), formula("41", "乙", "2024", " 1", " 2"),
-                              formula("7", "丙", "2024", " 1", " 3")});
+        makeThreeFormulasOf2024(shipped);
         ASSERT_TRUE(makeFormulaDatabase(second));
         addFormulas(second, {formula("25", "丁", "2023", " 5", " 5")});
         ASSERT_TRUE(reopenCurrentDatabase());
@@ -92,6 +93,36 @@ protected:
     QString copyNotMade(const QString& details)
     {
         return "复制到_出现错误!请检查...\n当前记录没有复制到“" + kSecondDatabase + "”数据库。" + details;
+    }
+    // A fault that keeps a copy to the second database from being made, the details of
+    // its message (after copyNotMade's first lines), and its undoing.
+    struct CopyToFault {
+        const char* what;
+        std::function<void()> fault;
+        QString details;
+        std::function<void()> undo;
+    };
+    // The settings cannot take the target's name: the disk is full (an injected failure).
+    CopyToFault fullDiskAtTheSettings()
+    {
+        const QString settings = form->settings().form2()->settingsPath();
+        return {"full disk at the settings (injected)",
+                [settings] {
+                    setStoreFailureHook([settings](StoreStep step, const QString& file) {
+                        if (step == StoreStep::Store && file == settings)
+                            throw DbError(dberr::kEngine, QStringLiteral("磁盘已满,不能写入"), file);
+                    });
+                },
+                "\n设置“Form1数据库名称”没有保存\n数据库文件:" + settings + "\n磁盘已满,不能写入(错误号:3146)",
+                [] { setStoreFailureHook(nullptr); }};
+    }
+    // The target's next formula number is wider than the number field.
+    CopyToFault numberTooWideForTheTarget()
+    {
+        return {"number too wide for the target",
+                [this] { runOnScratchDatabase(second, "UPDATE 配方 SET 配方编号 = '99999999'"); },
+                "\n新配方的编号超过了配方编号的8位宽度,不能复制到数据库!",
+                [this] { runOnScratchDatabase(second, "UPDATE 配方 SET 配方编号 = '25'"); }};
     }
     // The window where a copy to the second database began: browse state on formula 5 of
     // the shipped database, which the settings still name.
