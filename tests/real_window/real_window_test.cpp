@@ -770,9 +770,10 @@ public:
     qint64 pid() const { return read(".pid").toLongLong(); }
     WId window() const { return windowOf(pid(), title_); }
     bool ended() const { return QFileInfo::exists(base_ + ".status"); }
+    // Ends it while it runs (once it has ended, its process id may be another's).
     void end() const
     {
-        if (pid() > 0) ::kill(pid_t(pid()), SIGTERM);
+        if (pid() > 0 && !ended()) ::kill(pid_t(pid()), SIGTERM);
     }
     // What became of it, for a verdict.
     std::string story() const
