@@ -52,6 +52,7 @@
 #include "screenshot.h"
 #include "text_fit.h"
 
+#include <signal.h>
 #include <deque>
 #include <memory>
 
@@ -807,13 +808,72 @@ std::vector<WId> stacking()
     return order;
 }
 
-// The window titled exactly `title`, 0 when there is none.
-WId windowTitled(const QString& title)
+// A visible window of process `pid` titled exactly `title`, 0 when there is none. Only the
+// process id makes it certain: another program on the display may show the same title.
+WId windowOf(qint64 pid, const QString& title)
 {
+    if (pid <= 0) return 0;
     const QList<QByteArray> found =
-        toolOutput(QStringLiteral("xdotool"), {"search", "--name", "^" + QRegularExpression::escape(title) + "$"}).split('\n');
+        toolOutput(QStringLiteral("xdotool"), {"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name",
+                                               "^" + QRegularExpression::escape(title) + "$"})
+            .split('\n');
     return found.isEmpty() ? 0 : WId(found.front().toULongLong());
 }
+
+// A program on the PATH that the program under test starts in place of a real one: it
+// starts the test program as a window titled `title` and keeps its process id, its output
+// and, once it has ended, its exit status in files named after `key` in `folder`.
+class StandIn {
+public:
+    StandIn(const QString& folder, const QString& key, const QString& title)
+        : base_(folder + "/" + key), title_(title)
+    {
+    }
+    // Writes the stand-in as `name` into `folder`.
+    void install(const QString& folder, const QString& name) const
+    {
+        QFile script(folder + "/" + name);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "exec >>'%3.out' 2>&1\n"
+                                    "'%1' --stand-in-window '%2' &\n"
+                                    "echo $! >'%3.pid.new' && mv '%3.pid.new' '%3.pid'\n"
+                                    "wait $!\n"
+                                    "echo $? >'%3.status'\n")
+                         .arg(QCoreApplication::applicationFilePath(), title_, base_)
+                         .toUtf8());
+        script.close();
+        ASSERT_TRUE(QFile::setPermissions(script.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    // Its process id once it has started, else 0.
+    qint64 pid() const { return read(".pid").toLongLong(); }
+    WId window() const { return windowOf(pid(), title_); }
+    bool ended() const { return QFileInfo::exists(base_ + ".status"); }
+    // Ends it while it runs (once it has ended, its process id may be another's).
+    void end() const
+    {
+        if (pid() > 0 && !ended()) ::kill(pid_t(pid()), SIGTERM);
+    }
+    // What became of it, for a verdict.
+    std::string story() const
+    {
+        if (pid() == 0) return "it was never started";
+        QString told = ended() ? QStringLiteral("it ended with status %1").arg(read(".status").trimmed())
+                               : QStringLiteral("it runs (process %1) without a visible window").arg(pid());
+        const QStringList lines = read(".out").split('\n', Qt::SkipEmptyParts);
+        told += QStringLiteral("; its last lines:\n") + lines.mid(std::max<qsizetype>(0, lines.size() - 20)).join('\n');
+        return told.toStdString();
+    }
+
+private:
+    QString read(const char* suffix) const
+    {
+        QFile f(base_ + suffix);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+    }
+    QString base_;
+    QString title_;
+};
 
 // 帮助 > 打开计算器(&J) and > 功能介绍和购买办法(&G): the calculator, and the viewer the
 // desktop's opener starts for the feature text, come to the front over the maximised main
@@ -823,18 +883,16 @@ TEST_F(RealWindowTest, AProgramStartedFromTheHelpMenuComesToTheFront)
 {
     QTemporaryDir bin;
     ASSERT_TRUE(bin.isValid());
-    const auto standIn = [&bin](const QString& name, const QString& title) {
-        QFile script(bin.filePath(name));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nexec '%1' --stand-in-window '%2'\n")
-                         .arg(QCoreApplication::applicationFilePath(), title)
-                         .toUtf8());
-        script.close();
-        ASSERT_TRUE(QFile::setPermissions(bin.filePath(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    };
-    for (const char* calculator : {"gnome-calculator", "galculator", "kcalc", "xcalc"})
-        ASSERT_NO_FATAL_FAILURE(standIn(QString::fromLatin1(calculator), QStringLiteral("stand-in calculator")));
-    ASSERT_NO_FATAL_FAILURE(standIn(QStringLiteral("xdg-open"), QStringLiteral("stand-in viewer")));
+    const StandIn calculator(bin.path(), QStringLiteral("calculator"), QStringLiteral("stand-in calculator"));
+    const StandIn viewer(bin.path(), QStringLiteral("viewer"), QStringLiteral("stand-in viewer"));
+    for (const char* name : {"gnome-calculator", "galculator", "kcalc", "xcalc"})
+        ASSERT_NO_FATAL_FAILURE(calculator.install(bin.path(), QString::fromLatin1(name)));
+    ASSERT_NO_FATAL_FAILURE(viewer.install(bin.path(), QStringLiteral("xdg-open")));
+    // Whatever the outcome, no stand-in outlives the test.
+    const std::shared_ptr<void> endStandIns(nullptr, [&](void*) {
+        calculator.end();
+        viewer.end();
+    });
     // The stand-ins' folder first on the PATH while the test runs.
     const testing::ScopedEnvironment standInsFirst("PATH", QFile::encodeName(bin.path()) + ":" + qgetenv("PATH"));
     setLauncher(std::make_shared<FrontLauncher>());
@@ -842,20 +900,19 @@ TEST_F(RealWindowTest, AProgramStartedFromTheHelpMenuComesToTheFront)
 
     const struct {
         int item;
-        const char* title;
-    } cases[] = {{10, "stand-in calculator"}, {1, "stand-in viewer"}};
+        const StandIn& standIn;
+        const char* name;
+    } cases[] = {{10, calculator, "the calculator"}, {1, viewer, "the viewer"}};
     for (const auto& c : cases) {
-        const QString title = QString::fromLatin1(c.title);
         dialogs->expected = {};
-        ASSERT_NO_FATAL_FAILURE(choose(5, {form->menus().bangzhu1()[std::size_t(c.item)]})) << c.title;
+        ASSERT_NO_FATAL_FAILURE(choose(5, {form->menus().bangzhu1()[std::size_t(c.item)]})) << c.name;
         WId started = 0;
-        EXPECT_TRUE(waitFor([&] { return (started = windowTitled(title)) != 0; })) << c.title << " did not start";
+        ASSERT_TRUE(waitFor([&] { return (started = c.standIn.window()) != 0 || c.standIn.ended(); }) && started)
+            << c.name << " shows no window: " << c.standIn.story();
         EXPECT_TRUE(waitFor([&] { return started && activeWindow() == started && stacking().back() == started; }))
-            << c.title << " is not in front";
-        // The stand-in ends with the test.
-        const QByteArray pid = toolOutput(QStringLiteral("xdotool"), {"getwindowpid", QString::number(started)}).trimmed();
-        if (!pid.isEmpty()) QProcess::execute(QStringLiteral("kill"), {QString::fromLatin1(pid)});
-        EXPECT_TRUE(waitFor([&] { return windowTitled(title) == 0; }));
+            << c.name << " is not in front";
+        c.standIn.end();
+        EXPECT_TRUE(waitFor([&] { return c.standIn.ended() && c.standIn.window() == 0; })) << c.name << " did not end";
     }
 }
 
