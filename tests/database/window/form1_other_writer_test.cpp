@@ -3,7 +3,6 @@
 // and a file copied over in place with cp. A save never replaces what the other stored:
 // it is refused with a message, writes nothing and keeps the edit with what was typed; a
 // new record's number is never stored twice.
-#include "app/window/form1_fixture.h"
 #include "database/scratch_formulas.h"
 #include "folder_checksums.h"
 #include "platform/database.h"
@@ -12,6 +11,7 @@
 #include "platform/window/ui_data_control.h"
 #include "record/window/sheet_binder.h"
 #include "scratch_database.h"
+#include "write_refusal_fixture.h"
 
 #include <QFile>
 #include <QProcess>
@@ -27,20 +27,16 @@ using namespace talvenor::testing;
 
 namespace {
 
-// The current database holds three formulas of 2024 (numbers 5, 41 and 7 by date, the
-// file's rows 1 to 3); instance A (`form`) and instance B (`other`) have started on it, each
-// showing formula 7, the file's record 3.
-class OtherWriterTest : public Form1Fixture {
+// The write tests' folder, whose current database holds three formulas of 2024 (numbers 5,
+// 41 and 7 by date, the file's rows 1 to 3); instance A (`form`) and instance B (`other`)
+// have started on it, each showing formula 7, the file's record 3.
+class OtherWriterTest : public WriteRefusalTest {
 protected:
     void SetUp() override
     {
-        Form1Fixture::SetUp();
+        WriteRefusalTest::SetUp();
         if (HasFatalFailure())
             return;
-        folder = dir.path() + "/数据库";
-        shipped = form->databaseMenus().databasePath(kShippedDatabase);
-        makeThreeFormulasOf2024(shipped);
-        ASSERT_TRUE(reopenCurrentDatabase());
         other = std::make_unique<Form1>();
         other->state().programDir = dir.path();
         other->lifecycle().Form_Load();
@@ -56,7 +52,7 @@ protected:
     void TearDown() override
     {
         other.reset();
-        Form1Fixture::TearDown();
+        WriteRefusalTest::TearDown();
     }
     static Recordset& records(Form1& f) { return *f.databaseMenus().Data1()->recordset(); }
     static bool inEditState(Form1& f) { return f.state().editing; }
@@ -100,7 +96,6 @@ protected:
         form->sheet().mingcheng()[2]->setText("硫酸钾");
     }
 
-    QString folder, shipped;
     std::unique_ptr<Form1> other;
 };
 
