@@ -418,6 +418,14 @@ void Recordset::update(const UpdateChecks& checks)
     if (mode_ == EditMode::Edit) {
         requireCurrent();
         if (std::find(dirty_.begin(), dirty_.end(), true) == dirty_.end()) {
+            // Nothing to write. Asked to, the record is still checked (in one read of the
+            // file): a save must not report as stored a record that another program has
+            // deleted or changed meanwhile, whatever the edit changed.
+            if (checks.recordUnchanged) {
+                Database::Transaction read(*db_);
+                if (!requireStoredAsRead())
+                    throw DbError(dberr::kRecordDeleted);
+            }
             lastWritten_ = keys_[std::size_t(pos_)];
             discardPending();
             loadCurrent();

@@ -99,7 +99,7 @@ public:
     void setValue(const QString& column, const FieldValue& v);
     // Writes the pending change in one transaction, after the checks asked for. After an
     // AddNew the new record joins the set at its end and the record current before it is
-    // current again. An Edit that changed no field writes nothing and checks nothing.
+    // current again. An Edit that changed no field writes nothing; it is checked all the same.
     void update(const UpdateChecks& checks = {});
     void cancelUpdate();
     // Deletes the current record in one transaction; it stays current but unreadable

@@ -292,12 +292,18 @@ TEST_F(RecordsetTest, AWriteAskedToCheckRefusesARecordAnotherProgramChanged)
         const char* b;   // the record's value of b, an SQL expression
         const char* otherProgram;
         int refusal;   // 0: written
+        const char* typed = "9";   // what the edit puts in a (nullptr: nothing, a keeps its "1")
     } cases[] = {
         {"changed", "'abcdef'", "UPDATE t SET k = 'w' WHERE a = '1'", dberr::kRecordChanged},
         {"changed beyond the text read", "'abcdef'", "UPDATE t SET b = 'abcxyz' WHERE a = '1'", dberr::kRecordChanged},
         {"a long value changed", longValue, longChanged, dberr::kRecordChanged},
         {"deleted", "'abcdef'", "DELETE FROM t WHERE a = '1'", dberr::kRecordDeleted},
         {"written back as it was", longValue, "UPDATE t SET b = b WHERE a = '1'", 0},
+        // An edit that changes nothing writes nothing, and is refused all the same: its save
+        // would otherwise say that a record is stored that the file no longer holds so.
+        {"deleted, the edit changing nothing", "'abcdef'", "DELETE FROM t WHERE a = '1'", dberr::kRecordDeleted, nullptr},
+        {"changed, the edit changing nothing", "'abcdef'", "UPDATE t SET k = 'w' WHERE a = '1'", dberr::kRecordChanged, nullptr},
+        {"written back, the edit changing nothing", "'abcdef'", "UPDATE t SET b = b WHERE a = '1'", 0, nullptr},
     };
     Recordset::UpdateChecks checked;
     checked.recordUnchanged = true;
@@ -307,17 +313,19 @@ TEST_F(RecordsetTest, AWriteAskedToCheckRefusesARecordAnotherProgramChanged)
         Recordset rs(db(), "t", {}, 3);
         ASSERT_EQ(rs.text("b").size(), 3);
         rs.edit();
-        rs.setValue("a", QString("9"));
+        if (c.typed)
+            rs.setValue("a", QString(c.typed));
+        const QString a = c.typed ? QString(c.typed) : QStringLiteral("1");
         raw(c.otherProgram);
         const QByteArray before = bytesOfFile();
         EXPECT_EQ(dbErrorNumberOf([&] { rs.update(checked); }), c.refusal);
         if (c.refusal) {
             EXPECT_EQ(bytesOfFile(), before);
             EXPECT_EQ(rs.editMode(), Recordset::EditMode::Edit);   // the change stays pending
-            EXPECT_EQ(rs.text("a"), "9");
+            EXPECT_EQ(rs.text("a"), a);
         } else {
             Recordset fresh(db(), "t");
-            EXPECT_EQ(column(fresh, "a"), QStringList({"9", "2"}));
+            EXPECT_EQ(column(fresh, "a"), QStringList({a, "2"}));
         }
     }
     // The same write unasked (as the settings are written, column by column).
