@@ -96,6 +96,9 @@ TEST_F(Form1Fixture, TheStartUpDialogIsFixedAndComesBackWhenMinimised)
     auto started = std::make_unique<Form1>();
     started->state().programDir = dir.path();
     started->lifecycle().run();
+    // The dialog waits for the start-up step while the check runs: the refresh pass that
+    // would run the step, and so end the wait and the dialog, is held.
+    started->liveSheet().Timer1()->stop();
     ASSERT_TRUE(started->passwords().form3()->isVisible());
     expectFixedAndNeverMinimised(started->passwords().form3(), started.get(),
                                  started->passwords().form3()->windowTitle());
