@@ -154,6 +154,15 @@ int folderHandle(const QByteArray& folder)
     return fd;
 }
 
+// The file at `path` with every link resolved, as the engine names it and its journal; the
+// path made absolute when it cannot be resolved (nothing is there yet).
+QFileInfo resolvedFile(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return QFileInfo(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+}
+
 // The longest path the engine's file layer takes.
 int engineMaxPathname()
 {
@@ -178,14 +187,12 @@ struct EngineName {
 EngineName engineName(const QString& path)
 {
     // The engine measures the path with every link resolved, as it names the journal.
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    const QByteArray full = QFile::encodeName(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+    const QFileInfo real = resolvedFile(path);
+    const QByteArray full = QFile::encodeName(real.filePath());
     const qsizetype limit = qsizetype(engineMaxPathname()) - qsizetype(sizeof kJournalSuffix - 1);
     if (full.size() <= limit)
         return {QFile::encodeName(path), nullptr};
     const char* vfs = folderVfs();
-    const QFileInfo real(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
     const int fd = vfs && ::access("/proc/self/fd", X_OK) == 0 ? folderHandle(QFile::encodeName(real.absolutePath())) : -1;
     if (fd < 0)
         throw DbError(dberr::kCannotOpen, pathTooLongText(full.size(), limit), path);
@@ -409,8 +416,7 @@ QString Database::fileStateWords() const
     // The journal's name is the file's with "-journal" after it: a name within 8 bytes of
     // the file system's limit leaves no room for it, and no write can be made. (The engine
     // names the journal after the file a link leads to.)
-    const QString canonical = QFileInfo(path_).canonicalFilePath();
-    const qsizetype nameBytes = QFile::encodeName(QFileInfo(canonical.isEmpty() ? path_ : canonical).fileName()).size();
+    const qsizetype nameBytes = QFile::encodeName(resolvedFile(path_).fileName()).size();
     const long nameMax = ::pathconf(folder.constData(), _PC_NAME_MAX);
     if (nameMax > 0 && nameBytes + qsizetype(sizeof kJournalSuffix - 1) > nameMax)
         return QStringLiteral("数据库文件的名称太长(%1 字节),不能写入(写入时要在旁边建立名称再长 8 字节的日志文件,"

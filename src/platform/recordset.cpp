@@ -415,24 +415,11 @@ void Recordset::update(const UpdateChecks& checks)
     if (mode_ == EditMode::None)
         throw DbError(dberr::kUpdateWithoutEdit);
     prepareWrite();
-    if (mode_ == EditMode::Edit) {
+    if (mode_ == EditMode::Edit)
         requireCurrent();
-        if (std::find(dirty_.begin(), dirty_.end(), true) == dirty_.end()) {
-            // Nothing to write. Asked to, the record is still checked (in one read of the
-            // file): a save must not report as stored a record that another program has
-            // deleted or changed meanwhile, whatever the edit changed.
-            if (checks.recordUnchanged) {
-                Database::Transaction read(*db_);
-                if (!requireStoredAsRead())
-                    throw DbError(dberr::kRecordDeleted);
-            }
-            lastWritten_ = keys_[std::size_t(pos_)];
-            discardPending();
-            loadCurrent();
-            return;
-        }
-    }
     // The checks and the write in one transaction: no other program's write comes between.
+    // An Edit that changed no field is checked all the same: a save must not report as
+    // stored a record that another program has deleted or changed meanwhile.
     Database::Transaction tx(*db_);
     if (mode_ == EditMode::Edit && checks.recordUnchanged && !requireStoredAsRead())
         throw DbError(dberr::kRecordDeleted);
@@ -447,16 +434,18 @@ void Recordset::update(const UpdateChecks& checks)
         values.push_back(pending_[std::size_t(i)]);
     }
     if (mode_ == EditMode::Edit) {
-        QStringList sets;
-        for (int k = 0; k < names.size(); ++k)
-            sets << QStringLiteral("%1=?%2").arg(names[k]).arg(k + 1);
-        db_->execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=%3")
-                         .arg(quoteIdentifier(table_), sets.join(u','))
-                         .arg(keys_[std::size_t(pos_)]),
-                     values);
-        if (sqlite3_changes(db_->handle()) != 1)
-            throw DbError(dberr::kRecordDeleted);
-        storeFailurePoint(StoreStep::Store, db_->path());
+        if (!names.isEmpty()) {
+            QStringList sets;
+            for (int k = 0; k < names.size(); ++k)
+                sets << QStringLiteral("%1=?%2").arg(names[k]).arg(k + 1);
+            db_->execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=%3")
+                             .arg(quoteIdentifier(table_), sets.join(u','))
+                             .arg(keys_[std::size_t(pos_)]),
+                         values);
+            if (sqlite3_changes(db_->handle()) != 1)
+                throw DbError(dberr::kRecordDeleted);
+            storeFailurePoint(StoreStep::Store, db_->path());
+        }
         tx.commit();
         lastWritten_ = keys_[std::size_t(pos_)];
         discardPending();

@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/event_pump.h"
 #include "platform/recordset.h"
+#include "platform/regular_file.h"
 #include "platform/window/ui_data_control.h"
 #include "record/handler_guard.h"
 #include "record/window/pick_lists.h"
@@ -21,7 +22,6 @@
 #include "record/window/sheet_binder.h"
 
 #include <QDate>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -75,9 +75,6 @@ QString failureText(const QString& operation, const DbError& e, const QString& f
     return operationFailureText(operation, dbFailureDetails(e, file));
 }
 
-// Whether two names of database files name one file.
-bool sameFile(const QString& a, const QString& b) { return a == b || (!a.isEmpty() && QFileInfo(a) == QFileInfo(b)); }
-
 // A new record keeps the number it was given unless another program's record took that
 // number since: it then takes the next free one, inside the transaction that stores it, so
 // that two programs adding at once never store one number twice. A number the user typed
@@ -130,7 +127,7 @@ void RecordEditing::showStartRecord()
     const DataControl* data = databases_.Data1();
     const Recordset* rs = data->recordset();
     std::optional<int> at;
-    if (rs && mark.rowid && sameFile(data->databaseName(), mark.database))
+    if (rs && mark.rowid && (data->databaseName() == mark.database || files::sameFile(data->databaseName(), mark.database)))
         at = rs->positionOf(*mark.rowid);
     showRecordAt(at);
 }

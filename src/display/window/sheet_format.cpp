@@ -29,16 +29,12 @@ bool SheetFormat::formatSheetNumbers(SheetValue& sheet)
     // caller (save, calculation, print) never meets a half-formatted sheet.
     // The message names the box that stopped the pass and quotes its text.
     try {
-        const SheetValue formatted = formatSheet(sheet);
-        if (state_.editing) {
-            sheet = formatted;
-            binder_.write(sheet);
-        } else {
-            SheetValue shown = formatted;
-            loadRecordIntoSheet(recordOfSheet(sheet), shown);
-            sheet = formatted;
-            binder_.write(shown);
-        }
+        SheetValue shown = formatSheet(sheet);
+        const SheetValue formatted = shown;
+        if (!state_.editing)
+            loadRecordIntoSheet(recordOfSheet(sheet), shown);   // the stored record's texts
+        sheet = formatted;
+        binder_.write(shown);
     } catch (const FormatPassError& e) {
         msgBox(QStringLiteral("格式化数字_出现错误!错误号:") + QString::number(e.number) + formatPassFailurePlace(e));
         return false;
