@@ -535,6 +535,18 @@ public:
     void moveRow(int row, const QPoint& to) { setPositionForIndex(to, model()->index(row, 0)); }
 };
 
+// A list named "list" in the sheet's font, holding `items`, at `at`.
+template <class List = QListWidget>
+List* list(QWidget* parent, const QStringList& items, const QRect& at)
+{
+    auto* l = new List(parent);
+    l->setObjectName(QStringLiteral("list"));
+    l->setFont(designFont(QStringLiteral("宋体"), 10.5));
+    l->addItems(items);
+    l->setGeometry(at);
+    return l;
+}
+
 const Fault kFaults[] = {
     {"Fitting",
      [](QWidget* w) {
@@ -582,25 +594,18 @@ const Fault kFaults[] = {
      [](QWidget* w) {
          // Rows as high as the font's line: the face that draws the Chinese characters
          // reaches above and below it.
-         auto* list = new QListWidget(w);
-         list->setObjectName(QStringLiteral("list"));
-         list->setFont(designFont(QStringLiteral("宋体"), 10.5));
-         list->addItems({QStringLiteral("磷酸一铵"), QStringLiteral("磷酸二铵")});
-         list->setGeometry(10, 10, 120, 80);
+         list(w, {QStringLiteral("磷酸一铵"), QStringLiteral("磷酸二铵")}, QRect(10, 10, 120, 80));
      },
      "list item 1", "its glyphs are 16 px high and the row 14 px"},
     {"ListRowOverTheNext",
      [](QWidget* w) {
-         auto* list = new ListWithAMovedRow(w);
-         list->setObjectName(QStringLiteral("list"));
-         list->setFont(designFont(QStringLiteral("宋体"), 10.5));
-         list->setViewMode(QListView::IconMode);
-         list->addItems({QStringLiteral("一号仓库"), QStringLiteral("二号仓库")});
-         list->setGeometry(10, 10, 200, 150);
-         list->doItemsLayout();
+         auto* moved = list<ListWithAMovedRow>(w, {QStringLiteral("一号仓库"), QStringLiteral("二号仓库")},
+                                               QRect(10, 10, 200, 150));
+         moved->setViewMode(QListView::IconMode);
+         moved->doItemsLayout();
          // The second row moved halfway onto the first.
-         const QRect first = list->visualItemRect(list->item(0));
-         list->moveRow(1, first.topLeft() + QPoint(0, first.height() / 2));
+         const QRect first = moved->visualItemRect(moved->item(0));
+         moved->moveRow(1, first.topLeft() + QPoint(0, first.height() / 2));
      },
      "list item 1", "covers item 0 (\"一号仓库\")"},
     {"TextCutByItsParent",
