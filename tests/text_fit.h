@@ -11,7 +11,8 @@
 //   label that mirrors its text shows that same text, and is no overlap).
 // - a row of a list (a pick list, a combo box's popup) or of a menu that draws outside its
 //   rectangle: its glyphs higher than the row, as the face that draws them (a fallback face
-//   for the characters its font lacks) reaches them, or a row lying over another.
+//   for the characters its font lacks) reaches them, or a row lying over another;
+// - a list showing a part row at its edge, or room for less than two rows.
 // It measures with the fonts the set-up installs, as the widgets draw. A message box is
 // checked as it stands on the screen: ShownMessageBoxes shows each one as the program does
 // and hands it to a check before it answers it.
@@ -392,6 +393,32 @@ inline void checkListRows(const QListView* list, const QString& name, std::vecto
     checkRows(rows, name, out);
 }
 
+// A list shows whole rows, at least two: a row its edge cuts shows half a name, and a list
+// with room for less than two rows hides the rest behind a scroll bar too small to use.
+inline void checkWholeRows(const QListView* list, const QString& name, std::vector<Misfit>& out)
+{
+    const QAbstractItemModel* model = list->model();
+    if (!model) return;
+    const QRect room = list->viewport()->rect();
+    std::vector<int> heights;   // of the first two rows
+    for (int i = 0; i < model->rowCount(list->rootIndex()); ++i) {
+        if (list->isRowHidden(i)) continue;
+        const QModelIndex index = model->index(i, list->modelColumn(), list->rootIndex());
+        const QRect r = list->visualRect(index);
+        if (r.isEmpty()) continue;
+        if (heights.size() < 2) heights.push_back(r.height());
+        const int top = std::max(r.top(), room.top()), bottom = std::min(r.bottom(), room.bottom());
+        if (bottom >= top && bottom - top + 1 < r.height())
+            out.push_back({name + QStringLiteral(" item %1").arg(i), index.data(Qt::DisplayRole).toString(),
+                           QStringLiteral("a part row: %1 of its %2 show").arg(px(bottom - top + 1), px(r.height()))});
+    }
+    if (heights.empty()) return;
+    const int two = heights.front() + heights.back();   // a list of one row: twice its height
+    if (room.height() < two)
+        out.push_back({name, QString::number(model->rowCount(list->rootIndex())) + QStringLiteral(" rows"),
+                       QStringLiteral("room for less than two rows: %1 high, two rows need %2").arg(px(room.height()), px(two))});
+}
+
 // A menu's rows (its items and the captions of its submenus), drawn as the menu draws them.
 inline void checkMenuRows(const QMenu* menu, const QString& name, std::vector<Misfit>& out)
 {
@@ -497,6 +524,7 @@ inline std::vector<Misfit> misfits(QWidget* window)
         const QString name = text_fit::pathOf(w, window);
         if (auto* list = qobject_cast<QListView*>(w)) {
             text_fit::checkListRows(list, name, out);
+            text_fit::checkWholeRows(list, name, out);
             continue;
         }
         text_fit::Placed p = text_fit::place(w);

@@ -41,6 +41,25 @@ QFont fontToFit(const QFont& font, int height, int width, const QString& widest)
     });
 }
 
+int narrowestPixelSize(const QFont& design)
+{
+    const int px = QFontInfo(design).pixelSize();
+    return std::min(px, std::max(9, (2 * px + 2) / 3));
+}
+
+QFont fontShowingWhole(const QFont& design, int width, const QString& text)
+{
+    const auto fits = [&](const QFont& f) { return int(std::ceil(QFontMetricsF(f).horizontalAdvance(text))) <= width; };
+    if (text.isEmpty() || fits(design)) return design;
+    QFont f = design;
+    const int narrowest = narrowestPixelSize(design);
+    for (int px = QFontInfo(design).pixelSize() - 1; px >= narrowest; --px) {
+        f.setPixelSize(px);
+        if (fits(f)) return f;
+    }
+    return f;
+}
+
 GlyphReach glyphReach(const QFont& font, const QString& text)
 {
     QTextLayout layout(text, font);

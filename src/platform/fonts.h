@@ -23,6 +23,14 @@ QFont largestFitting(const QFont& font, const std::function<bool(const QFont&)>&
 // descent) fits `height` and, when `widest` is given, at which that text fits `width`: a
 // box keeps its rectangle and shows its characters whole.
 QFont fontToFit(const QFont& font, int height, int width = -1, const QString& widest = QString());
+// The font a one-line text is drawn in where `width` pixels hold it: `design` when the text
+// fits, else the same face at the largest pixel size below at which it fits, so that a
+// number wider than its box shows its leading digits. Never below narrowestPixelSize: a
+// text wider still is drawn at that size and scrolls, its characters readable.
+QFont fontShowingWhole(const QFont& design, int width, const QString& text);
+// The smallest size a text is narrowed to: two thirds of the design size, and no less
+// than 9 pixels (the design size itself when it is smaller).
+int narrowestPixelSize(const QFont& design);
 // How far the glyphs of `text` in `font` reach above and below its baseline, in whole
 // pixels, as the faces that draw them place them: the face that draws the Chinese
 // characters (a fallback of a font that lacks them) reaches beyond the font's own ascent

@@ -76,7 +76,7 @@ TwipsPoint keypadListPosition(KeypadPlacement placement, int fieldTop, int field
 {
     switch (placement) {
     case P::Below: return {fieldTop + 300, fieldLeft - 160};
-    case P::Above: return {fieldTop - 2360, fieldLeft - 160};   // its bottom 20 twips above the field
+    case P::Above: return {fieldTop - 20 - listHeight, fieldLeft - 160};   // its bottom 20 twips above the field
     case P::Panel: return {fieldTop + containerTop - listHeight - 50, fieldLeft + containerLeft - 200};
     case P::Strip: return {containerTop + 650, containerLeft + 5300};
     }

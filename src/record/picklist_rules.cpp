@@ -41,8 +41,10 @@ const PickListRule* pickListNamed(const QString& list)
     return nullptr;
 }
 
-TwipsPoint pickListPosition(const PickListRule& rule, int fieldTop, int fieldLeft)
+TwipsPoint pickListPosition(const PickListRule& rule, int fieldTop, int fieldLeft, int listHeight)
 {
+    if (rule.topOffset < 0)
+        return {fieldTop + rule.topOffset + rule.height - listHeight, fieldLeft};
     return {fieldTop + rule.topOffset, fieldLeft};
 }
 

@@ -31,9 +31,11 @@ extern const std::array<PickListRule, kPickListCount> kPickLists;
 const PickListRule* pickListOfField(const QString& field);
 const PickListRule* pickListNamed(const QString& list);
 
-// Where a list opens for a field at (fieldTop, fieldLeft): under the upper text fields, above
-// the table maker and the date fields at the foot of the sheet.
-TwipsPoint pickListPosition(const PickListRule& rule, int fieldTop, int fieldLeft);
+// Where a list `listHeight` high (its whole rows) opens for a field at (fieldTop, fieldLeft):
+// under the upper text fields, its top where the rule puts it; above the table maker and the
+// date fields at the foot of the sheet, its bottom where the rule's height puts it, so the
+// list never covers the field it serves.
+TwipsPoint pickListPosition(const PickListRule& rule, int fieldTop, int fieldLeft, int listHeight);
 
 // The text cut to the box's character width (0: none), never splitting a character: what a
 // keypad step leaves in a box, and what a message quotes of a box's text.

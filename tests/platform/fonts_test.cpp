@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 namespace talvenor {
 namespace {
 
@@ -138,6 +141,54 @@ TEST(Fonts, ABoxTakesTheLargestSizeAtWhichItsLineAndWidestEntryFit)
         const QFontMetrics m(fit);
         EXPECT_LE(m.ascent() + m.descent(), c.height);
         EXPECT_LE(m.horizontalAdvance(QString::fromUtf8(c.widest)), std::max(c.width, 0));
+    }
+}
+
+// A one-line text wider than its room takes the largest size of the same face at which it
+// fits, down to the narrowest readable size; a text that fits keeps the design font.
+TEST(Fonts, AWideTextTakesTheLargestSizeAtWhichItFitsAndNoSmallerThanReadable)
+{
+    ASSERT_TRUE(registerFontSubstitutions(QStringLiteral(TALVENOR_BIN_DIR "/fonts")));
+    const QFont design = designFont(QStringLiteral("宋体"), 10.5);   // 14 pixels
+    ASSERT_EQ(QFontInfo(design).pixelSize(), 14);
+    const auto width = [](const QFont& f, const QString& t) { return int(std::ceil(QFontMetricsF(f).horizontalAdvance(t))); };
+    const struct {
+        const char* text;
+        int room;
+        bool design;   // the design font unchanged
+        bool fits;     // else the narrowest size, the text still wider
+    } cases[] = {
+        {"  46.0", 42, true, true},   {"", 42, true, true},          {"12000.0", 42, false, true},
+        {"999999.0", 42, false, true}, {"12000.0", 49, true, true},  {"1234567890123", 42, false, false},
+        {"磷酸二铵", 42, false, true},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(::testing::Message() << c.text << " in " << c.room);
+        const QFont shown = fontShowingWhole(design, c.room, text);
+        EXPECT_EQ(shown.family(), design.family());
+        if (c.design) {
+            EXPECT_EQ(shown, design);
+            continue;
+        }
+        const int px = QFontInfo(shown).pixelSize();
+        EXPECT_LT(px, 14);
+        EXPECT_GE(px, narrowestPixelSize(design));
+        if (!c.fits) {
+            EXPECT_EQ(px, narrowestPixelSize(design));
+            EXPECT_GT(width(shown, text), c.room);
+            continue;
+        }
+        EXPECT_LE(width(shown, text), c.room);
+        QFont larger = shown;
+        larger.setPixelSize(px + 1);
+        EXPECT_GT(width(larger, text), c.room);
+    }
+    // Two thirds of the design size, at least 9 pixels, and never above the design size.
+    for (const auto& [pixels, narrowest] : {std::pair{14, 10}, {21, 14}, {12, 9}, {8, 8}}) {
+        QFont f = design;
+        f.setPixelSize(pixels);
+        EXPECT_EQ(narrowestPixelSize(f), narrowest) << pixels;
     }
 }
 

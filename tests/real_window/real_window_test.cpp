@@ -1039,6 +1039,44 @@ TEST_F(RealWindowTest, ThePickListsShowTheirNamesWhole)
     }
 }
 
+// Every pick list and the keypad, opened by a click at its field, show whole rows, at least
+// two, on the screen; a price of 12000 typed and formatted shows every digit.
+TEST_F(RealWindowTest, EveryPickListShowsWholeRowsAndAWidePriceEveryDigit)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    dialogs->expected = {QStringLiteral("确实要_修改_吗?")};
+    ASSERT_NO_FATAL_FAILURE(choose(1, {form->menus().bianji()[3]}));
+    ASSERT_TRUE(waitFor([this] { return editing(); }));
+    const Sheet& sheet = form->sheet();
+    const PickLists& lists = form->pickLists();
+    const std::pair<QWidget*, VbList*> opened[] = {
+        {sheet.fuhefeimingcheng(), lists.listfuhefeimingcheng()}, {sheet.mingcheng()[4], lists.listmingcheng()},
+        {sheet.chandi()[4], lists.listchandi()},                  {sheet.cunfangweizhi()[4], lists.listcunfangweizhi()},
+        {sheet.zhibiao(), lists.listzhibiao()},                    {sheet.nian(), lists.listnian()},
+        {sheet.yue(), lists.listyue()},                            {sheet.ri(), lists.listri()},
+        {sheet.shuliang()[4], lists.listdiyiweishu()},
+    };
+    for (const auto& [box, list] : opened) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        ASSERT_NO_FATAL_FAILURE(click(box));
+        VbList* shown = list;
+        ASSERT_TRUE(waitFor([shown] { return shown->isVisible(); }));
+        ASSERT_TRUE(moveTo(form->mapToGlobal(QPoint(form->width() - 20, form->height() - 20))));
+        QTest::qWait(200);
+        EXPECT_TRUE(testing::everyTextFits(form.get(), QStringLiteral("the main window with %1 open").arg(list->objectName())));
+        EXPECT_TRUE(testing::keepPicture(onScreen(form.get()), QStringLiteral("real_window_open_%1").arg(list->objectName())));
+        list->hide();
+    }
+
+    ASSERT_NO_FATAL_FAILURE(typeInto(sheet.jiage()[0], QStringLiteral("12000")));
+    ASSERT_NO_FATAL_FAILURE(choose(3, {form->menus().geshihuashuzi()}));
+    ASSERT_TRUE(waitFor([&sheet] { return sheet.jiage()[0]->text().trimmed() == QStringLiteral("12000.0"); }))
+        << sheet.jiage()[0]->text().toStdString();
+    QTest::qWait(200);
+    EXPECT_TRUE(testing::everyTextFits(form.get(), QStringLiteral("the main window with a price of 12000.0")));
+    EXPECT_TRUE(testing::keepPicture(onScreen(form.get()), QStringLiteral("real_window_price_12000")));
+}
+
 // ------------------------------------------------------------------ without a usable database
 
 struct DatabaseFaultCase {

@@ -11,19 +11,24 @@ using namespace talvenor;
 
 TEST(PickListRules, Positions)
 {
-    struct Case { const char* field; int top, left; TwipsPoint expect; };
+    // The list's height is what its whole rows make of the rule's: a list under its field
+    // keeps its top, a list above it keeps its bottom.
+    struct Case { const char* field; int top, left, height; TwipsPoint expect; };
     const Case cases[] = {
-        {"fuhefeimingcheng", 960, 1800, {1260, 1800}},
-        {"mingcheng", 1680 + 360 * 7, 360, {4500, 360}},
-        {"zhibiao", 8760, 10560, {8300, 10560}},   // ends 10 twips above the field
-        {"nian", 9180, 9120, {7680, 9120}},        // ends at the field's top edge
-        {"ri", 9180, 11160, {7680, 11160}},
+        {"fuhefeimingcheng", 960, 1800, 1500, {1260, 1800}},
+        {"fuhefeimingcheng", 960, 1800, 1410, {1260, 1800}},
+        {"mingcheng", 1680 + 360 * 7, 360, 1410, {4500, 360}},
+        {"zhibiao", 8760, 10560, 450, {8300, 10560}},   // ends 10 twips above the field
+        {"zhibiao", 8760, 10560, 570, {8180, 10560}},   // two rows, higher than the rule's: still above it
+        {"nian", 9180, 9120, 1500, {7680, 9120}},       // ends at the field's top edge
+        {"nian", 9180, 9120, 1410, {7770, 9120}},
+        {"ri", 9180, 11160, 1500, {7680, 11160}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.field);
+        SCOPED_TRACE(::testing::Message() << c.field << " " << c.height);
         const PickListRule* r = pickListOfField(QString::fromLatin1(c.field));
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(pickListPosition(*r, c.top, c.left), c.expect);
+        EXPECT_EQ(pickListPosition(*r, c.top, c.left, c.height), c.expect);
     }
     EXPECT_EQ(pickListOfField(QStringLiteral("shuliang")), nullptr);
     // Only the choices of these four lists put the free-text limits back to their bases.
@@ -93,6 +98,7 @@ TEST(KeypadRules, Placement)
     const Case cases[] = {
         {"below a row field", KeypadPlacement::Below, 1680 + 360 * 3, 6060, 0, 0, 2340, {3060, 5900}},
         {"above the design N", KeypadPlacement::Above, 6240, 2760, 0, 0, 2340, {3880, 2600}},
+        {"above, a lower list ends as near the field", KeypadPlacement::Above, 6240, 2760, 0, 0, 2280, {3940, 2600}},
         {"panel margin", KeypadPlacement::Panel, 600, 2220, 5820, 10500, 2340, {4030, 12520}},
         {"panel reads the list's height", KeypadPlacement::Panel, 600, 2220, 5820, 10500, 2000, {4370, 12520}},
         {"strip", KeypadPlacement::Strip, 0, 0, 660, 3480, 2340, {1310, 8780}},

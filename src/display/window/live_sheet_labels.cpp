@@ -4,7 +4,6 @@
 #include "display/window/live_sheet.h"
 
 #include "platform/twips.h"
-#include "platform/window/set_if_different.h"
 #include "platform/window/ui_controls.h"
 #include "record/byte_limits.h"
 #include "record/handler_guard.h"
@@ -76,6 +75,16 @@ void styleDisplayLabel(VbLabel* label, const QString& field)
         label->setToolTip(QString::fromUtf8(kCostAfterLossTip));
 }
 
+// A label shows its box's text; a text wider than the label is drawn in a smaller size of
+// the box's font, and the box's own font returns when it fits again.
+void mirror(VbLabel* label, const TextBox* box, const QString& text)
+{
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    showTextWhole(label, box->designFont());
+}
+
 }  // namespace
 
 void LiveSheet::resolveDisplayLabels()
@@ -106,7 +115,7 @@ void LiveSheet::Timer4_Timer()
     SheetValue sheet = binder_.read();
     const std::vector<const QString*> texts = sheetTexts(std::as_const(sheet));
     for (const Labelled& l : labelled_)
-        skipFailure([&] { setIfDifferent(l.label, *texts[l.place]); });
+        skipFailure([&] { mirror(l.label, l.box, *texts[l.place]); });
     // After the mirror, so the label of the cost shows it one tick later.
     skipFailure([&] {
         if (const std::optional<QString> price = priceAfterLoss(sheet.shijiage, sheet.Combo3)) {
@@ -121,12 +130,12 @@ void LiveSheet::placeOverlayLabels()
     const SheetValue sheet = binder_.read();
     const std::vector<const QString*> texts = sheetTexts(sheet);
     for (const Labelled& l : labelled_) {
-        skipFailure([&] { setIfDifferent(l.label, *texts[l.place]); });
         // A label already on its box's top keeps its own rectangle.
         skipFailure([&] {
             if (l.label->geometry().top() != l.box->geometry().top())
                 l.label->setGeometry(l.box->geometry());
         });
+        skipFailure([&] { mirror(l.label, l.box, *texts[l.place]); });
     }
 }
 

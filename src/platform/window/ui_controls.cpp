@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -186,7 +187,14 @@ QFont labelFit(const QLabel* label, const QFont& font)
 void fitToBox(TextBox* box, int chars)
 {
     const QRect r = box->textRect();
-    box->setFont(fontToFit(box->font(), r.height(), r.width() - kBoxTextSlack, QString(chars, QLatin1Char('0'))));
+    box->setFont(fontToFit(box->designFont(), r.height(), r.width() - kBoxTextSlack, QString(chars, QLatin1Char('0'))));
+}
+
+void showTextWhole(QLabel* label, const QFont& design)
+{
+    const QRect r = label->contentsRect().adjusted(label->margin(), 0, -label->margin(), 0);
+    const QFont shown = fontShowingWhole(design, r.width(), label->text());
+    if (shown != label->font()) label->setFont(shown);
 }
 
 void fitToLabel(QLabel* label) { label->setFont(labelFit(label, label->font())); }
@@ -229,6 +237,34 @@ TextBox::TextBox(QWidget* parent) : Clickable<QLineEdit>(parent)
         emit change();
     });
     connect(this, &QLineEdit::textEdited, this, &TextBox::onEdited);
+    designFont_ = font();
+    connect(this, &QLineEdit::textChanged, this, &TextBox::fitFontToText);
+}
+
+void TextBox::fitFontToText()
+{
+    const QFont shown = fontShowingWhole(designFont_, textRect().width() - kBoxTextSlack, displayText());
+    if (shown == font()) return;
+    fittingFont_ = true;
+    setFont(shown);
+    fittingFont_ = false;
+}
+
+void TextBox::changeEvent(QEvent* e)
+{
+    Clickable<QLineEdit>::changeEvent(e);
+    if (e->type() == QEvent::FontChange && !fittingFont_) {
+        designFont_ = font();
+        fitFontToText();
+    } else if (e->type() == QEvent::StyleChange) {
+        fitFontToText();
+    }
+}
+
+void TextBox::resizeEvent(QResizeEvent* e)
+{
+    Clickable<QLineEdit>::resizeEvent(e);
+    fitFontToText();
 }
 
 namespace {
@@ -401,7 +437,59 @@ VbList::VbList(QWidget* parent) : QListWidget(parent)
 {
     setItemDelegate(new WholeGlyphRows(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Scrolled a row at a time, the rows shown stay whole.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { emit click(); });
+    // Rows come, go and change their glyphs: their height, and with it the list's, follows.
+    QAbstractItemModel* m = model();
+    connect(m, &QAbstractItemModel::rowsInserted, this, &VbList::snapToRows);
+    connect(m, &QAbstractItemModel::rowsRemoved, this, &VbList::snapToRows);
+    connect(m, &QAbstractItemModel::modelReset, this, &VbList::snapToRows);
+    connect(m, &QAbstractItemModel::layoutChanged, this, &VbList::snapToRows);
+    connect(m, &QAbstractItemModel::dataChanged, this, &VbList::snapToRows);
+}
+
+int VbList::wholeRowsHeight(int asked) const
+{
+    const int row = count() > 0 ? sizeHintForRow(0) : 0;
+    if (row <= 0) return asked;   // no rows to cut
+    const int chrome = height() - contentsRect().height();
+    return chrome + row * std::max(2, (asked - chrome) / row);
+}
+
+void VbList::setRowsGeometry(const QRect& asked)
+{
+    askedHeight_ = asked.height();
+    snapping_ = true;
+    setGeometry(QRect(asked.topLeft(), QSize(asked.width(), wholeRowsHeight(askedHeight_))));
+    snapping_ = false;
+}
+
+void VbList::snapToRows()
+{
+    if (askedHeight_ < 0) askedHeight_ = height();
+    const int h = wholeRowsHeight(askedHeight_);
+    if (h == height()) return;
+    snapping_ = true;
+    resize(width(), h);
+    snapping_ = false;
+}
+
+void VbList::resizeEvent(QResizeEvent* e)
+{
+    QListWidget::resizeEvent(e);
+    // A height given through the widget's own calls is a height asked for, snapped here (the
+    // event may be the viewport's: the list's own height is what counts).
+    if (!snapping_ && height() != wholeRowsHeight(askedHeight_)) {
+        askedHeight_ = height();
+        snapToRows();
+    }
+}
+
+void VbList::changeEvent(QEvent* e)
+{
+    QListWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) snapToRows();
 }
 
 VbCombo::VbCombo(bool editable, QWidget* parent) : QComboBox(parent)

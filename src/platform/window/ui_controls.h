@@ -45,6 +45,9 @@ class TextBox;
 void fitToBox(TextBox* box, int chars);
 void fitToLabel(QLabel* label);
 void fitToLabel(QLabel* label, const QFont& font);
+// A one-line label's text in `design`, or in a smaller size of it when the text is wider than
+// the label (fontShowingWhole): a number past its label's width shows its leading digits.
+void showTextWhole(QLabel* label, const QFont& design);
 
 // The limits that hold the user's entries in a text box: a character limit and, when set,
 // a byte budget measured by `measure`. What the program writes is never held to them.
@@ -98,10 +101,16 @@ private:
 // - setText() is a write by the program: it is never cut, so no value changes by being shown.
 // - typing, pasting and input-method commits are held to the entry limits; an entry that
 //   would pass them is cut at a character boundary.
+// - a text wider than the box (a program's write past the box's width) is drawn in a smaller
+//   size of the box's font, so its start is never hidden; the font set on the box (its
+//   design font) returns as soon as the text fits it again.
 class TextBox : public Clickable<QLineEdit>, public EntryLimits {
     Q_OBJECT
 public:
     explicit TextBox(QWidget* parent = nullptr);
+
+    // The font set on the box, which it draws in whenever its text fits.
+    QFont designFont() const { return designFont_; }
 
     // The box's frame look as a style sheet of its own. A box with a style sheet paints
     // its background from the sheet and not from its palette, so the back colour given
@@ -119,11 +128,18 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void clicked() override { emit click(); }
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     friend void setBackColor(QWidget* w, const QColor& c);
     void onEdited(const QString& text);
     void showBackColor(const QColor& c);
+    // The design font, or a smaller size of it when the text shown is wider than the box.
+    void fitFontToText();
+
+    QFont designFont_;
+    bool fittingFont_ = false;   // the font change is the box's own
 
     QString frameSheet_;
     QColor sheetBack_;   // the back colour written into the sheet, invalid while none
@@ -176,15 +192,32 @@ signals:
 };
 
 // A single-selection list box. Its rows are as high as the glyphs of its items reach (all
-// rows as high as the highest), so that no row cuts its characters or covers the next.
+// rows as high as the highest), so that no row cuts its characters or covers the next. It
+// shows whole rows only, at least two: the height it is given snaps down to a whole number
+// of rows (up to two rows when it is lower), and snaps again when its items or its font
+// change, so no row is ever cut at its lower edge.
 class VbList : public QListWidget {
     Q_OBJECT
 public:
     explicit VbList(QWidget* parent = nullptr);
     int listIndex() const { return currentRow(); }
     QString itemText(int i) const { return i >= 0 && i < count() ? item(i)->text() : QString(); }
+    // Places the list at `asked`, its height snapped to whole rows at once (also while hidden,
+    // so the height is known before the list opens).
+    void setRowsGeometry(const QRect& asked);
+    // The height of whole rows the list takes for a height of `asked` pixels.
+    int wholeRowsHeight(int asked) const;
 signals:
     void click();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void snapToRows();
+    int askedHeight_ = -1;   // the height given, before snapping (-1: none given yet)
+    bool snapping_ = false;
 };
 
 // A combo box whose text can be typed (or a drop-down list when not editable).

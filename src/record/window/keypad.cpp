@@ -92,7 +92,7 @@ void PickLists::listqitaweishu_Click()
 void PickLists::connectKeypad()
 {
     for (VbList* list : {listdiyiweishu(), listqitaweishu()}) {
-        list->resize(twipsToPx(675), twipsToPx(2340));
+        list->setRowsGeometry(QRect(list->pos(), QSize(twipsToPx(675), twipsToPx(2340))));
         list->setFocusPolicy(Qt::NoFocus);
     }
     QObject::connect(listdiyiweishu(), &VbList::click, listdiyiweishu(), [this] { listdiyiweishu_Click(); });

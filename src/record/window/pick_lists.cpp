@@ -68,7 +68,7 @@ VbList* makePickList(QWidget* sheet, const ListLook& row)
     setForeColor(l, bgr(0xFF));
     l->setVisible(false);
     if (row.items) l->addItems(row.items());
-    placeTwips(l, 0, 0, 1200, 2000);
+    l->setRowsGeometry(twipsRect(0, 0, 1200, 2000));
     return l;
 }
 
@@ -146,7 +146,7 @@ void PickLists::openPickList(const QString& field, int index)
         VbList* list = listOf(rule->list);
         if (!b)
             throw vb::Error(vb::kInvalidCall);
-        const TwipsPoint at = pickListPosition(*rule, pxToTwips(b->y()), pxToTwips(b->x()));
+        const TwipsPoint at = pickListPosition(*rule, pxToTwips(b->y()), pxToTwips(b->x()), pxToTwips(list->height()));
         list->move(twipsToPx(at.left), twipsToPx(at.top));
         list->setVisible(true);
         list->raise();
@@ -209,7 +209,7 @@ void PickLists::connectPickLists()
         const QString field = QString::fromLatin1(rule.field);
         const QString listName = QString::fromLatin1(rule.list);
         VbList* list = listOf(rule.list);
-        list->resize(twipsToPx(rule.width), twipsToPx(rule.height));
+        list->setRowsGeometry(QRect(list->pos(), QSize(twipsToPx(rule.width), twipsToPx(rule.height))));
         // The list never takes the focus, so a choice leaves the field's focus alone.
         list->setFocusPolicy(Qt::NoFocus);
         QObject::connect(list, &VbList::click, list, [this, listName] { choosePick(listName); });

@@ -146,6 +146,22 @@ public:
         settle();
     }
 
+    // Every raw material's price past the four digits its box was made for, typed and
+    // formatted: 12000 yuan a ton (trace-element salts) and 999999, the widest a box takes.
+    void typeWidePrices()
+    {
+        for (std::size_t i = 0; i < 10; ++i) {
+            TextBox* price = program().sheet().jiage()[i];
+            price->setText(QString());
+            QTest::keyClicks(price, QString::fromLatin1(i % 2 ? "999999" : "12000"));
+        }
+        ASSERT_TRUE(program().menus().geshihuashuzi()->isEnabled());
+        program().menus().geshihuashuzi()->trigger();
+        for (std::size_t i = 0; i < 10; ++i)
+            EXPECT_EQ(program().sheet().jiage()[i]->text().trimmed(), QString::fromLatin1(i % 2 ? "999999.0" : "12000.0"));
+        settle();
+    }
+
     // Every quick name at the longest its editor takes, in the widest characters: the text
     // pick lists hold them.
     void fillLongestQuickNames()
@@ -233,6 +249,20 @@ const State kStates[] = {
          t.program().menus().baocun()->trigger();
          TextFitTest::settle();
          return mainWindow(t, "the main window in browse state, every field holding its widest entry");
+     }},
+    {"WidePricesInEditState",
+     [](TextFitTest& t) {
+         t.program().menus().bianji()[3]->trigger();
+         t.typeWidePrices();
+         return mainWindow(t, "the main window in edit state, every price of five or six digits");
+     }},
+    {"WidePricesInBrowseState",
+     [](TextFitTest& t) {
+         t.program().menus().bianji()[3]->trigger();
+         t.typeWidePrices();
+         t.program().menus().baocun()->trigger();
+         TextFitTest::settle();
+         return mainWindow(t, "the main window in browse state, every price of five or six digits");
      }},
     {"PickListOpen",
      [](TextFitTest& t) {
@@ -608,6 +638,23 @@ const Fault kFaults[] = {
          moved->moveRow(1, first.topLeft() + QPoint(0, first.height() / 2));
      },
      "list item 1", "covers item 0 (\"一号仓库\")"},
+    {"ListShowingAPartRow",
+     [](QWidget* w) {
+         list(w, {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
+              QRect(10, 10, 120, 70));
+     },
+     "list item 4", "a part row"},
+    {"ListOfLessThanTwoRows", [](QWidget* w) { list(w, {QStringLiteral("0"), QStringLiteral("1")}, QRect(10, 10, 120, 20)); },
+     "list", "room for less than two rows"},
+    {"ListBoxGivenAHeightOfPartRows",
+     [](QWidget* w) {
+         // The program's list box takes whole rows of what it is given, two at least.
+         list<VbList>(w, {QStringLiteral("张工"), QStringLiteral("李工"), QStringLiteral("王工")}, QRect(10, 10, 120, 30));
+         list<VbList>(w, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
+                      QRect(140, 10, 120, 70))
+             ->setObjectName(QStringLiteral("digits"));
+     },
+     "", ""},
     {"TextCutByItsParent",
      [](QWidget* w) {
          auto* panel = new QWidget(w);

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
@@ -174,6 +176,92 @@ TEST(TextBoxEntry, WhatTheProgramWritesIsNeverCut)
     EXPECT_EQ(longest.text(), stored);
 }
 
+// A price box of the sheet: six characters of the design font, 49 by 17 pixels.
+void makePriceBox(TextBox& b)
+{
+    b.setFont(designFont(QStringLiteral("宋体"), 10.5));
+    b.setTextMargins(0, 0, 0, 0);
+    b.setCharLimit(6);
+    b.resize(49, 17);
+    fitToBox(&b, 6);
+}
+
+// The text shown whole: as wide as the box's room for it, less its margins and the cursor.
+bool shownWhole(const TextBox& b)
+{
+    return QFontMetrics(b.font()).horizontalAdvance(b.displayText()) + 1 <= b.textRect().width() - 4;
+}
+
+QRect cursorRectOf(const TextBox& b)
+{
+    struct Access : TextBox {
+        static QRect of(const TextBox& b) { return (b.*&Access::cursorRect)(); }
+    };
+    return Access::of(b);
+}
+
+// A number wider than its box (a price the formatting gave a digit more than the box was
+// made for) is drawn in a smaller size of the box's font, whole; the box's own font
+// returns when a text fits it again, and the text is never changed.
+TEST(TextBoxFont, AWideNumberIsDrawnSmallerAndTheDesignFontReturns)
+{
+    TextBox b;
+    makePriceBox(b);
+    const QFont design = b.font();
+    struct Step {
+        const char* text;
+        bool designFont;
+    } steps[] = {
+        {"  46.0", true}, {"12000.0", false}, {"999999.0", false}, {"4999.9", true}, {"", true}, {"12000.0", false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.text);
+        b.setText(QString::fromLatin1(s.text));
+        EXPECT_EQ(b.text(), QString::fromLatin1(s.text));
+        EXPECT_TRUE(shownWhole(b)) << QFontInfo(b.font()).pixelSize() << " px";
+        EXPECT_EQ(b.font().family(), design.family());
+        EXPECT_EQ(b.designFont(), design);
+        if (s.designFont)
+            EXPECT_EQ(b.font(), design);
+        else
+            EXPECT_LT(QFontInfo(b.font()).pixelSize(), QFontInfo(design).pixelSize());
+    }
+    // A font set on the box while a wide text shows is its design font from then on.
+    QFont larger = design;
+    larger.setPixelSize(QFontInfo(design).pixelSize() + 2);
+    b.setFont(larger);
+    EXPECT_EQ(b.designFont(), larger);
+    EXPECT_TRUE(shownWhole(b));
+    b.setText(QStringLiteral("1"));
+    EXPECT_EQ(b.font(), larger);
+}
+
+// While the user types, the text stays readable, never below the narrowest size, and the
+// cursor in sight; deleting back to a text that fits brings the design font back.
+TEST(TextBoxFont, TypingKeepsTheTextReadableAndTheCursorInSight)
+{
+    TextBox b;
+    makePriceBox(b);
+    b.setCharLimit(0);
+    const QFont design = b.font();
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    b.setFocus();
+    for (QChar c : QStringLiteral("12000.05555555555")) {
+        QTest::keyClick(&b, c.toLatin1());
+        SCOPED_TRACE(b.text().toStdString());
+        EXPECT_GE(QFontInfo(b.font()).pixelSize(), narrowestPixelSize(design));
+        b.repaint();   // the box scrolls to its cursor as it draws
+        const QRect cursor = cursorRectOf(b), room = b.textRect();
+        EXPECT_GE(cursor.center().x(), room.left());
+        EXPECT_LE(cursor.center().x(), room.right());
+    }
+    EXPECT_EQ(QFontInfo(b.font()).pixelSize(), narrowestPixelSize(design));
+    while (b.text().size() > 6) QTest::keyClick(&b, Qt::Key_Backspace);
+    EXPECT_EQ(b.text(), QStringLiteral("12000."));
+    EXPECT_EQ(b.font(), design);
+}
+
 TEST(MemoBoxEntry, ThePasteIsHeldToTheBudgetAndTheProgramsTextIsNot)
 {
     MemoBox m;
@@ -334,6 +422,64 @@ TEST(InputMethodKeys, OnlyComposingOrCommittingIsAKey)
     };
     EXPECT_EQ(inputMethodKeys<TextBox>(events()), QList<int>({229, 229}));
     EXPECT_EQ(inputMethodKeys<MemoBox>(events()), QList<int>({229, 229}));
+}
+
+// A list box shows whole rows, at least two: the height it is given snaps down to whole
+// rows (while hidden too, so its height is known before it opens), and snaps again when
+// its items change the rows' height or a height is given through the widget's own calls.
+TEST(ListBoxRows, TheHeightSnapsDownToWholeRowsAndAtLeastTwo)
+{
+    QWidget window;   // a list box lies in a window, as the sheet's do
+    window.resize(200, 400);
+    VbList& l = *new VbList(&window);
+    l.setFont(designFont(QStringLiteral("宋体"), 10.5));
+    for (const char* digit : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "."}) l.addItem(QString::fromLatin1(digit));
+    const int row = l.sizeHintForRow(0);
+    const int chrome = l.height() - l.contentsRect().height();
+    ASSERT_GT(row, 0);
+    struct Case {
+        int asked;
+        int rows;
+    } cases[] = {
+        {chrome + 3 * row, 3}, {chrome + 3 * row - 1, 2}, {chrome + 8 * row + row - 1, 8}, {chrome + row, 2}, {5, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        l.setRowsGeometry(QRect(0, 0, 45, c.asked));
+        EXPECT_EQ(l.height(), chrome + c.rows * row);
+        EXPECT_EQ(l.wholeRowsHeight(c.asked), chrome + c.rows * row);
+    }
+    l.setRowsGeometry(QRect(0, 0, 45, 156));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(l.viewport()->height() % row, 0);
+
+    // A name whose glyphs reach beyond the digits' line makes every row higher.
+    l.addItem(QStringLiteral("磷酸二铵"));
+    const int higher = l.sizeHintForRow(0);
+    EXPECT_GT(higher, row);
+    EXPECT_EQ(l.height(), chrome + higher * std::max(2, (156 - chrome) / higher));
+    EXPECT_EQ(l.viewport()->height() % higher, 0);
+
+    // A height given as to any widget snaps as well.
+    l.resize(45, chrome + 3 * higher + 5);
+    EXPECT_EQ(l.height(), chrome + 3 * higher);
+}
+
+// A label that shows a box's text: a number past the label's width in a smaller size of the
+// design font, whole; the design font when it fits.
+TEST(LabelFont, AWideNumberIsShownWhole)
+{
+    QLabel l;
+    const QFont design = designFont(QStringLiteral("宋体"), 10.5);
+    l.resize(49, 17);
+    for (const char* text : {"  46.0", "999999.0", "1234567.8", "1"}) {
+        SCOPED_TRACE(text);
+        l.setText(QString::fromLatin1(text));
+        showTextWhole(&l, design);
+        EXPECT_LE(QFontMetrics(l.font()).horizontalAdvance(l.text()), l.contentsRect().width());
+        EXPECT_EQ(l.font() == design, QFontMetrics(design).horizontalAdvance(l.text()) <= l.contentsRect().width());
+    }
 }
 
 // A click is a press and a release on the control: the left button for a text box, either

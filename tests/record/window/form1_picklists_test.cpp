@@ -114,22 +114,55 @@ TEST_F(Form1Picks, ChoiceWritesTheRowClickedLast)
     EXPECT_EQ(form->state().picks.chandihang, 0);
 }
 
+// A list opens at its field in the rectangle its rule gives, its height whole rows of the
+// rule's: under its field from the rule's top, above it up to the rule's bottom.
 TEST_F(Form1Picks, ListsOpenAtTheirFields)
 {
-    struct Case { const char* field; int index; VbList* list; int top, left, width, height; };
+    struct Case { const char* field; int index; VbList* list; int top, left, width, height; bool above; };
     const Case cases[] = {
-        {"fuhefeimingcheng", -1, form->pickLists().listfuhefeimingcheng(), 960 + 300, 1800, 1395, 1500},
-        {"chandi", 4, form->pickLists().listchandi(), 1680 + 360 * 4 + 300, 1500, 1215, 1500},
-        {"cunfangweizhi", 9, form->pickLists().listcunfangweizhi(), 1680 + 360 * 9 + 300, 10920, 1275, 1500},
-        {"zhibiao", -1, form->pickLists().listzhibiao(), 8760 - 460, 10560, 1395, 450},
-        {"nian", -1, form->pickLists().listnian(), 9180 - 1500, 9120, 975, 1500},
-        {"ri", -1, form->pickLists().listri(), 9180 - 1500, 11160, 795, 1500},
+        {"fuhefeimingcheng", -1, form->pickLists().listfuhefeimingcheng(), 960 + 300, 1800, 1395, 1500, false},
+        {"chandi", 4, form->pickLists().listchandi(), 1680 + 360 * 4 + 300, 1500, 1215, 1500, false},
+        {"cunfangweizhi", 9, form->pickLists().listcunfangweizhi(), 1680 + 360 * 9 + 300, 10920, 1275, 1500, false},
+        {"zhibiao", -1, form->pickLists().listzhibiao(), 8760 - 460, 10560, 1395, 450, true},
+        {"nian", -1, form->pickLists().listnian(), 9180 - 1500, 9120, 975, 1500, true},
+        {"ri", -1, form->pickLists().listri(), 9180 - 1500, 11160, 795, 1500, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         QTest::mouseClick(form->sheet().box(QString::fromLatin1(c.field), c.index), Qt::LeftButton);
         EXPECT_TRUE(c.list->isVisible());
-        EXPECT_EQ(c.list->geometry(), QRect(at(c.top, c.left), QSize(twipsToPx(c.width), twipsToPx(c.height))));
+        const int height = c.list->wholeRowsHeight(twipsToPx(c.height));
+        const QPoint topLeft = c.above ? at(c.top + c.height, c.left) - QPoint(0, height) : at(c.top, c.left);
+        EXPECT_EQ(c.list->geometry(), QRect(topLeft, QSize(twipsToPx(c.width), height)));
+    }
+}
+
+// Every pick list and both keypad lists, opened at a field, show whole rows, at least two,
+// and lie beside the field they serve, not over it.
+TEST_F(Form1Picks, EveryListShowsWholeRowsAtLeastTwoBesideItsField)
+{
+    const PickLists& lists = form->pickLists();
+    const Sheet& sheet = form->sheet();
+    const std::pair<TextBox*, VbList*> opened[] = {
+        {sheet.fuhefeimingcheng(), lists.listfuhefeimingcheng()}, {sheet.mingcheng()[9], lists.listmingcheng()},
+        {sheet.chandi()[0], lists.listchandi()},                  {sheet.cunfangweizhi()[4], lists.listcunfangweizhi()},
+        {sheet.zhibiao(), lists.listzhibiao()},                    {sheet.nian(), lists.listnian()},
+        {sheet.yue(), lists.listyue()},                            {sheet.ri(), lists.listri()},
+        {sheet.shuliang()[4], lists.listdiyiweishu()},            {sheet.shejin(), lists.listdiyiweishu()},
+        {sheet.shuliang()[4], lists.listqitaweishu()},
+    };
+    for (const auto& [box, list] : opened) {
+        SCOPED_TRACE(list->objectName().toStdString() + " at " + box->objectName().toStdString());
+        QTest::mouseClick(box, Qt::LeftButton);
+        if (list == lists.listqitaweishu()) keypad("1", {});
+        ASSERT_TRUE(list->isVisible());
+        ASSERT_GT(list->count(), 1);
+        const int row = list->visualItemRect(list->item(0)).height();
+        const int room = list->viewport()->height();
+        EXPECT_EQ(room % row, 0) << room << " px for rows of " << row;
+        EXPECT_GE(room / row, 2) << room << " px for rows of " << row;
+        EXPECT_FALSE(list->geometry().intersects(box->geometry()));
+        list->hide();
     }
 }
 
@@ -226,17 +259,19 @@ TEST_F(Form1Picks, KeypadOpensAtTheField)
     QTest::mouseClick(form->sheet().youjizhi()[3], Qt::LeftButton);
     EXPECT_EQ(form->state().picks.ziduandaima, 5303);
     EXPECT_TRUE(form->pickLists().listdiyiweishu()->isVisible());
+    const int height = form->pickLists().listdiyiweishu()->wholeRowsHeight(156);
     EXPECT_EQ(form->pickLists().listdiyiweishu()->geometry(),
-              QRect(at(1680 + 360 * 3 + 300, 6060 - 160), QSize(45, 156)));
+              QRect(at(1680 + 360 * 3 + 300, 6060 - 160), QSize(45, height)));
 
+    // Above a field of the contents block, its bottom 20 twips above the field.
     QTest::mouseClick(form->sheet().shejin(), Qt::LeftButton);
     EXPECT_EQ(form->state().picks.ziduandaima, 1002);
-    EXPECT_EQ(form->pickLists().listdiyiweishu()->pos(), at(3880, 2760 - 160));
+    EXPECT_EQ(form->pickLists().listdiyiweishu()->pos(), at(6240 - 20, 2760 - 160) - QPoint(0, height));
 
     // The panel's margin box at its place inside the correction panel (Top 600, Left 2220).
     form->pickLists().keypadField_Click(QStringLiteral("Frame1_baoxianzhi"));
     EXPECT_EQ(form->state().picks.ziduandaima, 3001);
-    EXPECT_EQ(form->pickLists().listdiyiweishu()->pos(), at(4030, 12520));
+    EXPECT_EQ(form->pickLists().listdiyiweishu()->pos(), at(600 + 5820 - 50, 12520) - QPoint(0, height));
 
     QTest::mouseClick(form->calculation().Command4(), Qt::LeftButton);
     EXPECT_EQ(form->state().picks.ziduandaima, 10001);
