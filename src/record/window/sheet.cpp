@@ -37,7 +37,7 @@ void makeSheetBoxes(QWidget* sheet, std::map<QString, TextBox*>& boxes, std::map
         t->setFrameStyleSheet(kBoxFrame);
         placeTwips(t, b.left, b.top, b.width, b.height);
         fitToBox(t, b.chars);
-        overlays[boxName(b.field, b.index)]->setFont(t->font());
+        overlays[boxName(b.field, b.index)]->setFont(t->designFont());
         t->setVisible(false);
         t->setEnabled(false);
         boxes[boxName(b.field, b.index)] = t;
