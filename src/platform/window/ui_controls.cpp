@@ -243,7 +243,12 @@ TextBox::TextBox(QWidget* parent) : Clickable<QLineEdit>(parent)
 
 void TextBox::fitFontToText()
 {
-    const QFont shown = fontShowingWhole(designFont_, textRect().width() - kBoxTextSlack, displayText());
+    // The blanks that right-align a number may leave the box (it scrolls to its cursor, at
+    // the end of a text the program writes); its characters may not.
+    const QString text = displayText();
+    qsizetype blanks = 0;
+    while (blanks < text.size() && text[blanks] == QLatin1Char(' ')) ++blanks;
+    const QFont shown = fontShowingWhole(designFont_, textRect().width() - kBoxTextSlack, text.mid(blanks));
     if (shown == font()) return;
     fittingFont_ = true;
     setFont(shown);

@@ -102,8 +102,9 @@ private:
 // - typing, pasting and input-method commits are held to the entry limits; an entry that
 //   would pass them is cut at a character boundary.
 // - a text wider than the box (a program's write past the box's width) is drawn in a smaller
-//   size of the box's font, so its start is never hidden; the font set on the box (its
-//   design font) returns as soon as the text fits it again.
+//   size of the box's font, so none of its characters is hidden (the blanks that right-align
+//   a number may be); the font set on the box (its design font) returns as soon as the text
+//   fits it again.
 class TextBox : public Clickable<QLineEdit>, public EntryLimits {
     Q_OBJECT
 public:

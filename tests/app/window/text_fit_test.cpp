@@ -159,6 +159,10 @@ public:
         program().menus().geshihuashuzi()->trigger();
         for (std::size_t i = 0; i < 10; ++i)
             EXPECT_EQ(program().sheet().jiage()[i]->text().trimmed(), QString::fromLatin1(i % 2 ? "999999.0" : "12000.0"));
+        // The prices the program writes: the totals row's and the cost per ton (the cost
+        // after loss follows it).
+        for (TextBox* written : {program().sheet().jiage()[10], program().sheet().shijiage()})
+            written->setText(QStringLiteral("999999.0"));
         settle();
     }
 

@@ -186,10 +186,11 @@ void makePriceBox(TextBox& b)
     fitToBox(&b, 6);
 }
 
-// The text shown whole: as wide as the box's room for it, less its margins and the cursor.
+// The characters shown whole: as wide as the box's room for them, less its margins and the
+// cursor (the box scrolls to the cursor at the end of a text written, past blanks before it).
 bool shownWhole(const TextBox& b)
 {
-    return QFontMetrics(b.font()).horizontalAdvance(b.displayText()) + 1 <= b.textRect().width() - 4;
+    return QFontMetrics(b.font()).horizontalAdvance(b.displayText().trimmed()) + 1 <= b.textRect().width() - 4;
 }
 
 QRect cursorRectOf(const TextBox& b)
@@ -213,6 +214,7 @@ TEST(TextBoxFont, AWideNumberIsDrawnSmallerAndTheDesignFontReturns)
         bool designFont;
     } steps[] = {
         {"  46.0", true}, {"12000.0", false}, {"999999.0", false}, {"4999.9", true}, {"", true}, {"12000.0", false},
+        {"  4888.0", true},   // right-aligned past the box: the blanks leave it, the digits fit
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.text);
