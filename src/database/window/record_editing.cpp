@@ -334,8 +334,23 @@ bool RecordEditing::baocun_Click()
         return false;
     if (!askYesNo(QStringLiteral("确实要_保存_吗?")))
         return false;
-    sheet_.zifuchangdukongzhi(0);
     DataControl* data = databases_.Data1();
+    // A field that shows only the start of a longer stored text and was edited: the user
+    // says whether the edit replaces the whole stored text or the stored text stays.
+    QStringList replaceCut;
+    if (const QStringList cut = data->changedCutColumns(); !cut.isEmpty()) {
+        const int limit = data->recordset() ? data->recordset()->textReadLimit() : 0;
+        switch (dialogs().message(replaceCutTextsQuestion(cut, limit), MsgButtons::YesNoCancel, MsgIcon::Question)) {
+        case MsgResult::Yes:
+            replaceCut = cut;
+            break;
+        case MsgResult::No:
+            break;
+        default:
+            return false;
+        }
+    }
+    sheet_.zifuchangdukongzhi(0);
     DatabaseBusy busy(busy_, *data, QStringLiteral("  正在保存,请稍侯..."));
     busy.pause();
     const WriteStart before = data->recordset() ? writeStart(*data->recordset()) : WriteStart();
@@ -348,7 +363,7 @@ bool RecordEditing::baocun_Click()
         keepNewNumberFree(rs, state_.edit.givenNumber, renumbered);
     };
     try {
-        data->updateRecord(checks);
+        data->updateRecord(checks, replaceCut);
     } catch (const DbError& e) {
         // Nothing was stored: the sheet stays in edit state with what the user typed.
         busy.end();
