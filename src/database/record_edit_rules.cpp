@@ -164,4 +164,10 @@ QString replaceCutTextsQuestion(const QStringList& columns, int limit)
         .arg(quotedColumns(columns), QString::number(limit));
 }
 
+QString copiedInPartText(const QStringList& columns, int limit)
+{
+    return QStringLiteral("复制的记录中%1超过%2个字符,新记录只带上了前%2个字符;原记录存储的文字不变。")
+        .arg(quotedColumns(columns), QString::number(limit));
+}
+
 }  // namespace talvenor

@@ -50,6 +50,10 @@ QString cutTextsShownText(const QStringList& columns, int limit);
 // replaces them, No keeps the stored texts (the rest is saved), Cancel saves nothing.
 QString replaceCutTextsQuestion(const QStringList& columns, int limit);
 
+// What a copy tells when the record it copies holds such texts: the new record carries
+// only the start of them, and the record copied keeps its texts.
+QString copiedInPartText(const QStringList& columns, int limit);
+
 // A copy of the formula `source` as a new record: every field of `source` (the product
 // name, the rows, the totals, the standard and design contents, the design loss rates, the
 // remarks, the actual contents and cost, the table maker, ...) but the lab results, which

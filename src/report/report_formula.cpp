@@ -22,18 +22,6 @@ QString cleaned(QString text)
     return vb::trimSpaces(text).toString();
 }
 
-// A text as a cell takes it: one longer than a cell holds keeps its start, ending in "…",
-// so that the cell shows what it can and says there is more, instead of staying empty.
-QString cellText(const QString& text)
-{
-    if (text.size() <= report::kMaxTextLength)
-        return text;
-    qsizetype keep = report::kMaxTextLength - 1;
-    if (text.at(keep - 1).isHighSurrogate())
-        --keep;
-    return text.left(keep) + QStringLiteral("…");
-}
-
 struct Report {
     ReportGrid& g;
     const SheetValue& s;
@@ -64,7 +52,7 @@ struct Report {
                     g.op39_alignment(c, r, t.style & Left     ? report::AlignLeft
                                            : t.style & Centre ? report::AlignCentre
                                                               : report::AlignRight);
-                g.op87_text(c, r, cellText(t.text));
+                g.op87_text(c, r, report::heldText(t.text));
                 if (t.style & Wrap) g.setWrap(c, r, true);
             });
     }
@@ -146,7 +134,7 @@ struct Report {
             skipFailure([&] {
                 g.op33_textColour(c, row, report::kBlue);
                 g.op39_alignment(c, row, c == 3 ? report::AlignRight : report::AlignCentre);
-                g.op87_text(c, row, cellText(texts[std::size_t(c - 1)]));
+                g.op87_text(c, row, report::heldText(texts[std::size_t(c - 1)]));
             });
     }
 

@@ -173,7 +173,13 @@ bool RecordEditing::startUnlessRefused(PendingOperation operation)
     return true;
 }
 
-bool RecordEditing::appendRecord(const SheetValue* copyOf, QString* failure)
+QStringList RecordEditing::shownInPart() const
+{
+    const Recordset* rs = databases_.Data1()->recordset();
+    return rs && rs->hasCurrent() ? rs->cutColumns() : QStringList();
+}
+
+bool RecordEditing::appendRecord(const SheetValue* copyOf, QString* failure, const QStringList& cutInCopy)
 {
     const QString operation = operationText(state_.edit.bianjicaozuo);
     // `shown` is the message, `details` what went wrong for a caller that tells it.
@@ -211,6 +217,8 @@ bool RecordEditing::appendRecord(const SheetValue* copyOf, QString* failure)
     binder_.write(v);
     appendPause();
     sheet_.nengfoubianji(true);
+    if (!cutInCopy.isEmpty())
+        msgBox(copiedInPartText(cutInCopy, rs->textReadLimit()));
     return true;
 }
 
@@ -230,7 +238,7 @@ void RecordEditing::beginCopy()
         return;
     // Taken before the new record exists, whose empty fields replace the sheet.
     const SheetValue source = binder_.read();
-    appendRecord(&source);
+    appendRecord(&source, nullptr, shownInPart());
 }
 
 // Opening the copy-to submenu is no command yet (nothing pending); its items are refused

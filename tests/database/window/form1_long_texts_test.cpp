@@ -199,4 +199,25 @@ TEST_F(LongTextTest, ATextPastTheReadingBoundIsShownCutWithTheUserToldAndReplace
     }
 }
 
+// A copy of a record whose remark is past the reading bound carries only its start: the
+// user is told when the new record is pending, and the record copied keeps its remark.
+TEST_F(LongTextTest, ACopyOfATextPastTheReadingBoundIsToldOfAndTheRecordCopiedKeepsIt)
+{
+    const int bound = storedTextReadLimit();
+    const QString remark = mixedText(bound + 10);
+    storeFromOutside(remark, mixedText(20));
+    dialogs->asked.clear();
+    form->menus().bianji()[1]->trigger();
+    ASSERT_TRUE(form->state().editing) << dialogs->messages().join("|").toStdString();
+    EXPECT_EQ(dialogs->messages(),
+              QStringList({"确实要_复制_吗?",
+                           "复制的记录中“备注”超过32768个字符,新记录只带上了前32768个字符;原记录存储的文字不变。"}));
+    ASSERT_TRUE(form->recordEditing().baocun_Click()) << dialogs->messages().join("|").toStdString();
+    QStringList remarks;
+    Database::open(shipped, Database::Mode::ReadOnly)
+        ->forEachRow("SELECT 备注 FROM 配方 WHERE rowid >= 3 ORDER BY rowid", {},
+                     [&remarks](const std::vector<FieldValue>& row) { remarks << row[0].value_or("<null>"); });
+    EXPECT_EQ(remarks, QStringList({remark, remark.left(bound)}));
+}
+
 }  // namespace
