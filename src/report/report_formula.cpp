@@ -220,7 +220,8 @@ struct Report {
             {{1, 23}, {2, 23}, Plain, QStringLiteral("8.化验结果(%):")},
             {{3, 23}, {11, 23}, Blue, labLine(s).value_or(QStringLiteral(" "))},
             {{1, 24}, {}, Right, QStringLiteral("备  注:")},
-            // The remark may take its 160 bytes and several lines: all of it is printed.
+            // The remark may take several lines, and another tool may have stored it longer than
+            // its box takes: as much of it is printed as its rows hold (see fitText).
             {{2, 24}, {11, 24}, Blue | Wrap, s.beizhu_Text},
             {{1, 26}, {2, 26}, Right, QStringLiteral("审 核:")},
             // The reviewer's box is never filled: its cell stays empty.
