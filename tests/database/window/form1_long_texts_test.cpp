@@ -13,8 +13,9 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QTextCursor>
 
-#include <functional>
+#include <optional>
 
 using namespace talvenor;
 using namespace talvenor::testing;
