@@ -138,4 +138,36 @@ void stampNewRecord(SheetValue& v, const QString& number, const RecordDate& date
     v.ri = date.ri;
 }
 
+namespace {
+
+// The columns as a message names them: “备注”、“产地0”.
+QString quotedColumns(const QStringList& columns)
+{
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted << QStringLiteral("“%1”").arg(c);
+    return quoted.join(QStringLiteral("、"));
+}
+
+}  // namespace
+
+QString cutTextsShownText(const QStringList& columns, int limit)
+{
+    return QStringLiteral("本记录的%1超过%2个字符,只显示了前%2个字符;不修改时,保存照样保留存储的全部文字。")
+        .arg(quotedColumns(columns), QString::number(limit));
+}
+
+QString replaceCutTextsQuestion(const QStringList& columns, int limit)
+{
+    return QStringLiteral("本记录的%1超过%2个字符,只显示了前%2个字符,修改后保存将以显示的文字替换存储的全部文字。\n"
+                          "是:替换;否:保留存储的文字,其余的修改照样保存;取消:不保存。")
+        .arg(quotedColumns(columns), QString::number(limit));
+}
+
+QString copiedInPartText(const QStringList& columns, int limit)
+{
+    return QStringLiteral("复制的记录中%1超过%2个字符,新记录只带上了前%2个字符;原记录存储的文字不变。")
+        .arg(quotedColumns(columns), QString::number(limit));
+}
+
 }  // namespace talvenor

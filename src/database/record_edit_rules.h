@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -40,6 +41,18 @@ QString numberTooWideText(const QString& operation);
 // What a save tells when the number the new record was given had been taken by another
 // program's record meanwhile, and the record was stored with the next free one.
 QString renumberedText(const QString& given, const QString& stored);
+
+// What the window tells when it shows a record holding, in the columns `columns`, texts
+// longer than the `limit` characters it reads of them: that only their start is shown,
+// and that a save keeps them whole unless they are edited.
+QString cutTextsShownText(const QStringList& columns, int limit);
+// The question of a save that would replace such texts with edited starts of them: Yes
+// replaces them, No keeps the stored texts (the rest is saved), Cancel saves nothing.
+QString replaceCutTextsQuestion(const QStringList& columns, int limit);
+
+// What a copy tells when the record it copies holds such texts: the new record carries
+// only the start of them, and the record copied keeps its texts.
+QString copiedInPartText(const QStringList& columns, int limit);
 
 // A copy of the formula `source` as a new record: every field of `source` (the product
 // name, the rows, the totals, the standard and design contents, the design loss rates, the

@@ -160,7 +160,8 @@ void addToFingerprint(QByteArray& fingerprint, sqlite3_stmt* st, int c)
 
 }  // namespace
 
-std::optional<QByteArray> Recordset::fetchRecord(std::int64_t key, std::vector<FieldValue>* row)
+std::optional<QByteArray> Recordset::fetchRecord(std::int64_t key, std::vector<FieldValue>* row,
+                                                std::vector<bool>* cut)
 {
     sqlite3_stmt* st = fetch_.get();
     sqlite3_reset(st);
@@ -175,10 +176,15 @@ std::optional<QByteArray> Recordset::fetchRecord(std::int64_t key, std::vector<F
             row->clear();
             row->reserve(std::size_t(count - 1));
         }
+        if (cut)
+            cut->assign(std::size_t(count - 1), false);
         for (int c = 1; c < count; ++c) {
             addToFingerprint(print, st, c);
+            bool longer = false;
             if (row)
-                row->push_back(columnValue(st, c, textLimit_));
+                row->push_back(columnValue(st, c, textLimit_, &longer));
+            if (cut)
+                (*cut)[std::size_t(c - 1)] = longer;
         }
         fingerprint = std::move(print);
     } else if (rc != SQLITE_DONE) {
@@ -193,14 +199,17 @@ std::optional<QByteArray> Recordset::fetchRecord(std::int64_t key, std::vector<F
 void Recordset::loadCurrent()
 {
     row_.clear();
+    cut_.clear();
     readFingerprint_.clear();
     if (pos_ < 0 || pos_ >= recordCount() || deleted_)
         return;
     // Nothing: the record no longer matches (deleted from elsewhere): row_ stays empty.
-    if (const std::optional<QByteArray> fingerprint = fetchRecord(keys_[std::size_t(pos_)], &row_))
+    if (const std::optional<QByteArray> fingerprint = fetchRecord(keys_[std::size_t(pos_)], &row_, &cut_)) {
         readFingerprint_ = *fingerprint;
-    else
+    } else {
         row_.clear();
+        cut_.clear();
+    }
 }
 
 bool Recordset::requireStoredAsRead()
@@ -349,6 +358,23 @@ FieldValue Recordset::value(const QString& column) const
         return pending_[std::size_t(i)];
     requireCurrent();
     return row_[std::size_t(i)];
+}
+
+QStringList Recordset::cutColumns() const
+{
+    QStringList out;
+    if (mode_ == EditMode::Add)
+        return out;
+    for (std::size_t i = 0; i < cut_.size() && i < std::size_t(columns_.size()); ++i)
+        if (cut_[i])
+            out << columns_[qsizetype(i)];
+    return out;
+}
+
+bool Recordset::isCut(const QString& column) const
+{
+    const int i = columnIndex(column);
+    return mode_ != EditMode::Add && std::size_t(i) < cut_.size() && cut_[std::size_t(i)];
 }
 
 std::optional<DbError> Recordset::writeRefusal() const
@@ -503,6 +529,7 @@ void Recordset::remove(bool recordUnchanged)
     keys_.erase(keys_.begin() + pos_);
     deleted_ = true;
     row_.clear();
+    cut_.clear();
 }
 
 std::optional<std::int64_t> Recordset::currentKey() const

@@ -136,6 +136,12 @@ public:
     // a write sets the field.
     // The current record is read again with the new limit.
     void setTextReadLimit(int characters);
+    int textReadLimit() const { return textLimit_; }
+    // The columns, in the source's order, whose stored text the current record holds
+    // longer than the limit let it be read (so value() has only its start). Also while an
+    // Edit is pending: they are what the record was read with; none for an AddNew.
+    QStringList cutColumns() const;
+    bool isCut(const QString& column) const;
 
     // The open file the records come from.
     const std::shared_ptr<Database>& database() const { return db_; }
@@ -155,9 +161,11 @@ private:
     }
     void loadCurrent();
     // Reads the record with this rowid through the source: its values (with the text
-    // limit) into `row` when given, and the fingerprint of everything the file holds in it.
-    // Nothing when the source does not give it.
-    std::optional<QByteArray> fetchRecord(std::int64_t key, std::vector<FieldValue>* row);
+    // limit) into `row` when given, with which of them the limit cut into `cut`, and the
+    // fingerprint of everything the file holds in it. Nothing when the source does not
+    // give it.
+    std::optional<QByteArray> fetchRecord(std::int64_t key, std::vector<FieldValue>* row,
+                                          std::vector<bool>* cut = nullptr);
     // Inside a write's transaction: true when the file holds the current record as it was
     // read, false when it holds it no more; throws kRecordChanged when it holds it otherwise.
     bool requireStoredAsRead();
@@ -186,6 +194,7 @@ private:
     int pos_ = -1;                     // -1 BOF, keys_.size() EOF
     bool deleted_ = false;             // the record at pos_ was deleted; pos_ is its successor
     std::vector<FieldValue> row_;      // values of the current record
+    std::vector<bool> cut_;            // which of them are the start of a longer stored text
     QByteArray readFingerprint_;       // what the file held in it when it was read
     EditMode mode_ = EditMode::None;
     std::vector<FieldValue> pending_;

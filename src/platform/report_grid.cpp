@@ -426,6 +426,16 @@ void ReportGrid::op61_border(int column, int row, int edge, int weight, unsigned
     changed();
 }
 
+QString heldText(const QString& text)
+{
+    if (text.size() <= kMaxTextLength)
+        return text;
+    qsizetype keep = kMaxTextLength - 1;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep) + QStringLiteral("…");
+}
+
 void ReportGrid::op87_text(int column, int row, const QString& text)
 {
     record(Op::CellText, {column, row}, text);

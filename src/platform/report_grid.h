@@ -80,6 +80,9 @@ inline constexpr int kMaxExtent = 2000;       // a column's width or a row's hei
 inline constexpr int kMaxFontSize = 200;
 inline constexpr int kMaxBorderWeight = 3;
 inline constexpr int kMaxTextLength = 32767;
+// A text as a cell takes it: one longer than a cell holds keeps its start, ending in "…",
+// so that the cell shows what it can and says there is more, instead of refusing it.
+QString heldText(const QString& text);
 inline constexpr int kMaxScriptLength = 1024;
 inline constexpr int kMaxMargin = 1000;       // 100 mm
 inline constexpr unsigned kMaxColour = 0xFFFFFF;

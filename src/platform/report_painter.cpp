@@ -100,24 +100,44 @@ QString withLineFeeds(QString text)
 
 // The lines a text takes within width: a line break in the text always starts a new line,
 // a line too long breaks between words, or anywhere where a word is too long itself.
-QStringList breakLines(const QString& text, const QFont& font, double width)
+// Breaking stops at `most` lines (0: none): a huge text then costs no more than the lines
+// that can be shown of it.
+QStringList breakLines(const QString& text, const QFont& font, double width, qsizetype most = 0)
 {
     QStringList out;
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    for (const QString& paragraph : text.split(u'\n')) {
+    const auto full = [&] { return most > 0 && out.size() >= most; };
+    for (qsizetype start = 0; start <= text.size() && !full();) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        const QString paragraph = text.mid(start, end - start);
+        start = end + 1;
         if (paragraph.isEmpty()) {
             out << QString();
             continue;
         }
-        QTextLayout layout(paragraph, font, measuringDevice());
+        // Of a long paragraph, only the start that the lines still wanted can hold: a line
+        // holds no more characters than half its width in pixels, as a glyph of the
+        // smallest size is hardly ever narrower than two; when narrower ones leave lines
+        // unfilled, the rest of the paragraph goes on in the next round.
+        qsizetype taken = paragraph.size();
+        if (most > 0)
+            taken = std::min(taken, qsizetype((most - out.size()) * (int(width) / 2 + 2)));
+        const QString piece = paragraph.left(taken);
+        QTextLayout layout(piece, font, measuringDevice());
         layout.setTextOption(option);
         layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        for (QTextLine line = layout.createLine(); line.isValid() && !full(); line = layout.createLine()) {
             line.setLineWidth(width);
-            out << paragraph.mid(line.textStart(), line.textLength());
+            out << piece.mid(line.textStart(), line.textLength());
         }
         layout.endLayout();
+        if (taken < paragraph.size() && !full()) {
+            // Every character of the piece fitted on fewer lines: go on after it.
+            start -= paragraph.size() + 1 - taken;
+        }
     }
     return out;
 }
@@ -158,7 +178,15 @@ TextFit fitText(const ReportGrid& g, int column, int row)
         fit.lines = text.split(u'\n');
     } else {
         QFont font = cellFont(fit.points, cell.bold);
-        fit.lines = breakLines(text, font, room);
+        // More lines than the smallest size shows in the largest room the text may take are
+        // never wanted: breaking stops there.
+        Block largest = block;
+        while (largest.bottom < g.rows() && largest.bottom - block.bottom < kMaxGrowRows &&
+               freeRow(g, block.left, block.right, largest.bottom + 1))
+            ++largest.bottom;
+        const qsizetype most =
+            qsizetype(height(largest) / QFontMetricsF(cellFont(kMinPoints, cell.bold), measuringDevice()).height()) + 2;
+        fit.lines = breakLines(text, font, room, most);
         const auto need = [&] { return fit.lines.size() * QFontMetricsF(font, measuringDevice()).height(); };
         // First the empty rows below, then a smaller font.
         while (need() > height(fit.area) && fit.area.bottom < g.rows() &&
@@ -168,7 +196,19 @@ TextFit fitText(const ReportGrid& g, int column, int row)
         while (need() > height(fit.area) && fit.points > kMinPoints) {
             fit.points = std::max(kMinPoints, fit.points - 0.5);
             font.setPointSizeF(fit.points);
-            fit.lines = breakLines(text, font, room);
+            fit.lines = breakLines(text, font, room, most);
+        }
+        // Too long even at the smallest size: the lines its area holds, the last ending in
+        // "…", and nothing drawn over the cells below.
+        const QFontMetricsF m(font, measuringDevice());
+        const qsizetype held = std::max<qsizetype>(1, qsizetype(height(fit.area) / m.height()));
+        if (fit.lines.size() > held) {
+            fit.lines = fit.lines.mid(0, held);
+            QString last = fit.lines.last();
+            while (!last.isEmpty() && m.horizontalAdvance(last + QStringLiteral("…")) > room) {
+                last.chop(last.size() >= 2 && last.back().isLowSurrogate() ? 2 : 1);
+            }
+            fit.lines.last() = last + QStringLiteral("…");
         }
         fit.topAligned = fit.lines.size() > 1;
     }

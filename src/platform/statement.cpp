@@ -38,8 +38,10 @@ void bindAll(const Database& db, sqlite3_stmt* stmt, const std::vector<FieldValu
         bindValue(db, stmt, int(i + 1), params[i]);
 }
 
-FieldValue columnValue(sqlite3_stmt* stmt, int col, int limit)
+FieldValue columnValue(sqlite3_stmt* stmt, int col, int limit, bool* cut)
 {
+    if (cut)
+        *cut = false;
     if (sqlite3_column_type(stmt, col) == SQLITE_NULL)
         return std::nullopt;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
@@ -49,16 +51,21 @@ FieldValue columnValue(sqlite3_stmt* stmt, int col, int limit)
     // A character takes at most 4 bytes in UTF-8 and at most 2 UTF-16 units.
     const qint64 most = qint64(limit) * 4;
     if (bytes > most) {
+        // More bytes than `limit` characters can take: the text is longer than the limit.
+        if (cut)
+            *cut = true;
         bytes = int(most);
         while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80)
             --bytes;   // not inside a character
     }
     QString value = QString::fromUtf8(text, bytes);
     if (value.size() > limit) {
-        qsizetype cut = limit;
-        if (value.at(cut - 1).isHighSurrogate())
-            --cut;
-        value.truncate(cut);
+        if (cut)
+            *cut = true;
+        qsizetype end = limit;
+        if (value.at(end - 1).isHighSurrogate())
+            --end;
+        value.truncate(end);
     }
     return value;
 }

@@ -29,8 +29,9 @@ void bindAll(const Database& db, sqlite3_stmt* stmt, const std::vector<FieldValu
 
 // Column `col` of the current row as text (nothing for NULL), at most `limit` characters of
 // it when a limit is given (0: all). Only the bytes that can hold that many characters are
-// converted, so a huge stored text costs no more than its first characters.
-FieldValue columnValue(sqlite3_stmt* stmt, int col, int limit = 0);
+// converted, so a huge stored text costs no more than its first characters. `cut`, when
+// given, tells whether the stored text is longer than what was read.
+FieldValue columnValue(sqlite3_stmt* stmt, int col, int limit = 0, bool* cut = nullptr);
 
 // A text the engine gives (UTF-8; none gives the empty text).
 QString engineText(const char* text);

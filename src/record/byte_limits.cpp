@@ -26,13 +26,7 @@ constexpr std::array<ByteBudgetBox, kByteBudgetBoxCount> buildBoxes()
 
 const std::array<ByteBudgetBox, kByteBudgetBoxCount> kByteBudgetBoxes = buildBoxes();
 
-int storedTextReadLimit()
-{
-    int largest = 0;
-    for (const ByteBudgetBox& box : kByteBudgetBoxes)
-        largest = std::max(largest, box.budget);
-    return largest;
-}
+int storedTextReadLimit() { return 32768; }
 
 int zifuchangdu(const QString& text) { return gbkByteLength(text); }
 

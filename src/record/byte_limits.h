@@ -24,10 +24,10 @@ extern const std::array<ByteBudgetBox, kByteBudgetBoxCount> kByteBudgetBoxes;
 // The boxes whose base limit Form1.hanzixiangzuidachangdu sets: the first 32.
 inline constexpr std::size_t kBaseLimitBoxCount = 32;
 
-// The most characters the sheet reads of a stored value: every text within the largest
-// byte budget of the sheet has no more characters than that budget has bytes, so what the
-// sheet can hold is read whole, and a far longer text written by another tool is read
-// only that far.
+// The most characters the sheet reads of a stored value. It lies far above every box's
+// byte budget: a text another tool stored longer than its box takes is read, shown and
+// kept whole; only a huge value is read no further than this, so that it slows no step,
+// and such a value is never written back cut unless the user chooses to replace it.
 int storedTextReadLimit();
 
 // Form1.zifuchangdu: the GBK byte length, characters + double-byte characters

@@ -3,6 +3,7 @@
 #include "database/record_sources.h"
 #include "platform/sql_text.h"
 #include "platform/vbnum.h"
+#include "record/byte_limits.h"
 #include "record/columns.h"
 
 #include <QStringList>
@@ -29,6 +30,16 @@ int sortItemOf(int order)
 
 QString alignedFormat(double v) { return vb::youduiqi(vb::Format(v, QStringLiteral("#0.0")), 4); }
 
+// The query's columns, each read no further than the sheet reads a stored text: a huge
+// value another tool stored slows no page (a page shows the start of a text in any case).
+QStringList boundedQueryColumns()
+{
+    QStringList columns;
+    for (const char* c : kQueryColumns)
+        columns << QStringLiteral("substr(%1,1,%2)").arg(quoteIdentifier(QString::fromUtf8(c))).arg(storedTextReadLimit());
+    return columns;
+}
+
 }  // namespace
 
 QString queryHeading(int mode)
@@ -38,9 +49,7 @@ QString queryHeading(int mode)
 
 std::vector<QueryRecord> runQuery(Database& db, int order)
 {
-    QStringList columns;
-    for (const char* c : kQueryColumns)
-        columns << quoteIdentifier(QString::fromUtf8(c));
+    const QStringList columns = boundedQueryColumns();
     // The same keys as the main window's sort menu orders by.
     const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, rowid")
                             .arg(columns.join(u','), quoteIdentifier(QString::fromUtf8(kFormulaTable)),
@@ -95,9 +104,8 @@ std::vector<QueryRecord> readQueryRecords(Database& db, const std::vector<std::i
     std::vector<QueryRecord> records(keys.size());
     if (keys.empty())
         return records;
-    QStringList columns, marks;
-    for (const char* c : kQueryColumns)
-        columns << quoteIdentifier(QString::fromUtf8(c));
+    const QStringList columns = boundedQueryColumns();
+    QStringList marks;
     std::vector<FieldValue> params;
     for (const std::int64_t key : keys) {
         params.push_back(QString::number(key));

@@ -53,6 +53,8 @@ QString queryHeading(int mode);
 // Reads table 配方 of the database in a sort order: the records in ascending order of the
 // order's key (its columns' texts joined end to end, a column without a value adding
 // nothing), ties in the table's own order. Throws DbError when the table cannot be read.
+// Here and in readQueryRecords a text is read no further than the sheet reads one
+// (storedTextReadLimit).
 std::vector<QueryRecord> runQuery(Database& db, int order);
 
 // The keys (rowids) of every record of table 配方 in a sort order, as runQuery reads the

@@ -52,7 +52,7 @@ struct Report {
                     g.op39_alignment(c, r, t.style & Left     ? report::AlignLeft
                                            : t.style & Centre ? report::AlignCentre
                                                               : report::AlignRight);
-                g.op87_text(c, r, t.text);
+                g.op87_text(c, r, report::heldText(t.text));
                 if (t.style & Wrap) g.setWrap(c, r, true);
             });
     }
@@ -134,7 +134,7 @@ struct Report {
             skipFailure([&] {
                 g.op33_textColour(c, row, report::kBlue);
                 g.op39_alignment(c, row, c == 3 ? report::AlignRight : report::AlignCentre);
-                g.op87_text(c, row, texts[std::size_t(c - 1)]);
+                g.op87_text(c, row, report::heldText(texts[std::size_t(c - 1)]));
             });
     }
 
@@ -220,7 +220,8 @@ struct Report {
             {{1, 23}, {2, 23}, Plain, QStringLiteral("8.化验结果(%):")},
             {{3, 23}, {11, 23}, Blue, labLine(s).value_or(QStringLiteral(" "))},
             {{1, 24}, {}, Right, QStringLiteral("备  注:")},
-            // The remark may take its 160 bytes and several lines: all of it is printed.
+            // The remark may take several lines, and another tool may have stored it longer than
+            // its box takes: as much of it is printed as its rows hold (see fitText).
             {{2, 24}, {11, 24}, Blue | Wrap, s.beizhu_Text},
             {{1, 26}, {2, 26}, Right, QStringLiteral("审 核:")},
             // The reviewer's box is never filled: its cell stays empty.

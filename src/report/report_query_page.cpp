@@ -73,7 +73,7 @@ void layOutRecords(ReportGrid& g, const QueryPageCaptions& p)
             text.remove(u',');
             g.op33_textColour(c, 5 + i, report::kBlue);
             g.op39_alignment(c, 5 + i, report::AlignCentre);
-            g.op87_text(c, 5 + i, text);
+            g.op87_text(c, 5 + i, report::heldText(text));
         }
     }
 }

@@ -648,6 +648,48 @@ TEST_F(RecordsetTest, ALongTextIsReadOnlyAsFarAsTheLimit)
     });
 }
 
+// Which values of the current record were read only in part: a text longer than the limit
+// (in characters of one to four bytes), and not one that just fills it or has no value.
+TEST_F(RecordsetTest, AValueReadOnlyInPartIsKnownAsCut)
+{
+    raw("CREATE TABLE cut (v TEXT, w TEXT)");
+    const struct {
+        const char* what;
+        FieldValue stored;
+        const char* read;   // with a limit of 4
+        bool cut;
+    } cases[] = {
+        {"shorter", QString("abc"), "abc", false},
+        {"as long as the limit", QString("abcd"), "abcd", false},
+        {"one longer", QString("abcde"), "abcd", true},
+        {"far longer", QString(5000, u'x'), "xxxx", true},
+        {"three-byte characters, one longer", QString::fromUtf8("备注备注备"), "备注备注", true},
+        {"a four-byte character at the limit", QString::fromUtf8("abc😀"), "abc", true},
+        {"no value", std::nullopt, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db()->execute("DELETE FROM cut");
+        db()->execute("INSERT INTO cut VALUES (?1, 'w')", {c.stored});
+        Recordset rs(db(), "cut", {}, 4);
+        EXPECT_EQ(rs.text("v"), QString::fromUtf8(c.read));
+        EXPECT_EQ(rs.isCut("v"), c.cut);
+        EXPECT_EQ(rs.cutColumns(), c.cut ? QStringList({"v"}) : QStringList());
+        // An edit begun on the record keeps knowing it; a new record holds nothing read.
+        rs.edit();
+        rs.setValue("w", QString("x"));
+        EXPECT_EQ(rs.isCut("v"), c.cut);
+        rs.cancelUpdate();
+        rs.addNew();
+        EXPECT_FALSE(rs.isCut("v"));
+        EXPECT_TRUE(rs.cutColumns().isEmpty());
+        rs.cancelUpdate();
+        // Read without a limit, nothing is cut.
+        rs.setTextReadLimit(0);
+        EXPECT_FALSE(rs.isCut("v"));
+    }
+}
+
 TEST_F(RecordsetTest, AFindComparesEveryDeclaredTypeAsTheTextItIsReadAs)
 {
     raw(R"(CREATE TABLE typed (n INTEGER, r REAL, t TEXT, x);

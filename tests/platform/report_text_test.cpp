@@ -89,6 +89,34 @@ TEST(ReportText, AWrappingTextUsesOnlyEmptyRowsBelowAndShrinksInstead)
     EXPECT_EQ(fitText(plain, 1, 2).points, 14);
 }
 
+// A text that no size fits into its cell and the empty row below (a remark of thousands of
+// characters) shows the lines that room holds, the last ending in "…", and draws nothing
+// over the signature below.
+TEST(ReportText, ATextTooLongForAnySizeShowsWhatItsRoomHoldsEndingInAnEllipsis)
+{
+    for (const QString& text : {repeated("配方备注文字", 800), repeated("O0", 3000), repeated("甲\r\n", 200)}) {
+        SCOPED_TRACE(text.left(6).toStdString());
+        const ReportGrid g = remarksGrid(text);
+        const TextFit fit = fitText(g, 1, 2);
+        EXPECT_EQ(fit.area, (Block{1, 2, 10, 3}));
+        ASSERT_FALSE(fit.lines.isEmpty());
+        EXPECT_EQ(fit.points, 4);
+        // Measured as the painter measures, at the grid's 96 dpi.
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        QFont at(QString::fromUtf8(kDefaultFontFamily));
+        at.setPointSizeF(fit.points);
+        EXPECT_LE(fit.lines.size() * QFontMetricsF(at, &image).height(), g.rowTop(4) - g.rowTop(2) - 2.0);
+        EXPECT_TRUE(fit.lines.last().endsWith(QStringLiteral("…")));
+        QString shown = fit.lines.join(QString());
+        shown.chop(1);
+        QString whole = text;
+        whole.remove(u'\r').remove(u'\n');
+        EXPECT_TRUE(whole.startsWith(shown));
+    }
+}
+
 TEST(ReportText, ACentredTextTooWideStartsAtTheLeftEdge)
 {
     ReportGrid g;

@@ -6,6 +6,7 @@
 #include "database/formula_file_fixture.h"
 #include "platform/database.h"
 #include "platform/vbnum.h"
+#include "record/byte_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +322,24 @@ TEST_F(CombinedQueryRead, KeysAndPagesReadTheSameRecordsAsTheWholeQuery)
     ASSERT_EQ(some.size(), 2u);
     EXPECT_EQ(some[0], QueryRecord{});
     EXPECT_EQ(some[1][3], v("A1"));
+}
+
+// A name another tool stored far longer than any box is read only as far as the sheet
+// reads a text, by the whole query and by a page's keys alike; one within it is read whole.
+TEST_F(CombinedQueryRead, AHugeNameIsReadOnlyAsFarAsTheSheetReadsAText)
+{
+    const int bound = storedTextReadLimit();
+    const QString huge = QString(bound + 100000, u'氮');
+    const QString within = QString(bound, u'磷');
+    testing::addFormulas(path, {testing::formula("A1", huge, "2022", " 6", "16"),
+                                testing::formula("A2", within, "2022", " 6", "17")});
+    const auto db = Database::open(path, Database::Mode::ReadOnly);
+    const std::vector<QueryRecord> whole = runQuery(*db, kQueryByDate);
+    ASSERT_EQ(whole.size(), 2u);
+    EXPECT_EQ(whole[0][4], FieldValue(huge.left(bound)));
+    EXPECT_EQ(whole[1][4], FieldValue(within));
+    EXPECT_EQ(whole[0][3], v("A1"));
+    EXPECT_EQ(readQueryRecords(*db, queryKeys(*db, kQueryByDate)), whole);
 }
 
 TEST(CombinedQueryRows, ATableLoadedByKeysReadsOnlyThePagesShownAndShowsWhatAWholeLoadShows)

@@ -303,6 +303,34 @@ TEST_F(FormulaReport, RemarksSignaturesAndDate)
         for (int c = 1; c <= 11; ++c) EXPECT_EQ(text(c, r), "") << c << "," << r;
 }
 
+// A text longer than a cell holds (a remark or a name another tool stored) prints its start
+// ending in "…", wrapped as any remark, and never leaves its cell empty; one that fits is
+// printed whole.
+TEST_F(FormulaReport, ATextLongerThanACellHoldsPrintsItsStartEndingInAnEllipsis)
+{
+    const int most = report::kMaxTextLength;
+    const struct {
+        const char* what;
+        QString text;
+        QString printed;
+    } cases[] = {
+        {"as long as a cell holds", QString(most, u'备'), QString(most, u'备')},
+        {"one longer", QString(most + 1, u'备'), QString(most - 1, u'备') + u'…'},
+        {"a character of two units at the cut", QString(most - 2, u'备') + QString::fromUtf8("😀😀"),
+         QString(most - 2, u'备') + u'…'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SheetValue s = sampleFormula();
+        s.beizhu_Text = c.text;
+        s.mingcheng[0] = c.text;
+        print(s, false);
+        EXPECT_EQ(text(2, 24), c.printed);
+        EXPECT_TRUE(g.cell(2, 24).wrap);
+        EXPECT_EQ(text(1, 4), c.printed);
+    }
+}
+
 TEST_F(FormulaReport, TheBorderPassMakesTwoHundredAndEightyTwoCalls)
 {
     print(sampleFormula(), false);
@@ -404,13 +432,13 @@ print(json.dumps({'cells': {c.coordinate: c.value for row in ws.iter_rows() for 
 
 TEST_F(FormulaReport, AFailingStepIsSkippedAndTheReportStillEnds)
 {
-    // An over-long remark cannot go into its cell; the cells after it are still written.
-    SheetValue s = sampleFormula();
-    s.beizhu_Text = QString(report::kMaxTextLength + 1, u'x');
+    // An over-long title cannot go into its cell; the cells after it are still written.
+    const SheetValue s = sampleFormula();
     int ends = 0;
     g.setChangeListener([&] { ++ends; });
-    print(s, false);
-    EXPECT_EQ(text(2, 24), "");
+    traced([&] { layOutFormulaReport(g, s, QString(report::kMaxTextLength + 1, u'x'), false); });
+    EXPECT_EQ(text(1, 1), "");
+    EXPECT_EQ(text(3, 2), s.fuhefeimingcheng);
     EXPECT_EQ(text(10, 26), "张工");
     EXPECT_EQ(trace.back().op, Op::EndReport);
     EXPECT_EQ(ends, 1);

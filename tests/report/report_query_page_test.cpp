@@ -129,6 +129,18 @@ TEST_F(QueryPageReport, PageRowsAsShownWithoutCommasAndThePageLine)
         for (int r : {20, 22, 23}) EXPECT_EQ(text(c, r), "") << c << "," << r;
 }
 
+// A name longer than a cell holds (the query reads up to 32768 characters of one) prints its
+// start ending in "…", and the rows after it are printed.
+TEST_F(QueryPageReport, ANameLongerThanACellHoldsPrintsItsStartEndingInAnEllipsis)
+{
+    QueryPageCaptions p = samplePage();
+    p.rows[0][kColMingcheng] = QString(report::kMaxTextLength + 1, u'氯');
+    p.rows[1][kColMingcheng] = QStringLiteral("硫基复合肥");
+    EXPECT_EQ(print(p), std::nullopt);
+    EXPECT_EQ(text(3, 5), QString(report::kMaxTextLength - 1, u'氯') + u'…');
+    EXPECT_EQ(text(3, 6), "硫基复合肥");
+}
+
 TEST_F(QueryPageReport, BordersFrameRowsThreeToNineteen)
 {
     print(samplePage());

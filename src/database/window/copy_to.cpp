@@ -34,6 +34,7 @@ void RecordEditing::fuzhidao_Click(const QString& target)
                   QStringLiteral("数据库吗?")))
         return;
     const SheetValue source = binder_.read();
+    const QStringList cut = shownInPart();
     const DataControl* data = databases_.Data1();
     if (const Recordset* rs = data->recordset())
         state_.edit.zhizheng = rs->absolutePosition();
@@ -43,15 +44,15 @@ void RecordEditing::fuzhidao_Click(const QString& target)
     const std::optional<QString> password = passwords_.qidongmima();
     if (!password || !password->isEmpty()) {
         state_.database.shujukumingcheng = target;
-        passwords_.form3()->carryOut = [this, target, source] { copyInto(target, source); };
+        passwords_.form3()->carryOut = [this, target, source, cut] { copyInto(target, source, cut); };
         if (!passwords_.handedToPasswordDialog(QString::fromUtf8(kCaptionChooseDatabase)))
             passwords_.form3()->carryOut = nullptr;
         return;
     }
-    copyInto(target, source);
+    copyInto(target, source, cut);
 }
 
-bool RecordEditing::copyInto(const QString& target, const SheetValue& source)
+bool RecordEditing::copyInto(const QString& target, const SheetValue& source, const QStringList& cutInCopy)
 {
     const DataControl* data = databases_.Data1();
     // Once a switch was tried the set has been read anew, whether the switch went through
@@ -99,7 +100,7 @@ bool RecordEditing::copyInto(const QString& target, const SheetValue& source)
                                      : QStringLiteral("\n不能切换到这个数据库"));
     }
     QString appendFailure;
-    if (appendRecord(&source, &appendFailure))
+    if (appendRecord(&source, &appendFailure, cutInCopy))
         return true;
     return notMade(appendFailure);
 }

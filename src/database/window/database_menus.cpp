@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QDate>
 #include <QFile>
+#include <QTimer>
 #include <QMenu>
 
 #include <algorithm>
@@ -56,6 +57,39 @@ DatabaseMenus::DatabaseMenus(QWidget* mainWindow, QWidget* sheetFrame, AppState&
     Data1_->setCaption(QString::fromUtf8(kReadingDataCaption));
     Data1_->setTextReadLimit(storedTextReadLimit());
     bindSheetToRecord();
+    noticeContext_ = std::make_unique<QObject>();
+    QObject::connect(Data1_, &DataControl::repositioned, noticeContext_.get(), [this] { noteShownRecord(); });
+}
+
+void DatabaseMenus::noteShownRecord()
+{
+    if (cutNoticePending_)
+        return;
+    cutNoticePending_ = true;
+    QTimer::singleShot(0, noticeContext_.get(), [this] {
+        cutNoticePending_ = false;
+        tellCutTexts();
+    });
+}
+
+void DatabaseMenus::tellCutTexts()
+{
+    const Recordset* rs = Data1_->recordset();
+    // A new record being filled shows nothing read from the file.
+    if (rs && rs->editMode() == Recordset::EditMode::Add)
+        return;
+    const std::optional<std::int64_t> key = rs ? rs->currentKey() : std::nullopt;
+    const QStringList cut = key ? rs->cutColumns() : QStringList();
+    if (cut.isEmpty()) {
+        cutToldFor_.clear();
+        return;
+    }
+    // The same record shown again (after a save that kept its texts, say) is not told twice.
+    const QString shown = Data1_->databaseName() + u'|' + QString::number(*key);
+    if (shown == cutToldFor_)
+        return;
+    cutToldFor_ = shown;
+    msgBox(cutTextsShownText(cut, rs->textReadLimit()));
 }
 
 DatabaseMenus::~DatabaseMenus() = default;

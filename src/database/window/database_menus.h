@@ -7,11 +7,13 @@
 #include "record/handler_guard.h"
 #include "record/window/busy_doors.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -116,6 +118,10 @@ private:
     void showSorted(int order);
     // The data control loads every record into the sheet's value and stores the value's record.
     void bindSheetToRecord();
+    // Tells once, after the moves of the step that showed it, that the record shown holds
+    // texts longer than the sheet reads of them.
+    void noteShownRecord();
+    void tellCutTexts();
 
     QWidget* mainWindow_;
     AppState& state_;
@@ -134,6 +140,11 @@ private:
     // The databases of the folder as the menus were last built: the items of both menus,
     // the start-up's fallback to the last one.
     std::vector<DatabaseMenuItem> items_;
+    // The receiver of the notice's signal and timer: it goes with this part, so neither
+    // reaches a part that is gone.
+    std::unique_ptr<QObject> noticeContext_;
+    bool cutNoticePending_ = false;
+    QString cutToldFor_;   // the record last told of (its file and rowid), empty for none
 };
 
 }  // namespace talvenor

@@ -173,7 +173,13 @@ bool RecordEditing::startUnlessRefused(PendingOperation operation)
     return true;
 }
 
-bool RecordEditing::appendRecord(const SheetValue* copyOf, QString* failure)
+QStringList RecordEditing::shownInPart() const
+{
+    const Recordset* rs = databases_.Data1()->recordset();
+    return rs && rs->hasCurrent() ? rs->cutColumns() : QStringList();
+}
+
+bool RecordEditing::appendRecord(const SheetValue* copyOf, QString* failure, const QStringList& cutInCopy)
 {
     const QString operation = operationText(state_.edit.bianjicaozuo);
     // `shown` is the message, `details` what went wrong for a caller that tells it.
@@ -211,6 +217,8 @@ bool RecordEditing::appendRecord(const SheetValue* copyOf, QString* failure)
     binder_.write(v);
     appendPause();
     sheet_.nengfoubianji(true);
+    if (!cutInCopy.isEmpty())
+        msgBox(copiedInPartText(cutInCopy, rs->textReadLimit()));
     return true;
 }
 
@@ -230,7 +238,7 @@ void RecordEditing::beginCopy()
         return;
     // Taken before the new record exists, whose empty fields replace the sheet.
     const SheetValue source = binder_.read();
-    appendRecord(&source);
+    appendRecord(&source, nullptr, shownInPart());
 }
 
 // Opening the copy-to submenu is no command yet (nothing pending); its items are refused
@@ -334,8 +342,23 @@ bool RecordEditing::baocun_Click()
         return false;
     if (!askYesNo(QStringLiteral("确实要_保存_吗?")))
         return false;
-    sheet_.zifuchangdukongzhi(0);
     DataControl* data = databases_.Data1();
+    // A field that shows only the start of a longer stored text and was edited: the user
+    // says whether the edit replaces the whole stored text or the stored text stays.
+    QStringList replaceCut;
+    if (const QStringList cut = data->changedCutColumns(); !cut.isEmpty()) {
+        const int limit = data->recordset() ? data->recordset()->textReadLimit() : 0;
+        switch (dialogs().message(replaceCutTextsQuestion(cut, limit), MsgButtons::YesNoCancel, MsgIcon::Question)) {
+        case MsgResult::Yes:
+            replaceCut = cut;
+            break;
+        case MsgResult::No:
+            break;
+        default:
+            return false;
+        }
+    }
+    sheet_.zifuchangdukongzhi(0);
     DatabaseBusy busy(busy_, *data, QStringLiteral("  正在保存,请稍侯..."));
     busy.pause();
     const WriteStart before = data->recordset() ? writeStart(*data->recordset()) : WriteStart();
@@ -348,7 +371,7 @@ bool RecordEditing::baocun_Click()
         keepNewNumberFree(rs, state_.edit.givenNumber, renumbered);
     };
     try {
-        data->updateRecord(checks);
+        data->updateRecord(checks, replaceCut);
     } catch (const DbError& e) {
         // Nothing was stored: the sheet stays in edit state with what the user typed.
         busy.end();

@@ -7,6 +7,7 @@
 #include "record/window/busy_doors.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -61,7 +62,11 @@ private:
     // A new record pending, filled from the sheet (a copy of `copyOf` when given), and edit
     // state. False when none could be appended: the message is shown, or, given `failure`,
     // what went wrong goes there (lines of their own) for the caller to tell.
-    bool appendRecord(const SheetValue* copyOf, QString* failure = nullptr);
+    // `cutInCopy` names the columns of which the copy holds only the start (the sheet showed
+    // no more of them): the user is told once the new record is pending.
+    bool appendRecord(const SheetValue* copyOf, QString* failure = nullptr, const QStringList& cutInCopy = {});
+    // The columns of the record shown whose stored texts the sheet holds only the start of.
+    QStringList shownInPart() const;
     // The current record noted as the one the edit begins on, by its database file and
     // its rowid there.
     void noteStartRecord();
@@ -75,7 +80,7 @@ private:
     void showCurrentAsStored();
     // The copy itself once the target may be switched to; false (after one message) when
     // no copy was made.
-    bool copyInto(const QString& target, const SheetValue& source);
+    bool copyInto(const QString& target, const SheetValue& source, const QStringList& cutInCopy);
     bool returnToSourceDatabase();
 
     AppState& state_;

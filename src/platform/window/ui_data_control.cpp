@@ -184,29 +184,69 @@ void DataControl::fillFields()
     }
 }
 
-void DataControl::updateRecord(const Recordset::UpdateChecks& checks)
+void DataControl::forEachChangedField(const std::function<void(const QString& column, const QString& text)>& use) const
+{
+    for (const Binding& b : bindings_) {
+        if (!b.owner)
+            continue;
+        const QString text = b.get();
+        if (text != b.shown)
+            use(b.column, text);
+    }
+    for (const RecordBinding& b : recordBindings_) {
+        if (!b.owner)
+            continue;
+        const QStringList texts = b.get();
+        for (qsizetype i = 0; i < b.columns.size() && i < texts.size(); ++i)
+            if (i >= b.shown.size() || texts[i] != b.shown[i])
+                use(b.columns[i], texts[i]);
+    }
+}
+
+QStringList DataControl::changedCutColumns() const
+{
+    QStringList out;
+    if (!recordset_)
+        return out;
+    const QStringList cut = recordset_->cutColumns();
+    if (cut.isEmpty())
+        return out;
+    forEachChangedField([&](const QString& column, const QString&) {
+        for (const QString& c : cut)
+            if (c.compare(column, Qt::CaseInsensitive) == 0 && !out.contains(c))
+                out << c;
+    });
+    return out;
+}
+
+void DataControl::updateRecord(const Recordset::UpdateChecks& checks, const QStringList& replaceCut)
 {
     if (!recordset_)
         throw DbError(dberr::kNoCurrentRecord);
     Recordset& rs = *recordset_;
     if (rs.editMode() == Recordset::EditMode::None)
         rs.edit();
-    for (Binding& b : bindings_) {
-        if (!b.owner)
-            continue;
-        const QString text = b.get();
-        if (text != b.shown)
-            rs.setValue(b.column, text);
-    }
-    for (RecordBinding& b : recordBindings_) {
-        if (!b.owner)
-            continue;
-        const QStringList texts = b.get();
-        for (qsizetype i = 0; i < b.columns.size() && i < texts.size(); ++i)
-            if (i >= b.shown.size() || texts[i] != b.shown[i])
-                rs.setValue(b.columns[i], texts[i]);
-    }
+    // Which columns hold only the start of their stored text, as the record was read.
+    const QStringList cut = rs.cutColumns();
+    const auto keepsStored = [&](const QString& column) {
+        for (const QString& c : cut)
+            if (c.compare(column, Qt::CaseInsensitive) == 0)
+                return !replaceCut.contains(c, Qt::CaseInsensitive);
+        return false;
+    };
+    bool keptSome = false;
+    forEachChangedField([&](const QString& column, const QString& text) {
+        if (keepsStored(column))
+            keptSome = true;
+        else
+            rs.setValue(column, text);
+    });
     rs.update(checks);
+    // A field that kept its stored text shows it again, with the rest of the record.
+    if (keptSome) {
+        fillFields();
+        return;
+    }
     // The stored values are what the fields show from now on.
     for (Binding& b : bindings_)
         if (b.owner)

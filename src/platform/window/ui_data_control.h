@@ -92,7 +92,13 @@ public:
     // record (starting an Edit when none is pending, or completing a pending AddNew), as
     // one transaction, after the checks asked for (Recordset::update). Throws DbError; a
     // refused write leaves the change pending.
-    void updateRecord(const Recordset::UpdateChecks& checks = {});
+    // A field that was given only the start of a longer stored text (Recordset::cutColumns)
+    // is written only when its column is in `replaceCut`: any other keeps its stored text
+    // whole, whatever the field shows, and shows it again after the write.
+    void updateRecord(const Recordset::UpdateChecks& checks = {}, const QStringList& replaceCut = {});
+    // The columns whose field was given only the start of a longer stored text and now
+    // shows another text: what a write would replace with less than the file holds.
+    QStringList changedCutColumns() const;
 
     // The buttons' moves, also for code: |< first, < previous (staying on the first), >
     // next (staying on the last), >| last. Nothing happens on an empty set.
@@ -128,6 +134,8 @@ private:
     };
     void onReposition();
     void fillFields();
+    // Runs `use` on every bound column whose field shows another text than it was given.
+    void forEachChangedField(const std::function<void(const QString& column, const QString& text)>& use) const;
     void navigate(const std::function<void(Recordset&)>& step);
 
     QString databaseName_;

@@ -12,6 +12,7 @@
 #include "database/database_files.h"
 #include "display/refresh_rules.h"
 #include "database/window/form3.h"
+#include "platform/database.h"
 #include "platform/launcher.h"
 #include "platform/window/ui_data_control.h"
 #include "platform/window/ui_controls.h"
@@ -486,6 +487,26 @@ const State kStates[] = {
          t.shown->answers = {MsgResult::No};
          t.program().menus().tuichu()->trigger();
          EXPECT_GE(t.boxes, 10) << t.shown->messages().join(QLatin1Char('|')).toStdString();
+         return std::vector<Look>{};
+     }},
+    {"MessageBoxesOfATextReadInPart",
+     [](TextFitTest& t) {
+         // Every record's remark longer than the sheet reads: the notice when one is shown,
+         // the question of a save that edited it (answered No) and the notice of a copy.
+         const auto db = Database::open(t.program().databaseMenus().databasePath(testing::kShippedDatabase));
+         db->execute("UPDATE 配方 SET 备注 = ?1", {QString(storedTextReadLimit() + 1, QChar(0x5907))});
+         t.program().databaseMenus().shujukucaidan();
+         EXPECT_TRUE(t.program().databaseMenus().openCurrentDatabase());
+         TextFitTest::settle();
+         t.program().menus().bianji()[3]->trigger();
+         t.program().sheet().beizhu_Text()->setPlainText(QStringLiteral("备注"));
+         t.shown->answers = {MsgResult::Yes, MsgResult::No};
+         t.program().menus().baocun()->trigger();
+         TextFitTest::settle();
+         t.program().menus().wek_fuzhi()->trigger();
+         t.program().menus().quxiao()->trigger();
+         EXPECT_EQ(t.shown->messages().filter(QStringLiteral("32768")).size(), 3)
+             << t.shown->messages().join(QLatin1Char('|')).toStdString();
          return std::vector<Look>{};
      }},
     {"MessageBoxesOfHelp",

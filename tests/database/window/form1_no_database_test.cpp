@@ -16,6 +16,7 @@
 #include "platform/store_failures.h"
 #include "platform/window/ui_data_control.h"
 #include "platform/window/ui_dialogs.h"
+#include "record/byte_limits.h"
 #include "record/columns.h"
 #include "record/window/form2.h"
 #include "record/settings_columns.h"
@@ -582,7 +583,7 @@ TEST_F(InjectedFailureTest, AFileOfAnotherToolWithANumberColumnAndAHugeRemark)
     form->liveSheet().Timer4_Timer();
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(form->sheet().peifangbianhao()->text().trimmed(), "2");
-    EXPECT_LE(form->sheet().beizhu_Text()->text().size(), 160);
+    EXPECT_EQ(form->sheet().beizhu_Text()->text().size(), storedTextReadLimit());
     EXPECT_TRUE(form->sheet().beizhu_Text()->text().startsWith("备备"));
 
     // Add and save: the window stays on the saved record.

@@ -120,6 +120,44 @@ TEST_F(DataControlTest, UpdateRecordWritesTheChangedFieldsOnly)
     EXPECT_EQ(rs().editMode(), Recordset::EditMode::None);
 }
 
+// A field given only the start of its stored text (the control reads 8 characters of a
+// 10-character remark) is written back only when the caller says it replaces the text.
+TEST_F(DataControlTest, AFieldReadOnlyInPartIsWrittenOnlyWhenItReplacesTheStoredText)
+{
+    const struct {
+        const char* what;
+        const char* remark;          // the remark box's text before the write; nullptr: untouched
+        QStringList replace;
+        QStringList changedCut;      // what the control reports before the write
+        const char* storedRemark;
+        const char* shownRemark;     // after the write
+    } cases[] = {
+        {"another field edited", nullptr, {}, {}, "0123456789", "01234567"},
+        {"the remark edited, kept", "0123456", {}, {"备注"}, "0123456789", "01234567"},
+        {"the remark edited, replaced", "0123456", {"备注"}, {"备注"}, "0123456", "0123456"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database::open(path)->execute(R"(UPDATE "配方" SET "备注" = '0123456789', "复合肥名称" = '15-15-15' WHERE rowid = 1)");
+        data.setTextReadLimit(8);
+        data.refresh();
+        ASSERT_EQ(remarks.toPlainText(), "01234567");
+        EXPECT_EQ(rs().cutColumns(), QStringList({"备注"}));
+        name.setEditable(true);
+        name.setCurrentText("18-18-18");
+        if (c.remark)
+            remarks.setPlainText(QString::fromUtf8(c.remark));
+        EXPECT_EQ(data.changedCutColumns(), c.changedCut);
+        data.updateRecord({}, c.replace);
+        Recordset fresh(Database::open(path), "配方");
+        EXPECT_EQ(fresh.text("备注"), QString::fromUtf8(c.storedRemark));
+        EXPECT_EQ(fresh.text("复合肥名称"), "18-18-18");
+        EXPECT_EQ(remarks.toPlainText(), QString::fromUtf8(c.shownRemark));
+        EXPECT_EQ(name.currentText(), "18-18-18");
+        EXPECT_TRUE(data.changedCutColumns().isEmpty());
+    }
+}
+
 TEST_F(DataControlTest, OneFieldWrittenThroughTheRecordsetKeepsTheBoundFields)
 {
     // The settings protocol: Edit, set one field, update the record through the control.
