@@ -102,6 +102,38 @@ void setForeColor(QWidget* w, const QColor& c)
     w->setPalette(p);
 }
 
+namespace {
+// Hands a key held with Ctrl, Alt or the system key to its box without the letter it
+// carries; the box's own handling (a command's shortcut, the key-down rules) sees the rest
+// of the key as before, and an unused key goes on to the widgets around it.
+class CommandKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        // Only a key that carries a letter it must not enter.
+        if (!typesText(Qt::NoModifier, key->text()) || typesText(key->modifiers(), key->text())) return false;
+        QKeyEvent bare(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                       key->nativeModifiers(), QString(), key->isAutoRepeat(), key->count());
+        // Straight to the box: the bare key is the same key, not one more to pass around.
+        static_cast<QObject*>(watched)->event(&bare);
+        key->setAccepted(bare.isAccepted());
+        return true;
+    }
+};
+}  // namespace
+
+void enterNoCommandKeys(QWidget* box)
+{
+    if (!box || box->property("entersNoCommandKeys").toBool()) return;
+    box->setProperty("entersNoCommandKeys", true);
+    box->installEventFilter(new CommandKeyFilter(box));
+}
+
 QColor backColor(const QWidget* w)
 {
     if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
@@ -229,6 +261,7 @@ TextBox::TextBox(QWidget* parent) : Clickable<QLineEdit>(parent)
         emit change();
     });
     connect(this, &QLineEdit::textEdited, this, &TextBox::onEdited);
+    enterNoCommandKeys(this);
 }
 
 namespace {
@@ -279,7 +312,7 @@ void TextBox::keyPressEvent(QKeyEvent* e)
     int code = keyDownCode(e);
     if (code != 0) emit keyDown(code, shiftStateFromQt(e->modifiers()));
     // A typed character that would pass the limit is refused, as typing stops there.
-    if (!e->text().isEmpty() && e->text()[0].isPrint() && !(e->modifiers() & Qt::ControlModifier)) {
+    if (typesText(e->modifiers(), e->text())) {
         QString t = text();
         int pos = cursorPosition();
         if (hasSelectedText()) {
@@ -305,6 +338,7 @@ MemoBox::MemoBox(QWidget* parent) : QPlainTextEdit(parent)
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(this, &QPlainTextEdit::textChanged, this, &MemoBox::onChanged);
+    enterNoCommandKeys(this);
 }
 
 void MemoBox::setText(const QString& s)
@@ -410,6 +444,9 @@ VbCombo::VbCombo(bool editable, QWidget* parent) : QComboBox(parent)
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::currentTextChanged, this, [this](const QString&) { emit change(); });
     connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int) { emit click(); });
+    // Typing reaches the text through the combo box, and straight when its box has the focus.
+    enterNoCommandKeys(this);
+    enterNoCommandKeys(lineEdit());
 }
 
 void VbCombo::changeEvent(QEvent* e)

@@ -35,6 +35,11 @@ QColor disabledTextOn(const QColor& back);
 void paintLabelButton(QLabel* caption, QFrame* outline, const QColor& text, const QColor& border,
                       const QString& background);
 
+// A box (a line edit, a several-line box, an editable combo box) that enters no text of a
+// key held with Ctrl, Alt or the system key: the key still reaches the box as a command
+// (Ctrl+C copies), without its letter.
+void enterNoCommandKeys(QWidget* box);
+
 // A control's characters whole where the form puts it: the control keeps its rectangle and
 // takes its own font, or the same face smaller, so that a line of it fits its height and
 // what it shows fits its width.

@@ -2,6 +2,7 @@
 
 #include "platform/report_grid.h"
 #include "platform/report_painter.h"
+#include "platform/window/ui_controls.h"
 #include "platform/window/ui_fixed_dialog.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -137,6 +139,7 @@ std::optional<QString> QtDialogs::input(const QString& prompt, const QString& ti
     box.setLabelText(dialogDisplayText(prompt));
     box.setInputMode(QInputDialog::TextInput);
     box.setTextValue(initial);
+    enterNoCommandKeys(box.findChild<QLineEdit*>());
     widenForTitle(box);
     box.layout()->setSizeConstraint(QLayout::SetFixedSize);
     if (box.exec() != QDialog::Accepted) return std::nullopt;
