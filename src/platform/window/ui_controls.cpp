@@ -69,12 +69,19 @@ void paintLabelButton(QLabel* caption, QFrame* outline, const QColor& text, cons
 }
 
 namespace {
+// The colour groups of an enabled control. A colour the program gives a control's text or
+// a button's face holds in these alone: a disabled control is drawn in the toolkit's
+// disabled colours, whatever its colour, so that it looks as unusable as it is.
+constexpr QPalette::ColorGroup kEnabledGroups[] = {QPalette::Active, QPalette::Inactive};
+
 void setBackPalette(QWidget* w, const QColor& c)
 {
     QPalette p = w->palette();
+    // The background of the control's place stays as it is when disabled (a box keeps its
+    // colour and greys its text); a button's face is its enabled look.
     p.setColor(QPalette::Base, c);
     p.setColor(QPalette::Window, c);
-    p.setColor(QPalette::Button, c);
+    for (QPalette::ColorGroup g : kEnabledGroups) p.setColor(g, QPalette::Button, c);
     p.setColor(QPalette::Disabled, QPalette::Text, disabledTextOn(c));
     w->setPalette(p);
     w->setAutoFillBackground(true);
@@ -95,10 +102,12 @@ void setForeColor(QWidget* w, const QColor& c)
     QPalette p = w->palette();
     // A check box's or an option button's colour is its caption's: the style draws the tick
     // in the text colour, which stays the one every other option's tick has.
-    if (!qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w))
-        p.setColor(QPalette::Text, c);
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::ButtonText, c);
+    for (QPalette::ColorGroup g : kEnabledGroups) {
+        if (!qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w))
+            p.setColor(g, QPalette::Text, c);
+        p.setColor(g, QPalette::WindowText, c);
+        p.setColor(g, QPalette::ButtonText, c);
+    }
     w->setPalette(p);
 }
 

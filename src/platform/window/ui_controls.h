@@ -21,8 +21,10 @@ namespace talvenor {
 
 // Places a widget at a rectangle given in twips of its parent.
 void placeTwips(QWidget* w, int left, int top, int width, int height);
+// The back colour: the control's place in every state, a button's face while enabled.
 void setBackColor(QWidget* w, const QColor& c);
-// The text colour; of a check box or an option button, its caption's alone.
+// The text colour of the enabled control (disabled, it has the toolkit's); of a check box or
+// an option button, its caption's alone.
 void setForeColor(QWidget* w, const QColor& c);
 QColor backColor(const QWidget* w);
 // The contrast of two colours as the web's accessibility rules measure it (1 to 21).
