@@ -2,12 +2,16 @@
 
 #include "platform/report_grid.h"
 #include "platform/report_painter.h"
+#include "platform/translations.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_fixed_dialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -19,6 +23,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QTextBoundaryFinder>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cmath>
@@ -160,9 +165,44 @@ QStringList nameFilters(const QStringList& filters)
     return out;
 }
 
+// The file list's dates and sizes in the program's language: the toolkit's file model
+// writes them in the machine's.
+class FileColumnsInProgramLanguage : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        const QLocale shown = programLocale();
+        if (file.column() == kSizeColumn && !files->isDir(file)) return shown.formattedDataSize(files->size(file));
+        if (file.column() == kDateColumn) return shown.toString(files->lastModified(file), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static constexpr int kSizeColumn = 1, kDateColumn = 3;   // the file model's own columns
+};
+
+// The dialog is the toolkit's own, never the desktop's, so that it speaks the program's
+// language whatever the machine's: its headings translated, its dates and sizes in that
+// language, and every column as wide as the texts it shows (a report's name is long).
+void showInProgramLanguage(QFileDialog& dlg)
+{
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setLocale(programLocale());
+    dlg.setProxyModel(new FileColumnsInProgramLanguage(&dlg));
+    if (auto* list = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        list->header()->setStretchLastSection(false);
+        list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
+}
+
 std::optional<FileChoice> askFile(const FileQuestion& q, QFileDialog::AcceptMode mode)
 {
     QFileDialog dlg(parentWindow(), q.title, q.folder);
+    showInProgramLanguage(dlg);
     dlg.setAcceptMode(mode);
     dlg.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     const QStringList filters = nameFilters(q.filters);
@@ -229,6 +269,7 @@ std::optional<PrintChoice> QtDialogs::print(const PrintChoice& last, const repor
     startFrom(printer, last, pdfFile);
     printer.setCopyCount(last.copies);
     QPrintDialog dlg(&printer, parentWindow());
+    dlg.setLocale(programLocale());
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return chosenOn(printer);
 }
@@ -238,6 +279,7 @@ std::optional<report::PageSetup> QtDialogs::pageSetup(const report::PageSetup& c
     QPrinter printer(QPrinter::HighResolution);
     applyPage(printer, current);
     QPageSetupDialog dlg(&printer, parentWindow());
+    dlg.setLocale(programLocale());
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     report::PageSetup page = current;
     const QPageLayout layout = printer.pageLayout();
@@ -257,6 +299,7 @@ std::optional<PrintChoice> QtDialogs::preview(const report::PageSetup& page, con
     startFrom(printer, PrintChoice{}, pdfFile);
     printer.setFullPage(true);
     QPrintPreviewDialog dlg(&printer, parentWindow());
+    dlg.setLocale(programLocale());
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&render](QPrinter* p) {
         p->setFullPage(true);
         render(*p);
