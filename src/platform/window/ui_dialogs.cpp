@@ -4,6 +4,7 @@
 #include "platform/report_painter.h"
 #include "platform/translations.h"
 #include "platform/window/ui_controls.h"
+#include "platform/window/ui_event_hook.h"
 #include "platform/window/ui_fixed_dialog.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QTextBoundaryFinder>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -193,10 +195,25 @@ void showInProgramLanguage(QFileDialog& dlg)
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setLocale(programLocale());
     dlg.setProxyModel(new FileColumnsInProgramLanguage(&dlg));
-    if (auto* list = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        list->header()->setStretchLastSection(false);
-        list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    }
+    auto* list = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list) return;
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The dialog grows to show the columns side by side, as far as the screen allows; it
+    // never shrinks under the user's hand. Its width is measured once the columns and the
+    // dialog's own layout have settled (a window manager answers a resize later).
+    auto* settle = new QTimer(&dlg);
+    settle->setSingleShot(true);
+    settle->setInterval(0);
+    QObject::connect(settle, &QTimer::timeout, &dlg, [&dlg, list, header] {
+        const int wanted = dlg.width() + header->length() - list->viewport()->width();
+        const QScreen* screen = dlg.screen();
+        const int widest = screen ? screen->availableGeometry().width() - (dlg.frameGeometry().width() - dlg.width()) : wanted;
+        if (wanted > dlg.width() && dlg.width() < widest) dlg.resize(std::min(wanted, widest), dlg.height());
+    });
+    QObject::connect(header, &QHeaderView::sectionResized, settle, qOverload<>(&QTimer::start));
+    onEvent(&dlg, QEvent::Resize, [settle](QEvent*) { settle->start(); });
 }
 
 std::optional<FileChoice> askFile(const FileQuestion& q, QFileDialog::AcceptMode mode)

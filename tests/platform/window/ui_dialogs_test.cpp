@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QHeaderView>
 #include <QLocale>
 #include <QProcess>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 
@@ -245,6 +247,7 @@ TEST_F(StandardDialogsChildHalf, ChineseUnderAnotherLanguage)
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     QStringList headings, dates, sizes;
     QString dialogLocale;
+    bool sideBySide = false;
     std::vector<std::pair<int, int>> columns;   // the width each column has and the one its texts need
     QTimer::singleShot(0, [&] {
         auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -262,6 +265,11 @@ TEST_F(StandardDialogsChildHalf, ChineseUnderAnotherLanguage)
             return true;
         };
         (void)QTest::qWaitFor(columnsFit, 5000);   // the check below says which column does not fit
+        // The dialog grows to show them side by side, as far as the screen lets it.
+        const int screenWidth = dlg->screen()->availableGeometry().width();
+        sideBySide = QTest::qWaitFor([&] {
+            return view->header()->length() <= view->viewport()->width() || dlg->frameGeometry().width() >= screenWidth;
+        }, 5000);
         dialogLocale = dlg->locale().name();
         for (int c = 0; c < model->columnCount(view->rootIndex()); ++c) {
             if (view->isColumnHidden(c)) continue;
@@ -286,6 +294,7 @@ TEST_F(StandardDialogsChildHalf, ChineseUnderAnotherLanguage)
     EXPECT_EQ(dates, QStringList({date, date}));
     const QString size = chinese.formattedDataSize(3 * 1024 * 1024);
     EXPECT_EQ(sizes, QStringList({size, size}));
+    EXPECT_TRUE(sideBySide);
     ASSERT_EQ(columns.size(), 4u);
     for (std::size_t c = 0; c < columns.size(); ++c)
         EXPECT_GE(columns[c].first, columns[c].second) << "column " << c << " (" << headings.value(int(c)).toStdString() << ")";
