@@ -453,7 +453,8 @@ VbCombo::VbCombo(bool editable, QWidget* parent) : QComboBox(parent)
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::currentTextChanged, this, [this](const QString&) { emit change(); });
     connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int) { emit click(); });
-    // Typing reaches the text through the combo box, and straight when its box has the focus.
+    // Typing reaches the text (or picks an item of a list) through the combo box, and the
+    // text straight when its box has the focus.
     enterNoCommandKeys(this);
     enterNoCommandKeys(lineEdit());
 }

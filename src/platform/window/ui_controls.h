@@ -37,9 +37,9 @@ QColor disabledTextOn(const QColor& back);
 void paintLabelButton(QLabel* caption, QFrame* outline, const QColor& text, const QColor& border,
                       const QString& background);
 
-// A box (a line edit, a several-line box, an editable combo box) that enters no text of a
-// key held with Ctrl, Alt or the system key: the key still reaches the box as a command
-// (Ctrl+C copies), without its letter.
+// A box (a line edit, a several-line box, a combo box) that takes no text of a key held
+// with Ctrl, Alt or the system key, neither entering it nor picking an item by it: the key
+// still reaches the box as a command (Ctrl+C copies), without its letter.
 void enterNoCommandKeys(QWidget* box);
 
 // A control's characters whole where the form puts it: the control keeps its rectangle and

@@ -414,6 +414,30 @@ TEST(KeyCombinations, NoBoxEntersTheLetterOfAKeyCombination)
         }
 }
 
+// A drop-down list (the precision) picks an item by its typed first character; a key
+// combination picks none.
+TEST(KeyCombinations, NoDropDownListPicksAnItemByAKeyCombination)
+{
+    const struct {
+        const char* what;
+        Qt::KeyboardModifiers mods;
+        const char* picked;
+    } keys[] = {
+        {"Alt+3", Qt::AltModifier, "1"},
+        {"Ctrl+3", Qt::ControlModifier, "1"},
+        {"the system key and 3", Qt::MetaModifier, "1"},
+        {"3", Qt::NoModifier, "3"},
+    };
+    for (const auto& k : keys) {
+        VbCombo list(false);
+        list.addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+        list.show();
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_3, k.mods, QStringLiteral("3"));
+        QApplication::sendEvent(&list, &down);
+        EXPECT_EQ(list.text(), QString::fromLatin1(k.picked)) << k.what;
+    }
+}
+
 // The letter is kept out, the command is not: Ctrl+A still selects the whole text.
 TEST(KeyCombinations, AShortcutOfTheBoxStillWorks)
 {
