@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QProcess>
 #include <QTest>
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace talvenor {
@@ -139,6 +142,27 @@ TEST(QtDialogsTitle, EveryBoxIsAtLeastAsWideAsItsTitle)
         EXPECT_FALSE(shownTitle.isEmpty()) << c.text;
         EXPECT_GE(width, needed(shownTitle)) << shownTitle.toStdString() << " " << c.text;
     }
+}
+
+// An input box takes typed letters, and none of a key held with Alt, Ctrl or the system key.
+TEST(QtDialogsInput, AKeyCombinationTypesNothingIntoTheBox)
+{
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* edit = box->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->end(false);
+        for (const auto& [mods, text] : {std::pair{Qt::KeyboardModifiers(Qt::AltModifier), "f"},
+                                         std::pair{Qt::KeyboardModifiers(Qt::MetaModifier), "e"},
+                                         std::pair{Qt::KeyboardModifiers(Qt::NoModifier), "9"}}) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_unknown, mods, QString::fromLatin1(text));
+            QApplication::sendEvent(edit, &down);
+        }
+        box->accept();
+    });
+    QtDialogs shown;
+    EXPECT_EQ(shown.input(QStringLiteral("编号:"), QStringLiteral("查询"), QStringLiteral("1")), QStringLiteral("19"));
 }
 
 TEST(QtDialogsFile, TheNameToSaveUnderTakesTheExtensionOfThePickedFilter)
