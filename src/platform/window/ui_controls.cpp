@@ -129,7 +129,7 @@ protected:
         QKeyEvent bare(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
                        key->nativeModifiers(), QString(), key->isAutoRepeat(), key->count());
         // Straight to the box: the bare key is the same key, not one more to pass around.
-        static_cast<QObject*>(watched)->event(&bare);
+        watched->event(&bare);
         key->setAccepted(bare.isAccepted());
         return true;
     }
