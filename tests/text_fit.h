@@ -12,7 +12,9 @@
 // - a row of a list (a pick list, a combo box's popup) or of a menu that draws outside its
 //   rectangle: its glyphs higher than the row, as the face that draws them (a fallback face
 //   for the characters its font lacks) reaches them, or a row lying over another;
-// - a list showing a part row at its edge, or room for less than two rows.
+// - a list showing a part row at its edge, or room for less than two rows;
+// - a disabled control drawn in its enabled colours (its text, a button's face), not in the
+//   toolkit's disabled ones.
 // It measures with the fonts the set-up installs, as the widgets draw. A message box is
 // checked as it stands on the screen: ShownMessageBoxes shows each one as the program does
 // and hands it to a check before it answers it.
@@ -32,7 +34,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMetaEnum>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -490,6 +494,34 @@ inline bool oneHidesTheOther(const QWidget* a, const QWidget* b)
     return false;
 }
 
+// A disabled control drawn in the colours of its enabled state: a colour role it paints
+// with (its text, a button's or a combo box's face and arrow) holds the same colour in the
+// disabled group as in the active one, where the toolkit's disabled colour differs. The
+// place around a control (a label's or a box's background) may keep its colour.
+inline QStringList disabledInEnabledColours(const QWidget* w)
+{
+    if (w->isEnabled()) return {};
+    std::vector<QPalette::ColorRole> roles;
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractScrollArea*>(w))
+        roles = {QPalette::Text};
+    else if (qobject_cast<const QComboBox*>(w))
+        roles = {QPalette::Text, QPalette::ButtonText, QPalette::Button};
+    else if (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w))
+        roles = {QPalette::ButtonText, QPalette::Button};
+    else if (qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QGroupBox*>(w))
+        roles = {QPalette::WindowText};
+    const QPalette own = w->palette(), toolkit = QApplication::palette(w);
+    QStringList why;
+    for (QPalette::ColorRole role : roles) {
+        const QColor shown = own.color(QPalette::Disabled, role);
+        if (shown == own.color(QPalette::Active, role) && shown != toolkit.color(QPalette::Disabled, role))
+            why << QStringLiteral("disabled, drawn in its enabled colour %1 (%2) where a disabled control shows %3")
+                       .arg(shown.name(), QString::fromLatin1(QMetaEnum::fromType<QPalette::ColorRole>().valueToKey(role)),
+                            toolkit.color(QPalette::Disabled, role).name());
+    }
+    return why;
+}
+
 inline Placed place(const QWidget* w)
 {
     if (auto* l = qobject_cast<const QLabel*>(w)) return placeLabel(l);
@@ -528,6 +560,8 @@ inline std::vector<Misfit> misfits(QWidget* window)
             continue;
         }
         text_fit::Placed p = text_fit::place(w);
+        const QStringList look = text_fit::disabledInEnabledColours(w);
+        if (!look.isEmpty()) out.push_back({name, p.text, look.join(QLatin1String("; "))});
         if (p.text.trimmed().isEmpty()) continue;   // blanks show nothing to cut
         if (p.rect.isValid()) {
             const QString by = text_fit::clippedBy(w, p.rect, window);

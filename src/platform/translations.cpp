@@ -8,8 +8,11 @@ namespace talvenor {
 
 QString qtTranslationsFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
 
+QLocale programLocale() { return QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China); }
+
 QTranslator* installQtTranslations(QCoreApplication& app)
 {
+    QLocale::setDefault(programLocale());
     auto* translator = new QTranslator(&app);
     if (!translator->load(QStringLiteral("qtbase_zh_CN"), qtTranslationsFolder()) ||
         !QCoreApplication::installTranslator(translator)) {

@@ -1,6 +1,8 @@
 #pragma once
 // Qt's own texts (the buttons of the message boxes, the standard dialogs) in Chinese, from
-// the translations the system's Qt package installs.
+// the translations the system's Qt package installs, and its dates, sizes and units in the
+// Chinese way, whatever the machine's language.
+#include <QLocale>
 #include <QString>
 
 class QCoreApplication;
@@ -8,8 +10,12 @@ class QTranslator;
 
 namespace talvenor {
 
-// Loads Qt's Simplified Chinese translations into the application (which owns the
-// translator returned); nullptr when the system has none (Qt's texts then stay English).
+// The language of the program's texts and of the toolkit's: Simplified Chinese of China.
+QLocale programLocale();
+
+// Makes the program's language the default locale and loads Qt's Simplified Chinese
+// translations into the application (which owns the translator returned); nullptr when the
+// system has none (Qt's texts then stay English).
 QTranslator* installQtTranslations(QCoreApplication& app);
 // Where Qt's translations lie on this system.
 QString qtTranslationsFolder();

@@ -1,5 +1,6 @@
 #include "platform/vkeys.h"
 
+#include <QList>
 #include <Qt>
 
 namespace talvenor {
@@ -46,6 +47,13 @@ int shiftStateFromQt(int m)
     if (m & Qt::ControlModifier) s |= kCtrlMask;
     if (m & Qt::AltModifier) s |= kAltMask;
     return s;
+}
+
+bool typesText(int m, const QString& text)
+{
+    if (m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QList<uint> points = text.toUcs4();
+    return !points.isEmpty() && QChar::isPrint(char32_t(points.front()));
 }
 
 }  // namespace talvenor

@@ -1,6 +1,8 @@
 #pragma once
 // Key-down handlers of the sheet receive Windows virtual-key codes; this maps Qt's keys
 // to them, so every key rule can be written with the codes it was designed with.
+#include <QString>
+
 namespace talvenor {
 
 inline constexpr int kVkBack = 8, kVkTab = 9, kVkReturn = 13, kVkShift = 16, kVkControl = 17,
@@ -16,5 +18,10 @@ inline constexpr int kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
 int virtualKeyFromQt(int qtKey, bool keypad = false);
 // The Shift argument from Qt keyboard modifiers.
 int shiftStateFromQt(int qtModifiers);
+
+// Whether a key pressed with `qtModifiers` enters the text it carries: a printable text typed
+// plainly, with Shift, on the keypad or through AltGr does; a key held with Ctrl, Alt or the
+// system key is a command, never text, even where nothing answers it.
+bool typesText(int qtModifiers, const QString& text);
 
 }  // namespace talvenor

@@ -70,12 +70,19 @@ void paintLabelButton(QLabel* caption, QFrame* outline, const QColor& text, cons
 }
 
 namespace {
+// The colour groups of an enabled control. A colour the program gives a control's text or
+// a button's face holds in these alone: a disabled control is drawn in the toolkit's
+// disabled colours, whatever its colour, so that it looks as unusable as it is.
+constexpr QPalette::ColorGroup kEnabledGroups[] = {QPalette::Active, QPalette::Inactive};
+
 void setBackPalette(QWidget* w, const QColor& c)
 {
     QPalette p = w->palette();
+    // The background of the control's place stays as it is when disabled (a box keeps its
+    // colour and greys its text); a button's face is its enabled look.
     p.setColor(QPalette::Base, c);
     p.setColor(QPalette::Window, c);
-    p.setColor(QPalette::Button, c);
+    for (QPalette::ColorGroup g : kEnabledGroups) p.setColor(g, QPalette::Button, c);
     p.setColor(QPalette::Disabled, QPalette::Text, disabledTextOn(c));
     w->setPalette(p);
     w->setAutoFillBackground(true);
@@ -96,11 +103,45 @@ void setForeColor(QWidget* w, const QColor& c)
     QPalette p = w->palette();
     // A check box's or an option button's colour is its caption's: the style draws the tick
     // in the text colour, which stays the one every other option's tick has.
-    if (!qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w))
-        p.setColor(QPalette::Text, c);
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::ButtonText, c);
+    for (QPalette::ColorGroup g : kEnabledGroups) {
+        if (!qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w))
+            p.setColor(g, QPalette::Text, c);
+        p.setColor(g, QPalette::WindowText, c);
+        p.setColor(g, QPalette::ButtonText, c);
+    }
     w->setPalette(p);
+}
+
+namespace {
+// Hands a key held with Ctrl, Alt or the system key to its box without the letter it
+// carries; the box's own handling (a command's shortcut, the key-down rules) sees the rest
+// of the key as before, and an unused key goes on to the widgets around it.
+class CommandKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        // Only a key that carries a letter it must not enter.
+        if (!typesText(Qt::NoModifier, key->text()) || typesText(key->modifiers(), key->text())) return false;
+        QKeyEvent bare(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                       key->nativeModifiers(), QString(), key->isAutoRepeat(), key->count());
+        // Straight to the box: the bare key is the same key, not one more to pass around.
+        watched->event(&bare);
+        key->setAccepted(bare.isAccepted());
+        return true;
+    }
+};
+}  // namespace
+
+void enterNoCommandKeys(QWidget* box)
+{
+    if (!box || box->property("entersNoCommandKeys").toBool()) return;
+    box->setProperty("entersNoCommandKeys", true);
+    box->installEventFilter(new CommandKeyFilter(box));
 }
 
 QColor backColor(const QWidget* w)
@@ -239,6 +280,7 @@ TextBox::TextBox(QWidget* parent) : Clickable<QLineEdit>(parent)
     connect(this, &QLineEdit::textEdited, this, &TextBox::onEdited);
     designFont_ = font();
     connect(this, &QLineEdit::textChanged, this, &TextBox::fitFontToText);
+    enterNoCommandKeys(this);
 }
 
 void TextBox::fitFontToText()
@@ -320,7 +362,7 @@ void TextBox::keyPressEvent(QKeyEvent* e)
     int code = keyDownCode(e);
     if (code != 0) emit keyDown(code, shiftStateFromQt(e->modifiers()));
     // A typed character that would pass the limit is refused, as typing stops there.
-    if (!e->text().isEmpty() && e->text()[0].isPrint() && !(e->modifiers() & Qt::ControlModifier)) {
+    if (typesText(e->modifiers(), e->text())) {
         QString t = text();
         int pos = cursorPosition();
         if (hasSelectedText()) {
@@ -346,6 +388,7 @@ MemoBox::MemoBox(QWidget* parent) : QPlainTextEdit(parent)
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(this, &QPlainTextEdit::textChanged, this, &MemoBox::onChanged);
+    enterNoCommandKeys(this);
 }
 
 void MemoBox::setText(const QString& s)
@@ -503,6 +546,10 @@ VbCombo::VbCombo(bool editable, QWidget* parent) : QComboBox(parent)
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::currentTextChanged, this, [this](const QString&) { emit change(); });
     connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int) { emit click(); });
+    // Typing reaches the text (or picks an item of a list) through the combo box, and the
+    // text straight when its box has the focus.
+    enterNoCommandKeys(this);
+    enterNoCommandKeys(lineEdit());
 }
 
 void VbCombo::changeEvent(QEvent* e)

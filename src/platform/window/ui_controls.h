@@ -21,8 +21,10 @@ namespace talvenor {
 
 // Places a widget at a rectangle given in twips of its parent.
 void placeTwips(QWidget* w, int left, int top, int width, int height);
+// The back colour: the control's place in every state, a button's face while enabled.
 void setBackColor(QWidget* w, const QColor& c);
-// The text colour; of a check box or an option button, its caption's alone.
+// The text colour of the enabled control (disabled, it has the toolkit's); of a check box or
+// an option button, its caption's alone.
 void setForeColor(QWidget* w, const QColor& c);
 QColor backColor(const QWidget* w);
 // The contrast of two colours as the web's accessibility rules measure it (1 to 21).
@@ -34,6 +36,11 @@ QColor disabledTextOn(const QColor& back);
 // while the caption is disabled both are grey, so it looks disabled.
 void paintLabelButton(QLabel* caption, QFrame* outline, const QColor& text, const QColor& border,
                       const QString& background);
+
+// A box (a line edit, a several-line box, a combo box) that takes no text of a key held
+// with Ctrl, Alt or the system key, neither entering it nor picking an item by it: the key
+// still reaches the box as a command (Ctrl+C copies), without its letter.
+void enterNoCommandKeys(QWidget* box);
 
 // A control's characters whole where the form puts it: the control keeps its rectangle and
 // takes its own font, or the same face smaller, so that a line of it fits its height and

@@ -31,10 +31,7 @@ DataControl::DataControl(QWidget* parent) : QWidget(parent)
     caption_ = new QLabel(this);
     caption_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     caption_->setTextFormat(Qt::PlainText);
-    // The caption is the record counter: it stays readable while the control is disabled.
-    QPalette p = caption_->palette();
-    p.setColor(QPalette::Disabled, QPalette::WindowText, p.color(QPalette::Active, QPalette::WindowText));
-    caption_->setPalette(p);
+    captionGreyWhenDisabled();
     setAutoFillBackground(true);
     resize(265, 37);
 }
@@ -93,6 +90,16 @@ void DataControl::setBackColor(const QColor& c)
 {
     talvenor::setBackColor(this, c);
     talvenor::setBackColor(caption_, c);
+    captionGreyWhenDisabled();
+}
+
+void DataControl::captionGreyWhenDisabled()
+{
+    // The caption is the record counter: disabled, it is grey as a disabled control's text
+    // is, and still readable on the control's background.
+    QPalette p = caption_->palette();
+    p.setColor(QPalette::Disabled, QPalette::WindowText, disabledTextOn(p.color(QPalette::Active, QPalette::Window)));
+    caption_->setPalette(p);
 }
 
 void DataControl::setForeColor(const QColor& c)

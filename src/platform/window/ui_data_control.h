@@ -66,7 +66,7 @@ public:
     void setBackColor(const QColor& c);
     void setForeColor(const QColor& c);
     // Enabled (QWidget::setEnabled) false makes the navigation buttons inert; the caption
-    // stays readable.
+    // turns grey and stays readable.
 
     // Bound fields. The field shows its column's value of the current record (no value
     // shows as empty text) and UpdateRecord writes it back when its text has changed.
@@ -118,6 +118,7 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    void captionGreyWhenDisabled();
     struct Binding {
         QString column;
         std::function<QString()> get;

@@ -2,14 +2,21 @@
 
 #include "platform/report_grid.h"
 #include "platform/report_painter.h"
+#include "platform/translations.h"
+#include "platform/window/ui_controls.h"
+#include "platform/window/ui_event_hook.h"
 #include "platform/window/ui_fixed_dialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -17,6 +24,8 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QTextBoundaryFinder>
+#include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cmath>
@@ -137,6 +146,7 @@ std::optional<QString> QtDialogs::input(const QString& prompt, const QString& ti
     box.setLabelText(dialogDisplayText(prompt));
     box.setInputMode(QInputDialog::TextInput);
     box.setTextValue(initial);
+    enterNoCommandKeys(box.findChild<QLineEdit*>());
     widenForTitle(box);
     box.layout()->setSizeConstraint(QLayout::SetFixedSize);
     if (box.exec() != QDialog::Accepted) return std::nullopt;
@@ -157,9 +167,59 @@ QStringList nameFilters(const QStringList& filters)
     return out;
 }
 
+// The file list's dates and sizes in the program's language: the toolkit's file model
+// writes them in the machine's.
+class FileColumnsInProgramLanguage : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
+        const QModelIndex file = mapToSource(index);
+        const QLocale shown = programLocale();
+        if (file.column() == kSizeColumn && !files->isDir(file)) return shown.formattedDataSize(files->size(file));
+        if (file.column() == kDateColumn) return shown.toString(files->lastModified(file), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static constexpr int kSizeColumn = 1, kDateColumn = 3;   // the file model's own columns
+};
+
+// The dialog is the toolkit's own, never the desktop's, so that it speaks the program's
+// language whatever the machine's: its headings translated, its dates and sizes in that
+// language, and every column as wide as the texts it shows (a report's name is long).
+void showInProgramLanguage(QFileDialog& dlg)
+{
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setLocale(programLocale());
+    dlg.setProxyModel(new FileColumnsInProgramLanguage(&dlg));
+    auto* list = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list) return;
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The dialog grows to show the columns side by side, as far as the screen allows; it
+    // never shrinks under the user's hand. Its width is measured once the columns and the
+    // dialog's own layout have settled (a window manager answers a resize later).
+    auto* settle = new QTimer(&dlg);
+    settle->setSingleShot(true);
+    settle->setInterval(0);
+    QObject::connect(settle, &QTimer::timeout, &dlg, [&dlg, list, header] {
+        const int wanted = dlg.width() + header->length() - list->viewport()->width();
+        const QScreen* screen = dlg.screen();
+        const int widest = screen ? screen->availableGeometry().width() - (dlg.frameGeometry().width() - dlg.width()) : wanted;
+        if (wanted > dlg.width() && dlg.width() < widest) dlg.resize(std::min(wanted, widest), dlg.height());
+    });
+    QObject::connect(header, &QHeaderView::sectionResized, settle, qOverload<>(&QTimer::start));
+    onEvent(&dlg, QEvent::Resize, [settle](QEvent*) { settle->start(); });
+}
+
 std::optional<FileChoice> askFile(const FileQuestion& q, QFileDialog::AcceptMode mode)
 {
     QFileDialog dlg(parentWindow(), q.title, q.folder);
+    showInProgramLanguage(dlg);
     dlg.setAcceptMode(mode);
     dlg.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     const QStringList filters = nameFilters(q.filters);
@@ -226,6 +286,7 @@ std::optional<PrintChoice> QtDialogs::print(const PrintChoice& last, const repor
     startFrom(printer, last, pdfFile);
     printer.setCopyCount(last.copies);
     QPrintDialog dlg(&printer, parentWindow());
+    dlg.setLocale(programLocale());
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return chosenOn(printer);
 }
@@ -235,6 +296,7 @@ std::optional<report::PageSetup> QtDialogs::pageSetup(const report::PageSetup& c
     QPrinter printer(QPrinter::HighResolution);
     applyPage(printer, current);
     QPageSetupDialog dlg(&printer, parentWindow());
+    dlg.setLocale(programLocale());
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     report::PageSetup page = current;
     const QPageLayout layout = printer.pageLayout();
@@ -254,6 +316,7 @@ std::optional<PrintChoice> QtDialogs::preview(const report::PageSetup& page, con
     startFrom(printer, PrintChoice{}, pdfFile);
     printer.setFullPage(true);
     QPrintPreviewDialog dlg(&printer, parentWindow());
+    dlg.setLocale(programLocale());
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&render](QPrinter* p) {
         p->setFullPage(true);
         render(*p);

@@ -5,6 +5,8 @@
 #include "platform/report_pdf.h"
 #include "platform/report_script.h"
 #include "platform/report_xlsx.h"
+#include "platform/vkeys.h"
+#include "platform/window/ui_controls.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -297,7 +299,9 @@ void ReportX::keyPressEvent(QKeyEvent* e)
         grid_.op87_text(here.left, here.top, QString());
         return;
     default:
-        if (!e->text().isEmpty() && e->text()[0].isPrint()) {
+        // Typing starts the edit; a key held with Ctrl, Alt or the system key is a
+        // command (Alt+F opens a menu elsewhere) and never replaces the cell.
+        if (typesText(e->modifiers(), e->text())) {
             editCurrentCell(e->text(), true);
             return;
         }
@@ -342,6 +346,7 @@ void ReportX::editCurrentCell(const QString& initial, bool replace)
         });
         connect(editor_, &QLineEdit::editingFinished, this, [this] { commitEditor(); });
         editor_->installEventFilter(this);
+        enterNoCommandKeys(editor_);
     }
     editColumn_ = c;
     editRow_ = r;

@@ -230,6 +230,15 @@ const State kStates[] = {
          TextFitTest::settle();
          return mainWindow(t, "the main window in edit state");
      }},
+    {"EditWithTheSolverOption",
+     [](TextFitTest& t) {
+         // 用新版 disables the grid search's options, which then look disabled.
+         t.program().menus().bianji()[3]->trigger();
+         t.program().calculation().Check5()->setValue(1);
+         TextFitTest::settle();
+         EXPECT_FALSE(t.program().calculation().Combo2()->isEnabled());
+         return mainWindow(t, "the main window in edit state with 用新版 ticked");
+     }},
     {"LabCorrectionPanel",
      [](TextFitTest& t) {
          t.program().menus().bianji()[3]->trigger();
@@ -678,6 +687,53 @@ const Fault kFaults[] = {
          list<VbList>(w, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
                       QRect(140, 10, 120, 70))
              ->setObjectName(QStringLiteral("digits"));
+     },
+     "", ""},
+    {"DisabledCaptionInItsEnabledColour",
+     [](QWidget* w) {
+         auto* c = make<QCheckBox>(w, "exact", QStringLiteral("精确方式"), QRect(10, 10, 120, 20));
+         QPalette p = c->palette();
+         p.setColor(QPalette::WindowText, QColor(0x40, 0x40, 0x40));   // in every state
+         c->setPalette(p);
+         c->setEnabled(false);
+     },
+     "exact", "disabled, drawn in its enabled colour #404040 (WindowText)"},
+    {"DisabledListInItsEnabledColours",
+     [](QWidget* w) {
+         auto* c = new QComboBox(w);
+         c->setObjectName(QStringLiteral("precision"));
+         c->addItem(QStringLiteral("2"));
+         c->setGeometry(10, 10, 60, 24);
+         QPalette p = c->palette();
+         p.setColor(QPalette::Text, Qt::red);
+         p.setColor(QPalette::ButtonText, Qt::red);
+         c->setPalette(p);
+         c->setEnabled(false);
+     },
+     "precision", "disabled, drawn in its enabled colour #ff0000 (ButtonText)"},
+    {"DisabledButtonWithItsEnabledFace",
+     [](QWidget* w) {
+         auto* b = make<QPushButton>(w, "run", QString(), QRect(10, 10, 60, 24));
+         QPalette p = b->palette();
+         p.setColor(QPalette::Button, QColor(0xC0, 0xFF, 0xFF));
+         b->setPalette(p);
+         b->setEnabled(false);
+     },
+     "run", "disabled, drawn in its enabled colour #c0ffff (Button)"},
+    {"DisabledControlsColouredWhileEnabledOnly",
+     [](QWidget* w) {
+         auto* c = make<QCheckBox>(w, "exact", QStringLiteral("精确方式"), QRect(10, 10, 120, 20));
+         auto* b = make<QPushButton>(w, "run", QStringLiteral("计算"), QRect(10, 40, 60, 24));
+         for (QWidget* x : std::initializer_list<QWidget*>{c, b}) {
+             QPalette p = x->palette();
+             for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+                 p.setColor(g, QPalette::WindowText, Qt::red);
+                 p.setColor(g, QPalette::ButtonText, Qt::red);
+                 p.setColor(g, QPalette::Button, QColor(0xC0, 0xFF, 0xFF));
+             }
+             x->setPalette(p);
+             x->setEnabled(false);
+         }
      },
      "", ""},
     {"TextCutByItsParent",

@@ -7,6 +7,7 @@
 #include "platform/vbnum.h"
 #include "record/window/sheet_binder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -319,6 +320,54 @@ TEST_F(CalculationWindowTest, SolverOptionDisablesTheGridOptionsAndRecoloursTheS
         // Disabling keeps the values of the grid-search options.
         EXPECT_EQ(form->calculation().Check2()->value(), 1);
         EXPECT_EQ(form->calculation().Combo2()->text(), QStringLiteral("2"));
+    }
+}
+
+// With 用新版 ticked, 精确方式, "精度:" and the precision take no click and look it: each is
+// painted in the toolkit's disabled colours, not in the colours the strip gives it (the
+// precision's red "2" and arrow turn grey); unticked, they show their colours again.
+TEST_F(CalculationWindowTest, TheSolverOptionDrawsTheGridOptionsDisabled)
+{
+    showWindow();
+    CalculationStrip& strip = form->calculation();
+    // The pixels of a clearly red hue the precision box shows.
+    const auto redPixels = [](QWidget* w) {
+        const QImage shot = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                n += c.red() > 150 && c.red() - std::max(c.green(), c.blue()) > 80;
+            }
+        return n;
+    };
+    const struct {
+        const char* what;
+        QWidget* w;
+        QPalette::ColorRole text;
+        std::uint32_t colour;
+    } controls[] = {
+        {"精确方式", strip.Check2(), QPalette::WindowText, 0x404040},
+        {"the precision's text", strip.Combo2(), QPalette::Text, 0xFF},
+        {"the precision's arrow and text", strip.Combo2(), QPalette::ButtonText, 0xFF},
+    };
+    for (int method : {1, 0, 1}) {
+        strip.Check5()->setValue(method);
+        strip.Check5_Click();
+        SCOPED_TRACE(method ? "用新版 ticked" : "用新版 unticked");
+        for (const auto& c : controls) {
+            const QPalette shown = c.w->palette();   // in the group of the control's state
+            if (method) {
+                EXPECT_EQ(shown.currentColorGroup(), QPalette::Disabled) << c.what;
+                EXPECT_EQ(shown.color(c.text), QApplication::palette(c.w).color(QPalette::Disabled, c.text)) << c.what;
+            } else {
+                EXPECT_EQ(shown.color(c.text), bgr(c.colour)) << c.what;
+            }
+        }
+        EXPECT_EQ(strip.Label5()[1]->palette().color(QPalette::WindowText),
+                  QApplication::palette(strip.Label5()[1]).color(method ? QPalette::Disabled : QPalette::Active, QPalette::WindowText));
+        if (method) EXPECT_EQ(redPixels(strip.Combo2()), 0);
+        else EXPECT_GT(redPixels(strip.Combo2()), 0);
     }
 }
 

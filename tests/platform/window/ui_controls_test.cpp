@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace talvenor {
 namespace {
 
@@ -507,6 +510,92 @@ TEST(ControlClicks, EachControlClicksWithItsButtons)
     EXPECT_EQ(clickingButtons<TextBox>(), QList<Qt::MouseButton>({Qt::LeftButton}));
     EXPECT_EQ(clickingButtons<VbLabel>(), QList<Qt::MouseButton>({Qt::LeftButton, Qt::RightButton}));
     EXPECT_EQ(clickingButtons<VbFrame>(), QList<Qt::MouseButton>({Qt::LeftButton, Qt::RightButton}));
+}
+
+}  // namespace
+}  // namespace talvenor
+
+namespace talvenor {
+namespace {
+
+// A key held with Alt, Ctrl or the system key is a command: no box enters its letter. Plain
+// typing, Shift for capitals and the keypad do. The key carries its letter as the keyboard
+// of an X server gives it.
+TEST(KeyCombinations, NoBoxEntersTheLetterOfAKeyCombination)
+{
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+        bool types;
+    } keys[] = {
+        {"Alt+F", Qt::Key_F, Qt::AltModifier, "f", false},
+        {"Alt+Shift+E", Qt::Key_E, Qt::AltModifier | Qt::ShiftModifier, "E", false},
+        {"Ctrl+F", Qt::Key_F, Qt::ControlModifier, "f", false},
+        {"Ctrl+Alt+E", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, "e", false},
+        {"the system key and F", Qt::Key_F, Qt::MetaModifier, "f", false},
+        {"f", Qt::Key_F, Qt::NoModifier, "f", true},
+        {"Shift+F", Qt::Key_F, Qt::ShiftModifier, "F", true},
+        {"the keypad's 7", Qt::Key_7, Qt::KeypadModifier, "7", true},
+    };
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<QWidget>()> make;
+        std::function<QString(QWidget&)> text;
+    } boxes[] = {
+        {"a text box", [] { return std::make_unique<TextBox>(); },
+         [](QWidget& w) { return static_cast<TextBox&>(w).text(); }},
+        {"the remarks", [] { return std::make_unique<MemoBox>(); },
+         [](QWidget& w) { return static_cast<MemoBox&>(w).text(); }},
+        {"a combo box's text", [] { return std::make_unique<VbCombo>(true); },
+         [](QWidget& w) { return static_cast<VbCombo&>(w).text(); }},
+    };
+    for (const auto& b : boxes)
+        for (const auto& k : keys) {
+            SCOPED_TRACE(std::string(b.what) + ", " + k.what);
+            const std::unique_ptr<QWidget> box = b.make();
+            box->show();
+            QKeyEvent down(QEvent::KeyPress, k.key, k.mods, QString::fromLatin1(k.text));
+            QApplication::sendEvent(box->focusProxy() ? box->focusProxy() : box.get(), &down);
+            EXPECT_EQ(b.text(*box), k.types ? QString::fromLatin1(k.text) : QString());
+        }
+}
+
+// A drop-down list (the precision) picks an item by its typed first character; a key
+// combination picks none.
+TEST(KeyCombinations, NoDropDownListPicksAnItemByAKeyCombination)
+{
+    const struct {
+        const char* what;
+        Qt::KeyboardModifiers mods;
+        const char* picked;
+    } keys[] = {
+        {"Alt+3", Qt::AltModifier, "1"},
+        {"Ctrl+3", Qt::ControlModifier, "1"},
+        {"the system key and 3", Qt::MetaModifier, "1"},
+        {"3", Qt::NoModifier, "3"},
+    };
+    for (const auto& k : keys) {
+        VbCombo list(false);
+        list.addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+        list.show();
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_3, k.mods, QStringLiteral("3"));
+        QApplication::sendEvent(&list, &down);
+        EXPECT_EQ(list.text(), QString::fromLatin1(k.picked)) << k.what;
+    }
+}
+
+// The letter is kept out, the command is not: Ctrl+A still selects the whole text.
+TEST(KeyCombinations, AShortcutOfTheBoxStillWorks)
+{
+    TextBox box;
+    box.setText(QStringLiteral("abc"));
+    box.show();
+    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&box, &selectAll);
+    EXPECT_EQ(box.selectedText(), QStringLiteral("abc"));
+    EXPECT_EQ(box.text(), QStringLiteral("abc"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -103,6 +104,24 @@ TEST_F(DataControlTest, DisabledNavigationIsInert)
     data.setEnabled(true);
     button(">")->click();
     EXPECT_EQ(number.text(), "2");
+}
+
+// The record counter in the colours the window gives it while the control works; disabled,
+// it is grey as a disabled control's text, and still readable on the control's background.
+TEST_F(DataControlTest, TheDisabledCounterIsGreyAndReadable)
+{
+    const QColor back(0xC0, 0xFF, 0xC0), fore(0xFF, 0x00, 0xFF);
+    data.setBackColor(back);
+    data.setForeColor(fore);
+    auto* counter = data.findChild<QLabel*>();
+    ASSERT_NE(counter, nullptr);
+    ASSERT_EQ(counter->text(), data.caption());
+    EXPECT_EQ(counter->palette().color(QPalette::WindowText), fore);
+    data.setEnabled(false);
+    const QColor shown = counter->palette().color(QPalette::WindowText);
+    EXPECT_NE(shown, fore);
+    EXPECT_TRUE(shown.red() == shown.green() && shown.green() == shown.blue()) << shown.name().toStdString();
+    EXPECT_GE(contrastRatio(shown, back), 4.5) << shown.name().toStdString();
 }
 
 TEST_F(DataControlTest, UpdateRecordWritesTheChangedFieldsOnly)

@@ -1,4 +1,5 @@
 // The real message box answers with the button the user pressed.
+#include "child_half.h"
 #include "platform/translations.h"
 #include "platform/window/ui_dialogs.h"
 
@@ -10,13 +11,27 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QProcess>
+#include <QTest>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace talvenor {
 namespace {
@@ -129,6 +144,27 @@ TEST(QtDialogsTitle, EveryBoxIsAtLeastAsWideAsItsTitle)
     }
 }
 
+// An input box takes typed letters, and none of a key held with Alt, Ctrl or the system key.
+TEST(QtDialogsInput, AKeyCombinationTypesNothingIntoTheBox)
+{
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* edit = box->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->end(false);
+        for (const auto& [mods, text] : {std::pair{Qt::KeyboardModifiers(Qt::AltModifier), "f"},
+                                         std::pair{Qt::KeyboardModifiers(Qt::MetaModifier), "e"},
+                                         std::pair{Qt::KeyboardModifiers(Qt::NoModifier), "9"}}) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_unknown, mods, QString::fromLatin1(text));
+            QApplication::sendEvent(edit, &down);
+        }
+        box->accept();
+    });
+    QtDialogs shown;
+    EXPECT_EQ(shown.input(QStringLiteral("编号:"), QStringLiteral("查询"), QStringLiteral("1")), QStringLiteral("19"));
+}
+
 TEST(QtDialogsFile, TheNameToSaveUnderTakesTheExtensionOfThePickedFilter)
 {
     QTemporaryDir dir;
@@ -200,6 +236,120 @@ TEST(QtDialogsPrint, TheFileFieldHoldsTheProposedPdf)
     const auto chosen = shownDialogs.print(PrintChoice{}, report::PageSetup{}, proposed);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->pdfFile, proposed);
+}
+
+// The standard dialogs speak Chinese on a machine whose language is not Chinese: the file
+// dialog's headings, dates and sizes are Chinese, and its columns show their texts whole,
+// the long name of a report too. The child half runs under LANG=C, set up as the program
+// starts.
+class StandardDialogsChildHalf : public ::testing::Test {};
+
+// The width a tree view's column needs for the texts it shows (the view's own measure).
+int neededWidth(const QTreeView* view, int column)
+{
+    struct Access : QTreeView {
+        static int of(const QTreeView* v, int c) { return (v->*&Access::sizeHintForColumn)(c); }
+    };
+    return Access::of(view, column);
+}
+
+TEST_F(StandardDialogsChildHalf, ChineseUnderAnotherLanguage)
+{
+    ASSERT_EQ(QLocale::system().language(), QLocale::C) << QLocale::system().name().toStdString();
+    QTranslator* translator = installQtTranslations(*QApplication::instance());
+    ASSERT_NE(translator, nullptr) << "no qtbase_zh_CN.qm in " << qtTranslationsFolder().toStdString();
+
+    QTemporaryDir dir;
+    const QString longName = QStringLiteral("示范复合肥有限公司2026-12-13 10-20-30 含备注打印的配方报表.rpxe");
+    const QDateTime stamp(QDate(2026, 11, 5), QTime(14, 30));
+    for (const QString& name : {longName, QStringLiteral("配方.rpxe")}) {
+        QFile f(QDir(dir.path()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3 * 1024 * 1024, 'x'));
+        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QStringList headings, dates, sizes;
+    QString dialogLocale;
+    bool sideBySide = false;
+    std::vector<std::pair<int, int>> columns;   // the width each column has and the one its texts need
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        QAbstractItemModel* model = view->model();
+        // The folder is read by a thread of the toolkit's: the two reports appear in time.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) == 2; }, 20000));
+        // The columns take their widths once the rows are laid out: given the time, each
+        // becomes as wide as its texts (or the test names the one that did not).
+        const auto columnsFit = [&] {
+            for (int c = 0; c < model->columnCount(view->rootIndex()); ++c)
+                if (!view->isColumnHidden(c) && view->columnWidth(c) < neededWidth(view, c)) return false;
+            return true;
+        };
+        (void)QTest::qWaitFor(columnsFit, 5000);   // the check below says which column does not fit
+        // The dialog grows to show them side by side, as far as the screen lets it.
+        const int screenWidth = dlg->screen()->availableGeometry().width();
+        sideBySide = QTest::qWaitFor([&] {
+            return view->header()->length() <= view->viewport()->width() || dlg->frameGeometry().width() >= screenWidth;
+        }, 5000);
+        dialogLocale = dlg->locale().name();
+        for (int c = 0; c < model->columnCount(view->rootIndex()); ++c) {
+            if (view->isColumnHidden(c)) continue;
+            headings << model->headerData(c, Qt::Horizontal).toString();
+            columns.emplace_back(view->columnWidth(c), neededWidth(view, c));
+        }
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+            sizes << model->index(r, 1, view->rootIndex()).data().toString();
+            dates << model->index(r, 3, view->rootIndex()).data().toString();
+        }
+        dlg->reject();
+    });
+    QtDialogs shown;
+    shown.openFile({QStringLiteral("打开"), {QStringLiteral("报表文件|*.rpxe")}, 1, QString(), dir.path()});
+
+    EXPECT_EQ(dialogLocale, chinese.name());
+    ASSERT_EQ(headings.size(), 4) << headings.join(u'|').toStdString();
+    for (const QString& h : headings)
+        EXPECT_TRUE(std::any_of(h.begin(), h.end(), [](QChar ch) { return ch.script() == QChar::Script_Han; }))
+            << h.toStdString();
+    const QString date = chinese.toString(stamp, QLocale::ShortFormat);
+    EXPECT_EQ(dates, QStringList({date, date}));
+    const QString size = chinese.formattedDataSize(3 * 1024 * 1024);
+    EXPECT_EQ(sizes, QStringList({size, size}));
+    EXPECT_TRUE(sideBySide);
+    ASSERT_EQ(columns.size(), 4u);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        EXPECT_GE(columns[c].first, columns[c].second) << "column " << c << " (" << headings.value(int(c)).toStdString() << ")";
+
+    // The print dialog, in the same language.
+    QString printLocale;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        printLocale = dlg->locale().name();
+        dlg->reject();
+    });
+    QtDialogs().print(PrintChoice{}, report::PageSetup{}, dir.filePath(QStringLiteral("报表.pdf")));
+    EXPECT_EQ(printLocale, chinese.name());
+}
+
+TEST(QtDialogsLanguage, TheStandardDialogsAreChineseUnderAnotherLanguage)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const char* name : {"LANG", "LC_ALL", "LC_TIME", "LC_NUMERIC", "LC_MESSAGES", "LANGUAGE"}) env.remove(name);
+    env.insert("LANG", "C");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    testing::startChildHalf(child, "StandardDialogsChildHalf.ChineseUnderAnotherLanguage");
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(60000)) << "the child half did not end";
+    const QString out = QString::fromUtf8(child.readAll());
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include "unusual_files.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -500,6 +502,64 @@ TEST_F(ReportWindow, TheUserSelectsTypesAndMovesWithMouseAndKeys)
     EXPECT_EQ(grid().cell(3, 2).text, "Xyz");
     const QImage shot = w->grab().toImage();
     EXPECT_FALSE(shot.isNull());
+}
+
+// A key held with Alt, Ctrl or the system key is a command (Alt+F opens a file menu in other
+// programs): it neither starts the current cell's edit nor enters its letter into an open
+// editor. Plain typing and Shift for capitals still do. The key carries its letter as the
+// keyboard of an X server gives it.
+TEST_F(ReportWindow, AKeyCombinationNeverTypesIntoACell)
+{
+    w->resize(600, 400);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    report::ReportX* x = w->ReportX1;
+    const auto press = [](QWidget* to, Qt::Key key, Qt::KeyboardModifiers mods, const QString& text) {
+        QKeyEvent down(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(to, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+        QApplication::sendEvent(to, &up);
+    };
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+        bool types;
+    } cases[] = {
+        {"Alt+F", Qt::Key_F, Qt::AltModifier, "f", false},
+        {"Alt+E", Qt::Key_E, Qt::AltModifier, "e", false},
+        {"Alt+Shift+F", Qt::Key_F, Qt::AltModifier | Qt::ShiftModifier, "F", false},
+        {"Ctrl+F", Qt::Key_F, Qt::ControlModifier, "f", false},
+        {"Ctrl+Alt+E", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, "e", false},
+        {"the system key and F", Qt::Key_F, Qt::MetaModifier, "f", false},
+        {"f", Qt::Key_F, Qt::NoModifier, "f", true},
+        {"Shift+F", Qt::Key_F, Qt::ShiftModifier, "F", true},
+        {"the keypad's 7", Qt::Key_7, Qt::KeypadModifier, "7", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid().op87_text(1, 1, QStringLiteral("公司名称"));
+        QTest::mouseClick(x->viewport(), Qt::LeftButton, {}, x->cellRectOnScreen(1, 1).center());
+        ASSERT_EQ(grid().op117_currentCell(), std::make_pair(1, 1));
+        // On the grid: the key starts the cell's edit with its letter, or does nothing.
+        press(x, c.key, c.mods, QString::fromLatin1(c.text));
+        const bool editing = x->cellEditor() && x->cellEditor()->isVisible();
+        EXPECT_EQ(editing, c.types);
+        if (editing) {
+            EXPECT_EQ(x->cellEditor()->text(), QString::fromLatin1(c.text));
+            QTest::keyClick(x->cellEditor(), Qt::Key_Escape);
+        }
+        EXPECT_EQ(grid().cell(1, 1).text, QStringLiteral("公司名称"));
+        // In the open editor: the letter goes in, or nothing does.
+        QTest::keyClick(x, Qt::Key_F2);
+        ASSERT_TRUE(x->cellEditor() && x->cellEditor()->isVisible());
+        QTest::keyClick(x->cellEditor(), Qt::Key_End);
+        press(x->cellEditor(), c.key, c.mods, QString::fromLatin1(c.text));
+        EXPECT_EQ(x->cellEditor()->text(), QStringLiteral("公司名称") + (c.types ? QString::fromLatin1(c.text) : QString()));
+        QTest::keyClick(x->cellEditor(), Qt::Key_Escape);
+        EXPECT_EQ(grid().cell(1, 1).text, QStringLiteral("公司名称"));
+    }
 }
 
 }  // namespace
