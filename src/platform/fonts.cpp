@@ -22,11 +22,11 @@ QFont designFont(const QString& family, double points, bool bold)
     return f;
 }
 
-QFont largestFitting(const QFont& font, const std::function<bool(const QFont&)>& fits)
+QFont largestFitting(const QFont& font, const std::function<bool(const QFont&)>& fits, int smallestPixelSize)
 {
     if (fits(font)) return font;
     QFont f = font;
-    for (int px = QFontInfo(font).pixelSize() - 1; px > 1; --px) {
+    for (int px = QFontInfo(font).pixelSize() - 1; px >= smallestPixelSize; --px) {
         f.setPixelSize(px);
         if (fits(f)) break;
     }
@@ -49,15 +49,10 @@ int narrowestPixelSize(const QFont& design)
 
 QFont fontShowingWhole(const QFont& design, int width, const QString& text)
 {
-    const auto fits = [&](const QFont& f) { return int(std::ceil(QFontMetricsF(f).horizontalAdvance(text))) <= width; };
-    if (text.isEmpty() || fits(design)) return design;
-    QFont f = design;
-    const int narrowest = narrowestPixelSize(design);
-    for (int px = QFontInfo(design).pixelSize() - 1; px >= narrowest; --px) {
-        f.setPixelSize(px);
-        if (fits(f)) return f;
-    }
-    return f;
+    if (text.isEmpty()) return design;
+    return largestFitting(
+        design, [&](const QFont& f) { return int(std::ceil(QFontMetricsF(f).horizontalAdvance(text))) <= width; },
+        narrowestPixelSize(design));
 }
 
 GlyphReach glyphReach(const QFont& font, const QString& text)

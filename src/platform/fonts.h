@@ -17,8 +17,8 @@ inline constexpr const char* kLineFamily = "Talvenor Mono";
 // Font by the name the forms were designed with (宋体, Tahoma ...) and a size in points.
 QFont designFont(const QString& family, double points, bool bold = false);
 // The font when `fits` holds for it, else the same face at the largest pixel size below
-// it for which `fits` holds (the smallest tried when none does).
-QFont largestFitting(const QFont& font, const std::function<bool(const QFont&)>& fits);
+// it for which `fits` holds, down to `smallestPixelSize` (that size when none does).
+QFont largestFitting(const QFont& font, const std::function<bool(const QFont&)>& fits, int smallestPixelSize = 2);
 // The font, or the same face at the largest pixel size below it whose line (ascent plus
 // descent) fits `height` and, when `widest` is given, at which that text fits `width`: a
 // box keeps its rectangle and shows its characters whole.

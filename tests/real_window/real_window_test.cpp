@@ -50,6 +50,7 @@
 #include "scoped_environment.h"
 #include "scratch_database.h"
 #include "screenshot.h"
+#include "app/window/pick_list_fields.h"
 #include "text_fit.h"
 
 #include <signal.h>
@@ -1049,13 +1050,7 @@ TEST_F(RealWindowTest, EveryPickListShowsWholeRowsAndAWidePriceEveryDigit)
     ASSERT_TRUE(waitFor([this] { return editing(); }));
     const Sheet& sheet = form->sheet();
     const PickLists& lists = form->pickLists();
-    const std::pair<QWidget*, VbList*> opened[] = {
-        {sheet.fuhefeimingcheng(), lists.listfuhefeimingcheng()}, {sheet.mingcheng()[4], lists.listmingcheng()},
-        {sheet.chandi()[4], lists.listchandi()},                  {sheet.cunfangweizhi()[4], lists.listcunfangweizhi()},
-        {sheet.zhibiao(), lists.listzhibiao()},                    {sheet.nian(), lists.listnian()},
-        {sheet.yue(), lists.listyue()},                            {sheet.ri(), lists.listri()},
-        {sheet.shuliang()[4], lists.listdiyiweishu()},
-    };
+    const auto opened = testing::everyPickListAtAField(sheet, lists);
     for (const auto& [box, list] : opened) {
         SCOPED_TRACE(list->objectName().toStdString());
         ASSERT_NO_FATAL_FAILURE(click(box));

@@ -4,6 +4,7 @@
 // shows is checked on the screen as well.
 #include "app/window/form1_fixture.h"
 #include "app/window/long_search_sheet.h"
+#include "app/window/pick_list_fields.h"
 #include "scratch_database.h"
 #include "screenshot.h"
 #include "text_fit.h"
@@ -291,13 +292,7 @@ const State kStates[] = {
          t.fillLongestQuickNames();
          const Sheet& sheet = t.program().sheet();
          const PickLists& lists = t.program().pickLists();
-         const std::pair<QWidget*, VbList*> opened[] = {
-             {sheet.fuhefeimingcheng(), lists.listfuhefeimingcheng()}, {sheet.mingcheng()[4], lists.listmingcheng()},
-             {sheet.chandi()[4], lists.listchandi()},                  {sheet.cunfangweizhi()[4], lists.listcunfangweizhi()},
-             {sheet.zhibiao(), lists.listzhibiao()},                    {sheet.nian(), lists.listnian()},
-             {sheet.yue(), lists.listyue()},                            {sheet.ri(), lists.listri()},
-             {sheet.shuliang()[4], lists.listdiyiweishu()},
-         };
+         const auto opened = testing::everyPickListAtAField(sheet, lists);
          for (const auto& [box, list] : opened) {
              QTest::mouseClick(box, Qt::LeftButton);
              EXPECT_TRUE(list->isVisible()) << list->objectName().toStdString();

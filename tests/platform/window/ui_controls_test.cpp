@@ -2,6 +2,7 @@
 // whichever way it enters, and never cut what the program writes.
 #include "platform/codepage.h"
 #include "platform/window/ui_controls.h"
+#include "key_combinations.h"
 #include "utf8_text.h"
 
 #include <QApplication>
@@ -525,22 +526,6 @@ TEST(KeyCombinations, NoBoxEntersTheLetterOfAKeyCombination)
 {
     const struct {
         const char* what;
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-        const char* text;
-        bool types;
-    } keys[] = {
-        {"Alt+F", Qt::Key_F, Qt::AltModifier, "f", false},
-        {"Alt+Shift+E", Qt::Key_E, Qt::AltModifier | Qt::ShiftModifier, "E", false},
-        {"Ctrl+F", Qt::Key_F, Qt::ControlModifier, "f", false},
-        {"Ctrl+Alt+E", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, "e", false},
-        {"the system key and F", Qt::Key_F, Qt::MetaModifier, "f", false},
-        {"f", Qt::Key_F, Qt::NoModifier, "f", true},
-        {"Shift+F", Qt::Key_F, Qt::ShiftModifier, "F", true},
-        {"the keypad's 7", Qt::Key_7, Qt::KeypadModifier, "7", true},
-    };
-    const struct {
-        const char* what;
         std::function<std::unique_ptr<QWidget>()> make;
         std::function<QString(QWidget&)> text;
     } boxes[] = {
@@ -552,7 +537,7 @@ TEST(KeyCombinations, NoBoxEntersTheLetterOfAKeyCombination)
          [](QWidget& w) { return static_cast<VbCombo&>(w).text(); }},
     };
     for (const auto& b : boxes)
-        for (const auto& k : keys) {
+        for (const auto& k : testing::kKeyCombinations) {
             SCOPED_TRACE(std::string(b.what) + ", " + k.what);
             const std::unique_ptr<QWidget> box = b.make();
             box->show();

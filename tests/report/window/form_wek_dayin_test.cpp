@@ -5,6 +5,7 @@
 #include "platform/report_file.h"
 #include "report/report_formula.h"
 #include "report/sample_sheet.h"
+#include "key_combinations.h"
 #include "unusual_files.h"
 
 #include <QAction>
@@ -520,24 +521,7 @@ TEST_F(ReportWindow, AKeyCombinationNeverTypesIntoACell)
         QKeyEvent up(QEvent::KeyRelease, key, mods, text);
         QApplication::sendEvent(to, &up);
     };
-    const struct {
-        const char* what;
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-        const char* text;
-        bool types;
-    } cases[] = {
-        {"Alt+F", Qt::Key_F, Qt::AltModifier, "f", false},
-        {"Alt+E", Qt::Key_E, Qt::AltModifier, "e", false},
-        {"Alt+Shift+F", Qt::Key_F, Qt::AltModifier | Qt::ShiftModifier, "F", false},
-        {"Ctrl+F", Qt::Key_F, Qt::ControlModifier, "f", false},
-        {"Ctrl+Alt+E", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, "e", false},
-        {"the system key and F", Qt::Key_F, Qt::MetaModifier, "f", false},
-        {"f", Qt::Key_F, Qt::NoModifier, "f", true},
-        {"Shift+F", Qt::Key_F, Qt::ShiftModifier, "F", true},
-        {"the keypad's 7", Qt::Key_7, Qt::KeypadModifier, "7", true},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : testing::kKeyCombinations) {
         SCOPED_TRACE(c.what);
         grid().op87_text(1, 1, QStringLiteral("公司名称"));
         QTest::mouseClick(x->viewport(), Qt::LeftButton, {}, x->cellRectOnScreen(1, 1).center());
