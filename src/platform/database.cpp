@@ -30,8 +30,9 @@
 
 namespace talvenor {
 
-DbError::DbError(int number, const QString& message, const QString& file)
-    : std::runtime_error(message.toStdString()), number_(number), message_(message), file_(file)
+DbError::DbError(int number, const QString& message, const QString& file, bool refusedStatement)
+    : std::runtime_error(message.toStdString()), number_(number), message_(message), file_(file),
+      refusedStatement_(refusedStatement)
 {
 }
 
@@ -482,7 +483,7 @@ void Database::fail(int rc) const
     }
     if (f.words.isEmpty())
         f.words = QStringLiteral("数据库引擎出错(代码 %1)").arg(rc);
-    throw DbError(f.number, f.words, path_);
+    throw DbError(f.number, f.words, path_, code == SQLITE_ERROR);
 }
 
 QString Database::fileStateWords() const

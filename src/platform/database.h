@@ -26,18 +26,22 @@ using FieldValue = std::optional<QString>;
 // names the database concerned when it is known.
 class DbError : public std::runtime_error {
 public:
-    DbError(int number, const QString& message, const QString& file = QString());
+    DbError(int number, const QString& message, const QString& file = QString(), bool refusedStatement = false);
     // One of the record store's own failures with its one text: kUpdateWithoutEdit,
     // kNoCurrentRecord, kReadOnly (a source that cannot be written) or kRecordDeleted.
     explicit DbError(int number);
     int number() const { return number_; }
     QString message() const { return message_; }
     QString file() const { return file_; }
+    // The engine refused the statement for what it asks (a name the table already holds, a
+    // missing table or column, a syntax error), not for the state of the file.
+    bool refusedStatement() const { return refusedStatement_; }
 
 private:
     int number_;
     QString message_;
     QString file_;
+    bool refusedStatement_ = false;
 };
 
 // What a message shows of a database failure after its own lead: the file (the error's

@@ -18,6 +18,7 @@
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
 #include "record/byte_limits.h"
+#include "record/schema_upgrade.h"
 #include "record/columns.h"
 #include "record/window/form2.h"
 #include "record/window/settings_editors.h"
@@ -197,7 +198,22 @@ bool DatabaseMenus::useDatabase(const QString& name, const QString& busyText, co
     } else if (!settings->writeSetting(databaseNameSetting(), name)) {
         return false;
     }
-    wek_tianjia_shujvku_ziduan(path);
+    // An older database gets the columns it lacks before it becomes current. One that cannot
+    // take them now (another program holds it, the disk is full) is refused with that reason,
+    // its name given back, and the database that was current stays so; on every save it
+    // would fail. A file that takes no write at all becomes current as it is, to be read; its
+    // writes are refused for that reason.
+    if (const std::optional<DbError> incomplete = wek_tianjia_shujvku_ziduan(path);
+        incomplete && incomplete->number() != dberr::kReadOnly) {
+        busy.end();
+        settings->writeSetting(databaseNameSetting(), previousName);
+        const DbError why(incomplete->number(), olderFormatWords(*incomplete), path);
+        if (failure)
+            *failure = HandlerFailure{why.number(), dbFailureDetails(why)};
+        else
+            msgBox(failureText + QString::number(why.number()) + dbFailureDetails(why));
+        return false;
+    }
     Data1_->setDatabaseName(path);
     busy.pause();
     shujukucaidan();
@@ -233,10 +249,35 @@ bool DatabaseMenus::refusedWithoutDatabase(const QString& operation)
     return true;
 }
 
+std::optional<DbError> DatabaseMenus::completeCurrentDatabase()
+{
+    Recordset* rs = Data1_->recordset();
+    if (!rs || !lacksFormulaColumns(*rs->database()))
+        return std::nullopt;
+    const std::optional<std::int64_t> shown = rs->currentKey();
+    if (const std::optional<DbError> incomplete = wek_tianjia_shujvku_ziduan(Data1_->databaseName()))
+        return DbError(incomplete->number(), olderFormatWords(*incomplete), Data1_->databaseName());
+    // The set read again with the new columns, on the record it showed.
+    Data1_->refresh();
+    rs = Data1_->recordset();
+    if (const std::optional<int> at = shown ? rs->positionOf(*shown) : std::nullopt) {
+        rs->moveFirst();
+        rs->move(*at);
+    }
+    return std::nullopt;
+}
+
 bool DatabaseMenus::refusedReadOnly(const QString& operation)
 {
     const Recordset* rs = Data1_->recordset();
-    const std::optional<DbError> refusal = rs ? rs->writeRefusal() : std::nullopt;
+    std::optional<DbError> refusal = rs ? rs->writeRefusal() : std::nullopt;
+    if (!refusal && rs) {
+        try {
+            refusal = completeCurrentDatabase();
+        } catch (const DbError& e) {
+            refusal = e;
+        }
+    }
     if (!refusal)
         return false;
     msgBox(operationFailureText(operation, dbFailureDetails(*refusal, Data1_->databaseName())));

@@ -98,14 +98,18 @@ public:
     void showInitialDatabase(const QString& path);
     // The start-up step's record counter.
     void showStartCounter();
-    // Adds the columns a formula database lacks.
-    void wek_tianjia_shujvku_ziduan(const QString& path);
+    // Adds the columns a formula database lacks; gives why they could not be added (see
+    // upgradeFormulaDatabase).
+    std::optional<DbError> wek_tianjia_shujvku_ziduan(const QString& path);
 
     // ------------------------------------------------------------------ refusals
     // A record command refused while no formula database is open (none could be, at the
     // start-up or after a failed switch), with one message that names the file, says why and
     // how to go on; or while the current one cannot take a write (a read-only file, folder or
     // disk), with the message a refused save gives. True then, and the caller does nothing.
+    // Before a write begins, the current database of an older format (one the start-up or a
+    // switch could not complete) gets the columns it lacks; when it still cannot, the command
+    // is refused with the reason, as for a file that cannot take a write.
     bool refusedWithoutDatabase(const QString& operation);
     bool refusedReadOnly(const QString& operation);
     // The data control is off while a record is edited.
@@ -114,6 +118,9 @@ public:
 private:
     // The whole table in the order `order`, the last record current; throws on a failure.
     void showSorted(int order);
+    // The current database given the columns it lacks, the shown record read again with them;
+    // why they cannot be added, nothing when it has them all (or has them now).
+    std::optional<DbError> completeCurrentDatabase();
     // The data control loads every record into the sheet's value and stores the value's record.
     void bindSheetToRecord();
 

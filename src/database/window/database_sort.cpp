@@ -158,10 +158,11 @@ void DatabaseMenus::showStartCounter()
     Data1_->setCaption(startCounterText(rs->absolutePosition(), rs->recordCount()));
 }
 
-void DatabaseMenus::wek_tianjia_shujvku_ziduan(const QString& path)
+std::optional<DbError> DatabaseMenus::wek_tianjia_shujvku_ziduan(const QString& path)
 {
-    // Never reports: the caller's own opening of the file meets any failure.
-    upgradeFormulaDatabase(path);
+    // Reports nothing itself: the caller tells a failure that matters to it, and its own
+    // opening of the file meets any other.
+    return upgradeFormulaDatabase(path);
 }
 
 }  // namespace talvenor
