@@ -56,6 +56,7 @@ DatabaseMenus::DatabaseMenus(QWidget* mainWindow, QWidget* sheetFrame, AppState&
     Data1_->setFont(designFont(QStringLiteral("宋体"), 12));
     Data1_->setCaption(QString::fromUtf8(kReadingDataCaption));
     Data1_->setTextReadLimit(storedTextReadLimit());
+    Data1_->setReplacementHandler([](const FileReplacement& r) { msgBox(fileReplacedText(r)); });
     bindSheetToRecord();
 }
 
@@ -241,8 +242,12 @@ QString DatabaseMenus::databasePath(const QString& name) const
 
 bool DatabaseMenus::refusedWithoutDatabase(const QString& operation)
 {
-    if (Data1_->recordset())
+    // Every record command begins on the file now at the database's name: one renamed over
+    // it since is opened, on the record shown, and says so.
+    if (Data1_->recordset()) {
+        Data1_->followFileAtName();
         return false;
+    }
     const std::optional<DbError>& failure = Data1_->failure();
     const QString file = failure && !failure->file().isEmpty() ? failure->file() : Data1_->databaseName();
     msgBox(noDatabaseMessage(operation, file, failure ? failure->message() : QStringLiteral("数据库没有打开")));

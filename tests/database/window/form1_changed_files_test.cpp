@@ -1,12 +1,14 @@
-// Databases changed under the running program as a plant's tools change them: an older
-// database that another program holds locked while the program switches to it, copies into
-// it or starts on it. No database is left on which every save fails: what cannot be
-// completed now is refused with its reason and leaves the window where it was, or is
-// completed before the first write.
+// Databases changed under the running program as a plant's tools change them: the current
+// database replaced by another file renamed over it (as sync and backup tools write), while
+// a record is shown and while one is edited; an older database that another program holds
+// locked while the program switches to it, copies into it or starts on it. The window always
+// shows the record of the file at the database's name, and no database is left on which
+// every save fails.
 #include "database/scratch_formulas.h"
 #include "folder_checksums.h"
 #include "platform/database.h"
 #include "platform/recordset.h"
+#include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
 #include "record/columns.h"
 #include "record/window/form2.h"
@@ -20,6 +22,8 @@
 #include <sqlite3.h>
 
 #include <map>
+
+#include <cstdio>
 
 using namespace talvenor;
 using namespace talvenor::testing;
@@ -53,6 +57,125 @@ private:
     sqlite3* db_ = nullptr;
     bool held_ = false;
 };
+
+// ------------------------------------------------------------------ a file renamed over
+
+const QString kChangedByOther = "记录已被其他程序修改\n输入的内容没有保存;取消后可以看到现在保存的记录";
+
+// The current database (formulas 5, 41 and 7 by date, the file's rows 1 to 3), the window on
+// formula 5, as the user the test names.
+class ReplacedDatabaseTest : public WriteRefusalTest, public ::testing::WithParamInterface<User> {
+protected:
+    // Another file renamed over the current database: a copy of it, changed by `sql`, written
+    // beside it under a name the program does not list and renamed over it.
+    void renameOver(const QString& sql)
+    {
+        const QString beside = folder + "/.同步中";
+        ASSERT_TRUE(QFile::copy(shipped, beside));
+        runOnScratchDatabase(beside, sql);
+        ASSERT_EQ(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(shipped).constData()), 0);
+    }
+    QString storedName(const QString& number)
+    {
+        QString name = "<none>";
+        Database::open(shipped, Database::Mode::ReadOnly)
+            ->forEachRow("SELECT 复合肥名称 FROM 配方 WHERE trim(配方编号) = ?1", {number},
+                         [&name](const std::vector<FieldValue>& row) { name = row[0].value_or("<null>"); });
+        return name;
+    }
+    QString notice(const QString& shown)
+    {
+        return "数据库文件已被另一个文件替换(被移走或改名后,又放入了同名的文件),现在使用的是这个名称下的新文件。\n数据库文件:" +
+               shipped + "\n" + shown;
+    }
+    void modify()
+    {
+        form->menus().bianji()[3]->trigger();
+        ASSERT_TRUE(editing()) << dialogs->messages().join('|').toStdString();
+        form->sheet().fuhefeimingcheng()->setText("输入的名称");
+    }
+};
+
+// A record shown: the next command (a move, 修改) opens the file now at the name, shows the
+// same record as that file holds it, and says so once; what follows works on that file.
+TEST_P(ReplacedDatabaseTest, TheNextCommandShowsTheSameRecordOfTheFileNowAtTheName)
+{
+    if (!startAs(GetParam()))
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    ASSERT_EQ(form->binder().read().peifangbianhao, "5");
+    renameOver("UPDATE 配方 SET 复合肥名称 = '新文件里的' WHERE trim(配方编号) = '5'");
+    const auto before = checksums(folder);
+    dialogs->asked.clear();
+    form->databaseMenus().Data1()->navigateNext();
+    EXPECT_EQ(dialogs->messages(), QStringList{notice("显示的是新文件中的同一个记录。")});
+    EXPECT_EQ(form->binder().read().peifangbianhao, "5");
+    EXPECT_EQ(form->binder().read().fuhefeimingcheng, "新文件里的");
+    // Said once: the next move moves.
+    dialogs->asked.clear();
+    form->databaseMenus().Data1()->navigateNext();
+    EXPECT_EQ(dialogs->messages(), QStringList());
+    EXPECT_EQ(form->binder().read().peifangbianhao, "41");
+    EXPECT_EQ(checksums(folder), before);
+
+    // Replaced again while 41 is shown, this time without it: 修改 shows the record that
+    // followed it and says so; the edit begun there is stored in the new file.
+    renameOver("DELETE FROM 配方 WHERE trim(配方编号) = '41'");
+    dialogs->asked.clear();
+    modify();
+    EXPECT_EQ(dialogs->messages(),
+              QStringList({notice("原来显示的记录在新文件中已没有,显示的是新文件中与它最近的记录。"), "确实要_修改_吗?"}));
+    EXPECT_EQ(form->binder().read().peifangbianhao, "7");
+    dialogs->asked.clear();
+    ASSERT_TRUE(form->recordEditing().baocun_Click()) << dialogs->messages().join('|').toStdString();
+    EXPECT_EQ(dialogs->messages(), QStringList{"确实要_保存_吗?"});
+    EXPECT_EQ(storedName("7"), "输入的名称");
+    EXPECT_EQ(storedName("5"), "新文件里的");
+    EXPECT_EQ(storedName("41"), "<none>");
+}
+
+// A record in edit: the save opens the file now at the name and checks the record there as it
+// checks another program's change: stored when the new file holds it as the edit began from
+// it, refused (nothing written, the typed values kept) when it holds it otherwise.
+TEST_P(ReplacedDatabaseTest, AnEditsSaveIsCheckedAgainstTheRecordOfTheNewFile)
+{
+    if (!startAs(GetParam()))
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    const QString keptNotice = notice("输入的内容都保留着;保存时与新文件中的这个记录比较,它与开始修改时不同就不能保存。");
+    // The same record, another one changed: stored.
+    modify();
+    renameOver("UPDATE 配方 SET 复合肥名称 = '别的记录' WHERE trim(配方编号) = '41'");
+    dialogs->asked.clear();
+    ASSERT_TRUE(form->recordEditing().baocun_Click()) << dialogs->messages().join('|').toStdString();
+    EXPECT_EQ(dialogs->messages(), QStringList({keptNotice, "确实要_保存_吗?"}));
+    EXPECT_EQ(storedName("5"), "输入的名称");
+    EXPECT_EQ(storedName("41"), "别的记录");
+    EXPECT_EQ(form->binder().read().fuhefeimingcheng, "输入的名称");
+
+    // The record itself changed in the new file: refused, nothing written, the edit kept.
+    form->databaseMenus().Data1()->recordset()->moveFirst();
+    ASSERT_EQ(form->binder().read().peifangbianhao, "5");
+    modify();
+    renameOver("UPDATE 配方 SET 复合肥名称 = '新文件里的' WHERE trim(配方编号) = '5'");
+    const auto before = checksums(folder);
+    dialogs->asked.clear();
+    EXPECT_FALSE(form->recordEditing().baocun_Click());
+    EXPECT_EQ(dialogs->messages(), QStringList({keptNotice, "确实要_保存_吗?",
+                                                "保存_出现错误!请检查...\n数据库文件:" + shipped + "\n" + kChangedByOther}));
+    EXPECT_EQ(checksums(folder), before);
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(form->sheet().fuhefeimingcheng()->text(), "输入的名称");
+    // Cancelled, the window shows the record as the new file holds it.
+    dialogs->asked.clear();
+    ASSERT_TRUE(form->recordEditing().quxiao_Click());
+    EXPECT_EQ(dialogs->messages(), QStringList{"确实要_取消_吗?"});
+    EXPECT_EQ(form->binder().read().fuhefeimingcheng, "新文件里的");
+    EXPECT_EQ(storedName("5"), "新文件里的");
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, ReplacedDatabaseTest, ::testing::Values(User::Root, User::Unprivileged),
+                         [](const ::testing::TestParamInfo<User>& info) { return userName(info.param); });
+
+// ------------------------------------------------------------------ an older database
 
 // Where the user meets the older database.
 enum class Way { Choose, CopyTo, StartUp };
