@@ -9,13 +9,13 @@
 
 namespace talvenor {
 
-std::optional<DbError> changeFormulaSchema(const QString& path, const std::function<QStringList(Database& db)>& missing,
+std::optional<DbError> changeFormulaSchema(const DatabaseFile& file, const std::function<QStringList(Database& db)>& missing,
                                            RefusedStatement refused)
 {
     std::shared_ptr<Database> db;
     try {
         // Database::open never creates a file: a missing one throws and is left missing.
-        db = Database::open(path);
+        db = Database::open(file);
     } catch (const DbError& e) {
         // A file that is not there or no database: the caller's own opening meets it.
         if (e.number() == dberr::kFileNotFound || e.number() == dberr::kCannotOpen)
@@ -70,9 +70,18 @@ QStringList missingColumnStatements(Database& db)
 
 }  // namespace
 
+std::optional<DbError> upgradeFormulaDatabase(const DatabaseFile& file)
+{
+    return changeFormulaSchema(file, missingColumnStatements, RefusedStatement::Skip);
+}
+
 std::optional<DbError> upgradeFormulaDatabase(const QString& path)
 {
-    return changeFormulaSchema(path, missingColumnStatements, RefusedStatement::Skip);
+    try {
+        return upgradeFormulaDatabase(resolveDatabaseFile(path));
+    } catch (const DbError&) {
+        return std::nullopt;   // a name the system cannot take: the caller's own opening meets it
+    }
 }
 
 bool lacksFormulaColumns(Database& db) { return !missingColumnStatements(db).isEmpty(); }

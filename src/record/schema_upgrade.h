@@ -27,7 +27,7 @@ enum class RefusedStatement {
 // written (the file could not be opened for it, or refused the write), nothing when it was
 // written or nothing was to be added; a missing file or one that is no database gives
 // nothing, as the caller's own opening of the file meets it.
-std::optional<DbError> changeFormulaSchema(const QString& path, const std::function<QStringList(Database& db)>& missing,
+std::optional<DbError> changeFormulaSchema(const DatabaseFile& file, const std::function<QStringList(Database& db)>& missing,
                                            RefusedStatement refused);
 
 // Appends, as text columns in canonical order, every column of kFormulaColumns that table
@@ -36,6 +36,8 @@ std::optional<DbError> changeFormulaSchema(const QString& path, const std::funct
 // Existing rows hold no value in the new columns. A column the engine refuses is skipped
 // and the following ones are still added. Gives why the columns the table lacks could not be
 // added (see changeFormulaSchema), nothing when the table holds them all now.
+std::optional<DbError> upgradeFormulaDatabase(const DatabaseFile& file);
+// The same for the file a name leads to now.
 std::optional<DbError> upgradeFormulaDatabase(const QString& path);
 // Whether table 配方 of the open file lacks a column of kFormulaColumns (compared as
 // upgradeFormulaDatabase compares them).

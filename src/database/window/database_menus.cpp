@@ -178,9 +178,14 @@ bool DatabaseMenus::useDatabase(const QString& name, const QString& busyText, co
     // Without an open database there is nothing to go back to after a failure.
     const bool hadDatabase = Data1_->recordset() != nullptr;
     DatabaseBusy busy(busy_, *Data1_, busyText);
-    // Opened and checked before anything is stored: a file that cannot serve leaves the
-    // current database as it is.
-    if (const auto failed = failureOf(path, [&] { checkFormulaDatabase(path); })) {
+    // The name is resolved once into the file it means (links followed); the check, the
+    // columns and the indexes are of that file. Opened and checked before anything is
+    // stored: a file that cannot serve leaves the current database as it is.
+    DatabaseFile file;
+    if (const auto failed = failureOf(path, [&] {
+            file = resolveDatabaseFile(path);
+            checkFormulaDatabase(file);
+        })) {
         busy.end();
         if (failure)
             *failure = failed;
@@ -204,7 +209,7 @@ bool DatabaseMenus::useDatabase(const QString& name, const QString& busyText, co
     // its name given back, and the database that was current stays so; on every save it
     // would fail. A file that takes no write at all becomes current as it is, to be read; its
     // writes are refused for that reason.
-    if (const std::optional<DbError> incomplete = wek_tianjia_shujvku_ziduan(path);
+    if (const std::optional<DbError> incomplete = wek_tianjia_shujvku_ziduan(file);
         incomplete && incomplete->number() != dberr::kReadOnly) {
         busy.end();
         settings->writeSetting(databaseNameSetting(), previousName);
@@ -221,7 +226,7 @@ bool DatabaseMenus::useDatabase(const QString& name, const QString& busyText, co
     if (xunzhaobianhaomax_and_chongzhichaxuncaidan(std::nullopt, failure)) {
         // Only a database that became current takes the sort indexes: a failed switch
         // leaves the chosen file as it was.
-        addFormulaIndexes(path);
+        addFormulaIndexes(file);
         return true;
     }
     // The table could not be read after all (the sort has said why, or has left it to the

@@ -101,6 +101,7 @@ public:
     // Adds the columns a formula database lacks; gives why they could not be added (see
     // upgradeFormulaDatabase).
     std::optional<DbError> wek_tianjia_shujvku_ziduan(const QString& path);
+    std::optional<DbError> wek_tianjia_shujvku_ziduan(const DatabaseFile& file);
 
     // ------------------------------------------------------------------ refusals
     // A record command refused while no formula database is open (none could be, at the
@@ -121,6 +122,9 @@ private:
     // The current database given the columns it lacks, the shown record read again with them;
     // why they cannot be added, nothing when it has them all (or has them now).
     std::optional<DbError> completeCurrentDatabase();
+    // The start-up's completion of the database it opens: the columns it lacks and the sort
+    // indexes, of the file its name is resolved into once.
+    void completeAtStartUp(const QString& path);
     // The data control loads every record into the sheet's value and stores the value's record.
     void bindSheetToRecord();
 

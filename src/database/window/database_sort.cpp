@@ -70,8 +70,7 @@ bool DatabaseMenus::paixu_Click(int order, std::optional<HandlerFailure>* failur
         if (!last.isEmpty()) {
             const QString previous = Data1_->databaseName();
             const QString path = databasePath(last);
-            wek_tianjia_shujvku_ziduan(path);
-            addFormulaIndexes(path);
+            completeAtStartUp(path);
             Data1_->setDatabaseName(path);
             failed = failureOf(path, [&] { showSorted(order); });
             if (failed) {
@@ -131,10 +130,8 @@ bool DatabaseMenus::openCurrentDatabase()
     // refused by the sort, so that both fall back as a missing file does.
     const QString name = settings_.form2()->setting(databaseNameSetting());
     const QString path = name.isEmpty() ? QString() : databasePath(name);
-    if (recordWriteProtection(path).isEmpty()) {
-        wek_tianjia_shujvku_ziduan(path);
-        addFormulaIndexes(path);
-    }
+    if (recordWriteProtection(path).isEmpty())
+        completeAtStartUp(path);
     Data1_->setDatabaseName(path);
     return xunzhaobianhaomax_and_chongzhichaxuncaidan();
 }
@@ -163,6 +160,23 @@ std::optional<DbError> DatabaseMenus::wek_tianjia_shujvku_ziduan(const QString& 
     // Reports nothing itself: the caller tells a failure that matters to it, and its own
     // opening of the file meets any other.
     return upgradeFormulaDatabase(path);
+}
+
+void DatabaseMenus::completeAtStartUp(const QString& path)
+{
+    // Reports nothing: the sort's own opening of the file meets any failure, and a write
+    // begun on a database that still lacks columns completes it first (refusedReadOnly).
+    try {
+        const DatabaseFile file = resolveDatabaseFile(path);
+        wek_tianjia_shujvku_ziduan(file);
+        addFormulaIndexes(file);
+    } catch (const DbError&) {
+    }
+}
+
+std::optional<DbError> DatabaseMenus::wek_tianjia_shujvku_ziduan(const DatabaseFile& file)
+{
+    return upgradeFormulaDatabase(file);
 }
 
 }  // namespace talvenor
