@@ -192,7 +192,7 @@ const char* wayName(Way way)
 
 // The second database in the format of an older program: table 配方 without its last two
 // columns (182 of 184).
-class OlderDatabaseTest : public WriteRefusalTest, public ::testing::WithParamInterface<Way> {
+class OlderDatabaseTest : public WriteRefusalTest {
 protected:
     void SetUp() override
     {
@@ -259,12 +259,14 @@ protected:
     QString settingsFile;
 };
 
+class LockedOlderDatabaseTest : public OlderDatabaseTest, public ::testing::WithParamInterface<Way> {};
+
 // Held locked while the program meets it: a switch or a copy into it is refused with the
 // reason, the window staying on the database and the record it was on, and nothing of the
 // older database changes. The start-up opens it for reading, and a write begun on it is
 // refused with the reason. Once the lock is gone, the same way completes it, and an edit is
 // stored with the new columns, without a message.
-TEST_P(OlderDatabaseTest, HeldLockedItIsRefusedWithTheReasonAndCompletedOnceFree)
+TEST_P(LockedOlderDatabaseTest, HeldLockedItIsRefusedWithTheReasonAndCompletedOnceFree)
 {
     const Way way = GetParam();
     ASSERT_TRUE(startAs(User::Root));
@@ -319,7 +321,43 @@ TEST_P(OlderDatabaseTest, HeldLockedItIsRefusedWithTheReasonAndCompletedOnceFree
     EXPECT_EQ(formulaRecords(second).size(), way == Way::CopyTo ? 2 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, OlderDatabaseTest, ::testing::Values(Way::Choose, Way::CopyTo, Way::StartUp),
+// Read-only when the program switches to it: it becomes current as it is, to be read; a write
+// begun on it is refused for that reason, nothing changing. Made writable, the first write
+// begun on it adds the columns it lacks, and the edit is stored without a message.
+class ReadOnlyOlderDatabaseTest : public OlderDatabaseTest, public ::testing::WithParamInterface<User> {};
+
+TEST_P(ReadOnlyOlderDatabaseTest, ItIsReadAndCompletedAtTheFirstWriteOnceWritable)
+{
+    if (!startAs(GetParam()))
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    setMode(second, kReadOnlyFile);
+    const auto before = databaseFiles();
+    dialogs->asked.clear();
+    meetSecond(Way::Choose);
+    EXPECT_EQ(dialogs->messages(), QStringList{chooseQuestion()});
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), second);
+    EXPECT_EQ(currentDatabase(), kSecondDatabase);
+    dialogs->asked.clear();
+    form->menus().bianji()[3]->trigger();
+    EXPECT_EQ(dialogs->messages(),
+              QStringList{"修改_出现错误!请检查...\n数据库文件:" + second + "\n数据库文件是只读的,不能写入"});
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(databaseFiles(), before);
+    EXPECT_EQ(columnsOfSecond(), kFormulaColumnCount - 2);
+
+    setMode(second, kWritableFile);
+    dialogs->asked.clear();
+    form->menus().bianji()[3]->trigger();
+    EXPECT_EQ(dialogs->messages(), QStringList{"确实要_修改_吗?"});
+    EXPECT_EQ(columnsOfSecond(), kFormulaColumnCount);
+    ASSERT_TRUE(editing());
+    typeAndSave("改过的");
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, ReadOnlyOlderDatabaseTest, ::testing::Values(User::Root, User::Unprivileged),
+                         [](const ::testing::TestParamInfo<User>& info) { return userName(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(Ways, LockedOlderDatabaseTest, ::testing::Values(Way::Choose, Way::CopyTo, Way::StartUp),
                          [](const ::testing::TestParamInfo<Way>& info) { return std::string(wayName(info.param)); });
 
 }  // namespace
