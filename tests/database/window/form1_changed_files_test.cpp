@@ -4,6 +4,7 @@
 // locked while the program switches to it, copies into it or starts on it. The window always
 // shows the record of the file at the database's name, and no database is left on which
 // every save fails.
+#include "database/record_sources.h"
 #include "database/scratch_formulas.h"
 #include "folder_checksums.h"
 #include "platform/database.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <map>
 
 #include <cstdio>
@@ -170,6 +172,42 @@ TEST_P(ReplacedDatabaseTest, AnEditsSaveIsCheckedAgainstTheRecordOfTheNewFile)
     EXPECT_EQ(dialogs->messages(), QStringList{"确实要_取消_吗?"});
     EXPECT_EQ(form->binder().read().fuhefeimingcheng, "新文件里的");
     EXPECT_EQ(storedName("5"), "新文件里的");
+}
+
+// Every record command begins on the file now at the name: it says once that the file was
+// replaced, with the record shown, before its own first question.
+TEST_F(ReplacedDatabaseTest, EveryRecordCommandBeginsOnTheFileNowAtTheName)
+{
+    ASSERT_TRUE(startAs(User::Root));
+    const struct {
+        const char* what;
+        std::function<void()> command;
+        QString ownFirst;   // the command's own first message ("" for none)
+    } cases[] = {
+        {"删除", [&] { form->menus().bianji()[5]->trigger(); }, "确实要_删除_吗?"},
+        {"排序", [&] { form->databaseMenus().sortFromMenu(kSortByName); }, ""},
+        {"查询", [&] { form->queryMenus().chakanbianhao_Click(); }, ""},
+        {"复制到", [&] { copyItem()->trigger(); }, copyQuestion(kSecondDatabase)},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(editing());
+        renameOver(QStringLiteral("UPDATE 配方 SET 备注 = '第%1次' WHERE 1").arg(++round));
+        dialogs->asked.clear();
+        dialogs->answers.push_back(MsgResult::No);   // the notice
+        dialogs->answers.push_back(MsgResult::No);   // the command's own question, if it asks
+        c.command();
+        const QStringList told = dialogs->messages();
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_EQ(told.first(), notice("显示的是新文件中的同一个记录。"));
+        EXPECT_EQ(told.filter("已被另一个文件替换").size(), 1);
+        if (!QString(c.ownFirst).isEmpty()) {
+            EXPECT_EQ(told.value(1), c.ownFirst);
+        }
+        dialogs->answers.clear();
+        EXPECT_EQ(form->state().database.current, kShippedDatabase);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, ReplacedDatabaseTest, ::testing::Values(User::Root, User::Unprivileged),
