@@ -298,13 +298,13 @@ DatabaseFile resolveDatabaseFile(const QString& name)
 
 std::shared_ptr<Database> Database::open(const QString& path, Mode mode)
 {
-    storeFailurePoint(StoreStep::Open, path);
     return open(resolveDatabaseFile(path), mode);
 }
 
 std::shared_ptr<Database> Database::open(const DatabaseFile& file, Mode mode)
 {
     const QString& path = file.name;
+    storeFailurePoint(StoreStep::Open, path);
     const QFileInfo info(path);
     if (path.isEmpty())
         throw DbError(dberr::kFileNotFound, QStringLiteral("没有指定数据库文件"), path);

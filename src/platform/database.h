@@ -99,7 +99,10 @@ public:
     // waits to be undone and why it cannot be. A file the program may not write is held
     // for reading only in either mode.
     // A path longer than the engine takes (512 bytes with the journal's name) is opened
-    // relative to its folder; one longer than the system takes throws kCannotOpen.
+    // relative to its folder; one longer than the system takes, whole (a relative name with
+    // its folder's path), throws kCannotOpen.
+    // The name is resolved once (resolveDatabaseFile); every check above is of the file it
+    // leads to, which the engine is given. A file resolved before is opened as resolved.
     static std::shared_ptr<Database> open(const QString& path, Mode mode = Mode::ReadWrite);
     static std::shared_ptr<Database> open(const DatabaseFile& file, Mode mode = Mode::ReadWrite);
     ~Database();

@@ -84,7 +84,18 @@ std::optional<DbError> upgradeFormulaDatabase(const QString& path)
     }
 }
 
-bool lacksFormulaColumns(Database& db) { return !missingColumnStatements(db).isEmpty(); }
+bool lacksFormulaColumns(Database& db)
+{
+    // A column the table holds under other letter case serves the record as well (field names
+    // compare as the engine compares them), and no statement can add it again.
+    QSet<QString> present;
+    for (const QString& name : db.tableColumns(QString::fromUtf8(kFormulaTable)))
+        present.insert(name.toLower());
+    for (const FormulaColumn& c : kFormulaColumns)
+        if (!present.contains(QString::fromUtf8(c.name).toLower()))
+            return true;
+    return false;
+}
 
 QString olderFormatWords(const DbError& why)
 {

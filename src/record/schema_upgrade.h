@@ -39,8 +39,8 @@ std::optional<DbError> changeFormulaSchema(const DatabaseFile& file, const std::
 std::optional<DbError> upgradeFormulaDatabase(const DatabaseFile& file);
 // The same for the file a name leads to now.
 std::optional<DbError> upgradeFormulaDatabase(const QString& path);
-// Whether table 配方 of the open file lacks a column of kFormulaColumns (compared as
-// upgradeFormulaDatabase compares them).
+// Whether table 配方 of the open file lacks a column of kFormulaColumns that a record needs:
+// one it holds under other letter case does not count as lacking.
 bool lacksFormulaColumns(Database& db);
 
 // The words of a failure to add the columns an older database lacks: the database is of an

@@ -102,7 +102,9 @@ public:
     void updateRecord(const Recordset::UpdateChecks& checks = {});
 
     // The buttons' moves, also for code: |< first, < previous (staying on the first), >
-    // next (staying on the last), >| last. Nothing happens on an empty set.
+    // next (staying on the last), >| last. Nothing happens on an empty set. A press that finds
+    // the file at the database's name replaced shows the record that was shown, as the file
+    // now at the name holds it (followFileAtName), and moves no further.
     void navigateFirst();
     void navigatePrevious();
     void navigateNext();
