@@ -194,6 +194,7 @@ void Recordset::loadCurrent()
 {
     row_.clear();
     readFingerprint_.clear();
+    readColumns_ = columns_;
     if (pos_ < 0 || pos_ >= recordCount() || deleted_)
         return;
     // Nothing: the record no longer matches (deleted from elsewhere): row_ stays empty.
@@ -224,14 +225,39 @@ bool Recordset::followFileAtName()
 {
     if (!db_->replacedAtName())
         return false;
-    // The set as the new file gives it, made whole before anything of this one changes: a
-    // file that cannot serve leaves the set as it is.
-    std::unique_ptr<Recordset> fresh;
+    FileReplacement told;
     try {
-        fresh = std::make_unique<Recordset>(Database::open(db_->path(), db_->mode()), source_, params_, textLimit_);
+        told = readAgainFrom(Database::open(db_->path(), db_->mode()));
     } catch (const DbError&) {
-        return false;
+        return false;   // a file that cannot serve leaves the set as it is
     }
+    if (onReplaced_)
+        onReplaced_(told);
+    return true;
+}
+
+void Recordset::readColumnsAgain()
+{
+    // The connection learns of a schema another connection changed only when it next reads
+    // the file: a read first, so that the source's statements are made with the new columns.
+    db_->execute(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    readAgainFrom(db_);
+    // An Edit's read extended by the columns added after its own, which hold no value.
+    if (mode_ == EditMode::Edit && columns_.size() > readColumns_.size() &&
+        columns_.mid(0, readColumns_.size()) == readColumns_) {
+        for (qsizetype i = readColumns_.size(); i < columns_.size(); ++i) {
+            const qint64 size = 0;
+            readFingerprint_.append(char(SQLITE_NULL));
+            readFingerprint_.append(reinterpret_cast<const char*>(&size), sizeof size);
+        }
+        readColumns_ = columns_;
+    }
+}
+
+FileReplacement Recordset::readAgainFrom(std::shared_ptr<Database> db)
+{
+    // The set as the file gives it, made whole before anything of this one changes.
+    const std::unique_ptr<Recordset> fresh = std::make_unique<Recordset>(std::move(db), source_, params_, textLimit_);
     const std::vector<std::int64_t> oldKeys = std::move(keys_);
     const QStringList oldColumns = columns_;
     const std::optional<std::int64_t> key =
@@ -294,9 +320,7 @@ bool Recordset::followFileAtName()
         pending_ = std::move(pending);
         dirty_ = std::move(dirty);
     }
-    if (onReplaced_)
-        onReplaced_(told);
-    return true;
+    return told;
 }
 
 bool Recordset::rereadCurrent()

@@ -168,6 +168,12 @@ public:
     // the set's: the set stays on the file it has, and writes are refused as writeRefusal
     // says). Every move, AddNew, Edit, Update, Delete, reread and requery asks it first.
     bool followFileAtName();
+    // Reads the source's columns and the set again from the same file, after columns were
+    // added to its table (by another connection): the current record stays current, read
+    // again; a pending change stays pending with every value set, and what an Edit read
+    // counts the added columns as holding no value, so that its check still finds another
+    // program's change and only that.
+    void readColumnsAgain();
     void setReplacementHandler(std::function<void(const FileReplacement&)> handler)
     {
         onReplaced_ = std::move(handler);
@@ -194,6 +200,10 @@ private:
     // Inside a write's transaction: true when the file holds the current record as it was
     // read, false when it holds it no more; throws kRecordChanged when it holds it otherwise.
     bool requireStoredAsRead(std::int64_t key);
+    // The set read again from `db` with the same source, on the same record (the nearest
+    // when it is gone), a pending change kept; what is shown. Throws when the source cannot
+    // be read from `db`, leaving the set as it was.
+    FileReplacement readAgainFrom(std::shared_ptr<Database> db);
     void discardPending();
     void moveToEnd(bool last);
     void requireCurrent() const;
@@ -220,6 +230,7 @@ private:
     bool deleted_ = false;             // the record at pos_ was deleted; pos_ is its successor
     std::vector<FieldValue> row_;      // values of the current record
     QByteArray readFingerprint_;       // what the file held in it when it was read
+    QStringList readColumns_;          // the columns readFingerprint_ covers
     EditMode mode_ = EditMode::None;
     std::vector<FieldValue> pending_;
     std::vector<bool> dirty_;

@@ -879,6 +879,54 @@ TEST_F(RecordsetTest, AnEditInProgressOverAReplacedFileIsCheckedAgainstTheNewFil
     EXPECT_EQ(column(fresh, "a"), QStringList({"1", "5", "new"}));
 }
 
+// Columns added to the table by another connection while a record is shown or edited: read
+// again, the set has them; an edit keeps what it set, its write goes through when the record
+// is as it read it (the new columns without a value), and is refused when another program
+// changed it too.
+TEST_F(RecordsetTest, ColumnsAddedByAnotherConnectionAreReadAgainWithoutLosingTheEdit)
+{
+    const struct {
+        const char* what;
+        const char* otherProgram;
+        int refusal;
+    } cases[] = {
+        {"columns added", "ALTER TABLE t ADD COLUMN c TEXT; ALTER TABLE t ADD COLUMN d TEXT", 0},
+        {"columns added and the record changed",
+         "ALTER TABLE t ADD COLUMN c TEXT; ALTER TABLE t ADD COLUMN d TEXT; UPDATE t SET k = 'w' WHERE a = '2'",
+         dberr::kRecordChanged},
+    };
+    Recordset::UpdateChecks checked;
+    checked.recordUnchanged = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        raw("CREATE TABLE t (k TEXT, a TEXT, b TEXT); INSERT INTO t VALUES ('x', '1', NULL), ('y', '2', '');");
+        Recordset shown(db(), "t");
+        shown.moveNext();
+        Recordset rs(db(), "t");
+        rs.moveNext();
+        rs.edit();
+        rs.setValue("b", QString("typed"));
+        raw(c.otherProgram);
+        shown.readColumnsAgain();
+        EXPECT_EQ(shown.text("a"), "2");
+        EXPECT_TRUE(shown.isNull("d"));
+        rs.readColumnsAgain();
+        EXPECT_EQ(rs.text("b"), "typed");
+        EXPECT_EQ(dbErrorNumberOf([&] {
+                      rs.setValue("d", QString("新的"));
+                      rs.update(checked);
+                  }),
+                  c.refusal);
+        if (!c.refusal) {
+            Recordset fresh(db(), "t");
+            fresh.moveNext();
+            EXPECT_EQ(fresh.text("b"), "typed");
+            EXPECT_EQ(fresh.text("d"), "新的");
+        }
+    }
+}
+
 namespace {
 
 // Takes every write bit from a file or folder: no process writes into it, root included.

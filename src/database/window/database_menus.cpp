@@ -264,32 +264,34 @@ std::optional<DbError> DatabaseMenus::completeCurrentDatabase()
     Recordset* rs = Data1_->recordset();
     if (!rs || !lacksFormulaColumns(*rs->database()))
         return std::nullopt;
-    const std::optional<std::int64_t> shown = rs->currentKey();
-    if (const std::optional<DbError> incomplete = wek_tianjia_shujvku_ziduan(Data1_->databaseName()))
+    if (const std::optional<DbError> incomplete = wek_tianjia_shujvku_ziduan(rs->database()->file()))
         return DbError(incomplete->number(), olderFormatWords(*incomplete), Data1_->databaseName());
-    // The set read again with the new columns, on the record it showed.
-    Data1_->refresh();
-    rs = Data1_->recordset();
-    if (const std::optional<int> at = shown ? rs->positionOf(*shown) : std::nullopt) {
-        rs->moveFirst();
-        rs->move(*at);
-    }
+    // The set read again with the new columns, on the record it showed; an edit in progress
+    // keeps what was typed.
+    rs->readColumnsAgain();
     return std::nullopt;
+}
+
+bool DatabaseMenus::refusedOlderFormat(const QString& operation)
+{
+    std::optional<DbError> refusal;
+    try {
+        refusal = completeCurrentDatabase();
+    } catch (const DbError& e) {
+        refusal = e;
+    }
+    if (!refusal)
+        return false;
+    msgBox(operationFailureText(operation, dbFailureDetails(*refusal, Data1_->databaseName())));
+    return true;
 }
 
 bool DatabaseMenus::refusedReadOnly(const QString& operation)
 {
     const Recordset* rs = Data1_->recordset();
-    std::optional<DbError> refusal = rs ? rs->writeRefusal() : std::nullopt;
-    if (!refusal && rs) {
-        try {
-            refusal = completeCurrentDatabase();
-        } catch (const DbError& e) {
-            refusal = e;
-        }
-    }
+    const std::optional<DbError> refusal = rs ? rs->writeRefusal() : std::nullopt;
     if (!refusal)
-        return false;
+        return rs && refusedOlderFormat(operation);
     msgBox(operationFailureText(operation, dbFailureDetails(*refusal, Data1_->databaseName())));
     return true;
 }

@@ -113,6 +113,8 @@ public:
     // is refused with the reason, as for a file that cannot take a write.
     bool refusedWithoutDatabase(const QString& operation);
     bool refusedReadOnly(const QString& operation);
+    // The older-format part of refusedReadOnly alone: for a save, whose edit has begun.
+    bool refusedOlderFormat(const QString& operation);
     // The data control is off while a record is edited.
     void showEditState(bool editing);
 

@@ -174,6 +174,32 @@ TEST_P(ReplacedDatabaseTest, AnEditsSaveIsCheckedAgainstTheRecordOfTheNewFile)
     EXPECT_EQ(storedName("5"), "新文件里的");
 }
 
+// An older file (without the last two columns) renamed over the database while a record is
+// edited: the save gives it the columns it lacks and stores every typed value, a value of one
+// of those columns too, without naming a missing field.
+TEST_P(ReplacedDatabaseTest, AnOlderFileRenamedOverAnEditTakesTheWholeRecord)
+{
+    if (!startAs(GetParam()))
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    modify();
+    SheetValue v = form->binder().read();
+    v.shilvlizi = "1.5";
+    form->binder().write(v);
+    renameOver("ALTER TABLE 配方 DROP COLUMN 实际其他养分含量; ALTER TABLE 配方 DROP COLUMN 实际氯离子含量");
+    dialogs->asked.clear();
+    ASSERT_TRUE(form->recordEditing().baocun_Click()) << dialogs->messages().join('|').toStdString();
+    EXPECT_EQ(dialogs->messages(),
+              QStringList({notice("输入的内容都保留着;保存时与新文件中的这个记录比较,它与开始修改时不同就不能保存。"),
+                           "确实要_保存_吗?"}));
+    EXPECT_EQ(Database::open(shipped, Database::Mode::ReadOnly)->tableColumns("配方").size(), kFormulaColumnCount);
+    EXPECT_EQ(storedName("5"), "输入的名称");
+    QString chloride;
+    Database::open(shipped, Database::Mode::ReadOnly)
+        ->forEachRow("SELECT 实际氯离子含量 FROM 配方 WHERE trim(配方编号) = '5'", {},
+                     [&chloride](const std::vector<FieldValue>& row) { chloride = row[0].value_or("<null>"); });
+    EXPECT_EQ(chloride.trimmed(), "1.5");
+}
+
 // Every record command begins on the file now at the name: it says once that the file was
 // replaced, with the record shown, before its own first question.
 TEST_F(ReplacedDatabaseTest, EveryRecordCommandBeginsOnTheFileNowAtTheName)
@@ -291,7 +317,7 @@ protected:
         Database::open(second, Database::Mode::ReadOnly)
             ->forEachRow("SELECT 实际氯离子含量 FROM 配方 WHERE 复合肥名称 = ?1", {name},
                          [&stored](const std::vector<FieldValue>& row) { stored = row[0].value_or("").trimmed() == "1.5"; });
-        EXPECT_TRUE(stored);
+        EXPECT_TRUE(stored) << formulaRecords(second).join("\n").toStdString();
     }
 
     QString settingsFile;
