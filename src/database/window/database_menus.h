@@ -108,9 +108,12 @@ public:
     // start-up or after a failed switch), with one message that names the file, says why and
     // how to go on; or while the current one cannot take a write (a read-only file, folder or
     // disk), with the message a refused save gives. True then, and the caller does nothing.
+    // Every record command begins on the file now at the database's name: the first of them
+    // after another file was renamed over it opens that file (Recordset::followFileAtName).
     // Before a write begins, the current database of an older format (one the start-up or a
-    // switch could not complete) gets the columns it lacks; when it still cannot, the command
-    // is refused with the reason, as for a file that cannot take a write.
+    // switch could not complete, or a file renamed over it) gets the columns it lacks; when
+    // it still cannot, the command is refused with the reason, as for a file that cannot take
+    // a write.
     bool refusedWithoutDatabase(const QString& operation);
     bool refusedReadOnly(const QString& operation);
     // The older-format part of refusedReadOnly alone: for a save, whose edit has begun.
