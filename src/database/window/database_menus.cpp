@@ -56,7 +56,7 @@ DatabaseMenus::DatabaseMenus(QWidget* mainWindow, QWidget* sheetFrame, AppState&
     Data1_->setFont(designFont(QStringLiteral("宋体"), 12));
     Data1_->setCaption(QString::fromUtf8(kReadingDataCaption));
     Data1_->setTextReadLimit(storedTextReadLimit());
-    Data1_->setReplacementHandler([](const FileReplacement& r) { msgBox(fileReplacedText(r)); });
+    Data1_->setReplacementHandler([this](const FileReplacement& r) { fileReplaced(r); });
     bindSheetToRecord();
 }
 

@@ -3,6 +3,8 @@
 // (选择数据库(&X) and 复制到(&D)), creating and switching databases, the sort orders, the
 // largest-number pass and the start-up's opening of the current database.
 #include "database/database_files.h"
+#include "database/record_scan.h"
+#include "platform/recordset.h"
 #include "record/app_state.h"
 #include "record/handler_guard.h"
 #include "record/window/busy_doors.h"
@@ -127,6 +129,11 @@ private:
     // The current database given the columns it lacks, the shown record read again with them;
     // why they cannot be added, nothing when it has them all (or has them now).
     std::optional<DbError> completeCurrentDatabase();
+    // The largest number and the labels of a pass become the window's.
+    void takeScan(FormulaScan scan);
+    // The current database found replaced at its name: its number and labels read anew, and
+    // the one notice.
+    void fileReplaced(const FileReplacement& replacement);
     // The start-up's completion of the database it opens: the columns it lacks and the sort
     // indexes, of the file its name is resolved into once.
     void completeAtStartUp(const QString& path);

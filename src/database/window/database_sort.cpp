@@ -5,6 +5,7 @@
 
 #include "database/window/query_menus.h"
 #include "database/database_files.h"
+#include "database/record_edit_rules.h"
 #include "database/record_scan.h"
 #include "database/record_sources.h"
 #include "platform/database.h"
@@ -117,11 +118,31 @@ bool DatabaseMenus::xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::option
         } catch (const DbError&) {
         }
     }
+    takeScan(std::move(scan));
+    return opened;
+}
+
+void DatabaseMenus::takeScan(FormulaScan scan)
+{
     state_.database.bianhaomax = scan.largestNumber;
     state_.database.labelsAlike = scan.labelsAlike;
     state_.database.labels = std::move(scan.labels);
     queryMenus_.setQueryMenuLabels(state_.database.labels);
-    return opened;
+}
+
+void DatabaseMenus::fileReplaced(const FileReplacement& replacement)
+{
+    // The largest number and the query menu's labels are those of the new file, which the
+    // pass reads without moving the record shown (it reports nothing of its own).
+    FormulaScan scan;
+    if (const Recordset* rs = Data1_->recordset()) {
+        try {
+            scan = scanFormulas(*rs->database());
+        } catch (const DbError&) {
+        }
+    }
+    takeScan(std::move(scan));
+    msgBox(fileReplacedText(replacement));
 }
 
 bool DatabaseMenus::openCurrentDatabase()

@@ -105,13 +105,16 @@ TEST_P(ReplacedDatabaseTest, TheNextCommandShowsTheSameRecordOfTheFileNowAtTheNa
     if (!startAs(GetParam()))
         GTEST_SKIP() << "cannot run as an unprivileged user here";
     ASSERT_EQ(form->binder().read().peifangbianhao, "5");
-    renameOver("UPDATE 配方 SET 复合肥名称 = '新文件里的' WHERE trim(配方编号) = '5'");
+    renameOver("UPDATE 配方 SET 复合肥名称 = '新文件里的' WHERE trim(配方编号) = '5';"
+               "INSERT INTO 配方 (配方编号, 复合肥名称, 年, 月, 日) VALUES ('90', '早先的', '2023', ' 1', ' 1')");
     const auto before = checksums(folder);
     dialogs->asked.clear();
     form->databaseMenus().Data1()->navigateNext();
     EXPECT_EQ(dialogs->messages(), QStringList{notice("显示的是新文件中的同一个记录。")});
     EXPECT_EQ(form->binder().read().peifangbianhao, "5");
     EXPECT_EQ(form->binder().read().fuhefeimingcheng, "新文件里的");
+    // A new record is numbered after the largest number of the new file.
+    EXPECT_EQ(form->state().database.bianhaomax, 90);
     // Said once: the next move moves.
     dialogs->asked.clear();
     form->databaseMenus().Data1()->navigateNext();
