@@ -114,21 +114,23 @@ QString noDatabaseMessage(const QString& operation, const QString& file, const Q
 
 namespace {
 
-std::shared_ptr<Database> openChecked(const QString& path)
+std::shared_ptr<Database> openChecked(const DatabaseFile& file)
 {
-    refuseFixedDatabase(path);
-    std::shared_ptr<Database> db = Database::open(path, Database::Mode::ReadOnly);
+    refuseFixedDatabase(file.name);
+    std::shared_ptr<Database> db = Database::open(file, Database::Mode::ReadOnly);
     db->execute(QStringLiteral("SELECT rowid FROM %1 LIMIT 1").arg(quoteIdentifier(QString::fromUtf8(kFormulaTable))));
     return db;
 }
 
 }  // namespace
 
-void checkFormulaDatabase(const QString& path) { openChecked(path); }
+void checkFormulaDatabase(const DatabaseFile& file) { openChecked(file); }
 
-void checkWritableFormulaDatabase(const QString& path)
+void checkFormulaDatabase(const QString& path) { openChecked(resolveDatabaseFile(path)); }
+
+void checkWritableFormulaDatabase(const DatabaseFile& file)
 {
-    if (const std::optional<DbError> refusal = openChecked(path)->writeRefusal())
+    if (const std::optional<DbError> refusal = openChecked(file)->writeRefusal())
         throw *refusal;
 }
 

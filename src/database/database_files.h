@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include "platform/database.h"
+
 #include <vector>
 
 namespace talvenor {
@@ -58,10 +60,12 @@ void copyTemplate(const QString& templatePath, const QString& target);
 // for a lock) and holds table 配方; an empty file holds none; the template and the initial
 // database never serve as the current one. Throws DbError naming the file. Nothing of the
 // file is changed.
+void checkFormulaDatabase(const DatabaseFile& file);
+// The same for the file a name leads to now.
 void checkFormulaDatabase(const QString& path);
 // The same for a database a record is about to be written into: a file that cannot take a
 // write now (Database::writeRefusal: a read-only file, folder or disk) throws too.
-void checkWritableFormulaDatabase(const QString& path);
+void checkWritableFormulaDatabase(const DatabaseFile& file);
 
 // The template (which every new database copies) and the initial database of a program
 // folder take no record write, under whatever name they are reached.

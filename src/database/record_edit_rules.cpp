@@ -2,6 +2,8 @@
 
 #include "record/sheet_layout.h"
 
+#include <QDir>
+
 #include <cmath>
 #include <string_view>
 #include <type_traits>
@@ -20,6 +22,32 @@ RecordDate recordDate(const QDate& today)
 QString operationFailureText(const QString& operation, const QString& details)
 {
     return operation + QStringLiteral("_出现错误!请检查...") + details;
+}
+
+QString fileReplacedText(const FileReplacement& replacement)
+{
+    using Shown = FileReplacement::Shown;
+    using Pending = FileReplacement::Pending;
+    QString text = QStringLiteral("数据库文件已被另一个文件替换(被移走或改名后,又放入了同名的文件),现在使用的是这个名称下的新文件。");
+    if (!replacement.file.isEmpty())
+        text += QStringLiteral("\n数据库文件:") + QDir::toNativeSeparators(replacement.file);
+    text += u'\n';
+    switch (replacement.pending) {
+    case Pending::None:
+        text += replacement.shown == Shown::SameRecord      ? QStringLiteral("显示的是新文件中的同一个记录。")
+                : replacement.shown == Shown::NearestRecord ? QStringLiteral("原来显示的记录在新文件中已没有,显示的是新文件中与它最近的记录。")
+                                                            : QStringLiteral("新文件中没有记录。");
+        break;
+    case Pending::Edit:
+        text += replacement.shown == Shown::SameRecord
+                    ? QStringLiteral("输入的内容都保留着;保存时与新文件中的这个记录比较,它与开始修改时不同就不能保存。")
+                    : QStringLiteral("输入的内容都保留着,但正在修改的记录在新文件中已没有,不能保存;取消后可以看到新文件中的记录。");
+        break;
+    case Pending::Add:
+        text += QStringLiteral("输入的内容都保留着;新记录将保存到新文件中。");
+        break;
+    }
+    return text;
 }
 
 QString withErrorNumber(const QString& details, int number)

@@ -1,6 +1,7 @@
 #pragma once
 // The rules of the record edit cycle: the identity of the record an edit began on, the
 // number and date of a new record, and what a copy carries over.
+#include "platform/recordset.h"
 #include "record/sheet_value.h"
 
 #include <QDate>
@@ -22,6 +23,11 @@ QString withErrorNumber(const QString& details, int number);
 // that the current record was not copied into the database `target`, then what went wrong
 // (lines of their own: the file, the reason).
 QString copyNotMadeText(const QString& target, const QString& details);
+
+// The one notice of a database file found replaced under the running program (another file
+// renamed over it): that the file now at its name is used, the file, and what is shown now
+// or what becomes of the edit in progress.
+QString fileReplacedText(const FileReplacement& replacement);
 
 // Today's date as a new record holds it: the four-digit year, the month and the day each
 // right-aligned to two characters (2024-3-5 gives "2024", " 3", " 5").

@@ -70,13 +70,13 @@ const std::vector<SortIndex>& sortIndexes()
     return indexes;
 }
 
-void addFormulaIndexes(const QString& path)
+void addFormulaIndexes(const DatabaseFile& file)
 {
     // The template and the initial database are copied as they are; they take no index.
-    if (!recordWriteProtection(path).isEmpty())
+    if (!recordWriteProtection(file.name).isEmpty())
         return;
     changeFormulaSchema(
-        path,
+        file,
         [](Database& db) {
             QSet<QString> present;
             db.forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=?1"),
@@ -95,6 +95,15 @@ void addFormulaIndexes(const QString& path)
             return statements;
         },
         RefusedStatement::GiveUp);
+}
+
+void addFormulaIndexes(const QString& path)
+{
+    try {
+        addFormulaIndexes(resolveDatabaseFile(path));
+    } catch (const DbError&) {
+        // A name the system cannot take: the caller's own opening of it meets that.
+    }
 }
 
 std::optional<RecordSearch> numberSearch(const QString& answer)

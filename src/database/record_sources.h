@@ -37,6 +37,8 @@ const std::vector<SortIndex>& sortIndexes();
 // functions only, so that any program can still read and write the file. Reports nothing:
 // a file that cannot be written (read-only, locked) or has no table 配方 is left as it is
 // and is read without them, as files made before them are.
+void addFormulaIndexes(const DatabaseFile& file);
+// The same for the file a name leads to now.
 void addFormulaIndexes(const QString& path);
 
 // A search: its statement and the value it looks for.

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -29,8 +30,9 @@
 
 namespace talvenor {
 
-DbError::DbError(int number, const QString& message, const QString& file)
-    : std::runtime_error(message.toStdString()), number_(number), message_(message), file_(file)
+DbError::DbError(int number, const QString& message, const QString& file, bool refusedStatement)
+    : std::runtime_error(message.toStdString()), number_(number), message_(message), file_(file),
+      refusedStatement_(refusedStatement)
 {
 }
 
@@ -58,7 +60,7 @@ QString dbFailureDetails(const DbError& e, const QString& file)
     return text + u'\n' + e.message();
 }
 
-Database::Database(sqlite3* db, const QString& path, Mode mode) : db_(db), path_(path), mode_(mode) {}
+Database::Database(sqlite3* db, const DatabaseFile& file, Mode mode) : db_(db), path_(file.name), file_(file), mode_(mode) {}
 
 Database::~Database() { sqlite3_close_v2(db_); }
 
@@ -77,12 +79,13 @@ bool journalBeside(const QByteArray& file)
     return ::stat((file + kJournalSuffix).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
-// Whether the program may write into the file by its own rule: the file and its folder take
-// a write, their mode bits counting also for a process that permissions do not stop.
-bool programMayWrite(const QString& path)
+// Whether the program may write into the file by its own rule: the file and the folder it
+// lies in (the one a link leads into) take a write, their mode bits counting also for a
+// process that permissions do not stop.
+bool programMayWrite(const DatabaseFile& file)
 {
-    return files::writeDenied(QFile::encodeName(path).constData()) == 0 &&
-           files::writeDenied(QFile::encodeName(QFileInfo(path).absolutePath()).constData()) == 0;
+    return files::writeDenied(QFile::encodeName(file.real).constData()) == 0 &&
+           files::writeDenied(QFile::encodeName(QFileInfo(file.real).absolutePath()).constData()) == 0;
 }
 
 // ------------------------------------------------------------------ long paths
@@ -184,14 +187,15 @@ struct EngineName {
     const char* vfs = nullptr;
 };
 
-EngineName engineName(const QString& path)
+EngineName engineName(const DatabaseFile& file)
 {
-    // The engine measures the path with every link resolved, as it names the journal.
-    const QFileInfo real = resolvedFile(path);
+    // The engine is given the file the links lead to, and names its journal after it.
+    const QFileInfo real(file.real);
+    const QString& path = file.name;
     const QByteArray full = QFile::encodeName(real.filePath());
     const qsizetype limit = qsizetype(engineMaxPathname()) - qsizetype(sizeof kJournalSuffix - 1);
     if (full.size() <= limit)
-        return {QFile::encodeName(path), nullptr};
+        return {full, nullptr};
     const char* vfs = folderVfs();
     const int fd = vfs && ::access("/proc/self/fd", X_OK) == 0 ? folderHandle(QFile::encodeName(real.absolutePath())) : -1;
     if (fd < 0)
@@ -199,14 +203,108 @@ EngineName engineName(const QString& path)
     return {kFolderPrefix + QByteArray::number(fd) + '/' + QFile::encodeName(real.fileName()), vfs};
 }
 
+// The bytes of the path of the current folder, also when it is longer than the system gives
+// out (getcwd fails then): counted by walking up from it, name by name, to the root; -1
+// when even that cannot be done.
+qsizetype currentFolderBytes()
+{
+    char here[PATH_MAX];
+    if (::getcwd(here, sizeof here))
+        return qsizetype(std::strlen(here));
+    if (errno != ENAMETOOLONG && errno != ERANGE)
+        return -1;
+    int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    qsizetype bytes = 0;
+    while (fd >= 0) {
+        struct stat st {};
+        const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat up {};
+        if (parent < 0 || ::fstat(fd, &st) != 0 || ::fstat(parent, &up) != 0) {
+            if (parent >= 0)
+                ::close(parent);
+            ::close(fd);
+            return -1;
+        }
+        ::close(fd);
+        fd = -1;
+        if (st.st_dev == up.st_dev && st.st_ino == up.st_ino) {   // the root
+            ::close(parent);
+            return bytes == 0 ? 1 : bytes;
+        }
+        // This folder's name in its parent, by its device and inode.
+        const int listing = ::dup(parent);
+        DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+        qsizetype name = -1;
+        while (dir && name < 0) {
+            const dirent* entry = ::readdir(dir);
+            if (!entry)
+                break;
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                continue;
+            struct stat child {};
+            if (::fstatat(parent, entry->d_name, &child, AT_SYMLINK_NOFOLLOW) == 0 && child.st_dev == st.st_dev &&
+                child.st_ino == st.st_ino)
+                name = qsizetype(std::strlen(entry->d_name));
+        }
+        if (dir)
+            ::closedir(dir);
+        else if (listing >= 0)
+            ::close(listing);
+        if (name < 0) {
+            ::close(parent);
+            return -1;
+        }
+        bytes += 1 + name;
+        fd = parent;
+    }
+    return -1;
+}
+
 }  // namespace
+
+bool DatabaseFile::replacedAtName() const
+{
+    struct stat st {};
+    if (!found() || name.isEmpty() || ::stat(QFile::encodeName(name).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return std::uint64_t(st.st_dev) != device || std::uint64_t(st.st_ino) != inode;
+}
+
+DatabaseFile resolveDatabaseFile(const QString& name)
+{
+    DatabaseFile file;
+    file.name = name;
+    if (name.isEmpty())
+        return file;
+    // Longer than the system takes at all, as a whole path: no name of it reaches the file.
+    // A relative name counts with the folder it is taken in.
+    const QByteArray bytes = QFile::encodeName(name);
+    qsizetype whole = bytes.size();
+    if (!name.startsWith(u'/')) {
+        const qsizetype folder = currentFolderBytes();
+        if (folder >= 0)
+            whole += folder + 1;
+    }
+    if (whole >= PATH_MAX)
+        throw DbError(dberr::kCannotOpen, pathTooLongText(whole, PATH_MAX - 1), name);
+    file.real = resolvedFile(name).filePath();
+    struct stat st {};
+    if (::stat(bytes.constData(), &st) == 0) {
+        file.device = std::uint64_t(st.st_dev);
+        file.inode = std::uint64_t(st.st_ino);
+    }
+    return file;
+}
 
 std::shared_ptr<Database> Database::open(const QString& path, Mode mode)
 {
+    return open(resolveDatabaseFile(path), mode);
+}
+
+std::shared_ptr<Database> Database::open(const DatabaseFile& file, Mode mode)
+{
+    const QString& path = file.name;
     storeFailurePoint(StoreStep::Open, path);
-    // Longer than the system takes at all: no name of it reaches the file.
-    if (const qsizetype bytes = QFile::encodeName(path).size(); bytes >= PATH_MAX)
-        throw DbError(dberr::kCannotOpen, pathTooLongText(bytes, PATH_MAX - 1), path);
     const QFileInfo info(path);
     if (path.isEmpty())
         throw DbError(dberr::kFileNotFound, QStringLiteral("没有指定数据库文件"), path);
@@ -219,23 +317,24 @@ std::shared_ptr<Database> Database::open(const QString& path, Mode mode)
         throw DbError(dberr::kCannotOpen, QStringLiteral("这是一个文件夹,不是数据库文件"), path);
     if (!info.isFile())
         throw DbError(dberr::kCannotOpen, QStringLiteral("这不是一个普通文件(设备、管道等),不是数据库文件"), path);
-    const EngineName engine = engineName(path);
+    const EngineName engine = engineName(file);
     // A file the program may not write is held for reading only, whatever the mode asks, so
     // that the engine writes nothing into it either (not even the undoing of a cut write).
-    const bool mayWrite = programMayWrite(path);
+    const bool mayWrite = programMayWrite(file);
     // A write cut short is undone before anything is decided about the file: on a connection
     // that may write it, also when the file is to be read only (a read-only connection
     // cannot undo it and takes the file for read-only). One the program may not write meets
     // the engine's refusal, which the message tells with its reason.
-    if (mode == Mode::ReadOnly && mayWrite && journalBeside(QFile::encodeName(path)))
-        connect(path, engine.name, engine.vfs, Mode::ReadWrite, SQLITE_OPEN_READWRITE);
-    return connect(path, engine.name, engine.vfs, mode,
+    if (mode == Mode::ReadOnly && mayWrite && journalBeside(QFile::encodeName(file.real)))
+        connect(file, engine.name, engine.vfs, Mode::ReadWrite, SQLITE_OPEN_READWRITE);
+    return connect(file, engine.name, engine.vfs, mode,
                    mode == Mode::ReadOnly || !mayWrite ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
 }
 
-std::shared_ptr<Database> Database::connect(const QString& path, const QByteArray& engineName, const char* vfs,
+std::shared_ptr<Database> Database::connect(const DatabaseFile& file, const QByteArray& engineName, const char* vfs,
                                             Mode mode, int flags)
 {
+    const QString& path = file.name;
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(engineName.constData(), &handle, flags, vfs);
     if (rc != SQLITE_OK) {
@@ -243,12 +342,13 @@ std::shared_ptr<Database> Database::connect(const QString& path, const QByteArra
         throw DbError(dberr::kCannotOpen, QStringLiteral("不能打开数据库文件(没有读写权限,或不是数据库)"), path);
     }
     sqlite3_extended_result_codes(handle, 1);
-    std::shared_ptr<Database> db(new Database(handle, path, mode));
+    std::shared_ptr<Database> db(new Database(handle, file, mode));
     db->writeProtection_ = recordWriteProtection(path);
+    // The file the engine has open: the one the links led to, as it is now.
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-        db->device_ = std::uint64_t(st.st_dev);
-        db->inode_ = std::uint64_t(st.st_ino);
+    if (::stat(QFile::encodeName(file.real).constData(), &st) == 0) {
+        db->file_.device = std::uint64_t(st.st_dev);
+        db->file_.inode = std::uint64_t(st.st_ino);
     }
     sqlite3_busy_handler(handle, &Database::waitWhileLocked, db.get());
     giveSqlFunctions(handle);
@@ -383,7 +483,7 @@ void Database::fail(int rc) const
     }
     if (f.words.isEmpty())
         f.words = QStringLiteral("数据库引擎出错(代码 %1)").arg(rc);
-    throw DbError(f.number, f.words, path_);
+    throw DbError(f.number, f.words, path_, code == SQLITE_ERROR);
 }
 
 QString Database::fileStateWords() const
@@ -405,18 +505,20 @@ QString Database::fileStateWords() const
         return QStringLiteral("数据库文件已被换成一个文件夹");
     if (!S_ISREG(st.st_mode))
         return QStringLiteral("数据库文件已被换成一个不是普通文件的东西");
-    if (inode_ != 0 && (std::uint64_t(st.st_dev) != device_ || std::uint64_t(st.st_ino) != inode_))
+    if (file_.found() && (std::uint64_t(st.st_dev) != file_.device || std::uint64_t(st.st_ino) != file_.inode))
         return QStringLiteral("数据库文件已被另一个文件替换(被移走或改名后,又放入了同名的文件)");
-    if (const int e = files::writeDenied(name.constData()))
+    // The rest is asked of the file the links lead to, where the engine writes.
+    const QByteArray real = QFile::encodeName(file_.real);
+    if (const int e = files::writeDenied(real.constData()))
         return e == EROFS ? QStringLiteral("数据库文件所在的磁盘是只读的,不能写入")
                           : QStringLiteral("数据库文件是只读的,不能写入");
-    const QByteArray folder = QFile::encodeName(QFileInfo(path_).absolutePath());
+    const QByteArray folder = QFile::encodeName(QFileInfo(file_.real).absolutePath());
     if (files::writeDenied(folder.constData()))
         return QStringLiteral("数据库文件所在的文件夹是只读的,不能写入(写入时要在其中建立临时文件)");
     // The journal's name is the file's with "-journal" after it: a name within 8 bytes of
     // the file system's limit leaves no room for it, and no write can be made. (The engine
     // names the journal after the file a link leads to.)
-    const qsizetype nameBytes = QFile::encodeName(resolvedFile(path_).fileName()).size();
+    const qsizetype nameBytes = QFile::encodeName(QFileInfo(file_.real).fileName()).size();
     const long nameMax = ::pathconf(folder.constData(), _PC_NAME_MAX);
     if (nameMax > 0 && nameBytes + qsizetype(sizeof kJournalSuffix - 1) > nameMax)
         return QStringLiteral("数据库文件的名称太长(%1 字节),不能写入(写入时要在旁边建立名称再长 8 字节的日志文件,"
@@ -428,13 +530,13 @@ QString Database::fileStateWords() const
 
 QString Database::interruptedWriteWords() const
 {
-    const QByteArray name = QFile::encodeName(path_);
+    const QByteArray name = QFile::encodeName(file_.real);
     if (!journalBeside(name))
         return QString();
     QString why = fileStateWords();
     if (why.isEmpty() && files::writeDenied((name + kJournalSuffix).constData()))
         why = QStringLiteral("旁边记录这次写入的日志文件“%1”不能写入")
-                  .arg(QFileInfo(path_).fileName() + QString::fromLatin1(kJournalSuffix));
+                  .arg(QFileInfo(file_.real).fileName() + QString::fromLatin1(kJournalSuffix));
     if (why.isEmpty())
         why = QStringLiteral("数据库文件不能写入");
     return QStringLiteral("数据库文件有一次中断的写入等待撤消,但") + why;

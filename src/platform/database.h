@@ -26,18 +26,22 @@ using FieldValue = std::optional<QString>;
 // names the database concerned when it is known.
 class DbError : public std::runtime_error {
 public:
-    DbError(int number, const QString& message, const QString& file = QString());
+    DbError(int number, const QString& message, const QString& file = QString(), bool refusedStatement = false);
     // One of the record store's own failures with its one text: kUpdateWithoutEdit,
     // kNoCurrentRecord, kReadOnly (a source that cannot be written) or kRecordDeleted.
     explicit DbError(int number);
     int number() const { return number_; }
     QString message() const { return message_; }
     QString file() const { return file_; }
+    // The engine refused the statement for what it asks (a name the table already holds, a
+    // missing table or column, a syntax error), not for the state of the file.
+    bool refusedStatement() const { return refusedStatement_; }
 
 private:
     int number_;
     QString message_;
     QString file_;
+    bool refusedStatement_ = false;
 };
 
 // What a message shows of a database failure after its own lead: the file (the error's
@@ -61,6 +65,26 @@ inline constexpr int kFieldNotFound = 3265;       // no field of that name
 inline constexpr int kEngine = 3146;              // any other failure of the engine
 }  // namespace dberr
 
+// A database file as its name leads to it, resolved once so that every check of it and its
+// opening mean the same file: the name as given, the file every link of it leads to, and
+// that file's device and inode. A link to a file in another folder is the file there: its
+// journal, its folder and its name are those of the file it leads to.
+struct DatabaseFile {
+    QString name;              // as given
+    QString real;              // absolute, every link followed; the name made absolute when nothing is there
+    std::uint64_t device = 0;  // the file found, by its device and inode (both 0: nothing was found)
+    std::uint64_t inode = 0;
+    bool found() const { return device != 0 || inode != 0; }
+    // Whether the name leads to another file now (replaced by renaming over it, a link set
+    // to another file): false when it leads to this one, or to nothing or no plain file.
+    bool replacedAtName() const;
+};
+// Resolves the name. Throws kCannotOpen (the path-too-long message with its length) when
+// the name, made absolute, is longer than the system takes, also for a relative name in a
+// folder whose own path the system can no longer tell (a program started deep down through
+// a relative path).
+DatabaseFile resolveDatabaseFile(const QString& name);
+
 // An open database file. Shared by the recordsets made on it; closed with the last.
 class Database {
 public:
@@ -75,13 +99,22 @@ public:
     // waits to be undone and why it cannot be. A file the program may not write is held
     // for reading only in either mode.
     // A path longer than the engine takes (512 bytes with the journal's name) is opened
-    // relative to its folder; one longer than the system takes throws kCannotOpen.
+    // relative to its folder; one longer than the system takes, whole (a relative name with
+    // its folder's path), throws kCannotOpen.
+    // The name is resolved once (resolveDatabaseFile); every check above is of the file it
+    // leads to, which the engine is given. A file resolved before is opened as resolved.
     static std::shared_ptr<Database> open(const QString& path, Mode mode = Mode::ReadWrite);
+    static std::shared_ptr<Database> open(const DatabaseFile& file, Mode mode = Mode::ReadWrite);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     QString path() const { return path_; }
+    // The file opened, as its name was resolved when it was opened.
+    const DatabaseFile& file() const { return file_; }
+    // Whether the name now leads to another plain file than the one open (see
+    // DatabaseFile::replacedAtName).
+    bool replacedAtName() const { return file_.replacedAtName(); }
     sqlite3* handle() const { return db_; }
 
     bool hasTable(const QString& table) const;
@@ -134,11 +167,11 @@ public:
     Mode mode() const { return mode_; }
 
 private:
-    Database(sqlite3* db, const QString& path, Mode mode);
-    // One connection to the file at `path`, given to the engine as `engineName` through the
+    Database(sqlite3* db, const DatabaseFile& file, Mode mode);
+    // One connection to the file `file`, given to the engine as `engineName` through the
     // file layer `vfs` (nullptr: the engine's own) with the engine's open flags; its schema
     // is read (a cut write undone) before it is returned.
-    static std::shared_ptr<Database> connect(const QString& path, const QByteArray& engineName, const char* vfs,
+    static std::shared_ptr<Database> connect(const DatabaseFile& file, const QByteArray& engineName, const char* vfs,
                                              Mode mode, int flags);
     // What became of the file since it was opened, in words, when that explains a failure
     // or refuses a write (gone, replaced, turned into a folder, read-only, in a read-only
@@ -150,12 +183,11 @@ private:
     static int waitWhileLocked(void* self, int attempt);
     sqlite3* db_;
     QString path_;
+    DatabaseFile file_;
     Mode mode_;
     int savepoints_ = 0;
     qint64 lockWaitStart_ = 0;   // when the wait for the current lock began (ms)
     QString writeProtection_;
-    std::uint64_t device_ = 0;   // the file opened, by its device and inode
-    std::uint64_t inode_ = 0;
 };
 
 }  // namespace talvenor

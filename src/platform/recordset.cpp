@@ -201,6 +201,7 @@ void Recordset::loadCurrent()
     row_.clear();
     cut_.clear();
     readFingerprint_.clear();
+    readColumns_ = columns_;
     if (pos_ < 0 || pos_ >= recordCount() || deleted_)
         return;
     // Nothing: the record no longer matches (deleted from elsewhere): row_ stays empty.
@@ -212,9 +213,8 @@ void Recordset::loadCurrent()
     }
 }
 
-bool Recordset::requireStoredAsRead()
+bool Recordset::requireStoredAsRead(std::int64_t key)
 {
-    const std::int64_t key = keys_[std::size_t(pos_)];
     const std::optional<QByteArray> stored = fetchRecord(key, nullptr);
     if (stored && *stored == readFingerprint_)
         return true;
@@ -230,8 +230,111 @@ bool Recordset::requireStoredAsRead()
     throw DbError(dberr::kRecordChanged, QString::fromUtf8(kRecordChangedWords), db_->path());
 }
 
+bool Recordset::followFileAtName()
+{
+    if (!db_->replacedAtName())
+        return false;
+    FileReplacement told;
+    try {
+        told = readAgainFrom(Database::open(db_->path(), db_->mode()));
+    } catch (const DbError&) {
+        return false;   // a file that cannot serve leaves the set as it is
+    }
+    if (onReplaced_)
+        onReplaced_(told);
+    return true;
+}
+
+void Recordset::readColumnsAgain()
+{
+    // The connection learns of a schema another connection changed only when it next reads
+    // the file: a read first, so that the source's statements are made with the new columns.
+    db_->execute(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    readAgainFrom(db_);
+    // An Edit's read extended by the columns added after its own, which hold no value.
+    if (mode_ == EditMode::Edit && columns_.size() > readColumns_.size() &&
+        columns_.mid(0, readColumns_.size()) == readColumns_) {
+        for (qsizetype i = readColumns_.size(); i < columns_.size(); ++i) {
+            const qint64 size = 0;
+            readFingerprint_.append(char(SQLITE_NULL));
+            readFingerprint_.append(reinterpret_cast<const char*>(&size), sizeof size);
+        }
+        readColumns_ = columns_;
+    }
+}
+
+FileReplacement Recordset::readAgainFrom(std::shared_ptr<Database> db)
+{
+    // The set as the file gives it, made whole before anything of this one changes.
+    const std::unique_ptr<Recordset> fresh = std::make_unique<Recordset>(std::move(db), source_, params_, textLimit_);
+    const std::vector<std::int64_t> oldKeys = std::move(keys_);
+    const QStringList oldColumns = columns_;
+    const std::optional<std::int64_t> key =
+        mode_ == EditMode::Edit ? std::optional<std::int64_t>(editKey_)
+        : (!deleted_ && pos_ >= 0 && pos_ < int(oldKeys.size())) ? std::optional<std::int64_t>(oldKeys[std::size_t(pos_)])
+                                                                   : std::nullopt;
+    db_ = std::move(fresh->db_);
+    query_ = std::move(fresh->query_);
+    keysQuery_ = std::move(fresh->keysQuery_);
+    sortKeys_ = fresh->sortKeys_;
+    fetchQuery_ = std::move(fresh->fetchQuery_);
+    fetch_ = std::move(fresh->fetch_);
+    index_ = std::move(fresh->index_);
+    table_ = std::move(fresh->table_);
+    columns_ = std::move(fresh->columns_);
+    writeColumns_ = std::move(fresh->writeColumns_);
+    keys_ = std::move(fresh->keys_);
+
+    // The place: the same record, else the nearest one of the old set that the new one
+    // holds (those that followed it first), else the same position.
+    FileReplacement told;
+    told.file = db_->path();
+    const auto at = [this](std::int64_t k) { return positionOf(k); };
+    std::optional<int> place = key ? at(*key) : std::nullopt;
+    if (!place) {
+        told.shown = FileReplacement::Shown::NearestRecord;
+        const int from = std::clamp(pos_, -1, int(oldKeys.size()));
+        for (int i = from + (key ? 1 : 0); !place && i < int(oldKeys.size()); ++i)
+            if (i >= 0)
+                place = at(oldKeys[std::size_t(i)]);
+        for (int i = from - 1; !place && i >= 0; --i)
+            if (i < int(oldKeys.size()))
+                place = at(oldKeys[std::size_t(i)]);
+        if (!place && !keys_.empty())
+            place = std::clamp(pos_, 0, recordCount() - 1);
+    }
+    if (keys_.empty())
+        told.shown = FileReplacement::Shown::NoRecord;
+    deleted_ = false;
+    pos_ = place ? *place : -1;
+
+    if (mode_ == EditMode::None) {
+        loadCurrent();
+        if (told.shown != FileReplacement::Shown::NoRecord && !hasCurrent())
+            told.shown = FileReplacement::Shown::NoRecord;
+        notify();
+    } else {
+        // The pending change keeps every value set, column by column; what the Edit read
+        // stays what its check compares with.
+        told.pending = mode_ == EditMode::Edit ? FileReplacement::Pending::Edit : FileReplacement::Pending::Add;
+        std::vector<FieldValue> pending(std::size_t(columns_.size()));
+        std::vector<bool> dirty(std::size_t(columns_.size()), false);
+        for (int i = 0; i < oldColumns.size(); ++i) {
+            const auto it = index_.constFind(oldColumns[i]);
+            if (it == index_.constEnd())
+                continue;
+            pending[std::size_t(it.value())] = pending_[std::size_t(i)];
+            dirty[std::size_t(it.value())] = dirty_[std::size_t(i)];
+        }
+        pending_ = std::move(pending);
+        dirty_ = std::move(dirty);
+    }
+    return told;
+}
+
 bool Recordset::rereadCurrent()
 {
+    followFileAtName();
     if (mode_ != EditMode::None || deleted_ || pos_ < 0 || pos_ >= recordCount())
         return hasCurrent();
     const QByteArray before = readFingerprint_;
@@ -270,23 +373,25 @@ void Recordset::discardPending()
     dirty_.clear();
 }
 
-// MoveFirst and MoveLast: to the record at `pos`, an end of a set that is not empty.
-void Recordset::moveToEnd(int pos)
+// MoveFirst and MoveLast: to the first or the last record of a set that is not empty.
+void Recordset::moveToEnd(bool last)
 {
+    followFileAtName();
     discardPending();
     if (keys_.empty())
         throw DbError(dberr::kNoCurrentRecord);
     deleted_ = false;
-    pos_ = pos;
+    pos_ = last ? recordCount() - 1 : 0;
     loadCurrent();
     notify();
 }
 
-void Recordset::moveFirst() { moveToEnd(0); }
-void Recordset::moveLast() { moveToEnd(recordCount() - 1); }
+void Recordset::moveFirst() { moveToEnd(false); }
+void Recordset::moveLast() { moveToEnd(true); }
 
 void Recordset::moveNext()
 {
+    followFileAtName();
     discardPending();
     if (deleted_) {
         deleted_ = false;  // pos_ already names the record that followed the deleted one
@@ -302,6 +407,7 @@ void Recordset::moveNext()
 
 void Recordset::movePrevious()
 {
+    followFileAtName();
     discardPending();
     if (!deleted_ && bof())
         throw DbError(dberr::kNoCurrentRecord);
@@ -313,6 +419,7 @@ void Recordset::movePrevious()
 
 void Recordset::move(int n)
 {
+    followFileAtName();
     discardPending();
     if (deleted_) {
         if (n == 0)
@@ -404,6 +511,7 @@ void Recordset::prepareWrite()
 
 void Recordset::addNew()
 {
+    followFileAtName();
     prepareWrite();
     discardPending();
     mode_ = EditMode::Add;
@@ -414,13 +522,15 @@ void Recordset::addNew()
 
 void Recordset::edit()
 {
+    followFileAtName();
     prepareWrite();
     if (mode_ == EditMode::Add)
         discardPending();
-    requireCurrent();
     if (mode_ == EditMode::Edit)
         return;
+    requireCurrent();
     mode_ = EditMode::Edit;
+    editKey_ = keys_[std::size_t(pos_)];
     pending_ = row_;
     dirty_.assign(std::size_t(columns_.size()), false);
 }
@@ -440,14 +550,16 @@ void Recordset::update(const UpdateChecks& checks)
 {
     if (mode_ == EditMode::None)
         throw DbError(dberr::kUpdateWithoutEdit);
+    followFileAtName();
     prepareWrite();
-    if (mode_ == EditMode::Edit)
-        requireCurrent();
+    // An Edit writes the record it began on, by its rowid, whatever the set holds now.
+    if (mode_ == EditMode::Edit && (deleted_ || row_.empty()))
+        throw DbError(dberr::kRecordDeleted);
     // The checks and the write in one transaction: no other program's write comes between.
     // An Edit that changed no field is checked all the same: a save must not report as
     // stored a record that another program has deleted or changed meanwhile.
     Database::Transaction tx(*db_);
-    if (mode_ == EditMode::Edit && checks.recordUnchanged && !requireStoredAsRead())
+    if (mode_ == EditMode::Edit && checks.recordUnchanged && !requireStoredAsRead(editKey_))
         throw DbError(dberr::kRecordDeleted);
     if (checks.beforeWrite)
         checks.beforeWrite(*this);
@@ -466,14 +578,14 @@ void Recordset::update(const UpdateChecks& checks)
                 sets << QStringLiteral("%1=?%2").arg(names[k]).arg(k + 1);
             db_->execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=%3")
                              .arg(quoteIdentifier(table_), sets.join(u','))
-                             .arg(keys_[std::size_t(pos_)]),
+                             .arg(editKey_),
                          values);
             if (sqlite3_changes(db_->handle()) != 1)
                 throw DbError(dberr::kRecordDeleted);
             storeFailurePoint(StoreStep::Store, db_->path());
         }
         tx.commit();
-        lastWritten_ = keys_[std::size_t(pos_)];
+        lastWritten_ = editKey_;
         discardPending();
         loadCurrent();
         return;
@@ -513,6 +625,7 @@ void Recordset::cancelUpdate()
 
 void Recordset::remove(bool recordUnchanged)
 {
+    followFileAtName();
     prepareWrite();
     discardPending();
     requireCurrent();
@@ -520,7 +633,7 @@ void Recordset::remove(bool recordUnchanged)
         Database::Transaction tx(*db_);
         // A record already gone needs no deleting: the delete goes on and finds nothing.
         if (recordUnchanged)
-            requireStoredAsRead();
+            requireStoredAsRead(keys_[std::size_t(pos_)]);
         db_->execute(QStringLiteral("DELETE FROM %1 WHERE rowid=%2").arg(quoteIdentifier(table_)).arg(keys_[pos_]));
         storeFailurePoint(StoreStep::Delete, db_->path());
         tx.commit();
@@ -550,6 +663,7 @@ void Recordset::setTextReadLimit(int characters)
 
 void Recordset::requery()
 {
+    followFileAtName();
     discardPending();
     load();
     notify();

@@ -21,6 +21,22 @@ namespace talvenor {
 
 class Recordset;
 
+// What a record set shows after the file at its database's name was found to be another
+// file than the one it read (see Recordset::followFileAtName).
+struct FileReplacement {
+    enum class Shown {
+        SameRecord,      // the record with the same rowid, as the new file holds it
+        NearestRecord,   // the new file lacks it: the nearest record of those that followed or preceded it
+        NoRecord,        // the new file gives the set no record
+    };
+    QString file;                                       // the database's name
+    Shown shown = Shown::SameRecord;
+    // The change pending when the file was replaced, kept with every value set: an Edit is
+    // checked against the new file's record when it is written, an AddNew goes into the new file.
+    enum class Pending { None, Edit, Add };
+    Pending pending = Pending::None;
+};
+
 // What an Update checks inside its transaction, before it writes anything, so that nothing
 // another program stores between the check and the write is overwritten.
 struct RecordUpdateChecks {
@@ -146,6 +162,29 @@ public:
     // The open file the records come from.
     const std::shared_ptr<Database>& database() const { return db_; }
 
+    // The file at the database's name is the one the set reads from. When the name has come
+    // to lead to another file (one written beside it and renamed over it, as sync and backup
+    // tools do; a link set to another file), that file is opened and the set read from it
+    // again, with the same source: the record with the same rowid becomes current (the
+    // nearest when the new file lacks it) and is read from the new file. A pending Edit or
+    // AddNew stays pending with every value set; an Edit keeps what it read, so its Update
+    // with `recordUnchanged` checks the new file's record against it. The replacement handler
+    // is told what is shown, once. True when the set now reads another file; false when the
+    // name leads to the file it read (or to nothing, or to a file that cannot be opened as
+    // the set's: the set stays on the file it has, and writes are refused as writeRefusal
+    // says). Every move, AddNew, Edit, Update, Delete, reread and requery asks it first.
+    bool followFileAtName();
+    // Reads the source's columns and the set again from the same file, after columns were
+    // added to its table (by another connection): the current record stays current, read
+    // again; a pending change stays pending with every value set, and what an Edit read
+    // counts the added columns as holding no value, so that its check still finds another
+    // program's change and only that.
+    void readColumnsAgain();
+    void setReplacementHandler(std::function<void(const FileReplacement&)> handler)
+    {
+        onReplaced_ = std::move(handler);
+    }
+
     // Called whenever another record (or a new one) becomes what the fields show: after
     // every move, requery, AddNew, CancelUpdate and the Update of an AddNew. The data
     // control fills its bound fields from here.
@@ -168,9 +207,13 @@ private:
                                           std::vector<bool>* cut = nullptr);
     // Inside a write's transaction: true when the file holds the current record as it was
     // read, false when it holds it no more; throws kRecordChanged when it holds it otherwise.
-    bool requireStoredAsRead();
+    bool requireStoredAsRead(std::int64_t key);
+    // The set read again from `db` with the same source, on the same record (the nearest
+    // when it is gone), a pending change kept; what is shown. Throws when the source cannot
+    // be read from `db`, leaving the set as it was.
+    FileReplacement readAgainFrom(std::shared_ptr<Database> db);
     void discardPending();
-    void moveToEnd(int pos);
+    void moveToEnd(bool last);
     void requireCurrent() const;
     // The start of every write: refused as writeRefusal says; a file the engine was given
     // for reading only (it could not be written then) is opened again once it can be.
@@ -196,10 +239,13 @@ private:
     std::vector<FieldValue> row_;      // values of the current record
     std::vector<bool> cut_;            // which of them are the start of a longer stored text
     QByteArray readFingerprint_;       // what the file held in it when it was read
+    QStringList readColumns_;          // the columns readFingerprint_ covers
     EditMode mode_ = EditMode::None;
     std::vector<FieldValue> pending_;
     std::vector<bool> dirty_;
     std::function<void()> onReposition_;
+    std::function<void(const FileReplacement&)> onReplaced_;
+    std::int64_t editKey_ = 0;         // the rowid of the record a pending Edit changes
     int textLimit_ = 0;
 };
 

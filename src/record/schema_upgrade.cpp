@@ -9,17 +9,25 @@
 
 namespace talvenor {
 
-void changeFormulaSchema(const QString& path, const std::function<QStringList(Database& db)>& missing,
-                         RefusedStatement refused)
+std::optional<DbError> changeFormulaSchema(const DatabaseFile& file, const std::function<QStringList(Database& db)>& missing,
+                                           RefusedStatement refused)
 {
+    std::shared_ptr<Database> db;
     try {
         // Database::open never creates a file: a missing one throws and is left missing.
-        const std::shared_ptr<Database> db = Database::open(path);
+        db = Database::open(file);
+    } catch (const DbError& e) {
+        // A file that is not there or no database: the caller's own opening meets it.
+        if (e.number() == dberr::kFileNotFound || e.number() == dberr::kCannotOpen)
+            return std::nullopt;
+        return e;
+    }
+    try {
         if (!db->hasTable(QString::fromUtf8(kFormulaTable)))
-            return;
+            return std::nullopt;
         const QStringList statements = missing(*db);
         if (statements.isEmpty())
-            return;
+            return std::nullopt;
         Database::Transaction all(*db);
         for (const QString& statement : statements) {
             try {
@@ -27,38 +35,71 @@ void changeFormulaSchema(const QString& path, const std::function<QStringList(Da
                 db->execute(statement);
                 one.commit();
             } catch (const DbError& e) {
-                // A file that cannot be written refuses every statement: give up whole.
-                if (refused == RefusedStatement::GiveUp || e.number() == dberr::kReadOnly ||
-                    e.number() == dberr::kLocked || e.number() == dberr::kCannotOpen)
-                    return;
+                // A file that cannot be written (read-only, locked, full) refuses every
+                // statement: give up whole.
+                if (refused == RefusedStatement::GiveUp || !e.refusedStatement())
+                    return e;
             }
         }
         all.commit();
+    } catch (const DbError& e) {
+        // Left as it is: nothing of the change was written.
+        return e;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The statements that add the columns of kFormulaColumns that table 配方 lacks.
+QStringList missingColumnStatements(Database& db)
+{
+    const QString table = QString::fromUtf8(kFormulaTable);
+    QSet<QString> present;
+    for (const QString& name : db.tableColumns(table))
+        if (!name.trimmed().isEmpty())
+            present.insert(name);
+    QStringList statements;
+    for (const FormulaColumn& c : kFormulaColumns) {
+        const QString name = QString::fromUtf8(c.name);
+        if (!present.contains(name))
+            statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(quoteIdentifier(table), quoteIdentifier(name));
+    }
+    return statements;
+}
+
+}  // namespace
+
+std::optional<DbError> upgradeFormulaDatabase(const DatabaseFile& file)
+{
+    return changeFormulaSchema(file, missingColumnStatements, RefusedStatement::Skip);
+}
+
+std::optional<DbError> upgradeFormulaDatabase(const QString& path)
+{
+    try {
+        return upgradeFormulaDatabase(resolveDatabaseFile(path));
     } catch (const DbError&) {
-        // Left as it is; the caller's own opening of the file meets the failure.
+        return std::nullopt;   // a name the system cannot take: the caller's own opening meets it
     }
 }
 
-void upgradeFormulaDatabase(const QString& path)
+bool lacksFormulaColumns(Database& db)
 {
-    changeFormulaSchema(
-        path,
-        [](Database& db) {
-            const QString table = QString::fromUtf8(kFormulaTable);
-            QSet<QString> present;
-            for (const QString& name : db.tableColumns(table))
-                if (!name.trimmed().isEmpty())
-                    present.insert(name);
-            QStringList statements;
-            for (const FormulaColumn& c : kFormulaColumns) {
-                const QString name = QString::fromUtf8(c.name);
-                if (!present.contains(name))
-                    statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT")
-                                      .arg(quoteIdentifier(table), quoteIdentifier(name));
-            }
-            return statements;
-        },
-        RefusedStatement::Skip);
+    // A column the table holds under other letter case serves the record as well (field names
+    // compare as the engine compares them), and no statement can add it again.
+    QSet<QString> present;
+    for (const QString& name : db.tableColumns(QString::fromUtf8(kFormulaTable)))
+        present.insert(name.toLower());
+    for (const FormulaColumn& c : kFormulaColumns)
+        if (!present.contains(QString::fromUtf8(c.name).toLower()))
+            return true;
+    return false;
+}
+
+QString olderFormatWords(const DbError& why)
+{
+    return QStringLiteral("这个数据库是较早的格式,要补上程序所用的字段才能写入,但现在不能补上:") + why.message();
 }
 
 }  // namespace talvenor

@@ -779,10 +779,14 @@ TEST_F(RecordsetTest, AWriteToAFileThatWentAwaySaysWhatBecameOfIt)
     } cases[] = {
         {"deleted", [&] { QFile::remove(path); }, "数据库文件已不存在(被删除、改名或移走)"},
         {"renamed", [&] { QFile::rename(path, moved); }, "数据库文件已不存在(被删除、改名或移走)"},
-        {"replaced",
+        // Renamed away and a file put at its name that the set cannot be read from: the set
+        // stays on the file it has, and takes no write.
+        {"replaced by a file that is no database",
          [&] {
              QFile::rename(path, moved);
-             QFile::copy(moved, path);
+             QFile text(path);
+             ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+             text.write(QByteArray(4096, 'x'));
          },
          "数据库文件已被另一个文件替换(被移走或改名后,又放入了同名的文件)"},
         {"a folder",
@@ -802,6 +806,166 @@ TEST_F(RecordsetTest, AWriteToAFileThatWentAwaySaysWhatBecameOfIt)
         EXPECT_EQ(e.message(), QString::fromUtf8(c.words));
         EXPECT_EQ(e.file(), path);
         EXPECT_FALSE(e.message().contains("只读"));
+    }
+}
+
+// Another file renamed over the file the set reads (written beside it and renamed, as sync
+// and backup tools do): the next step of the set opens the file now at the name and goes on
+// there, on the record with the same rowid (the nearest when it is gone), and says so once.
+TEST_F(RecordsetTest, AFileRenamedOverTheSetsFileIsFollowedOnTheSameRecord)
+{
+    using Shown = FileReplacement::Shown;
+    const struct {
+        const char* what;
+        const char* replacement;   // run on a copy of the file, which is then renamed over it
+        const char* shown;         // a of the record current afterwards ("" for none)
+        Shown told;
+    } cases[] = {
+        {"the same record, changed", "UPDATE t SET k = 'z' WHERE a = '2'", "2", Shown::SameRecord},
+        {"the record gone", "DELETE FROM t WHERE a = '2'", "3", Shown::NearestRecord},
+        {"the record and those after it gone", "DELETE FROM t WHERE a <> '1'", "1", Shown::NearestRecord},
+        {"no record left", "DELETE FROM t", "", Shown::NoRecord},
+    };
+    const QString beside = dir.filePath("写在旁边");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        raw("CREATE TABLE t (k TEXT, a TEXT, b TEXT); INSERT INTO t VALUES ('x', '1', NULL), ('y', '2', ''), ('x', '3', 'c');");
+        Recordset rs(db(), "t");
+        std::vector<FileReplacement> told;
+        rs.setReplacementHandler([&told](const FileReplacement& r) { told.push_back(r); });
+        int shownAgain = 0;
+        rs.setRepositionHandler([&shownAgain] { ++shownAgain; });
+        rs.moveNext();
+        ASSERT_EQ(rs.text("a"), "2");
+        ASSERT_TRUE(QFile::copy(path, beside));
+        runOnScratchDatabase(beside, QString::fromUtf8(c.replacement));
+        ASSERT_EQ(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()), 0);
+        shownAgain = 0;
+        EXPECT_TRUE(rs.followFileAtName());
+        EXPECT_EQ(shownAgain, 1);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].shown, c.told);
+        EXPECT_EQ(told[0].pending, FileReplacement::Pending::None);
+        EXPECT_EQ(told[0].file, path);
+        EXPECT_EQ(rs.hasCurrent() ? rs.text("a") : QString(), QString::fromUtf8(c.shown));
+        if (rs.hasCurrent()) {
+            EXPECT_EQ(rs.text("k"), QString::fromUtf8(c.what) == QStringLiteral("the same record, changed") ? "z" : "x");
+        }
+        // Once: the set reads the file at the name now.
+        EXPECT_FALSE(rs.followFileAtName());
+        EXPECT_EQ(told.size(), 1u);
+        EXPECT_FALSE(rs.writeRefusal().has_value());
+    }
+}
+
+// An edit in progress when another file is renamed over the set's file keeps every value set;
+// its write is checked against the new file's record as against another program's change:
+// stored there when the record is as the edit read it, refused when it differs or is gone.
+// A record being added goes into the new file.
+TEST_F(RecordsetTest, AnEditInProgressOverAReplacedFileIsCheckedAgainstTheNewFile)
+{
+    const struct {
+        const char* what;
+        const char* replacement;
+        int refusal;   // 0: stored in the new file
+        FileReplacement::Shown told;
+    } cases[] = {
+        {"the record the same, another changed", "UPDATE t SET k = 'w' WHERE a = '1'", 0, FileReplacement::Shown::SameRecord},
+        {"the record changed", "UPDATE t SET k = 'w' WHERE a = '2'", dberr::kRecordChanged, FileReplacement::Shown::SameRecord},
+        {"the record gone", "DELETE FROM t WHERE a = '2'", dberr::kRecordDeleted, FileReplacement::Shown::NearestRecord},
+    };
+    const QString beside = dir.filePath("写在旁边");
+    const auto renameOver = [&](const char* sql) {
+        ASSERT_TRUE(QFile::copy(path, beside));
+        runOnScratchDatabase(beside, QString::fromUtf8(sql));
+        ASSERT_EQ(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()), 0);
+    };
+    Recordset::UpdateChecks checked;
+    checked.recordUnchanged = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        raw("CREATE TABLE t (k TEXT, a TEXT, b TEXT); INSERT INTO t VALUES ('x', '1', NULL), ('y', '2', ''), ('x', '3', 'c');");
+        Recordset rs(db(), "t");
+        std::vector<FileReplacement> told;
+        rs.setReplacementHandler([&told](const FileReplacement& r) { told.push_back(r); });
+        rs.moveNext();
+        rs.edit();
+        rs.setValue("b", QString("typed"));
+        renameOver(c.replacement);
+        const QByteArray before = bytesOfFile();
+        EXPECT_EQ(dbErrorNumberOf([&] { rs.update(checked); }), c.refusal);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].pending, FileReplacement::Pending::Edit);
+        EXPECT_EQ(told[0].shown, c.told);
+        if (c.refusal) {
+            EXPECT_EQ(bytesOfFile(), before);
+            EXPECT_EQ(rs.editMode(), Recordset::EditMode::Edit);
+            EXPECT_EQ(rs.text("b"), "typed");
+        } else {
+            Recordset fresh(db(), "t");
+            EXPECT_EQ(column(fresh, "b"), QStringList({"", "typed", "c"}));
+            EXPECT_EQ(column(fresh, "k"), QStringList({"w", "y", "x"}));
+        }
+    }
+    // A record being added.
+    QFile::remove(path);
+    raw("CREATE TABLE t (k TEXT, a TEXT, b TEXT); INSERT INTO t VALUES ('x', '1', NULL);");
+    Recordset rs(db(), "t");
+    rs.addNew();
+    rs.setValue("a", QString("new"));
+    renameOver("INSERT INTO t VALUES ('q', '5', NULL)");
+    rs.update(checked);
+    Recordset fresh(db(), "t");
+    EXPECT_EQ(column(fresh, "a"), QStringList({"1", "5", "new"}));
+}
+
+// Columns added to the table by another connection while a record is shown or edited: read
+// again, the set has them; an edit keeps what it set, its write goes through when the record
+// is as it read it (the new columns without a value), and is refused when another program
+// changed it too.
+TEST_F(RecordsetTest, ColumnsAddedByAnotherConnectionAreReadAgainWithoutLosingTheEdit)
+{
+    const struct {
+        const char* what;
+        const char* otherProgram;
+        int refusal;
+    } cases[] = {
+        {"columns added", "ALTER TABLE t ADD COLUMN c TEXT; ALTER TABLE t ADD COLUMN d TEXT", 0},
+        {"columns added and the record changed",
+         "ALTER TABLE t ADD COLUMN c TEXT; ALTER TABLE t ADD COLUMN d TEXT; UPDATE t SET k = 'w' WHERE a = '2'",
+         dberr::kRecordChanged},
+    };
+    Recordset::UpdateChecks checked;
+    checked.recordUnchanged = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        raw("CREATE TABLE t (k TEXT, a TEXT, b TEXT); INSERT INTO t VALUES ('x', '1', NULL), ('y', '2', '');");
+        Recordset shown(db(), "t");
+        shown.moveNext();
+        Recordset rs(db(), "t");
+        rs.moveNext();
+        rs.edit();
+        rs.setValue("b", QString("typed"));
+        raw(c.otherProgram);
+        shown.readColumnsAgain();
+        EXPECT_EQ(shown.text("a"), "2");
+        EXPECT_TRUE(shown.isNull("d"));
+        rs.readColumnsAgain();
+        EXPECT_EQ(rs.text("b"), "typed");
+        EXPECT_EQ(dbErrorNumberOf([&] {
+                      rs.setValue("d", QString("新的"));
+                      rs.update(checked);
+                  }),
+                  c.refusal);
+        if (!c.refusal) {
+            Recordset fresh(db(), "t");
+            fresh.moveNext();
+            EXPECT_EQ(fresh.text("b"), "typed");
+            EXPECT_EQ(fresh.text("d"), "新的");
+        }
     }
 }
 

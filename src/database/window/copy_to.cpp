@@ -80,8 +80,9 @@ bool RecordEditing::copyInto(const QString& target, const SheetValue& source, co
     const QString path = databases_.databasePath(target);
     std::optional<QString> number;
     if (const auto failed = failureOf(path, [&] {
-            checkWritableFormulaDatabase(path);
-            number = nextFormulaNumber(largestFormulaNumber(*Database::open(path, Database::Mode::ReadOnly)));
+            const DatabaseFile file = resolveDatabaseFile(path);
+            checkWritableFormulaDatabase(file);
+            number = nextFormulaNumber(largestFormulaNumber(*Database::open(file, Database::Mode::ReadOnly)));
         }))
         return notMade(withErrorNumber(failed->details, failed->number));
     if (!number)

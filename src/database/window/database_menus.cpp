@@ -18,6 +18,7 @@
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
 #include "record/byte_limits.h"
+#include "record/schema_upgrade.h"
 #include "record/columns.h"
 #include "record/window/form2.h"
 #include "record/window/settings_editors.h"
@@ -56,6 +57,7 @@ DatabaseMenus::DatabaseMenus(QWidget* mainWindow, QWidget* sheetFrame, AppState&
     Data1_->setFont(designFont(QStringLiteral("宋体"), 12));
     Data1_->setCaption(QString::fromUtf8(kReadingDataCaption));
     Data1_->setTextReadLimit(storedTextReadLimit());
+    Data1_->setReplacementHandler([this](const FileReplacement& r) { fileReplaced(r); });
     bindSheetToRecord();
     noticeContext_ = std::make_unique<QObject>();
     QObject::connect(Data1_, &DataControl::repositioned, noticeContext_.get(), [this] { noteShownRecord(); });
@@ -210,9 +212,14 @@ bool DatabaseMenus::useDatabase(const QString& name, const QString& busyText, co
     // Without an open database there is nothing to go back to after a failure.
     const bool hadDatabase = Data1_->recordset() != nullptr;
     DatabaseBusy busy(busy_, *Data1_, busyText);
-    // Opened and checked before anything is stored: a file that cannot serve leaves the
-    // current database as it is.
-    if (const auto failed = failureOf(path, [&] { checkFormulaDatabase(path); })) {
+    // The name is resolved once into the file it means (links followed); the check, the
+    // columns and the indexes are of that file. Opened and checked before anything is
+    // stored: a file that cannot serve leaves the current database as it is.
+    DatabaseFile file;
+    if (const auto failed = failureOf(path, [&] {
+            file = resolveDatabaseFile(path);
+            checkFormulaDatabase(file);
+        })) {
         busy.end();
         if (failure)
             *failure = failed;
@@ -231,14 +238,29 @@ bool DatabaseMenus::useDatabase(const QString& name, const QString& busyText, co
     } else if (!settings->writeSetting(databaseNameSetting(), name)) {
         return false;
     }
-    wek_tianjia_shujvku_ziduan(path);
+    // An older database gets the columns it lacks before it becomes current. One that cannot
+    // take them now (another program holds it, the disk is full) is refused with that reason,
+    // its name given back, and the database that was current stays so; on every save it
+    // would fail. A file that takes no write at all becomes current as it is, to be read; its
+    // writes are refused for that reason.
+    if (const std::optional<DbError> incomplete = wek_tianjia_shujvku_ziduan(file);
+        incomplete && incomplete->number() != dberr::kReadOnly) {
+        busy.end();
+        settings->writeSetting(databaseNameSetting(), previousName);
+        const DbError why(incomplete->number(), olderFormatWords(*incomplete), path);
+        if (failure)
+            *failure = HandlerFailure{why.number(), dbFailureDetails(why)};
+        else
+            msgBox(failureText + QString::number(why.number()) + dbFailureDetails(why));
+        return false;
+    }
     Data1_->setDatabaseName(path);
     busy.pause();
     shujukucaidan();
     if (xunzhaobianhaomax_and_chongzhichaxuncaidan(std::nullopt, failure)) {
         // Only a database that became current takes the sort indexes: a failed switch
         // leaves the chosen file as it was.
-        addFormulaIndexes(path);
+        addFormulaIndexes(file);
         return true;
     }
     // The table could not be read after all (the sort has said why, or has left it to the
@@ -259,11 +281,42 @@ QString DatabaseMenus::databasePath(const QString& name) const
 
 bool DatabaseMenus::refusedWithoutDatabase(const QString& operation)
 {
-    if (Data1_->recordset())
+    // Every record command begins on the file now at the database's name: one renamed over
+    // it since is opened, on the record shown, and says so.
+    if (Data1_->recordset()) {
+        Data1_->followFileAtName();
         return false;
+    }
     const std::optional<DbError>& failure = Data1_->failure();
     const QString file = failure && !failure->file().isEmpty() ? failure->file() : Data1_->databaseName();
     msgBox(noDatabaseMessage(operation, file, failure ? failure->message() : QStringLiteral("数据库没有打开")));
+    return true;
+}
+
+std::optional<DbError> DatabaseMenus::completeCurrentDatabase()
+{
+    Recordset* rs = Data1_->recordset();
+    if (!rs || !lacksFormulaColumns(*rs->database()))
+        return std::nullopt;
+    if (const std::optional<DbError> incomplete = wek_tianjia_shujvku_ziduan(rs->database()->file()))
+        return DbError(incomplete->number(), olderFormatWords(*incomplete), Data1_->databaseName());
+    // The set read again with the new columns, on the record it showed; an edit in progress
+    // keeps what was typed.
+    rs->readColumnsAgain();
+    return std::nullopt;
+}
+
+bool DatabaseMenus::refusedOlderFormat(const QString& operation)
+{
+    std::optional<DbError> refusal;
+    try {
+        refusal = completeCurrentDatabase();
+    } catch (const DbError& e) {
+        refusal = e;
+    }
+    if (!refusal)
+        return false;
+    msgBox(operationFailureText(operation, dbFailureDetails(*refusal, Data1_->databaseName())));
     return true;
 }
 
@@ -272,7 +325,7 @@ bool DatabaseMenus::refusedReadOnly(const QString& operation)
     const Recordset* rs = Data1_->recordset();
     const std::optional<DbError> refusal = rs ? rs->writeRefusal() : std::nullopt;
     if (!refusal)
-        return false;
+        return rs && refusedOlderFormat(operation);
     msgBox(operationFailureText(operation, dbFailureDetails(*refusal, Data1_->databaseName())));
     return true;
 }

@@ -3,6 +3,8 @@
 // (选择数据库(&X) and 复制到(&D)), creating and switching databases, the sort orders, the
 // largest-number pass and the start-up's opening of the current database.
 #include "database/database_files.h"
+#include "database/record_scan.h"
+#include "platform/recordset.h"
 #include "record/app_state.h"
 #include "record/handler_guard.h"
 #include "record/window/busy_doors.h"
@@ -100,22 +102,43 @@ public:
     void showInitialDatabase(const QString& path);
     // The start-up step's record counter.
     void showStartCounter();
-    // Adds the columns a formula database lacks.
-    void wek_tianjia_shujvku_ziduan(const QString& path);
+    // Adds the columns a formula database lacks; gives why they could not be added (see
+    // upgradeFormulaDatabase).
+    std::optional<DbError> wek_tianjia_shujvku_ziduan(const QString& path);
+    std::optional<DbError> wek_tianjia_shujvku_ziduan(const DatabaseFile& file);
 
     // ------------------------------------------------------------------ refusals
     // A record command refused while no formula database is open (none could be, at the
     // start-up or after a failed switch), with one message that names the file, says why and
     // how to go on; or while the current one cannot take a write (a read-only file, folder or
     // disk), with the message a refused save gives. True then, and the caller does nothing.
+    // Every record command begins on the file now at the database's name: the first of them
+    // after another file was renamed over it opens that file (Recordset::followFileAtName).
+    // Before a write begins, the current database of an older format (one the start-up or a
+    // switch could not complete, or a file renamed over it) gets the columns it lacks; when
+    // it still cannot, the command is refused with the reason, as for a file that cannot take
+    // a write.
     bool refusedWithoutDatabase(const QString& operation);
     bool refusedReadOnly(const QString& operation);
+    // The older-format part of refusedReadOnly alone: for a save, whose edit has begun.
+    bool refusedOlderFormat(const QString& operation);
     // The data control is off while a record is edited.
     void showEditState(bool editing);
 
 private:
     // The whole table in the order `order`, the last record current; throws on a failure.
     void showSorted(int order);
+    // The current database given the columns it lacks, the shown record read again with them;
+    // why they cannot be added, nothing when it has them all (or has them now).
+    std::optional<DbError> completeCurrentDatabase();
+    // The largest number and the labels of a pass become the window's.
+    void takeScan(FormulaScan scan);
+    // The current database found replaced at its name: its number and labels read anew, and
+    // the one notice.
+    void fileReplaced(const FileReplacement& replacement);
+    // The start-up's completion of the database it opens: the columns it lacks and the sort
+    // indexes, of the file its name is resolved into once.
+    void completeAtStartUp(const QString& path);
     // The data control loads every record into the sheet's value and stores the value's record.
     void bindSheetToRecord();
     // Tells once, after the moves of the step that showed it, that the record shown holds

@@ -5,6 +5,7 @@
 
 #include "database/window/query_menus.h"
 #include "database/database_files.h"
+#include "database/record_edit_rules.h"
 #include "database/record_scan.h"
 #include "database/record_sources.h"
 #include "platform/database.h"
@@ -70,8 +71,7 @@ bool DatabaseMenus::paixu_Click(int order, std::optional<HandlerFailure>* failur
         if (!last.isEmpty()) {
             const QString previous = Data1_->databaseName();
             const QString path = databasePath(last);
-            wek_tianjia_shujvku_ziduan(path);
-            addFormulaIndexes(path);
+            completeAtStartUp(path);
             Data1_->setDatabaseName(path);
             failed = failureOf(path, [&] { showSorted(order); });
             if (failed) {
@@ -118,11 +118,31 @@ bool DatabaseMenus::xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::option
         } catch (const DbError&) {
         }
     }
+    takeScan(std::move(scan));
+    return opened;
+}
+
+void DatabaseMenus::takeScan(FormulaScan scan)
+{
     state_.database.bianhaomax = scan.largestNumber;
     state_.database.labelsAlike = scan.labelsAlike;
     state_.database.labels = std::move(scan.labels);
     queryMenus_.setQueryMenuLabels(state_.database.labels);
-    return opened;
+}
+
+void DatabaseMenus::fileReplaced(const FileReplacement& replacement)
+{
+    // The largest number and the query menu's labels are those of the new file, which the
+    // pass reads without moving the record shown (it reports nothing of its own).
+    FormulaScan scan;
+    if (const Recordset* rs = Data1_->recordset()) {
+        try {
+            scan = scanFormulas(*rs->database());
+        } catch (const DbError&) {
+        }
+    }
+    takeScan(std::move(scan));
+    msgBox(fileReplacedText(replacement));
 }
 
 bool DatabaseMenus::openCurrentDatabase()
@@ -131,10 +151,8 @@ bool DatabaseMenus::openCurrentDatabase()
     // refused by the sort, so that both fall back as a missing file does.
     const QString name = settings_.form2()->setting(databaseNameSetting());
     const QString path = name.isEmpty() ? QString() : databasePath(name);
-    if (recordWriteProtection(path).isEmpty()) {
-        wek_tianjia_shujvku_ziduan(path);
-        addFormulaIndexes(path);
-    }
+    if (recordWriteProtection(path).isEmpty())
+        completeAtStartUp(path);
     Data1_->setDatabaseName(path);
     return xunzhaobianhaomax_and_chongzhichaxuncaidan();
 }
@@ -158,10 +176,28 @@ void DatabaseMenus::showStartCounter()
     Data1_->setCaption(startCounterText(rs->absolutePosition(), rs->recordCount()));
 }
 
-void DatabaseMenus::wek_tianjia_shujvku_ziduan(const QString& path)
+std::optional<DbError> DatabaseMenus::wek_tianjia_shujvku_ziduan(const QString& path)
 {
-    // Never reports: the caller's own opening of the file meets any failure.
-    upgradeFormulaDatabase(path);
+    // Reports nothing itself: the caller tells a failure that matters to it, and its own
+    // opening of the file meets any other.
+    return upgradeFormulaDatabase(path);
+}
+
+void DatabaseMenus::completeAtStartUp(const QString& path)
+{
+    // Reports nothing: the sort's own opening of the file meets any failure, and a write
+    // begun on a database that still lacks columns completes it first (refusedReadOnly).
+    try {
+        const DatabaseFile file = resolveDatabaseFile(path);
+        wek_tianjia_shujvku_ziduan(file);
+        addFormulaIndexes(file);
+    } catch (const DbError&) {
+    }
+}
+
+std::optional<DbError> DatabaseMenus::wek_tianjia_shujvku_ziduan(const DatabaseFile& file)
+{
+    return upgradeFormulaDatabase(file);
 }
 
 }  // namespace talvenor

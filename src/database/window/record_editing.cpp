@@ -336,7 +336,7 @@ void RecordEditing::deleteRecord()
 bool RecordEditing::baocun_Click()
 {
     pickLists_.Form_Click();
-    if (databases_.refusedWithoutDatabase(QStringLiteral("保存")))
+    if (databases_.refusedWithoutDatabase(QStringLiteral("保存")) || databases_.refusedOlderFormat(QStringLiteral("保存")))
         return false;
     if (!doors_.formatNumbers())
         return false;

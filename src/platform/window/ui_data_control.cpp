@@ -51,6 +51,10 @@ void DataControl::refresh()
         auto db = Database::open(databaseName_);
         auto rs = std::make_unique<Recordset>(db, recordSource_, params_, textLimit_);
         rs->setRepositionHandler([this] { onReposition(); });
+        rs->setReplacementHandler([this](const FileReplacement& r) {
+            if (onReplaced_)
+                onReplaced_(r);
+        });
         recordset_ = std::move(rs);
         failure_.reset();
     } catch (const DbError& e) {
@@ -60,6 +64,11 @@ void DataControl::refresh()
         throw;
     }
     onReposition();
+}
+
+void DataControl::setReplacementHandler(std::function<void(const FileReplacement&)> handler)
+{
+    onReplaced_ = std::move(handler);
 }
 
 void DataControl::unbind(const DbError& why)
@@ -271,9 +280,13 @@ void DataControl::onReposition()
 
 void DataControl::navigate(const std::function<void(Recordset&)>& step)
 {
-    if (!recordset_ || recordset_->recordCount() == 0)
+    if (!recordset_)
         return;
     try {
+        // A file replaced at its name is opened and shows the record that was shown, as it
+        // holds it; the move waits for the next press.
+        if (recordset_->followFileAtName() || recordset_->recordCount() == 0)
+            return;
         step(*recordset_);
     } catch (const DbError& e) {
         emit error(e.number(), e.message());

@@ -55,6 +55,13 @@ public:
     // from the next refresh on.
     void setTextReadLimit(int characters) { textLimit_ = characters; }
 
+    // Told what is shown when the recordset finds the file at the database's name replaced
+    // (Recordset::followFileAtName); given to every recordset the control opens.
+    void setReplacementHandler(std::function<void(const FileReplacement&)> handler);
+    // Opens the file now at the database's name when it is another than the one read (see
+    // Recordset::followFileAtName); true then.
+    bool followFileAtName() { return recordset_ && recordset_->followFileAtName(); }
+
     // The open recordset, or nullptr before the first successful refresh. Moves and
     // changes made through it refill the bound fields. Valid until the next refresh.
     Recordset* recordset() const { return recordset_.get(); }
@@ -101,7 +108,9 @@ public:
     QStringList changedCutColumns() const;
 
     // The buttons' moves, also for code: |< first, < previous (staying on the first), >
-    // next (staying on the last), >| last. Nothing happens on an empty set.
+    // next (staying on the last), >| last. Nothing happens on an empty set. A press that finds
+    // the file at the database's name replaced shows the record that was shown, as the file
+    // now at the name holds it (followFileAtName), and moves no further.
     void navigateFirst();
     void navigatePrevious();
     void navigateNext();
@@ -143,6 +152,7 @@ private:
     QString recordSource_;
     std::vector<FieldValue> params_;
     std::unique_ptr<Recordset> recordset_;
+    std::function<void(const FileReplacement&)> onReplaced_;
     std::optional<DbError> failure_;
     QString failureCaption_;
     int textLimit_ = 0;

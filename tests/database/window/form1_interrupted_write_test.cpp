@@ -13,6 +13,7 @@
 #include "record/settings_columns.h"
 #include "record/window/form2.h"
 #include "stopping_writer.h"
+#include "unusual_files.h"
 #include "write_refusal_fixture.h"
 
 #include <QDeadlineTimer>
@@ -24,6 +25,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <map>
 #include <memory>
@@ -207,6 +210,66 @@ TEST_P(UndoneByUser, AnInterruptedWriteIsUndoneBeforeTheFileIsUsed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, UndoneByUser,
+                         ::testing::Combine(::testing::Values(Way::Choose, Way::CopyTo, Way::StartUp),
+                                            ::testing::Values(User::Root, User::Unprivileged)),
+                         [](const ::testing::TestParamInfo<std::tuple<Way, User>>& info) {
+                             return wayName(std::get<0>(info.param)) + "_" + userName(std::get<1>(info.param));
+                         });
+
+// The database reached through a link in the database folder, the file itself in a folder of
+// its own elsewhere, with a write cut short beside it there: the write is undone there, as
+// for any other file, and the file is used without a message.
+class LinkedUndoneByUser : public InterruptedWriteTest, public ::testing::WithParamInterface<std::tuple<Way, User>> {
+protected:
+    void SetUp() override
+    {
+        InterruptedWriteTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        elsewhere = dir.path() + "/别处";
+        real = elsewhere + "/真正的库";
+        ASSERT_TRUE(QDir().mkdir(elsewhere));
+        ASSERT_EQ(::rename(QFile::encodeName(second).constData(), QFile::encodeName(real).constData()), 0);
+        ASSERT_TRUE(unusual_files::makeSymlink(real, second));
+    }
+    QString elsewhere, real;
+};
+
+TEST_P(LinkedUndoneByUser, AnInterruptedWriteBesideTheFileALinkLeadsToIsUndone)
+{
+    const auto [way, user] = GetParam();
+    if (way == Way::StartUp)
+        makeSecondCurrent();
+    if (!startAs(user))
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    const auto before = checksumsBut(folder, settingsFile);
+    const auto realBefore = checksums(elsewhere);
+    const QByteArray whole = fileChecksum(real);
+    runUntilStoppedAndKill("InterruptedWriteChildHalf.StopsInTheMiddleOfACommit", {{kFileVariable, real}});
+    ASSERT_TRUE(QFileInfo(journalOf(real)).size() > 0) << "no journal was left";
+    ASSERT_NE(fileChecksum(real), whole) << "no part of the change was written";
+    dialogs->asked.clear();
+    meetSecond(way);
+    const QStringList asked = way == Way::Choose   ? QStringList{chooseQuestion()}
+                              : way == Way::CopyTo ? QStringList{copyQuestion(kSecondDatabase)}
+                                                   : QStringList{};
+    EXPECT_EQ(dialogs->messages(), asked);
+    EXPECT_FALSE(QFile::exists(journalOf(real)));
+    EXPECT_EQ(checksums(elsewhere), realBefore);
+    EXPECT_EQ(checksumsBut(folder, settingsFile), before);
+    EXPECT_TRUE(QFileInfo(second).isSymLink());
+    EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), second);
+    EXPECT_EQ(currentDatabase(), kSecondDatabase);
+    EXPECT_EQ(editing(), way == Way::CopyTo);
+    // The record copied in lands in the file the link leads to.
+    if (way == Way::CopyTo) {
+        ASSERT_TRUE(form->recordEditing().baocun_Click()) << dialogs->messages().join('|').toStdString();
+        EXPECT_TRUE(QFileInfo(second).isSymLink());
+        EXPECT_EQ(formulaRecords(real).size(), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LinkedUndoneByUser,
                          ::testing::Combine(::testing::Values(Way::Choose, Way::CopyTo, Way::StartUp),
                                             ::testing::Values(User::Root, User::Unprivileged)),
                          [](const ::testing::TestParamInfo<std::tuple<Way, User>>& info) {

@@ -1,6 +1,7 @@
 // Databases under unusual names and paths, met by the main window: a name with no room
 // beside it for its journal's takes no write and says why, before anything starts; a
-// program folder whose paths pass the database engine's limit works as any other.
+// program folder whose paths pass the database engine's limit works as any other, and one
+// whose own path passes the system's limit says so, with its length.
 #include "folder_checksums.h"
 #include "platform/database.h"
 #include "platform/window/ui_controls.h"
@@ -10,6 +11,11 @@
 #include "write_refusal_fixture.h"
 
 #include <QFile>
+
+#include <climits>
+#include <map>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +159,96 @@ TEST_F(LongProgramFolderTest, EveryDatabaseBesideTheProgramWorksFromALongFolder)
     EXPECT_EQ(rs().recordCount(), 1);
     for (const auto& [file, sum] : checksums(programDir()))
         EXPECT_FALSE(file.endsWith("-journal")) << file.toStdString();
+}
+
+// A program folder deeper than the system's limit for a whole path, the program started in
+// it through a relative path: the system cannot tell the folder's path, and the program
+// finds its folder as the empty name, its files by names relative to the current folder.
+// The settings and every database get the message of a path too long, with the length of
+// the whole path; nothing is written.
+class ProgramFolderPastTheSystemsLimitTest : public Form1Fixture {
+protected:
+    static constexpr int kLevels = 22;   // 22 folders of 200 bytes: 4422 bytes below the temporary folder
+    static QString level() { return QString(200, u'd'); }
+    void SetUp() override
+    {
+        Form1Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        char here[PATH_MAX];
+        ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+        startFolder = QFile::decodeName(here);
+        ASSERT_EQ(::chdir(QFile::encodeName(dir.path()).constData()), 0);
+        entered = true;
+        const QByteArray name = QFile::encodeName(level());
+        for (int i = 0; i < kLevels; ++i) {
+            ASSERT_EQ(::mkdir(name.constData(), 0700), 0);
+            ASSERT_EQ(::chdir(name.constData()), 0);
+            ++made;
+        }
+        ASSERT_EQ(::getcwd(here, sizeof here), nullptr) << "the folder is within the system's limit";
+        databases = checksums(programDir() + "/数据库");
+        ASSERT_EQ(::rename(QFile::encodeName(programDir() + "/数据库").constData(), "数据库"), 0);
+        moved = true;
+        form.reset();
+        dialogs->asked.clear();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        if (moved)
+            ::rename("数据库", QFile::encodeName(programDir() + "/数据库").constData());
+        const QByteArray name = QFile::encodeName(level());
+        for (; made > 0; --made)
+            if (::chdir("..") != 0 || ::rmdir(name.constData()) != 0)
+                ADD_FAILURE() << "the deep folder was not removed";
+        if (entered) {
+            EXPECT_EQ(::chdir(QFile::encodeName(startFolder).constData()), 0);
+        }
+        Form1Fixture::TearDown();
+    }
+    // The whole path of a name relative to the deep folder, in bytes.
+    qsizetype wholeBytes(const QString& relative) const
+    {
+        return QFile::encodeName(dir.path()).size() + kLevels * 201 + 1 + QFile::encodeName(relative).size();
+    }
+
+    QString startFolder;
+    std::map<QString, QByteArray> databases;   // the database folder's files before the start
+    bool entered = false;
+    bool moved = false;
+    int made = 0;
+};
+
+TEST_F(ProgramFolderPastTheSystemsLimitTest, TheSettingsAndTheDatabasesSayThePathIsTooLongWithItsLength)
+{
+    form = std::make_unique<Form1>();
+    form->state().programDir = QString();
+    form->lifecycle().Form_Load();
+    form->lifecycle().chengxukaishi();
+    const QString settings = form->settings().form2()->settingsPath();
+    ASSERT_TRUE(QFileInfo(settings).isRelative());
+    const auto tooLong = [](qsizetype bytes) {
+        return QStringLiteral("数据库文件的路径太长(%1 字节),超过了能打开的 %2 字节;请把程序放到路径较短的文件夹中")
+            .arg(bytes)
+            .arg(PATH_MAX - 1);
+    };
+    const QStringList messages = dialogs->messages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.first(), QStringLiteral("无法读取设置数据库:%1\n%2(错误号:3049)\n程序将以空白设置继续运行,对设置的修改不会被保存。")
+                                    .arg(settings, tooLong(wholeBytes(settings))));
+    // Without the settings no database is named: the start-up falls back on the last one of
+    // the folder, which says the same of its own path.
+    const QString last = "数据库/" + kShippedDatabase;
+    EXPECT_EQ(messages.mid(1), QStringList({"paixu_Click_出现错误!错误号:3049\n数据库文件:" + last + "\n" +
+                                            tooLong(wholeBytes(last))}));
+    for (const QString& m : messages)
+        EXPECT_FALSE(m.contains("没有读写权限")) << m.toStdString();
+    EXPECT_EQ(form->databaseMenus().Data1()->recordset(), nullptr);
+    form.reset();
+    ASSERT_EQ(::rename("数据库", QFile::encodeName(programDir() + "/数据库").constData()), 0);
+    moved = false;
+    EXPECT_EQ(checksums(programDir() + "/数据库"), databases);
 }
 
 }  // namespace
