@@ -244,19 +244,6 @@ INSTANTIATE_TEST_SUITE_P(Users, ReplacedDatabaseTest, ::testing::Values(User::Ro
 
 // ------------------------------------------------------------------ an older database
 
-// Where the user meets the older database.
-enum class Way { Choose, CopyTo, StartUp };
-
-const char* wayName(Way way)
-{
-    switch (way) {
-    case Way::Choose: return "choose";
-    case Way::CopyTo: return "copyTo";
-    case Way::StartUp: return "startUp";
-    }
-    return "";
-}
-
 // The second database in the format of an older program: table 配方 without its last two
 // columns (182 of 184).
 class OlderDatabaseTest : public WriteRefusalTest {
@@ -278,28 +265,6 @@ protected:
         sums.erase(QDir(folder).relativeFilePath(settingsFile));
         return sums;
     }
-    void meetSecond(Way way)
-    {
-        switch (way) {
-        case Way::Choose: {
-            QAction* item = itemFor(form->databaseMenus().shujuku1(), kSecondDatabase);
-            ASSERT_NE(item, nullptr);
-            item->trigger();
-            break;
-        }
-        case Way::CopyTo: {
-            QAction* item = copyItem();
-            ASSERT_NE(item, nullptr);
-            item->trigger();
-            break;
-        }
-        case Way::StartUp:
-            ASSERT_TRUE(form->settings().form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), kSecondDatabase));
-            restartForm();
-            break;
-        }
-    }
-    QString chooseQuestion() { return "确实使用 \"" + kSecondDatabase + "\" 数据库吗?"; }
     // The words of a refusal while the lock is held.
     static QString lockedWords()
     {
@@ -340,6 +305,8 @@ TEST_P(LockedOlderDatabaseTest, HeldLockedItIsRefusedWithTheReasonAndCompletedOn
     WriteLock lock(second);
     ASSERT_TRUE(lock.held());
     const auto before = databaseFiles();
+    if (way == Way::StartUp)
+        makeSecondCurrent();
     dialogs->asked.clear();
     meetSecond(way);
     const QString details = "\n数据库文件:" + second + "\n" + lockedWords();

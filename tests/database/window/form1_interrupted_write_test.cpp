@@ -116,19 +116,6 @@ std::map<QString, QByteArray> checksumsBut(const QString& folder, const QString&
     return sums;
 }
 
-// Where the user meets the file with the interrupted write.
-enum class Way { Choose, CopyTo, StartUp };
-
-std::string wayName(Way way)
-{
-    switch (way) {
-    case Way::Choose: return "choose";
-    case Way::CopyTo: return "copyTo";
-    case Way::StartUp: return "startUp";
-    }
-    return {};
-}
-
 // The window over the current database and the second one, which the sort indexes already
 // hold (so that a switch to it writes nothing into it, and its bytes show what the undoing
 // of the interrupted write left).
@@ -151,33 +138,6 @@ protected:
         ASSERT_TRUE(QFileInfo(journalOf(second)).size() > 0) << "no journal was left";
         ASSERT_NE(fileChecksum(second), whole) << "no part of the change was written";
     }
-    // The settings name the second database as the current one.
-    void makeSecondCurrent()
-    {
-        ASSERT_TRUE(form->settings().form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), kSecondDatabase));
-    }
-    // The user meets the second database the way given; true when it could be used.
-    void meetSecond(Way way)
-    {
-        switch (way) {
-        case Way::Choose: {
-            QAction* item = itemFor(form->databaseMenus().shujuku1(), kSecondDatabase);
-            ASSERT_NE(item, nullptr);
-            item->trigger();
-            break;
-        }
-        case Way::CopyTo: {
-            QAction* item = copyItem();
-            ASSERT_NE(item, nullptr);
-            item->trigger();
-            break;
-        }
-        case Way::StartUp:
-            restartForm();
-            break;
-        }
-    }
-    QString chooseQuestion() { return "确实使用 \"" + kSecondDatabase + "\" 数据库吗?"; }
 
     QString settingsFile;
 };

@@ -35,6 +35,19 @@ enum class User { Root, Unprivileged };
 // A test's name for the user it runs as.
 inline std::string userName(User user) { return user == User::Root ? "root" : "unprivileged"; }
 
+// Where the user meets the second database: choosing it, copying into it, or at the start-up
+// when the settings name it.
+enum class Way { Choose, CopyTo, StartUp };
+inline std::string wayName(Way way)
+{
+    switch (way) {
+    case Way::Choose: return "choose";
+    case Way::CopyTo: return "copyTo";
+    case Way::StartUp: return "startUp";
+    }
+    return {};
+}
+
 // The current database holds three formulas of 2024 (numbers 5, 41 and 7 by date), a second
 // database one formula (25); the window has run its start-up step, as the user the test
 // names.
@@ -83,6 +96,34 @@ protected:
         dialogs->asked.clear();
         return true;
     }
+    // The settings name the second database as the current one.
+    void makeSecondCurrent()
+    {
+        ASSERT_TRUE(form->settings().form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), kSecondDatabase));
+    }
+    // The user meets the second database the way given (at the start-up: the settings must
+    // name it already, makeSecondCurrent).
+    void meetSecond(Way way)
+    {
+        switch (way) {
+        case Way::Choose: {
+            QAction* item = itemFor(form->databaseMenus().shujuku1(), kSecondDatabase);
+            ASSERT_NE(item, nullptr);
+            item->trigger();
+            break;
+        }
+        case Way::CopyTo: {
+            QAction* item = copyItem();
+            ASSERT_NE(item, nullptr);
+            item->trigger();
+            break;
+        }
+        case Way::StartUp:
+            restartForm();
+            break;
+        }
+    }
+    QString chooseQuestion() { return "确实使用 \"" + kSecondDatabase + "\" 数据库吗?"; }
     QString copyQuestion(const QString& target)
     {
         return "  确实要使用并将当前记录复制到:\r\"" + target + "\"\r数据库吗?";
