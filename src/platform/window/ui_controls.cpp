@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QFontMetrics>
 #include <QHash>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
@@ -225,6 +226,14 @@ QFont labelFit(const QLabel* label, const QFont& font)
 }
 }  // namespace
 
+namespace {
+// Where a one-line label draws its text: its contents less its margin on either side.
+QRect oneLineTextRoom(const QLabel* label)
+{
+    return label->contentsRect().adjusted(label->margin(), 0, -label->margin(), 0);
+}
+}  // namespace
+
 void fitToBox(TextBox* box, int chars)
 {
     const QRect r = box->textRect();
@@ -233,7 +242,7 @@ void fitToBox(TextBox* box, int chars)
 
 void showTextWhole(QLabel* label, const QFont& design)
 {
-    const QRect r = label->contentsRect().adjusted(label->margin(), 0, -label->margin(), 0);
+    const QRect r = oneLineTextRoom(label);
     const QFont shown = fontShowingWhole(design, r.width(), label->text());
     if (shown != label->font()) label->setFont(shown);
 }
@@ -440,6 +449,31 @@ void MemoBox::inputMethodEvent(QInputMethodEvent* e)
 // ---------------------------------------------------------------- VbLabel
 
 VbLabel::VbLabel(const QString& text, QWidget* parent) : Clickable<QLabel>(text, parent) {}
+
+QString VbLabel::shownText() const
+{
+    const QString whole = text();
+    if (whole.isEmpty() || wordWrap() || textFormat() == Qt::RichText || whole.contains(QLatin1Char('\n')))
+        return whole;
+    const int room = oneLineTextRoom(this).width();
+    const QFontMetrics fm(font());
+    if (fm.horizontalAdvance(whole) <= room)
+        return whole;
+    return fm.elidedText(whole, Qt::ElideRight, room);
+}
+
+void VbLabel::paintEvent(QPaintEvent* e)
+{
+    const QString shown = shownText();
+    if (shown == text()) {
+        Clickable<QLabel>::paintEvent(e);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    style()->drawItemText(&painter, oneLineTextRoom(this), int(QStyle::visualAlignment(layoutDirection(), alignment())),
+                          palette(), isEnabled(), shown, foregroundRole());
+}
 
 // ---------------------------------------------------------------- others
 

@@ -181,11 +181,16 @@ class VbLabel : public Clickable<QLabel> {
     Q_OBJECT
 public:
     explicit VbLabel(const QString& text = QString(), QWidget* parent = nullptr);
+    // What the label draws: its text, or, for a one-line text wider than the label in its
+    // font, the start that fits followed by "…", so that a cut text shows there is more.
+    // The text itself is kept whole.
+    QString shownText() const;
 signals:
     void click();
 
 protected:
     void clicked() override { emit click(); }
+    void paintEvent(QPaintEvent* e) override;
 };
 
 // A check box whose Click runs on every change of its value, by the user or by code.

@@ -120,6 +120,14 @@ TEST_F(LongTextTest, ATextLongerThanItsBoxIsShownWholeAndASaveChangesOnlyWhatWas
         storeFromOutside(remark, origin);
         EXPECT_EQ(form->sheet().beizhu_Text()->text(), remark);
         EXPECT_EQ(form->sheet().chandi()[0]->text(), origin);
+        // The label over the origin's box holds the whole text and draws the start it has
+        // room for with "…" after it, so that the cut shows.
+        form->liveSheet().Timer4_Timer();
+        const VbLabel* shownOrigin = form->sheet().overlay(QStringLiteral("chandi"), 0);
+        ASSERT_NE(shownOrigin, nullptr);
+        EXPECT_EQ(shownOrigin->text(), origin);
+        EXPECT_TRUE(shownOrigin->shownText().endsWith(QChar(0x2026))) << shownOrigin->shownText().toStdString();
+        EXPECT_TRUE(origin.startsWith(shownOrigin->shownText().chopped(1))) << shownOrigin->shownText().toStdString();
         beginModify();
         if (c.deleteFromRemark) {
             deleteOne(form->sheet().beizhu_Text(), 250);

@@ -488,6 +488,46 @@ TEST(LabelFont, AWideNumberIsShownWhole)
     }
 }
 
+// A one-line text wider than its label, also in the smallest size a box's text narrows to,
+// is drawn as the start that fits followed by "…"; the label keeps the whole text. A text
+// that fits is drawn as it is.
+TEST(LabelFont, ATextTooWideEvenSmallerShowsItsStartAndThatThereIsMore)
+{
+    VbLabel l;
+    const QFont design = designFont(QStringLiteral("宋体"), 10.5);
+    l.resize(56, 17);
+    const struct {
+        const char* text;
+        bool cut;
+    } cases[] = {
+        {"山东", false},
+        {"999999.0", false},
+        {"山东省临沂市兰山区化肥厂原料库", true},
+        {"12345678901234.5", true},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(c.text);
+        l.setText(text);
+        showTextWhole(&l, design);
+        EXPECT_EQ(l.text(), text);
+        const QString shown = l.shownText();
+        EXPECT_LE(QFontMetrics(l.font()).horizontalAdvance(shown), l.contentsRect().width());
+        if (c.cut) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(text.startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_GT(shown.size(), 2) << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown, text);
+        }
+        // What is drawn is what shownText says: the same picture as a label given that text.
+        QLabel same(shown);
+        same.setFont(l.font());
+        same.resize(l.size());
+        EXPECT_EQ(l.grab().toImage(), same.grab().toImage());
+    }
+}
+
 // A click is a press and a release on the control: the left button for a text box, either
 // the left or the right one for a label and a frame.
 template <typename Control>
