@@ -524,11 +524,21 @@ VbList::VbList(QWidget* parent) : QListWidget(parent)
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { emit click(); });
     // Rows come, go and change their glyphs: their height, and with it the list's, follows.
     QAbstractItemModel* m = model();
-    connect(m, &QAbstractItemModel::rowsInserted, this, &VbList::snapToRows);
-    connect(m, &QAbstractItemModel::rowsRemoved, this, &VbList::snapToRows);
-    connect(m, &QAbstractItemModel::modelReset, this, &VbList::snapToRows);
-    connect(m, &QAbstractItemModel::layoutChanged, this, &VbList::snapToRows);
-    connect(m, &QAbstractItemModel::dataChanged, this, &VbList::snapToRows);
+    rowWatch_ = {
+        connect(m, &QAbstractItemModel::rowsInserted, this, &VbList::snapToRows),
+        connect(m, &QAbstractItemModel::rowsRemoved, this, &VbList::snapToRows),
+        connect(m, &QAbstractItemModel::modelReset, this, &VbList::snapToRows),
+        connect(m, &QAbstractItemModel::layoutChanged, this, &VbList::snapToRows),
+        connect(m, &QAbstractItemModel::dataChanged, this, &VbList::snapToRows),
+    };
+}
+
+// The model outlives this part of the list: the base class's destructor deletes it, and it
+// resets on its way, when the list is a VbList no more.
+VbList::~VbList()
+{
+    for (const QMetaObject::Connection& c : rowWatch_)
+        disconnect(c);
 }
 
 int VbList::wholeRowsHeight(int asked) const

@@ -16,6 +16,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <vector>
 
 namespace talvenor {
 
@@ -213,6 +214,7 @@ class VbList : public QListWidget {
     Q_OBJECT
 public:
     explicit VbList(QWidget* parent = nullptr);
+    ~VbList() override;
     int listIndex() const { return currentRow(); }
     QString itemText(int i) const { return i >= 0 && i < count() ? item(i)->text() : QString(); }
     // Places the list at `asked`, its height snapped to whole rows at once (also while hidden,
@@ -231,6 +233,7 @@ private:
     void snapToRows();
     int askedHeight_ = -1;   // the height given, before snapping (-1: none given yet)
     bool snapping_ = false;
+    std::vector<QMetaObject::Connection> rowWatch_;   // the model's row changes, to snapToRows
 };
 
 // A combo box whose text can be typed (or a drop-down list when not editable).
