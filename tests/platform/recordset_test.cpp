@@ -809,6 +809,17 @@ TEST_F(RecordsetTest, AWriteToAFileThatWentAwaySaysWhatBecameOfIt)
     }
 }
 
+// A copy of the file at `path` changed by `sql`, written beside it at `beside` and renamed
+// over it, as sync and backup tools replace a file.
+namespace {
+void renameChangedCopyOver(const QString& path, const QString& beside, const char* sql)
+{
+    ASSERT_TRUE(QFile::copy(path, beside));
+    runOnScratchDatabase(beside, QString::fromUtf8(sql));
+    ASSERT_EQ(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()), 0);
+}
+}  // namespace
+
 // Another file renamed over the file the set reads (written beside it and renamed, as sync
 // and backup tools do): the next step of the set opens the file now at the name and goes on
 // there, on the record with the same rowid (the nearest when it is gone), and says so once.
@@ -838,9 +849,7 @@ TEST_F(RecordsetTest, AFileRenamedOverTheSetsFileIsFollowedOnTheSameRecord)
         rs.setRepositionHandler([&shownAgain] { ++shownAgain; });
         rs.moveNext();
         ASSERT_EQ(rs.text("a"), "2");
-        ASSERT_TRUE(QFile::copy(path, beside));
-        runOnScratchDatabase(beside, QString::fromUtf8(c.replacement));
-        ASSERT_EQ(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()), 0);
+        ASSERT_NO_FATAL_FAILURE(renameChangedCopyOver(path, beside, c.replacement));
         shownAgain = 0;
         EXPECT_TRUE(rs.followFileAtName());
         EXPECT_EQ(shownAgain, 1);
@@ -876,11 +885,6 @@ TEST_F(RecordsetTest, AnEditInProgressOverAReplacedFileIsCheckedAgainstTheNewFil
         {"the record gone", "DELETE FROM t WHERE a = '2'", dberr::kRecordDeleted, FileReplacement::Shown::NearestRecord},
     };
     const QString beside = dir.filePath("写在旁边");
-    const auto renameOver = [&](const char* sql) {
-        ASSERT_TRUE(QFile::copy(path, beside));
-        runOnScratchDatabase(beside, QString::fromUtf8(sql));
-        ASSERT_EQ(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()), 0);
-    };
     Recordset::UpdateChecks checked;
     checked.recordUnchanged = true;
     for (const auto& c : cases) {
@@ -893,7 +897,7 @@ TEST_F(RecordsetTest, AnEditInProgressOverAReplacedFileIsCheckedAgainstTheNewFil
         rs.moveNext();
         rs.edit();
         rs.setValue("b", QString("typed"));
-        renameOver(c.replacement);
+        ASSERT_NO_FATAL_FAILURE(renameChangedCopyOver(path, beside, c.replacement));
         const QByteArray before = bytesOfFile();
         EXPECT_EQ(dbErrorNumberOf([&] { rs.update(checked); }), c.refusal);
         ASSERT_EQ(told.size(), 1u);
@@ -915,7 +919,7 @@ TEST_F(RecordsetTest, AnEditInProgressOverAReplacedFileIsCheckedAgainstTheNewFil
     Recordset rs(db(), "t");
     rs.addNew();
     rs.setValue("a", QString("new"));
-    renameOver("INSERT INTO t VALUES ('q', '5', NULL)");
+    ASSERT_NO_FATAL_FAILURE(renameChangedCopyOver(path, beside, "INSERT INTO t VALUES ('q', '5', NULL)"));
     rs.update(checked);
     Recordset fresh(db(), "t");
     EXPECT_EQ(column(fresh, "a"), QStringList({"1", "5", "new"}));
