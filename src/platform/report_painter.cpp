@@ -125,17 +125,17 @@ QStringList breakLines(const QString& text, const QFont& font, double width, qsi
         qsizetype taken = paragraph.size();
         if (most > 0)
             taken = std::min(taken, qsizetype((most - out.size()) * (int(width) / 2 + 2)));
-        const QString piece = paragraph.left(taken);
-        QTextLayout layout(piece, font, measuringDevice());
+        const QString chunk = paragraph.left(taken);
+        QTextLayout layout(chunk, font, measuringDevice());
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid() && !full(); line = layout.createLine()) {
             line.setLineWidth(width);
-            out << piece.mid(line.textStart(), line.textLength());
+            out << chunk.mid(line.textStart(), line.textLength());
         }
         layout.endLayout();
         if (taken < paragraph.size() && !full()) {
-            // Every character of the piece fitted on fewer lines: go on after it.
+            // Every character of the chunk fitted on fewer lines: go on after it.
             start -= paragraph.size() + 1 - taken;
         }
     }
