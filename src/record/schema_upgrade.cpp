@@ -51,20 +51,29 @@ std::optional<DbError> changeFormulaSchema(const DatabaseFile& file, const std::
 
 namespace {
 
-// The statements that add the columns of kFormulaColumns that table 配方 lacks.
+// The columns of kFormulaColumns that table 配方 lacks. A column the table holds under
+// other letter case serves the record as well (field names compare as the engine compares
+// them), and no statement can add it again.
+QStringList missingFormulaColumns(Database& db)
+{
+    QSet<QString> present;
+    for (const QString& name : db.tableColumns(QString::fromUtf8(kFormulaTable)))
+        if (!name.trimmed().isEmpty())
+            present.insert(name.toLower());
+    QStringList missing;
+    for (const FormulaColumn& c : kFormulaColumns)
+        if (const QString name = QString::fromUtf8(c.name); !present.contains(name.toLower()))
+            missing << name;
+    return missing;
+}
+
+// The statements that add the columns table 配方 lacks.
 QStringList missingColumnStatements(Database& db)
 {
     const QString table = QString::fromUtf8(kFormulaTable);
-    QSet<QString> present;
-    for (const QString& name : db.tableColumns(table))
-        if (!name.trimmed().isEmpty())
-            present.insert(name);
     QStringList statements;
-    for (const FormulaColumn& c : kFormulaColumns) {
-        const QString name = QString::fromUtf8(c.name);
-        if (!present.contains(name))
-            statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(quoteIdentifier(table), quoteIdentifier(name));
-    }
+    for (const QString& name : missingFormulaColumns(db))
+        statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(quoteIdentifier(table), quoteIdentifier(name));
     return statements;
 }
 
@@ -84,18 +93,7 @@ std::optional<DbError> upgradeFormulaDatabase(const QString& path)
     }
 }
 
-bool lacksFormulaColumns(Database& db)
-{
-    // A column the table holds under other letter case serves the record as well (field names
-    // compare as the engine compares them), and no statement can add it again.
-    QSet<QString> present;
-    for (const QString& name : db.tableColumns(QString::fromUtf8(kFormulaTable)))
-        present.insert(name.toLower());
-    for (const FormulaColumn& c : kFormulaColumns)
-        if (!present.contains(QString::fromUtf8(c.name).toLower()))
-            return true;
-    return false;
-}
+bool lacksFormulaColumns(Database& db) { return !missingFormulaColumns(db).isEmpty(); }
 
 QString olderFormatWords(const DbError& why)
 {

@@ -104,7 +104,6 @@ public:
     void showStartCounter();
     // Adds the columns a formula database lacks; gives why they could not be added (see
     // upgradeFormulaDatabase).
-    std::optional<DbError> wek_tianjia_shujvku_ziduan(const QString& path);
     std::optional<DbError> wek_tianjia_shujvku_ziduan(const DatabaseFile& file);
 
     // ------------------------------------------------------------------ refusals

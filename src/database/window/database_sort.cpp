@@ -160,7 +160,7 @@ bool DatabaseMenus::openCurrentDatabase()
 void DatabaseMenus::showInitialDatabase(const QString& path)
 {
     // Each step that fails is skipped: the load reports nothing.
-    skipFailure([&] { wek_tianjia_shujvku_ziduan(path); });
+    skipFailure([&] { wek_tianjia_shujvku_ziduan(resolveDatabaseFile(path)); });
     skipFailure([&] {
         Data1_->setDatabaseName(path);
         Data1_->setRecordSource(QString::fromUtf8(kFormulaTable));
@@ -174,13 +174,6 @@ void DatabaseMenus::showStartCounter()
     if (!rs)
         throw DbError(dberr::kEngine, QStringLiteral("没有打开的表"));
     Data1_->setCaption(startCounterText(rs->absolutePosition(), rs->recordCount()));
-}
-
-std::optional<DbError> DatabaseMenus::wek_tianjia_shujvku_ziduan(const QString& path)
-{
-    // Reports nothing itself: the caller tells a failure that matters to it, and its own
-    // opening of the file meets any other.
-    return upgradeFormulaDatabase(path);
 }
 
 void DatabaseMenus::completeAtStartUp(const QString& path)
@@ -197,6 +190,8 @@ void DatabaseMenus::completeAtStartUp(const QString& path)
 
 std::optional<DbError> DatabaseMenus::wek_tianjia_shujvku_ziduan(const DatabaseFile& file)
 {
+    // Reports nothing itself: the caller tells a failure that matters to it, and its own
+    // opening of the file meets any other.
     return upgradeFormulaDatabase(file);
 }
 
