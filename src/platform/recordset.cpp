@@ -140,14 +140,20 @@ const char kRecordChangedWords[] = "记录已被其他程序修改";
 // Adds one value as the engine holds it to a fingerprint: its type, its length and its
 // bytes, so that no two different rows give the same fingerprint. A long value (one another
 // tool wrote) adds two hashes of its bytes instead, which cost far less than the reading.
+// A value's type and length, which a fingerprint holds ahead of its bytes (a NULL: no bytes).
+void addValueHead(QByteArray& fingerprint, int type, qint64 size)
+{
+    fingerprint.append(char(type));
+    fingerprint.append(reinterpret_cast<const char*>(&size), sizeof size);
+}
+
 void addToFingerprint(QByteArray& fingerprint, sqlite3_stmt* st, int c)
 {
     constexpr qint64 kKeptWhole = 1024;
     const int type = sqlite3_column_type(st, c);
     const auto* bytes = static_cast<const char*>(type == SQLITE_NULL ? nullptr : sqlite3_column_blob(st, c));
     const qint64 size = type == SQLITE_NULL ? 0 : sqlite3_column_bytes(st, c);
-    fingerprint.append(char(type));
-    fingerprint.append(reinterpret_cast<const char*>(&size), sizeof size);
+    addValueHead(fingerprint, type, size);
     if (size <= kKeptWhole) {
         fingerprint.append(bytes, size);
         return;
@@ -254,11 +260,8 @@ void Recordset::readColumnsAgain()
     // An Edit's read extended by the columns added after its own, which hold no value.
     if (mode_ == EditMode::Edit && columns_.size() > readColumns_.size() &&
         columns_.mid(0, readColumns_.size()) == readColumns_) {
-        for (qsizetype i = readColumns_.size(); i < columns_.size(); ++i) {
-            const qint64 size = 0;
-            readFingerprint_.append(char(SQLITE_NULL));
-            readFingerprint_.append(reinterpret_cast<const char*>(&size), sizeof size);
-        }
+        for (qsizetype i = readColumns_.size(); i < columns_.size(); ++i)
+            addValueHead(readFingerprint_, SQLITE_NULL, 0);
         readColumns_ = columns_;
     }
 }

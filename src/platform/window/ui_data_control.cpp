@@ -224,13 +224,9 @@ QStringList DataControl::changedCutColumns() const
     QStringList out;
     if (!recordset_)
         return out;
-    const QStringList cut = recordset_->cutColumns();
-    if (cut.isEmpty())
-        return out;
     forEachChangedField([&](const QString& column, const QString&) {
-        for (const QString& c : cut)
-            if (c.compare(column, Qt::CaseInsensitive) == 0 && !out.contains(c))
-                out << c;
+        if (recordset_->isCut(column) && !out.contains(column, Qt::CaseInsensitive))
+            out << column;
     });
     return out;
 }
@@ -242,13 +238,10 @@ void DataControl::updateRecord(const Recordset::UpdateChecks& checks, const QStr
     Recordset& rs = *recordset_;
     if (rs.editMode() == Recordset::EditMode::None)
         rs.edit();
-    // Which columns hold only the start of their stored text, as the record was read.
-    const QStringList cut = rs.cutColumns();
+    // A field that holds only the start of its stored text, as the record was read, keeps the
+    // stored text unless the user chose to replace it.
     const auto keepsStored = [&](const QString& column) {
-        for (const QString& c : cut)
-            if (c.compare(column, Qt::CaseInsensitive) == 0)
-                return !replaceCut.contains(c, Qt::CaseInsensitive);
-        return false;
+        return rs.isCut(column) && !replaceCut.contains(column, Qt::CaseInsensitive);
     };
     bool keptSome = false;
     forEachChangedField([&](const QString& column, const QString& text) {
