@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -182,6 +183,15 @@ QString fromGbk(const QByteArray& bytes)
         }
     }
     return out;
+}
+
+QString leftWhole(const QString& text, qsizetype count)
+{
+    if (count >= text.size())
+        return text;
+    if (count > 0 && text.at(count - 1).isHighSurrogate())
+        --count;
+    return text.left(std::max<qsizetype>(count, 0));
 }
 
 }  // namespace talvenor

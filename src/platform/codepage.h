@@ -24,6 +24,10 @@ int gbkByteLength(const QString& text);
 // Number of characters of the text that take two bytes in GBK.
 int gbkDoubleByteCount(const QString& text);
 
+// The first `count` UTF-16 units of a text, one fewer where the last would split a
+// character outside the basic plane: a text cut to a length never ends in half a character.
+QString leftWhole(const QString& text, qsizetype count);
+
 // A text in GBK bytes; each character GBK lacks becomes "?".
 QByteArray toGbk(const QString& text);
 // GBK bytes as text; a byte sequence that is not GBK becomes "?" per byte.

@@ -1,5 +1,6 @@
 #include "platform/report_grid.h"
 
+#include "platform/codepage.h"
 #include "platform/report_script.h"
 #include "platform/vbnum.h"
 
@@ -430,10 +431,7 @@ QString heldText(const QString& text)
 {
     if (text.size() <= kMaxTextLength)
         return text;
-    qsizetype keep = kMaxTextLength - 1;
-    if (text.at(keep - 1).isHighSurrogate())
-        --keep;
-    return text.left(keep) + QStringLiteral("…");
+    return leftWhole(text, kMaxTextLength - 1) + QStringLiteral("…");
 }
 
 void ReportGrid::op87_text(int column, int row, const QString& text)

@@ -1,5 +1,7 @@
 #include "platform/statement.h"
 
+#include "platform/codepage.h"
+
 #include <QByteArray>
 
 #include <sqlite3.h>
@@ -62,10 +64,7 @@ FieldValue columnValue(sqlite3_stmt* stmt, int col, int limit, bool* cut)
     if (value.size() > limit) {
         if (cut)
             *cut = true;
-        qsizetype end = limit;
-        if (value.at(end - 1).isHighSurrogate())
-            --end;
-        value.truncate(end);
+        value = leftWhole(value, limit);
     }
     return value;
 }

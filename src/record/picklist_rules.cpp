@@ -1,5 +1,7 @@
 #include "record/picklist_rules.h"
 
+#include "platform/codepage.h"
+
 namespace talvenor {
 
 const std::array<PickListRule, kPickListCount> kPickLists = {{
@@ -50,14 +52,7 @@ TwipsPoint pickListPosition(const PickListRule& rule, int fieldTop, int fieldLef
 
 QString fitWrittenText(const QString& text, int charWidth)
 {
-    QString t = text;
-    if (charWidth > 0 && t.size() > charWidth) {
-        int n = charWidth;
-        if (t[n - 1].isHighSurrogate())
-            --n;   // never split a character
-        t.truncate(n);
-    }
-    return t;
+    return charWidth > 0 ? leftWhole(text, charWidth) : text;
 }
 
 }  // namespace talvenor

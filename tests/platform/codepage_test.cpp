@@ -59,4 +59,20 @@ TEST(Codepage, ByteLengthIsFast)
     EXPECT_LT(ms, 2000);
 }
 
+// A text cut to a length keeps whole characters: a character outside the basic plane (two
+// UTF-16 units) is kept whole or left out whole.
+TEST(LeftWhole, NeverEndsInHalfACharacter)
+{
+    const QString wide = QString::fromUcs4(U"a𠀀b");   // a, one character of two units, b
+    const struct {
+        qsizetype count;
+        QString expected;
+    } cases[] = {
+        {0, QString()}, {1, QStringLiteral("a")}, {2, QStringLiteral("a")}, {3, QString::fromUcs4(U"a𠀀")},
+        {4, wide},      {10, wide},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(talvenor::leftWhole(wide, c.count), c.expected) << c.count;
+}
+
 }  // namespace
