@@ -47,6 +47,13 @@ protected:
     }
 
     void raw(const char* sql) { runOnScratchDatabase(path, QString::fromUtf8(sql)); }
+    // The file made anew with table t (k, a, b) holding the rows given.
+    void freshTable(const char* rows)
+    {
+        QFile::remove(path);
+        runOnScratchDatabase(path, QStringLiteral("CREATE TABLE t (k TEXT, a TEXT, b TEXT); INSERT INTO t VALUES ") +
+                                       QString::fromUtf8(rows));
+    }
 
     QStringList column(Recordset& rs, const QString& name)
     {
@@ -840,8 +847,7 @@ TEST_F(RecordsetTest, AFileRenamedOverTheSetsFileIsFollowedOnTheSameRecord)
     const QString beside = dir.filePath("写在旁边");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(path);
-        raw("CREATE TABLE t (k TEXT, a TEXT, b TEXT); INSERT INTO t VALUES ('x', '1', NULL), ('y', '2', ''), ('x', '3', 'c');");
+        freshTable("('x', '1', NULL), ('y', '2', ''), ('x', '3', 'c');");
         Recordset rs(db(), "t");
         std::vector<FileReplacement> told;
         rs.setReplacementHandler([&told](const FileReplacement& r) { told.push_back(r); });
@@ -889,8 +895,7 @@ TEST_F(RecordsetTest, AnEditInProgressOverAReplacedFileIsCheckedAgainstTheNewFil
     checked.recordUnchanged = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(path);
-        raw("CREATE TABLE t (k TEXT, a TEXT, b TEXT); INSERT INTO t VALUES ('x', '1', NULL), ('y', '2', ''), ('x', '3', 'c');");
+        freshTable("('x', '1', NULL), ('y', '2', ''), ('x', '3', 'c');");
         Recordset rs(db(), "t");
         std::vector<FileReplacement> told;
         rs.setReplacementHandler([&told](const FileReplacement& r) { told.push_back(r); });
@@ -914,8 +919,7 @@ TEST_F(RecordsetTest, AnEditInProgressOverAReplacedFileIsCheckedAgainstTheNewFil
         }
     }
     // A record being added.
-    QFile::remove(path);
-    raw("CREATE TABLE t (k TEXT, a TEXT, b TEXT); INSERT INTO t VALUES ('x', '1', NULL);");
+    freshTable("('x', '1', NULL);");
     Recordset rs(db(), "t");
     rs.addNew();
     rs.setValue("a", QString("new"));
@@ -945,8 +949,7 @@ TEST_F(RecordsetTest, ColumnsAddedByAnotherConnectionAreReadAgainWithoutLosingTh
     checked.recordUnchanged = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QFile::remove(path);
-        raw("CREATE TABLE t (k TEXT, a TEXT, b TEXT); INSERT INTO t VALUES ('x', '1', NULL), ('y', '2', '');");
+        freshTable("('x', '1', NULL), ('y', '2', '');");
         Recordset shown(db(), "t");
         shown.moveNext();
         Recordset rs(db(), "t");
