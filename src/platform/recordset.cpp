@@ -166,18 +166,25 @@ void addToFingerprint(QByteArray& fingerprint, sqlite3_stmt* st, int c)
 
 }  // namespace
 
-std::optional<QByteArray> Recordset::fetchRecord(std::int64_t key, std::vector<FieldValue>* row,
-                                                std::vector<bool>* cut)
+QByteArrayView Recordset::Fingerprint::column(std::size_t i) const
+{
+    const qsizetype from = i == 0 ? 0 : ends[i - 1];
+    return QByteArrayView(bytes).sliced(from, ends[i] - from);
+}
+
+std::optional<Recordset::Fingerprint> Recordset::fetchRecord(std::int64_t key, std::vector<FieldValue>* row,
+                                                             std::vector<bool>* cut)
 {
     sqlite3_stmt* st = fetch_.get();
     sqlite3_reset(st);
     bindAll(*db_, st, params_);
     sqlite3_bind_int64(st, sqlite3_bind_parameter_count(st), key);
     const int rc = sqlite3_step(st);
-    std::optional<QByteArray> fingerprint;
+    std::optional<Fingerprint> fingerprint;
     if (rc == SQLITE_ROW) {
         const int count = sqlite3_column_count(st);
-        QByteArray print;
+        Fingerprint print;
+        print.ends.reserve(std::size_t(count - 1));
         if (row) {
             row->clear();
             row->reserve(std::size_t(count - 1));
@@ -185,7 +192,8 @@ std::optional<QByteArray> Recordset::fetchRecord(std::int64_t key, std::vector<F
         if (cut)
             cut->assign(std::size_t(count - 1), false);
         for (int c = 1; c < count; ++c) {
-            addToFingerprint(print, st, c);
+            addToFingerprint(print.bytes, st, c);
+            print.ends.push_back(print.bytes.size());
             bool longer = false;
             if (row)
                 row->push_back(columnValue(st, c, textLimit_, &longer));
@@ -206,23 +214,45 @@ void Recordset::loadCurrent()
 {
     row_.clear();
     cut_.clear();
-    readFingerprint_.clear();
+    readFingerprint_ = {};
     readColumns_ = columns_;
+    lackedSinceRead_.clear();
+    carried_.clear();
     if (pos_ < 0 || pos_ >= recordCount() || deleted_)
         return;
     // Nothing: the record no longer matches (deleted from elsewhere): row_ stays empty.
-    if (const std::optional<QByteArray> fingerprint = fetchRecord(keys_[std::size_t(pos_)], &row_, &cut_)) {
-        readFingerprint_ = *fingerprint;
+    if (std::optional<Fingerprint> fingerprint = fetchRecord(keys_[std::size_t(pos_)], &row_, &cut_)) {
+        readFingerprint_ = std::move(*fingerprint);
     } else {
         row_.clear();
         cut_.clear();
     }
 }
 
+bool Recordset::storedAsRead(const Fingerprint& stored) const
+{
+    if (columns_ == readColumns_ && lackedSinceRead_.isEmpty())
+        return stored.bytes == readFingerprint_.bytes;
+    // The columns compare by name: a file met since the read may hold them in another order,
+    // lack some (an older file) or have more (added by an upgrade).
+    QByteArray none;
+    addValueHead(none, SQLITE_NULL, 0);
+    for (qsizetype c = 0; c < columns_.size(); ++c) {
+        const QString& name = columns_[c];
+        if (lackedSinceRead_.contains(name))
+            continue;
+        const qsizetype read = readColumns_.indexOf(name);
+        const QByteArrayView was = read < 0 ? QByteArrayView(none) : readFingerprint_.column(std::size_t(read));
+        if (stored.column(std::size_t(c)) != was)
+            return false;
+    }
+    return true;
+}
+
 bool Recordset::requireStoredAsRead(std::int64_t key)
 {
-    const std::optional<QByteArray> stored = fetchRecord(key, nullptr);
-    if (stored && *stored == readFingerprint_)
+    const std::optional<Fingerprint> stored = fetchRecord(key, nullptr);
+    if (stored && storedAsRead(*stored))
         return true;
     if (!stored) {
         // Not given by the source any more: gone from the table, or changed so that the
@@ -242,7 +272,7 @@ bool Recordset::followFileAtName()
         return false;
     FileReplacement told;
     try {
-        told = readAgainFrom(Database::open(db_->path(), db_->mode()));
+        told = readAgainFrom(Database::open(db_->path(), db_->mode()), true);
     } catch (const DbError&) {
         return false;   // a file that cannot serve leaves the set as it is
     }
@@ -256,17 +286,12 @@ void Recordset::readColumnsAgain()
     // The connection learns of a schema another connection changed only when it next reads
     // the file: a read first, so that the source's statements are made with the new columns.
     db_->execute(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    readAgainFrom(db_);
-    // An Edit's read extended by the columns added after its own, which hold no value.
-    if (mode_ == EditMode::Edit && columns_.size() > readColumns_.size() &&
-        columns_.mid(0, readColumns_.size()) == readColumns_) {
-        for (qsizetype i = readColumns_.size(); i < columns_.size(); ++i)
-            addValueHead(readFingerprint_, SQLITE_NULL, 0);
-        readColumns_ = columns_;
-    }
+    // What an Edit read stays what its check compares with; a column added since holds no
+    // value in a record the file holds as it was read (storedAsRead).
+    readAgainFrom(db_, false);
 }
 
-FileReplacement Recordset::readAgainFrom(std::shared_ptr<Database> db)
+FileReplacement Recordset::readAgainFrom(std::shared_ptr<Database> db, bool anotherFile)
 {
     // The set as the file gives it, made whole before anything of this one changes.
     const std::unique_ptr<Recordset> fresh = std::make_unique<Recordset>(std::move(db), source_, params_, textLimit_);
@@ -322,15 +347,51 @@ FileReplacement Recordset::readAgainFrom(std::shared_ptr<Database> db)
         told.pending = mode_ == EditMode::Edit ? FileReplacement::Pending::Edit : FileReplacement::Pending::Add;
         std::vector<FieldValue> pending(std::size_t(columns_.size()));
         std::vector<bool> dirty(std::size_t(columns_.size()), false);
+        std::vector<bool> cut(std::size_t(columns_.size()), false);
         for (int i = 0; i < oldColumns.size(); ++i) {
             const auto it = index_.constFind(oldColumns[i]);
-            if (it == index_.constEnd())
+            const bool wasCut = std::size_t(i) < cut_.size() && cut_[std::size_t(i)];
+            if (it == index_.constEnd()) {
+                // A column of the read this file lacks keeps the Edit's value (never the start
+                // of a longer text) for when the file has the column again.
+                if (mode_ == EditMode::Edit && !wasCut)
+                    carried_.insert(oldColumns[i], pending_[std::size_t(i)]);
                 continue;
-            pending[std::size_t(it.value())] = pending_[std::size_t(i)];
-            dirty[std::size_t(it.value())] = dirty_[std::size_t(i)];
+            }
+            const std::size_t at = std::size_t(it.value());
+            pending[at] = pending_[std::size_t(i)];
+            dirty[at] = dirty_[std::size_t(i)];
+            cut[at] = wasCut;
+        }
+        for (qsizetype c = 0; c < columns_.size(); ++c) {
+            const auto it = carried_.constFind(columns_[c]);
+            if (it == carried_.constEnd())
+                continue;
+            pending[std::size_t(c)] = it.value();
+            dirty[std::size_t(c)] = true;
+            carried_.erase(it);
         }
         pending_ = std::move(pending);
         dirty_ = std::move(dirty);
+        if (mode_ == EditMode::Edit) {
+            // What the Edit read, in the new columns, for what a cancel shows until the
+            // record is read again.
+            std::vector<FieldValue> row(std::size_t(columns_.size()));
+            for (int i = 0; i < oldColumns.size() && std::size_t(i) < row_.size(); ++i)
+                if (const auto it = index_.constFind(oldColumns[i]); it != index_.constEnd())
+                    row[std::size_t(it.value())] = row_[std::size_t(i)];
+            if (!row_.empty())
+                row_ = std::move(row);
+            cut_ = std::move(cut);
+        }
+        // Which columns of the read the file met lacks: what an upgrade later puts in them is
+        // no other program's change.
+        if (anotherFile) {
+            lackedSinceRead_.clear();
+            for (const QString& name : std::as_const(readColumns_))
+                if (!index_.contains(name))
+                    lackedSinceRead_.insert(name);
+        }
     }
     return told;
 }
@@ -340,10 +401,10 @@ bool Recordset::rereadCurrent()
     followFileAtName();
     if (mode_ != EditMode::None || deleted_ || pos_ < 0 || pos_ >= recordCount())
         return hasCurrent();
-    const QByteArray before = readFingerprint_;
+    const QByteArray before = readFingerprint_.bytes;
     const bool had = !row_.empty();
     loadCurrent();
-    if (row_.empty() || !had || readFingerprint_ != before)
+    if (row_.empty() || !had || readFingerprint_.bytes != before)
         notify();
     return !row_.empty();
 }
@@ -374,6 +435,7 @@ void Recordset::discardPending()
     mode_ = EditMode::None;
     pending_.clear();
     dirty_.clear();
+    carried_.clear();
 }
 
 // MoveFirst and MoveLast: to the first or the last record of a set that is not empty.

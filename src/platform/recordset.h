@@ -6,7 +6,9 @@
 #include "platform/statement.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -199,19 +201,32 @@ private:
             onReposition_();
     }
     void loadCurrent();
+    // What the file held in a record, column by column: each value's type, length and
+    // bytes (hashes of a long one), so that a write can compare the record as the file holds
+    // it now with what was read, in every column the file had then.
+    struct Fingerprint {
+        QByteArray bytes;
+        std::vector<qsizetype> ends;   // where each column's part of `bytes` ends
+        QByteArrayView column(std::size_t i) const;
+    };
     // Reads the record with this rowid through the source: its values (with the text
     // limit) into `row` when given, with which of them the limit cut into `cut`, and the
     // fingerprint of everything the file holds in it. Nothing when the source does not
     // give it.
-    std::optional<QByteArray> fetchRecord(std::int64_t key, std::vector<FieldValue>* row,
-                                          std::vector<bool>* cut = nullptr);
+    std::optional<Fingerprint> fetchRecord(std::int64_t key, std::vector<FieldValue>* row,
+                                           std::vector<bool>* cut = nullptr);
+    // Whether `stored` (of the source's columns now) is the record as it was read: the same
+    // in every column the file held when it was read and holds now, no value in a column
+    // added since.
+    bool storedAsRead(const Fingerprint& stored) const;
     // Inside a write's transaction: true when the file holds the current record as it was
     // read, false when it holds it no more; throws kRecordChanged when it holds it otherwise.
     bool requireStoredAsRead(std::int64_t key);
     // The set read again from `db` with the same source, on the same record (the nearest
-    // when it is gone), a pending change kept; what is shown. Throws when the source cannot
-    // be read from `db`, leaving the set as it was.
-    FileReplacement readAgainFrom(std::shared_ptr<Database> db);
+    // when it is gone), a pending change kept; what is shown. `anotherFile`: `db` is a file
+    // met in place of the one read, whose columns say which of the read it lacks. Throws
+    // when the source cannot be read from `db`, leaving the set as it was.
+    FileReplacement readAgainFrom(std::shared_ptr<Database> db, bool anotherFile);
     void discardPending();
     void moveToEnd(bool last);
     void requireCurrent() const;
@@ -238,8 +253,15 @@ private:
     bool deleted_ = false;             // the record at pos_ was deleted; pos_ is its successor
     std::vector<FieldValue> row_;      // values of the current record
     std::vector<bool> cut_;            // which of them are the start of a longer stored text
-    QByteArray readFingerprint_;       // what the file held in it when it was read
+    Fingerprint readFingerprint_;      // what the file held in it when it was read
     QStringList readColumns_;          // the columns readFingerprint_ covers
+    // Columns of the read that the file now at the name lacked when it was met (an older
+    // file renamed over the one read): whatever the upgrade puts in them later is no change
+    // of another program's. Emptied by every read.
+    QSet<QString> lackedSinceRead_;
+    // The values a pending Edit holds in such columns, written into them once the file has
+    // them again, so that the file holds what the edit shows.
+    QHash<QString, FieldValue> carried_;
     EditMode mode_ = EditMode::None;
     std::vector<FieldValue> pending_;
     std::vector<bool> dirty_;

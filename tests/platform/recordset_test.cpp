@@ -976,6 +976,49 @@ TEST_F(RecordsetTest, ColumnsAddedByAnotherConnectionAreReadAgainWithoutLosingTh
     }
 }
 
+// An older file, without a column the edit read a value in, renamed over the set's file while
+// a record is edited, and the column added to it afterwards (as the program's upgrade adds
+// it): the file never held the column, so the column is no change of another program's. The
+// write goes through and the added column holds what the edit showed; a column the file does
+// hold that differs still refuses it.
+TEST_F(RecordsetTest, AColumnAnOlderFileLackedIsNoChangeAndTakesTheEditsValue)
+{
+    const struct {
+        const char* what;
+        const char* replacement;
+        int refusal;
+    } cases[] = {
+        {"the other columns alike", "ALTER TABLE t DROP COLUMN b", 0},
+        {"another column differs", "ALTER TABLE t DROP COLUMN b; UPDATE t SET k = 'w' WHERE a = '2'", dberr::kRecordChanged},
+    };
+    const QString beside = dir.filePath("写在旁边");
+    Recordset::UpdateChecks checked;
+    checked.recordUnchanged = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshTable("('x', '1', '甲'), ('y', '2', '乙');");
+        Recordset rs(db(), "t");
+        rs.moveNext();
+        rs.edit();
+        rs.setValue("a", QString("typed"));
+        ASSERT_NO_FATAL_FAILURE(renameChangedCopyOver(path, beside, c.replacement));
+        ASSERT_TRUE(rs.followFileAtName());
+        raw("ALTER TABLE t ADD COLUMN b TEXT");
+        rs.readColumnsAgain();
+        EXPECT_EQ(rs.text("b"), "乙");
+        const QByteArray before = bytesOfFile();
+        EXPECT_EQ(dbErrorNumberOf([&] { rs.update(checked); }), c.refusal);
+        if (c.refusal) {
+            EXPECT_EQ(bytesOfFile(), before);
+            EXPECT_EQ(rs.text("a"), "typed");
+            continue;
+        }
+        Recordset fresh(db(), "t");
+        EXPECT_EQ(column(fresh, "a"), QStringList({"1", "typed"}));
+        EXPECT_EQ(column(fresh, "b"), QStringList({"", "乙"}));
+    }
+}
+
 namespace {
 
 // Takes every write bit from a file or folder: no process writes into it, root included.

@@ -178,29 +178,68 @@ TEST_P(ReplacedDatabaseTest, AnEditsSaveIsCheckedAgainstTheRecordOfTheNewFile)
 }
 
 // An older file (without the last two columns) renamed over the database while a record is
-// edited: the save gives it the columns it lacks and stores every typed value, a value of one
-// of those columns too, without naming a missing field.
+// edited whose stored record holds values in those columns: the file never held them, so they
+// are no change of another program's. The save gives the file the columns it lacks and stores
+// every typed value, in those columns what the edit shows, without naming a missing field; a
+// column the older file does hold that differs still refuses the save.
 TEST_P(ReplacedDatabaseTest, AnOlderFileRenamedOverAnEditTakesTheWholeRecord)
 {
+    const struct {
+        const char* what;
+        const char* typedChloride;   // nullptr: the stored value left as shown
+        const char* alsoInOlderFile;  // a further change of the older file
+        bool refused;
+    } cases[] = {
+        {"the newest columns as stored", nullptr, "", false},
+        {"a value typed into one of them", "1.5", "", false},
+        {"another column differs", nullptr, "; UPDATE 配方 SET 备注 = '别处改的' WHERE trim(配方编号) = '5'", true},
+    };
+    const auto storedColumn = [this](const char* column) {
+        QString value = "<none>";
+        Database::open(shipped, Database::Mode::ReadOnly)
+            ->forEachRow(QStringLiteral("SELECT %1 FROM 配方 WHERE trim(配方编号) = '5'").arg(column), {},
+                         [&value](const std::vector<FieldValue>& row) { value = row[0].value_or("<null>").trimmed(); });
+        return value;
+    };
     if (!startAs(GetParam()))
         GTEST_SKIP() << "cannot run as an unprivileged user here";
-    modify();
-    SheetValue v = form->binder().read();
-    v.shilvlizi = "1.5";
-    form->binder().write(v);
-    renameOver("ALTER TABLE 配方 DROP COLUMN 实际其他养分含量; ALTER TABLE 配方 DROP COLUMN 实际氯离子含量");
-    dialogs->asked.clear();
-    ASSERT_TRUE(form->recordEditing().baocun_Click()) << dialogs->messages().join('|').toStdString();
-    EXPECT_EQ(dialogs->messages(),
-              QStringList({notice("输入的内容都保留着;保存时与新文件中的这个记录比较,它与开始修改时不同就不能保存。"),
-                           "确实要_保存_吗?"}));
-    EXPECT_EQ(Database::open(shipped, Database::Mode::ReadOnly)->tableColumns("配方").size(), kFormulaColumnCount);
-    EXPECT_EQ(storedName("5"), "输入的名称");
-    QString chloride;
-    Database::open(shipped, Database::Mode::ReadOnly)
-        ->forEachRow("SELECT 实际氯离子含量 FROM 配方 WHERE trim(配方编号) = '5'", {},
-                     [&chloride](const std::vector<FieldValue>& row) { chloride = row[0].value_or("<null>"); });
-    EXPECT_EQ(chloride.trimmed(), "1.5");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        runOnScratchDatabase(shipped, "UPDATE 配方 SET 实际氯离子含量 = '  0.5', 实际其他养分含量 = '  2.0', 备注 = '原来的' "
+                                      "WHERE trim(配方编号) = '5'");
+        rs().moveFirst();
+        ASSERT_EQ(form->binder().read().peifangbianhao, "5");
+        const QString nameBefore = storedName("5");
+        modify();
+        if (c.typedChloride) {
+            SheetValue v = form->binder().read();
+            v.shilvlizi = c.typedChloride;
+            form->binder().write(v);
+        }
+        renameOver(QStringLiteral("ALTER TABLE 配方 DROP COLUMN 实际其他养分含量; ALTER TABLE 配方 DROP COLUMN 实际氯离子含量") +
+                   c.alsoInOlderFile);
+        dialogs->asked.clear();
+        const QStringList toldFirst{notice("输入的内容都保留着;保存时与新文件中的这个记录比较,它与开始修改时不同就不能保存。"),
+                                    "确实要_保存_吗?"};
+        if (c.refused) {
+            EXPECT_FALSE(form->recordEditing().baocun_Click());
+            EXPECT_EQ(dialogs->messages(), toldFirst + QStringList{"保存_出现错误!请检查...\n数据库文件:" + shipped + "\n" +
+                                                                   kChangedByOther});
+            EXPECT_TRUE(editing());
+            EXPECT_EQ(storedColumn("备注"), "别处改的");
+            EXPECT_EQ(storedName("5"), nameBefore);
+            ASSERT_TRUE(form->recordEditing().quxiao_Click());
+            continue;
+        }
+        ASSERT_TRUE(form->recordEditing().baocun_Click()) << dialogs->messages().join('|').toStdString();
+        EXPECT_EQ(dialogs->messages(), toldFirst);
+        EXPECT_EQ(Database::open(shipped, Database::Mode::ReadOnly)->tableColumns("配方").size(), kFormulaColumnCount);
+        EXPECT_EQ(storedName("5"), "输入的名称");
+        EXPECT_EQ(storedColumn("实际氯离子含量"), c.typedChloride ? c.typedChloride : "0.5");
+        EXPECT_EQ(storedColumn("实际其他养分含量"), "2.0");
+        EXPECT_EQ(storedColumn("备注"), "原来的");
+        EXPECT_FALSE(editing());
+    }
 }
 
 // Every record command begins on the file now at the name: it says once that the file was
