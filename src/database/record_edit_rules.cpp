@@ -24,13 +24,31 @@ QString operationFailureText(const QString& operation, const QString& details)
     return operation + QStringLiteral("_出现错误!请检查...") + details;
 }
 
+namespace {
+
+QString databaseFileLine(const QString& file) { return QStringLiteral("\n数据库文件:") + QDir::toNativeSeparators(file); }
+
+// What becomes of an edit whose record the file now at the database's name lacks.
+QString editedRecordGoneWords()
+{
+    return QStringLiteral("正在修改的记录在新文件中已没有,不能保存;取消后可以看到新文件中的记录。");
+}
+
+}  // namespace
+
+QString editedRecordGoneText(const QString& file)
+{
+    return operationFailureText(QStringLiteral("保存"),
+                                databaseFileLine(file) + u'\n' + editedRecordGoneWords());
+}
+
 QString fileReplacedText(const FileReplacement& replacement)
 {
     using Shown = FileReplacement::Shown;
     using Pending = FileReplacement::Pending;
     QString text = QStringLiteral("数据库文件已被另一个文件替换(被移走或改名后,又放入了同名的文件),现在使用的是这个名称下的新文件。");
     if (!replacement.file.isEmpty())
-        text += QStringLiteral("\n数据库文件:") + QDir::toNativeSeparators(replacement.file);
+        text += databaseFileLine(replacement.file);
     text += u'\n';
     switch (replacement.pending) {
     case Pending::None:
@@ -41,7 +59,7 @@ QString fileReplacedText(const FileReplacement& replacement)
     case Pending::Edit:
         text += replacement.shown == Shown::SameRecord
                     ? QStringLiteral("输入的内容都保留着;保存时与新文件中的这个记录比较,它与开始修改时不同就不能保存。")
-                    : QStringLiteral("输入的内容都保留着,但正在修改的记录在新文件中已没有,不能保存;取消后可以看到新文件中的记录。");
+                    : QStringLiteral("输入的内容都保留着,但") + editedRecordGoneWords();
         break;
     case Pending::Add:
         text += QStringLiteral("输入的内容都保留着;新记录将保存到新文件中。");

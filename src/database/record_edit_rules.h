@@ -29,6 +29,11 @@ QString copyNotMadeText(const QString& target, const QString& details);
 // or what becomes of the edit in progress.
 QString fileReplacedText(const FileReplacement& replacement);
 
+// What a save tells when the record being modified is gone from the file now at the
+// database's name `file` (the notice of the replacement said so): nothing is saved, and a
+// cancel shows the new file's record.
+QString editedRecordGoneText(const QString& file);
+
 // Today's date as a new record holds it: the four-digit year, the month and the day each
 // right-aligned to two characters (2024-3-5 gives "2024", " 3", " 5").
 struct RecordDate {

@@ -135,6 +135,9 @@ public:
     std::optional<std::int64_t> lastWrittenKey() const { return lastWritten_; }
     // The position of the record with this rowid in this set, nothing when it is not in it.
     std::optional<int> positionOf(std::int64_t key) const;
+    // Whether a pending Edit's record is one of the set's: false once the file met at the
+    // database's name lacks it (followFileAtName), when its Update can only be refused.
+    bool editedRecordInSet() const { return mode_ == EditMode::Edit && positionOf(editKey_).has_value(); }
 
     // The position of the first record, in this set's order, whose named columns hold the
     // given texts (no value counting as the empty text), -1 when none does. Asks the file

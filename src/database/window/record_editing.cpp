@@ -338,11 +338,18 @@ bool RecordEditing::baocun_Click()
     pickLists_.Form_Click();
     if (databases_.refusedWithoutDatabase(QStringLiteral("保存")) || databases_.refusedOlderFormat(QStringLiteral("保存")))
         return false;
+    DataControl* data = databases_.Data1();
+    // The record being modified is gone from the file now at the database's name, as the
+    // user has been told: no question whose answer could not be carried out.
+    if (const Recordset* rs = data->recordset();
+        rs && rs->editMode() == Recordset::EditMode::Edit && !rs->editedRecordInSet()) {
+        msgBox(editedRecordGoneText(data->databaseName()));
+        return false;
+    }
     if (!doors_.formatNumbers())
         return false;
     if (!askYesNo(QStringLiteral("确实要_保存_吗?")))
         return false;
-    DataControl* data = databases_.Data1();
     // A field that shows only the start of a longer stored text and was edited: the user
     // says whether the edit replaces the whole stored text or the stored text stays.
     QStringList replaceCut;
@@ -412,6 +419,13 @@ bool RecordEditing::quxiao_Click()
     sheet_.zifuchangdukongzhi(0);
     step([&] { data->updateControls(); });
     if (state_.edit.cancelReturnsToRecord()) {
+        // A file renamed over the database during an add or a copy is told of once, as on
+        // every other path, and the record the notice names is the one shown afterwards.
+        if (!state_.edit.cancelReturnsToSource())
+            step([&] {
+                if (data->followFileAtName())
+                    noteStartRecord();
+            });
         step([&] { data->refresh(); });
         if (state_.edit.cancelReturnsToSource())
             returnToSourceDatabase();

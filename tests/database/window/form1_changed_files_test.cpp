@@ -242,6 +242,76 @@ TEST_P(ReplacedDatabaseTest, AnOlderFileRenamedOverAnEditTakesTheWholeRecord)
     }
 }
 
+// A file renamed over the database while a record is added or copied, the new record then
+// cancelled: the cancel says once that the file was replaced and shows the record its notice
+// names (the nearest, the one the edit began on being gone); the next move says nothing more.
+TEST_P(ReplacedDatabaseTest, TheCancelOfAnAddOrACopyTellsOfAFileRenamedOver)
+{
+    if (!startAs(GetParam()))
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    const struct {
+        const char* what;
+        int item;   // of the edit menu
+    } cases[] = {{"添加", 0}, {"复制", 1}};
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rs().moveLast();
+        ASSERT_EQ(form->binder().read().peifangbianhao, "7");
+        form->menus().bianji()[std::size_t(c.item)]->trigger();
+        ASSERT_TRUE(editing()) << dialogs->messages().join('|').toStdString();
+        // Record 7 gone from the file renamed over, record 5 changed there.
+        renameOver(QStringLiteral("DELETE FROM 配方 WHERE trim(配方编号) = '7';"
+                                  "UPDATE 配方 SET 复合肥名称 = '第%1个新文件' WHERE trim(配方编号) = '41'")
+                       .arg(++round));
+        dialogs->asked.clear();
+        ASSERT_TRUE(form->recordEditing().quxiao_Click());
+        EXPECT_EQ(dialogs->messages(),
+                  QStringList({"确实要_取消_吗?", notice("原来显示的记录在新文件中已没有,显示的是新文件中与它最近的记录。")}));
+        EXPECT_FALSE(editing());
+        EXPECT_EQ(form->binder().read().peifangbianhao, "41");
+        EXPECT_EQ(form->binder().read().fuhefeimingcheng, QStringLiteral("第%1个新文件").arg(round));
+        EXPECT_EQ(rs().recordCount(), 2);
+        dialogs->asked.clear();
+        form->databaseMenus().Data1()->navigatePrevious();
+        EXPECT_EQ(dialogs->messages(), QStringList());
+        EXPECT_EQ(form->binder().read().peifangbianhao, "5");
+        // The next round's file holds record 7 again.
+        runOnScratchDatabase(shipped, "INSERT INTO 配方 (配方编号, 复合肥名称, 年, 月, 日) VALUES ('7', '丙', '2024', ' 1', ' 3')");
+        form->databaseMenus().xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    }
+}
+
+// The record being modified gone from a file renamed over the database: the notice says that
+// it cannot be saved, and every 保存 after it says so again without asking first; nothing is
+// written, the typed values stay until the cancel shows the new file's record.
+TEST_P(ReplacedDatabaseTest, ASaveOfARecordGoneFromTheNewFileAsksNothing)
+{
+    if (!startAs(GetParam()))
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    modify();
+    renameOver("DELETE FROM 配方 WHERE trim(配方编号) = '5'");
+    const auto before = checksums(folder);
+    const QString refused = "保存_出现错误!请检查...\n数据库文件:" + shipped +
+                            "\n正在修改的记录在新文件中已没有,不能保存;取消后可以看到新文件中的记录。";
+    dialogs->asked.clear();
+    EXPECT_FALSE(form->recordEditing().baocun_Click());
+    EXPECT_EQ(dialogs->messages(),
+              QStringList({notice("输入的内容都保留着,但正在修改的记录在新文件中已没有,不能保存;取消后可以看到新文件中的记录。"),
+                           refused}));
+    dialogs->asked.clear();
+    EXPECT_FALSE(form->recordEditing().baocun_Click());
+    EXPECT_EQ(dialogs->messages(), QStringList{refused});
+    EXPECT_EQ(checksums(folder), before);
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(form->sheet().fuhefeimingcheng()->text(), "输入的名称");
+    dialogs->asked.clear();
+    ASSERT_TRUE(form->recordEditing().quxiao_Click());
+    EXPECT_EQ(dialogs->messages(), QStringList{"确实要_取消_吗?"});
+    EXPECT_EQ(rs().recordCount(), 2);
+    EXPECT_EQ(form->binder().read().peifangbianhao, "41");   // the nearest, as the notice said
+}
+
 // Every record command begins on the file now at the name: it says once that the file was
 // replaced, with the record shown, before its own first question.
 TEST_F(ReplacedDatabaseTest, EveryRecordCommandBeginsOnTheFileNowAtTheName)
