@@ -26,8 +26,6 @@ QString operationFailureText(const QString& operation, const QString& details)
 
 namespace {
 
-QString databaseFileLine(const QString& file) { return QStringLiteral("\n数据库文件:") + QDir::toNativeSeparators(file); }
-
 // What becomes of an edit whose record the file now at the database's name lacks.
 QString editedRecordGoneWords()
 {
@@ -39,17 +37,14 @@ QString editedRecordGoneWords()
 QString editedRecordGoneText(const QString& file)
 {
     return operationFailureText(QStringLiteral("保存"),
-                                databaseFileLine(file) + u'\n' + editedRecordGoneWords());
+                                dbFailureDetails(DbError(dberr::kRecordDeleted, editedRecordGoneWords()), file));
 }
 
 QString fileReplacedText(const FileReplacement& replacement)
 {
     using Shown = FileReplacement::Shown;
     using Pending = FileReplacement::Pending;
-    QString text = QStringLiteral("数据库文件已被另一个文件替换(被移走或改名后,又放入了同名的文件),现在使用的是这个名称下的新文件。");
-    if (!replacement.file.isEmpty())
-        text += databaseFileLine(replacement.file);
-    text += u'\n';
+    QString text = fileReplacedLead(replacement.file) + u'\n';
     switch (replacement.pending) {
     case Pending::None:
         text += replacement.shown == Shown::SameRecord      ? QStringLiteral("显示的是新文件中的同一个记录。")

@@ -51,6 +51,20 @@ QString ownFailureText(int number)
 
 DbError::DbError(int number) : DbError(number, ownFailureText(number)) {}
 
+namespace {
+
+QString replacedWords() { return QStringLiteral("数据库文件已被另一个文件替换(被移走或改名后,又放入了同名的文件)"); }
+
+}  // namespace
+
+QString fileReplacedLead(const QString& file)
+{
+    QString text = replacedWords() + QStringLiteral(",现在使用的是这个名称下的新文件。");
+    if (!file.isEmpty())
+        text += QStringLiteral("\n数据库文件:") + QDir::toNativeSeparators(file);
+    return text;
+}
+
 QString dbFailureDetails(const DbError& e, const QString& file)
 {
     const QString named = e.file().isEmpty() ? file : e.file();
@@ -506,7 +520,7 @@ QString Database::fileStateWords() const
     if (!S_ISREG(st.st_mode))
         return QStringLiteral("数据库文件已被换成一个不是普通文件的东西");
     if (file_.found() && (std::uint64_t(st.st_dev) != file_.device || std::uint64_t(st.st_ino) != file_.inode))
-        return QStringLiteral("数据库文件已被另一个文件替换(被移走或改名后,又放入了同名的文件)");
+        return replacedWords();
     // The rest is asked of the file the links lead to, where the engine writes.
     const QByteArray real = QFile::encodeName(file_.real);
     if (const int e = files::writeDenied(real.constData()))

@@ -48,6 +48,11 @@ private:
 // own, else `file`) and what went wrong, each on a line of its own.
 QString dbFailureDetails(const DbError& e, const QString& file = QString());
 
+// The first lines of the notice that the file at a database's name `file` was found to be
+// another file than the one read (renamed over it): that the new file is used now, and the
+// file. What it means for what is shown follows on a line of its own.
+QString fileReplacedLead(const QString& file);
+
 namespace dberr {
 inline constexpr int kUpdateWithoutEdit = 3020;   // Update/CancelUpdate with no AddNew or Edit
 inline constexpr int kNoCurrentRecord = 3021;     // BOF or EOF, or the record is gone

@@ -233,20 +233,38 @@ bool Recordset::storedAsRead(const Fingerprint& stored) const
 {
     if (columns_ == readColumns_ && lackedSinceRead_.isEmpty())
         return stored.bytes == readFingerprint_.bytes;
+    return differingColumns(stored, false).isEmpty();
+}
+
+QStringList Recordset::differingColumns(const Fingerprint& stored, bool writtenOnly) const
+{
     // The columns compare by name: a file met since the read may hold them in another order,
     // lack some (an older file) or have more (added by an upgrade).
+    const bool sameColumns = columns_ == readColumns_;
     QByteArray none;
     addValueHead(none, SQLITE_NULL, 0);
+    QStringList out;
     for (qsizetype c = 0; c < columns_.size(); ++c) {
         const QString& name = columns_[c];
+        if (writtenOnly && !(std::size_t(c) < dirty_.size() && dirty_[std::size_t(c)]))
+            continue;
         if (lackedSinceRead_.contains(name))
             continue;
-        const qsizetype read = readColumns_.indexOf(name);
+        const qsizetype read = sameColumns ? c : readColumns_.indexOf(name);
         const QByteArrayView was = read < 0 ? QByteArrayView(none) : readFingerprint_.column(std::size_t(read));
         if (stored.column(std::size_t(c)) != was)
-            return false;
+            out << name;
     }
-    return true;
+    return out;
+}
+
+QStringList Recordset::columnsChangedSinceRead()
+{
+    const std::optional<std::int64_t> key = mode_ == EditMode::Edit ? std::optional<std::int64_t>(editKey_) : currentKey();
+    const std::optional<Fingerprint> stored = key ? fetchRecord(*key, nullptr) : std::nullopt;
+    if (!stored)
+        throw DbError(dberr::kRecordDeleted);
+    return differingColumns(*stored, false);
 }
 
 bool Recordset::requireStoredAsRead(std::int64_t key)
@@ -626,6 +644,13 @@ void Recordset::update(const UpdateChecks& checks)
     Database::Transaction tx(*db_);
     if (mode_ == EditMode::Edit && checks.recordUnchanged && !requireStoredAsRead(editKey_))
         throw DbError(dberr::kRecordDeleted);
+    if (mode_ == EditMode::Edit && checks.writtenColumnsUnchanged) {
+        const std::optional<Fingerprint> stored = fetchRecord(editKey_, nullptr);
+        if (!stored)
+            throw DbError(dberr::kRecordDeleted);
+        if (!differingColumns(*stored, true).isEmpty())
+            throw DbError(dberr::kRecordChanged, QString::fromUtf8(kRecordChangedWords), db_->path());
+    }
     if (checks.beforeWrite)
         checks.beforeWrite(*this);
     QStringList names;

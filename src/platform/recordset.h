@@ -46,6 +46,10 @@ struct RecordUpdateChecks {
     // last became current: kRecordDeleted when it is gone, kRecordChanged when it holds
     // other values (another program changed it, or the file was overwritten).
     bool recordUnchanged = false;
+    // An Edit is refused (kRecordChanged) when the file holds, in a column the Edit writes,
+    // another value than was read: another program's change there is not overwritten unseen,
+    // and its changes to the other columns stay as they are.
+    bool writtenColumnsUnchanged = false;
     // Runs last, inside the transaction: it may read the file, change the values to be
     // written (setValue) or refuse the write by throwing DbError.
     std::function<void(Recordset&)> beforeWrite;
@@ -135,6 +139,10 @@ public:
     std::optional<std::int64_t> lastWrittenKey() const { return lastWritten_; }
     // The position of the record with this rowid in this set, nothing when it is not in it.
     std::optional<int> positionOf(std::int64_t key) const;
+    // The columns in which the file holds the record being edited (or the current one)
+    // otherwise than it was read: another program's changes since. Throws kRecordDeleted
+    // when the file no longer holds it.
+    QStringList columnsChangedSinceRead();
     // Whether a pending Edit's record is one of the set's: false once the file met at the
     // database's name lacks it (followFileAtName), when its Update can only be refused.
     bool editedRecordInSet() const { return mode_ == EditMode::Edit && positionOf(editKey_).has_value(); }
@@ -222,6 +230,9 @@ private:
     // in every column the file held when it was read and holds now, no value in a column
     // added since.
     bool storedAsRead(const Fingerprint& stored) const;
+    // The columns (of the source now) in which `stored` is not the record as it was read;
+    // with `writtenOnly`, only among those the pending change writes.
+    QStringList differingColumns(const Fingerprint& stored, bool writtenOnly) const;
     // Inside a write's transaction: true when the file holds the current record as it was
     // read, false when it holds it no more; throws kRecordChanged when it holds it otherwise.
     bool requireStoredAsRead(std::int64_t key);

@@ -14,15 +14,16 @@ struct SettingsGroup {
     const char* base;   // column name without its index
     int boxLimit;       // characters the editor's box holds
     int byteBudget;     // GBK bytes the editor lets the user type (0: none)
+    const char* item;   // what the user calls an entry of the group
 };
 inline constexpr int kSettingsGroupSize = 15;
 inline constexpr std::array<SettingsGroup, 6> kSettingsGroups = {{
-    {"复混肥名称", 10, 10},  // product names; also the names of the presets
-    {"配合比", 17, 0},       // preset formulas "N-P2O5-K2O-有机质-B-ZnSO4"
-    {"肥料名称", 8, 8},      // raw-material names
-    {"产地", 6, 6},          // origins
-    {"存放位置", 8, 8},      // storage places
-    {"制表", 10, 10},        // table makers
+    {"复混肥名称", 10, 10, "产品名称"},  // product names; also the names of the presets
+    {"配合比", 17, 0, "配合比"},         // preset formulas "N-P2O5-K2O-有机质-B-ZnSO4"
+    {"肥料名称", 8, 8, "原料名称"},      // raw-material names
+    {"产地", 6, 6, "产地"},              // origins
+    {"存放位置", 8, 8, "存放位置"},      // storage places
+    {"制表", 10, 10, "制表人姓名"},      // table makers
 }};
 inline constexpr int kProductNames = 0;
 inline constexpr int kPresetFormulas = 1;

@@ -1019,6 +1019,46 @@ TEST_F(RecordsetTest, AColumnAnOlderFileLackedIsNoChangeAndTakesTheEditsValue)
     }
 }
 
+// An Edit asked to leave another program's changes unseen nowhere: refused when the file holds
+// another value in a column the Edit writes, stored when another program changed only other
+// columns, whose values stay; the columns changed since the read are named.
+TEST_F(RecordsetTest, AWriteOfSomeColumnsIsRefusedOnlyOverAnotherProgramsChangeOfThem)
+{
+    const struct {
+        const char* what;
+        const char* otherProgram;
+        int refusal;
+        QStringList changed;
+    } cases[] = {
+        {"another column changed", "UPDATE t SET k = 'w' WHERE a = '1'", 0, {"k"}},
+        {"the written column changed", "UPDATE t SET b = '别处', k = 'w' WHERE a = '1'", dberr::kRecordChanged, {"k", "b"}},
+        {"the record gone", "DELETE FROM t WHERE a = '1'", dberr::kRecordDeleted, {}},
+    };
+    Recordset::UpdateChecks written;
+    written.writtenColumnsUnchanged = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshTable("('x', '1', '甲'), ('y', '2', '乙');");
+        Recordset rs(db(), "t");
+        rs.edit();
+        rs.setValue("b", QString("typed"));
+        raw(c.otherProgram);
+        if (c.refusal == dberr::kRecordDeleted)
+            EXPECT_EQ(dbErrorNumberOf([&] { rs.columnsChangedSinceRead(); }), dberr::kRecordDeleted);
+        else
+            EXPECT_EQ(rs.columnsChangedSinceRead(), c.changed);
+        const QByteArray before = bytesOfFile();
+        EXPECT_EQ(dbErrorNumberOf([&] { rs.update(written); }), c.refusal);
+        if (c.refusal) {
+            EXPECT_EQ(bytesOfFile(), before);
+            continue;
+        }
+        Recordset fresh(db(), "t");
+        EXPECT_EQ(column(fresh, "b"), QStringList({"typed", "乙"}));
+        EXPECT_EQ(column(fresh, "k"), QStringList({"w", "y"}));
+    }
+}
+
 namespace {
 
 // Takes every write bit from a file or folder: no process writes into it, root included.

@@ -111,8 +111,13 @@ std::vector<Form1Command> makeTable()
         c.checked = s.order == kSortByDate;   // the table is in date order from the start
     }
     separator("chakan");
+    // It opens on the presets as the settings file holds them now.
     submenu("chakan", "fuhunfeipeiheshi_menu", "配合式(N-P2O5-K2O-有机质-B-ZnSO4)",
-            QStringLiteral("fuhunfeipeiheshi"));
+            QStringLiteral("fuhunfeipeiheshi"))
+        .run = [](Form1& f) {
+        f.settings().readAfresh();
+        f.menus().refresh();
+    };
     // The fifteen presets of the settings, each shown with its name and formula while its
     // formula holds something. A preset fills the sheet, so it is offered only while a
     // record is edited.

@@ -47,6 +47,7 @@ void Form1::makePickLists()
     doors.stripPlace = [this] { return calculation_->place(); };
     doors.labPanelPlace = [this] { return labPanel_->place(); };
     doors.setStripTotal = [this](const QString& total) { calculation_->setTotal(total); };
+    doors.quickNamesAfresh = [this] { settings_->readAfresh(); };
     pickLists_ = std::make_unique<PickLists>(layout_.waikuang, state_, *sheet_, std::move(doors));
 }
 

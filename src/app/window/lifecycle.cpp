@@ -105,12 +105,10 @@ void Lifecycle::chengxukaishi()
     skipFailure([&] { databases.showStartCounter(); });
     skipFailure([&] {
         // A company name without a value leaves the title as it is.
-        Form2* settings = window_.settings().form2();
-        if (const Recordset* rs = settings->Data1->recordset(); rs && settings->settingsAvailable()) {
-            const FieldValue name = rs->value(QString::fromUtf8(kSettingsCompanyName));
-            if (name)
-                window_.sheet().setCompanyName(*name);
-        }
+        const std::optional<FieldValue> name =
+            window_.settings().form2()->storedSetting(QString::fromUtf8(kSettingsCompanyName));
+        if (name && *name)
+            window_.sheet().setCompanyName(**name);
     });
     state.endStartStep();
 }

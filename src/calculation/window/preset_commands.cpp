@@ -21,7 +21,7 @@ void PresetCommands::fuhunfeipeiheshi1_Click(int preset)
     if (preset < 0 || preset >= kSettingsGroupSize || !state_.editing)
         return;
     runHandler(QStringLiteral("fuhunfeipeiheshi1_Click(Index As Integer)错误,错误号:"), [&] {
-        settings_.form2();   // loads the settings at their first use
+        settings_.readAfresh();   // the preset as the settings file holds it now
         const SettingsRecord& settings = state_.settings;
         // Every part is read before the question, so a faulty preset changes nothing.
         const calc::PresetChoice choice =

@@ -51,15 +51,11 @@ Form3* Passwords::passwordDialog() const { return form3_; }
 
 std::optional<QString> Passwords::qidongmima()
 {
-    Form2* settings = settings_.form2();
-    const Recordset* rs = settings->Data1 ? settings->Data1->recordset() : nullptr;
-    if (!settings->settingsAvailable() || !rs || !rs->hasCurrent())
+    // As the settings file holds it now; no value is no password.
+    const std::optional<FieldValue> stored = settings_.form2()->storedSetting(QString::fromUtf8(kSettingsPassword));
+    if (!stored)
         return std::nullopt;
-    try {
-        return rs->value(QString::fromUtf8(kSettingsPassword)).value_or(QString());
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
+    return stored->value_or(QString());
 }
 
 bool Passwords::handedToPasswordDialog(const QString& caption)

@@ -231,6 +231,48 @@ QStringList DataControl::changedCutColumns() const
     return out;
 }
 
+QStringList DataControl::changedColumns() const
+{
+    QStringList out;
+    forEachChangedField([&](const QString& column, const QString&) {
+        if (!out.contains(column, Qt::CaseInsensitive))
+            out << column;
+    });
+    return out;
+}
+
+void DataControl::rereadKeepingChanges()
+{
+    if (!recordset_)
+        throw DbError(dberr::kNoCurrentRecord);
+    Recordset& rs = *recordset_;
+    std::vector<std::pair<QString, QString>> typed;
+    forEachChangedField([&](const QString& column, const QString& text) { typed.emplace_back(column, text); });
+    const bool editing = rs.editMode() == Recordset::EditMode::Edit;
+    if (rs.editMode() != Recordset::EditMode::None)
+        rs.cancelUpdate();
+    if (!rs.rereadCurrent())
+        throw DbError(dberr::kRecordDeleted);
+    fillFields();
+    if (editing)
+        rs.edit();
+    for (const auto& [column, text] : typed) {
+        for (Binding& b : bindings_)
+            if (b.owner && b.column.compare(column, Qt::CaseInsensitive) == 0)
+                b.set(text);
+        for (RecordBinding& b : recordBindings_) {
+            const qsizetype i = b.owner ? b.columns.indexOf(column) : -1;
+            if (i < 0)
+                continue;
+            QStringList texts = b.get();
+            if (i < texts.size()) {
+                texts[i] = text;
+                b.set(texts);
+            }
+        }
+    }
+}
+
 void DataControl::updateRecord(const Recordset::UpdateChecks& checks, const QStringList& replaceCut)
 {
     if (!recordset_)

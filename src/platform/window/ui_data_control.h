@@ -106,6 +106,12 @@ public:
     // The columns whose field was given only the start of a longer stored text and now
     // shows another text: what a write would replace with less than the file holds.
     QStringList changedCutColumns() const;
+    // The columns whose field shows another text than it was given: what UpdateRecord writes.
+    QStringList changedColumns() const;
+    // The current record read again as the file holds it now (Recordset::rereadCurrent) and a
+    // pending Edit begun again from it: the fields that show another text than they were
+    // given keep it (and will be written), the others show the file's values.
+    void rereadKeepingChanges();
 
     // The buttons' moves, also for code: |< first, < previous (staying on the first), >
     // next (staying on the last), >| last. Nothing happens on an empty set. A press that finds

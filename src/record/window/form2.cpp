@@ -15,6 +15,7 @@
 #include "record/handler_guard.h"
 #include "record/key_rules.h"
 #include "record/quick_names.h"
+#include "record/settings_notices.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -80,6 +81,7 @@ Form2::Form2(QWidget* main, AppState& state, std::array<VbList*, 5> textLists, s
     Data1 = new DataControl(this);
     Data1->setObjectName(QStringLiteral("Data1"));
     Data1->setVisible(false);
+    Data1->setReplacementHandler([](const FileReplacement& r) { msgBox(settingsFileReplacedText(r)); });
     // The boxes show and edit the settings record of the main window's state: the record
     // follows every box of the loaded holder, from its empty start through the load.
     state_.settings = SettingsRecord{};
@@ -251,6 +253,8 @@ void Form2::Label2_Click(int index)
         };
         switch (index) {
         case 0:
+            // The edit begins from the settings as the file holds them now.
+            readAfresh();
             nengfoubianji(true);
             requireRow();
             Data1->recordset()->edit();
@@ -267,13 +271,27 @@ void Form2::Label2_Click(int index)
                         group(int(g))[i]->setText(columns[g][i]);
             break;
         }
-        case 2:
-            // A refused write keeps the editor in edit state with the changes pending.
+        case 2: {
+            // A refused write keeps the editor in edit state with the changes pending. Only
+            // the items the user changed are written, and none over another program's change
+            // to it since the editor showed it.
             requireRow();
-            Data1->updateRecord();
+            Recordset::UpdateChecks checks;
+            checks.writtenColumnsUnchanged = true;
+            try {
+                Data1->updateRecord(checks);
+            } catch (const DbError& e) {
+                if (e.number() != dberr::kRecordChanged)
+                    throw;
+                tellChangedElsewhere();
+                break;
+            }
+            // The boxes show the record as stored, another program's changes to other items too.
+            Data1->updateControls();
             nengfoubianji(false);
             liebiaokuang();
             break;
+        }
         case 3:
             if (available_ && Data1->recordset()) {
                 Data1->updateControls();
@@ -283,6 +301,8 @@ void Form2::Label2_Click(int index)
                         b->setText(QString());
             }
             nengfoubianji(false);
+            // What the file holds now, another program's changes since the edit began too.
+            readAfresh();
             break;
         case 4:
             close();
@@ -346,43 +366,93 @@ void Form2::Form_Load(bool quiet)
     }
 }
 
-QString Form2::setting(const QString& column) const
+void Form2::tellChangedElsewhere()
 {
+    Recordset* rs = Data1->recordset();
+    const QStringList mine = Data1->changedColumns();
+    const QStringList theirs = rs->columnsChangedSinceRead();
+    Data1->rereadKeepingChanges();
+    std::vector<SettingChangedElsewhere> items;
+    for (const QString& column : mine)
+        if (theirs.contains(column, Qt::CaseInsensitive))
+            items.push_back({column, rs->text(column)});
+    msgBox(settingsChangedElsewhereText(items, QString::fromUtf8(kLabelButtons[2].caption),
+                                        QString::fromUtf8(kLabelButtons[3].caption)));
+}
+
+void Form2::readAfresh()
+{
+    if (editing_)
+        return;
+    const SettingsRecord before = state_.settings;
+    if (!available_) {
+        Form_Load(true);
+    } else if (Recordset* rs = Data1->recordset(); rs && rs->editMode() == Recordset::EditMode::None) {
+        try {
+            // The one row of the table may have been written anew by another tool (another
+            // rowid): the table is then read again from its first row.
+            if (!rs->rereadCurrent())
+                Data1->refresh();
+        } catch (const DbError&) {
+            // What was read stays shown; a write meets the failure with its own message.
+        }
+    }
+    // The pick lists show the quick names the file holds now.
+    if (state_.settings.names != before.names)
+        liebiaokuang();
+}
+
+std::optional<FieldValue> Form2::storedSetting(const QString& column)
+{
+    readAfresh();
     const Recordset* rs = Data1->recordset();
-    if (!available_ || !rs)
-        return QString();
+    if (!available_ || !rs || !rs->hasCurrent())
+        return std::nullopt;
     try {
-        return rs->text(column);
+        return rs->value(column);
     } catch (const DbError&) {
-        return QString();
+        return std::nullopt;
     }
 }
+
+QString Form2::setting(const QString& column) { return storedSetting(column).value_or(FieldValue()).value_or(QString()); }
 
 bool Form2::writeSetting(const QString& column, const QString& value)
 {
-    if (!available_) {
-        msgBox(QStringLiteral("设置数据库不可用,设置“%1”没有保存:%2").arg(column, settingsPath()));
-        return false;
-    }
     const std::optional<DbError> e = storeSetting(column, value);
     if (e)
-        msgBox(QStringLiteral("设置“%1”没有保存:%2\n%3(错误号:%4)").arg(column, settingsPath(), e->message()).arg(e->number()));
+        msgBox(storeFailureText(column, *e));
     return !e;
 }
 
-std::optional<DbError> Form2::storeSetting(const QString& column, const QString& value)
+QString Form2::storeFailureText(const QString& column, const DbError& e) const
+{
+    if (!available_)
+        return QStringLiteral("设置数据库不可用,设置“%1”没有保存:%2").arg(column, settingsPath());
+    return QStringLiteral("设置“%1”没有保存:%2\n%3(错误号:%4)").arg(column, settingsPath(), e.message()).arg(e.number());
+}
+
+std::optional<DbError> Form2::storeSetting(const QString& column, const QString& value, const std::optional<QString>& expected)
 {
     if (!available_)
         return DbError(dberr::kCannotOpen, QStringLiteral("设置数据库不可用"), settingsPath());
     Recordset* rs = Data1->recordset();
+    if (!rs)
+        return DbError(dberr::kNoCurrentRecord, QStringLiteral("设置表中没有记录"), settingsPath());
     try {
         // Only this column is written: the boxes' texts take no part, and a change left
         // pending by an earlier failure is dropped first.
         if (rs->editMode() != Recordset::EditMode::None)
             rs->cancelUpdate();
         rs->edit();
+        // The value the user was shown must be what the file holds, when it was read last
+        // and inside the write's transaction.
+        if (expected && rs->text(column) != *expected)
+            throw DbError(dberr::kRecordChanged, QStringLiteral("设置已被其他程序修改"), settingsPath());
         rs->setValue(column, value);
-        rs->update();
+        Recordset::UpdateChecks checks;
+        checks.writtenColumnsUnchanged = expected.has_value();
+        rs->update(checks);
         return std::nullopt;
     } catch (const DbError& e) {
         if (rs->editMode() != Recordset::EditMode::None)

@@ -53,14 +53,29 @@ public:
     // table or its row): the settings then read as empty and nothing is written.
     bool settingsAvailable() const { return available_; }
 
-    // A single value (企业名称, 启动密码, Form1数据库名称 …) as text; a column that holds no
-    // value, or that the file lacks, reads as the empty text.
-    QString setting(const QString& column) const;
+    // The settings as the file at their name holds them now: the record read again (another
+    // program's write), the file now at the name opened when another was renamed over it
+    // (with a notice), a file unreadable at the load tried again. The boxes, and with them
+    // the state's settings record, show what was read, and the main window's text pick lists
+    // are filled again when the quick names changed. Nothing while the editor edits.
+    void readAfresh();
+    // A single value (企业名称, 启动密码, Form1数据库名称 …) as the file holds it now
+    // (readAfresh); nothing when the settings cannot be read, no value for a column without
+    // one.
+    std::optional<FieldValue> storedSetting(const QString& column);
+    // The same as text; a column that holds no value, or that the file lacks, reads as the
+    // empty text.
+    QString setting(const QString& column);
     // Stores one column, and only that column, in one transaction. False (after a message
     // naming the file) when it was not stored.
     bool writeSetting(const QString& column, const QString& value);
     // The same without a message: what went wrong when it was not stored, nothing when it was.
-    std::optional<DbError> storeSetting(const QString& column, const QString& value);
+    // Given `expected` (the value the user was shown), a file that holds another value in the
+    // column now (another program's change) is refused with kRecordChanged.
+    std::optional<DbError> storeSetting(const QString& column, const QString& value,
+                                        const std::optional<QString>& expected = std::nullopt);
+    // The message of a value that was not stored.
+    QString storeFailureText(const QString& column, const DbError& e) const;
 
     // Refills the main window's five text pick lists from the quick names the boxes show.
     void liebiaokuang();
@@ -92,6 +107,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
+    // The editor's save refused because another program changed items the user changed too:
+    // they are named with the file's values, the others show what the file holds now, and
+    // the edit begins again from the file, keeping what was typed.
+    void tellChangedElsewhere();
     void buildBoxes();
     void buildEditor();
     void paintButton(std::size_t i, bool lit);

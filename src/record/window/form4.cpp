@@ -1,12 +1,14 @@
 // The company-name editor.
 #include "record/window/form4.h"
 
+#include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "platform/window/ui_controls.h"
 #include "record/window/form2.h"
 #include "record/window/form_editor_window.h"
 #include "record/handler_guard.h"
 #include "record/settings_columns.h"
+#include "record/settings_notices.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -62,7 +64,7 @@ form4::form4(QWidget* main, std::function<Form2*()> settings, std::function<void
 
 form4::~form4() = default;
 
-QString form4::storedName() const
+QString form4::storedName()
 {
     return settings_()->setting(QString::fromUtf8(kSettingsCompanyName));
 }
@@ -88,14 +90,26 @@ void form4::cmdOK_Click()
             editing_ = true;
             cmdOK->setText(kSave);
             cmdCancel->setText(kCancel);
-            Text1->setText(storedName());
+            began_ = storedName();
+            Text1->setText(began_);
             Text1->setEnabled(true);
             Text1->setFocus();
         } else {
             // A name that could not be stored stays in the box, still being edited, so the
-            // user can try again or cancel; the sheet title keeps the stored name.
-            if (!settings_()->writeSetting(QString::fromUtf8(kSettingsCompanyName), Text1->text()))
+            // user can try again or cancel; the sheet title keeps the stored name. A name
+            // another program stored since the edit began is not replaced unseen: the user is
+            // shown it, and the next 保存 replaces it.
+            Form2* settings = settings_();
+            const QString column = QString::fromUtf8(kSettingsCompanyName);
+            if (const std::optional<DbError> e = settings->storeSetting(column, Text1->text(), began_)) {
+                if (e->number() == dberr::kRecordChanged) {
+                    began_ = storedName();
+                    msgBox(settingsChangedElsewhereText({{column, began_}}, kSave, kCancel));
+                } else {
+                    msgBox(settings->storeFailureText(column, *e));
+                }
                 return;
+            }
             editing_ = false;
             cmdOK->setText(kModify);
             cmdCancel->setText(kClose);

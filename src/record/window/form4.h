@@ -41,7 +41,8 @@ protected:
 
 private:
     void showView();
-    QString storedName() const;
+    // The name as the settings file holds it now.
+    QString storedName();
 
     QWidget* main_;
     std::function<Form2*()> settings_;
@@ -49,6 +50,7 @@ private:
     std::function<void(form4*)> unloaded_;
     bool unloading_ = false;
     bool editing_ = false;   // the name is being edited (the buttons say 保存 and 取消)
+    QString began_;          // the stored name the user was shown when the edit began
 };
 
 }  // namespace talvenor

@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -134,6 +135,11 @@ VbList* PickLists::listOf(const char* name) const
     throw vb::Error(vb::kInvalidCall);
 }
 
+std::array<VbList*, 5> PickLists::quickNameLists() const
+{
+    return {listfuhefeimingcheng(), listmingcheng(), listchandi(), listcunfangweizhi(), listzhibiao()};
+}
+
 void PickLists::openPickList(const QString& field, int index)
 {
     const PickListRule* rule = pickListOfField(field);
@@ -146,6 +152,10 @@ void PickLists::openPickList(const QString& field, int index)
         VbList* list = listOf(rule->list);
         if (!b)
             throw vb::Error(vb::kInvalidCall);
+        // A list of quick names opens on the names the settings file holds now.
+        const std::array<VbList*, 5> quick = quickNameLists();
+        if (doors_.quickNamesAfresh && std::find(quick.begin(), quick.end(), list) != quick.end())
+            doors_.quickNamesAfresh();
         const TwipsPoint at = pickListPosition(*rule, pxToTwips(b->y()), pxToTwips(b->x()), pxToTwips(list->height()));
         list->move(twipsToPx(at.left), twipsToPx(at.top));
         list->setVisible(true);

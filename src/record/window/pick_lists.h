@@ -22,6 +22,7 @@ public:
         std::function<QPoint()> stripPlace;                  // where the calculation strip stands (the total's keypad)
         std::function<QPoint()> labPanelPlace;               // where the lab panel stands
         std::function<void(const QString&)> setStripTotal;   // the keypad writes the calculation's total
+        std::function<void()> quickNamesAfresh;              // the quick names read as the settings file holds them now
     };
 
     // Makes the ten lists, hidden, in `sheetFrame`.
@@ -43,6 +44,9 @@ public:
     VbList* listri() const;                 // days
     // The ten in the hide-all order.
     std::array<VbList*, 10> lists() const;
+    // The five that show quick names of the settings: product names, raw-material names,
+    // origins, storage places, preparers.
+    std::array<VbList*, 5> quickNameLists() const;
 
     // ------------------------------------------------------------------ text and date lists
     // A click in the field opens its list, a choice writes the item.

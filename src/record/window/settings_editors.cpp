@@ -24,9 +24,7 @@ Form2* SettingsEditors::form2()
         // The holder is known before its load runs: the load's message box keeps the event
         // loop turning, and a refresh tick meanwhile must find this holder, not start another
         // load with another message.
-        auto* holder = new Form2(mainWindow_, state_,
-                                 {pickLists_.listfuhefeimingcheng(), pickLists_.listmingcheng(), pickLists_.listchandi(),
-                                  pickLists_.listcunfangweizhi(), pickLists_.listzhibiao()},
+        auto* holder = new Form2(mainWindow_, state_, pickLists_.quickNameLists(),
                                  [this](Form2* unloaded) { form2Unloaded(unloaded); });
         form2_ = holder;
         // An unreadable settings file is named once; reloading the holder after the editor
@@ -36,6 +34,8 @@ Form2* SettingsEditors::form2()
     }
     return form2_;
 }
+
+void SettingsEditors::readAfresh() { form2()->readAfresh(); }
 
 void SettingsEditors::form2Unloaded(Form2* unloaded)
 {
@@ -76,6 +76,8 @@ void SettingsEditors::openQuickNamesEditor()
 {
     runHandler(QStringLiteral("gongju1_Click(Index As Integer)错误,错误号:"), [&] {
         mainWindow_->setEnabled(false);
+        // The editor opens on the settings as the file holds them now.
+        readAfresh();
         form2()->show();
     });
 }

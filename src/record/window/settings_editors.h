@@ -23,6 +23,8 @@ public:
     // The settings record's holder, loaded hidden at its first reference; every read and
     // write of a setting goes through it.
     Form2* form2();
+    // The settings as the file holds them now (Form2::readAfresh), loaded at their first use.
+    void readAfresh();
     void form2Unloaded(Form2* unloaded);   // its unload: the next reference loads it anew
     // The company-name editor while it is open, nullptr otherwise.
     form4* companyNameEditor() const;

@@ -1,0 +1,35 @@
+#pragma once
+// What the settings' holder and its editors tell of a settings file changed under the
+// running program: another file renamed over it, and items another program changed while
+// the user was changing them.
+#include "platform/recordset.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace talvenor {
+
+// The notice that the settings file was found replaced at its name (another file renamed
+// over it): the lead every database's notice has, then what the settings shown are now, or
+// what becomes of the changes being typed.
+QString settingsFileReplacedText(const FileReplacement& replacement);
+
+// An item of the settings as the user knows it: the editor's column heading and its row
+// ("产地(第4行)"), or the single value's own name ("企业名称").
+QString settingsItemName(const QString& column);
+
+// An item the user changed that another program also changed since the editor showed it,
+// with what the file holds in it now.
+struct SettingChangedElsewhere {
+    QString column;
+    QString stored;
+};
+
+// What a save of settings tells when another program changed items that the user changed
+// too: nothing was saved, each such item with the file's value, and that the save button
+// `save` replaces them with what was typed while `cancel` shows what the file holds.
+QString settingsChangedElsewhereText(const std::vector<SettingChangedElsewhere>& items, const QString& save,
+                                     const QString& cancel);
+
+}  // namespace talvenor
