@@ -20,6 +20,18 @@ std::shared_ptr<Dialogs>& slot()
 }
 }  // namespace
 
+namespace {
+int& openBoxes()
+{
+    static int open = 0;
+    return open;
+}
+}  // namespace
+
+bool boxOpen() { return openBoxes() > 0; }
+OpenBox::OpenBox() { ++openBoxes(); }
+OpenBox::~OpenBox() { --openBoxes(); }
+
 Dialogs& dialogs() { return *slot(); }
 void setDialogs(std::shared_ptr<Dialogs> d) { slot() = std::move(d); }
 std::shared_ptr<Dialogs> currentDialogs() { return slot(); }

@@ -91,6 +91,19 @@ QString dialogDisplayText(const QString& text);
 Dialogs& dialogs();
 void setDialogs(std::shared_ptr<Dialogs> d);
 
+// Whether a message or input box of the program is open now, its caller waiting for the
+// answer. The event loop turns meanwhile, and a timer's step that would open a box of its
+// own (the start-up's) waits for a later turn: boxes come one after another, each in front.
+bool boxOpen();
+// Counts a box as open while it lives; the dialogs that show real boxes hold one.
+class OpenBox {
+public:
+    OpenBox();
+    ~OpenBox();
+    OpenBox(const OpenBox&) = delete;
+    OpenBox& operator=(const OpenBox&) = delete;
+};
+
 // Shorthand for the common OK-only message.
 inline void msgBox(const QString& text) { dialogs().message(text); }
 inline bool askYesNo(const QString& text)

@@ -5,6 +5,7 @@
 #include "database/window/database_busy.h"
 #include "database/window/form3.h"
 #include "database/password_rules.h"
+#include "database/record_edit_rules.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
@@ -27,7 +28,12 @@ Passwords::~Passwords() = default;
 
 QString Passwords::unreadablePassword()
 {
-    return QStringLiteral("不能读取设置数据库中的密码:") + QDir::toNativeSeparators(settings_.form2()->settingsPath());
+    // With the reason the settings file could not be read, when that is known.
+    Form2* settings = settings_.form2();
+    QString text = QStringLiteral("不能读取设置数据库中的密码:") + QDir::toNativeSeparators(settings->settingsPath());
+    if (const std::optional<DbError>& why = settings->settingsFailure())
+        text += u'\n' + withErrorNumber(why->message(), why->number());
+    return text;
 }
 
 Form3* Passwords::form3()

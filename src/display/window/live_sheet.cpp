@@ -6,6 +6,7 @@
 #include "display/window/live_sheet.h"
 
 #include "display/refresh_rules.h"
+#include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/recordset.h"
 #include "platform/twips.h"
@@ -56,7 +57,10 @@ void LiveSheet::resume() { Timer1_->start(); }
 void LiveSheet::Timer1_Timer()
 {
     // Start trigger: the start-up step runs on the first pass; its failures are its own.
-    skipFailure([&] { doors_.chengxukaishi(); });
+    // A pass under a box the load opened (an unreadable settings file) leaves it for a pass
+    // after the answer, so that the step's own messages come one after another.
+    if (!boxOpen())
+        skipFailure([&] { doors_.chengxukaishi(); });
     refreshTitleAndCounter();
 
     // The sheet as it stands; the state's, whatever the window's Enabled (a dialog over

@@ -129,6 +129,7 @@ MsgResult QtDialogs::message(const QString& text, MsgButtons buttons, MsgIcon ic
         break;
     }
     widenForTitle(box);
+    const OpenBox open;
     switch (box.exec()) {
     case QMessageBox::Ok: return MsgResult::Ok;
     case QMessageBox::Yes: return MsgResult::Yes;
@@ -149,6 +150,7 @@ std::optional<QString> QtDialogs::input(const QString& prompt, const QString& ti
     enterNoCommandKeys(box.findChild<QLineEdit*>());
     widenForTitle(box);
     box.layout()->setSizeConstraint(QLayout::SetFixedSize);
+    const OpenBox open;
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     return box.textValue();
 }

@@ -357,7 +357,9 @@ void Form2::Form_Load(bool quiet)
         if (!Data1->recordset() || Data1->recordset()->recordCount() == 0)
             throw DbError(dberr::kNoCurrentRecord, QStringLiteral("设置表中没有记录"));
         available_ = true;
+        failure_.reset();
     } catch (const DbError& e) {
+        failure_ = e;
         // The program goes on with empty settings; nothing is ever written to this file.
         if (!quiet)
             msgBox(QStringLiteral("无法读取设置数据库:%1\n%2(错误号:%3)\n程序将以空白设置继续运行,对设置的修改不会被保存。")

@@ -52,6 +52,8 @@ public:
     // False when the file could not be read at load (missing, locked, damaged, without its
     // table or its row): the settings then read as empty and nothing is written.
     bool settingsAvailable() const { return available_; }
+    // Why the settings file could not be read at the last load; nothing once it was read.
+    const std::optional<DbError>& settingsFailure() const { return failure_; }
 
     // The settings as the file at their name holds them now: the record read again (another
     // program's write), the file now at the name opened when another was renamed over it
@@ -122,6 +124,7 @@ private:
     std::array<VbList*, 5> textLists_;
     std::function<void(Form2*)> unloaded_;
     bool available_ = false;
+    std::optional<DbError> failure_;
     bool unloading_ = false;
     bool editing_ = false;
 };

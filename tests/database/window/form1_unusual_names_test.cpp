@@ -2,6 +2,7 @@
 // beside it for its journal's takes no write and says why, before anything starts; a
 // program folder whose paths pass the database engine's limit works as any other, and one
 // whose own path passes the system's limit says so, with its length.
+#include "database/record_sources.h"
 #include "folder_checksums.h"
 #include "platform/database.h"
 #include "platform/window/ui_controls.h"
@@ -12,7 +13,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 #include <map>
 
 #include <unistd.h>
@@ -245,6 +248,90 @@ TEST_F(ProgramFolderPastTheSystemsLimitTest, TheSettingsAndTheDatabasesSayThePat
     for (const QString& m : messages)
         EXPECT_FALSE(m.contains("没有读写权限")) << m.toStdString();
     EXPECT_EQ(form->databaseMenus().Data1()->recordset(), nullptr);
+    form.reset();
+    ASSERT_EQ(::rename("数据库", QFile::encodeName(programDir() + "/数据库").constData()), 0);
+    moved = false;
+    EXPECT_EQ(checksums(programDir() + "/数据库"), databases);
+}
+
+// A real message box turns the event loop while it waits, and the refresh ticks under it.
+// These dialogs do the same inside every message, and note whether one was asked while
+// another was open.
+class BoxesOverBoxes : public ScriptedDialogs {
+public:
+    std::function<void()> tick;
+    int deepest = 0;
+    MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override
+    {
+        const OpenBox open;
+        deepest = std::max(deepest, ++depth_);
+        const MsgResult r = ScriptedDialogs::message(text, buttons, icon, title);
+        if (tick)
+            tick();
+        --depth_;
+        return r;
+    }
+
+private:
+    int depth_ = 0;
+};
+
+// The start-up's messages come one after another: the refresh under the settings' message
+// leaves the start-up step for a pass after the answer, whose own message then stands alone.
+TEST_F(ProgramFolderPastTheSystemsLimitTest, TheStartUpsMessagesComeOneAfterAnother)
+{
+    auto boxes = std::make_shared<BoxesOverBoxes>();
+    const std::shared_ptr<Dialogs> previous = currentDialogs();
+    setDialogs(boxes);
+    form = std::make_unique<Form1>();
+    form->state().programDir = QString();
+    boxes->tick = [this] { form->liveSheet().Timer1_Timer(); };
+    form->lifecycle().Form_Load();
+    EXPECT_TRUE(form->state().startUpPending());
+    form->liveSheet().Timer1_Timer();
+    boxes->tick = nullptr;
+    setDialogs(previous);
+    const QStringList messages = boxes->messages();
+    ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("无法读取设置数据库")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[1].startsWith("paixu_Click_出现错误!")) << messages[1].toStdString();
+    EXPECT_EQ(boxes->deepest, 1);
+    EXPECT_FALSE(form->state().startUpPending());
+}
+
+// Every database command in such a folder is refused with the reason, the path too long and
+// its length, whatever it meets first: the password it cannot read, the database it cannot
+// open or the file it cannot make.
+TEST_F(ProgramFolderPastTheSystemsLimitTest, EveryDatabaseCommandSaysThePathIsTooLong)
+{
+    form = std::make_unique<Form1>();
+    form->state().programDir = QString();
+    form->lifecycle().Form_Load();
+    form->lifecycle().chengxukaishi();
+    const struct {
+        const char* what;
+        std::function<void()> command;
+    } cases[] = {
+        {"新建数据库", [&] { form->databaseMenus().shujuku1()[0]->trigger(); }},
+        {"选择数据库", [&] { form->databaseMenus().shujuku1().back()->trigger(); }},
+        {"添加", [&] { form->menus().bianji()[0]->trigger(); }},
+        {"修改", [&] { form->menus().bianji()[3]->trigger(); }},
+        {"删除", [&] { form->menus().bianji()[5]->trigger(); }},
+        {"复制到", [&] { form->databaseMenus().fuzhidao1().back()->trigger(); }},
+        {"排序", [&] { form->databaseMenus().sortFromMenu(kSortByName); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs->asked.clear();
+        c.command();
+        QStringList refusals;
+        for (const QString& m : dialogs->messages())
+            if (!m.endsWith("吗?"))
+                refusals << m;
+        ASSERT_FALSE(refusals.isEmpty()) << dialogs->messages().join('|').toStdString();
+        for (const QString& m : refusals)
+            EXPECT_TRUE(m.contains("的路径太长(")) << m.toStdString();
+    }
     form.reset();
     ASSERT_EQ(::rename("数据库", QFile::encodeName(programDir() + "/数据库").constData()), 0);
     moved = false;
