@@ -33,7 +33,8 @@ QString settingsChangedElsewhereText(const std::vector<SettingChangedElsewhere>&
     QString text = QStringLiteral("在您修改的时候,其他程序也改了下面的项目,输入的内容没有保存。设置文件中现在是:");
     for (const SettingChangedElsewhere& item : items)
         text += u'\n' + settingsItemName(item.column) + QStringLiteral(":“%1”").arg(item.stored);
-    return text + QStringLiteral("\n再按“%1”以输入的内容替换它们;按“%2”可以看到设置文件中现在的内容。").arg(save, cancel);
+    const QString them = items.size() == 1 ? QStringLiteral("它") : QStringLiteral("它们");
+    return text + QStringLiteral("\n再按“%1”以输入的内容替换%2;按“%3”可以看到设置文件中现在的内容。").arg(save, them, cancel);
 }
 
 }  // namespace talvenor

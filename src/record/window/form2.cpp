@@ -387,6 +387,8 @@ void Form2::readAfresh()
     if (editing_)
         return;
     const SettingsRecord before = state_.settings;
+    const QString companyColumn = QString::fromUtf8(kSettingsCompanyName);
+    const std::optional<FieldValue> companyBefore = readValue(companyColumn);
     if (!available_) {
         Form_Load(true);
     } else if (Recordset* rs = Data1->recordset(); rs && rs->editMode() == Recordset::EditMode::None) {
@@ -399,14 +401,16 @@ void Form2::readAfresh()
             // What was read stays shown; a write meets the failure with its own message.
         }
     }
-    // The pick lists show the quick names the file holds now.
+    // The pick lists show the quick names the file holds now, the sheet's title its company name.
     if (state_.settings.names != before.names)
         liebiaokuang();
+    const std::optional<FieldValue> company = readValue(companyColumn);
+    if (companyNameRead_ && company && *company && company != companyBefore)
+        companyNameRead_(**company);
 }
 
-std::optional<FieldValue> Form2::storedSetting(const QString& column)
+std::optional<FieldValue> Form2::readValue(const QString& column) const
 {
-    readAfresh();
     const Recordset* rs = Data1->recordset();
     if (!available_ || !rs || !rs->hasCurrent())
         return std::nullopt;
@@ -415,6 +419,12 @@ std::optional<FieldValue> Form2::storedSetting(const QString& column)
     } catch (const DbError&) {
         return std::nullopt;
     }
+}
+
+std::optional<FieldValue> Form2::storedSetting(const QString& column)
+{
+    readAfresh();
+    return readValue(column);
 }
 
 QString Form2::setting(const QString& column) { return storedSetting(column).value_or(FieldValue()).value_or(QString()); }

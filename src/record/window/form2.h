@@ -61,6 +61,8 @@ public:
     // the state's settings record, show what was read, and the main window's text pick lists
     // are filled again when the quick names changed. Nothing while the editor edits.
     void readAfresh();
+    // Told the company name a fresh read finds changed (another program's), for the sheet's title.
+    void onCompanyNameRead(std::function<void(const QString&)> told) { companyNameRead_ = std::move(told); }
     // A single value (企业名称, 启动密码, Form1数据库名称 …) as the file holds it now
     // (readAfresh); nothing when the settings cannot be read, no value for a column without
     // one.
@@ -123,8 +125,12 @@ private:
     AppState& state_;
     std::array<VbList*, 5> textLists_;
     std::function<void(Form2*)> unloaded_;
+    // A single value as last read, without reading the file; nothing when none was read.
+    std::optional<FieldValue> readValue(const QString& column) const;
+
     bool available_ = false;
     std::optional<DbError> failure_;
+    std::function<void(const QString&)> companyNameRead_;
     bool unloading_ = false;
     bool editing_ = false;
 };

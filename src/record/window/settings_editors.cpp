@@ -27,6 +27,7 @@ Form2* SettingsEditors::form2()
         auto* holder = new Form2(mainWindow_, state_, pickLists_.quickNameLists(),
                                  [this](Form2* unloaded) { form2Unloaded(unloaded); });
         form2_ = holder;
+        holder->onCompanyNameRead([this](const QString& name) { sheet_.setCompanyName(name); });
         // An unreadable settings file is named once; reloading the holder after the editor
         // closes does not repeat the message while the file stays unreadable.
         holder->Form_Load(settingsFailureReported_);

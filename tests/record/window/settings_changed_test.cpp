@@ -102,8 +102,8 @@ protected:
     QString settingsFile;
 };
 
-// Each editor, and the pick lists it fills, show what another program stored since the
-// settings were read; a file renamed over is told once.
+// Each editor, the pick lists it fills and the sheet's title show what another program
+// stored since the settings were read; a file renamed over is told once.
 TEST_P(SettingsChangedTest, EachEditorOpensOnTheFileAsItIsNow)
 {
     if (!startAs(GetParam().user))
@@ -115,6 +115,7 @@ TEST_P(SettingsChangedTest, EachEditorOpensOnTheFileAsItIsNow)
     form4* f4 = openCompanyNameEditor();
     ASSERT_NE(f4, nullptr);
     EXPECT_EQ(f4->Text1->text(), company);
+    EXPECT_EQ(form->sheet().Label1()[0]->text(), company);   // the sheet's title too
     EXPECT_EQ(dialogs->messages(), replacedNotice());
     closeEditors();
     dialogs->asked.clear();
@@ -181,7 +182,7 @@ TEST_P(SettingsChangedTest, TheQuickNamesSaveWritesOnlyTheUsersChangesAndNoneOve
     EXPECT_EQ(dialogs->messages(),
               replacedNotice(true) +
                   QStringList{"在您修改的时候,其他程序也改了下面的项目,输入的内容没有保存。设置文件中现在是:\n原料名称(第2行):“别处的原料”\n"
-                              "再按“保存”以输入的内容替换它们;按“取消”可以看到设置文件中现在的内容。"});
+                              "再按“保存”以输入的内容替换它;按“取消”可以看到设置文件中现在的内容。"});
     EXPECT_TRUE(f2->editing());
     EXPECT_EQ(stored(chandi0), origin0Before);
     EXPECT_EQ(stored(mingcheng1), "别处的原料");
@@ -240,7 +241,7 @@ TEST_P(SettingsChangedTest, TheCompanyNameSaveWritesNothingOverAnotherProgramsNa
             EXPECT_EQ(dialogs->messages(),
                       replacedNotice() + QStringList{"在您修改的时候,其他程序也改了下面的项目,输入的内容没有保存。设置文件中现在是:\n"
                                                      "企业名称:“别处的公司”\n"
-                                                     "再按“保  存”以输入的内容替换它们;按“取  消”可以看到设置文件中现在的内容。"});
+                                                     "再按“保  存”以输入的内容替换它;按“取  消”可以看到设置文件中现在的内容。"});
             EXPECT_EQ(stored(kSettingsCompanyName), "别处的公司");
             EXPECT_EQ(f4->cmdOK->text(), QStringLiteral("保  存"));
             EXPECT_EQ(f4->Text1->text(), "我的公司");
