@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
+
 // Runs `sql` on the file at `path`, creating the file when it is missing.
 inline void runOnScratchDatabase(const QString& path, const QString& sql)
 {
@@ -18,6 +20,15 @@ inline void runOnScratchDatabase(const QString& path, const QString& sql)
     EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
     sqlite3_free(err);
     sqlite3_close(db);
+}
+
+// A copy of the file at `path` changed by `sql`, written beside it at `beside` and renamed
+// over it, as sync and backup tools replace a file.
+inline void renameChangedCopyOver(const QString& path, const QString& beside, const QString& sql)
+{
+    ASSERT_TRUE(QFile::copy(path, beside));
+    runOnScratchDatabase(beside, sql);
+    ASSERT_EQ(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()), 0);
 }
 
 // Another program holding the file for writing (an exclusive transaction) until it lets go

@@ -816,17 +816,6 @@ TEST_F(RecordsetTest, AWriteToAFileThatWentAwaySaysWhatBecameOfIt)
     }
 }
 
-// A copy of the file at `path` changed by `sql`, written beside it at `beside` and renamed
-// over it, as sync and backup tools replace a file.
-namespace {
-void renameChangedCopyOver(const QString& path, const QString& beside, const char* sql)
-{
-    ASSERT_TRUE(QFile::copy(path, beside));
-    runOnScratchDatabase(beside, QString::fromUtf8(sql));
-    ASSERT_EQ(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()), 0);
-}
-}  // namespace
-
 // Another file renamed over the file the set reads (written beside it and renamed, as sync
 // and backup tools do): the next step of the set opens the file now at the name and goes on
 // there, on the record with the same rowid (the nearest when it is gone), and says so once.

@@ -70,13 +70,7 @@ class ReplacedDatabaseTest : public WriteRefusalTest, public ::testing::WithPara
 protected:
     // Another file renamed over the current database: a copy of it, changed by `sql`, written
     // beside it under a name the program does not list and renamed over it.
-    void renameOver(const QString& sql)
-    {
-        const QString beside = folder + "/.同步中";
-        ASSERT_TRUE(QFile::copy(shipped, beside));
-        runOnScratchDatabase(beside, sql);
-        ASSERT_EQ(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(shipped).constData()), 0);
-    }
+    void renameOver(const QString& sql) { renameChangedCopyOver(shipped, folder + "/.同步中", sql); }
     QString storedName(const QString& number)
     {
         QString name = "<none>";
@@ -89,6 +83,13 @@ protected:
     {
         return "数据库文件已被另一个文件替换(被移走或改名后,又放入了同名的文件),现在使用的是这个名称下的新文件。\n数据库文件:" +
                shipped + "\n" + shown;
+    }
+    // A save refused: nothing written since `before`, the edit going on with what was typed.
+    void expectEditKept(const std::map<QString, QByteArray>& before)
+    {
+        EXPECT_EQ(checksums(folder), before);
+        EXPECT_TRUE(editing());
+        EXPECT_EQ(form->sheet().fuhefeimingcheng()->text(), "输入的名称");
     }
     void modify()
     {
@@ -166,9 +167,7 @@ TEST_P(ReplacedDatabaseTest, AnEditsSaveIsCheckedAgainstTheRecordOfTheNewFile)
     EXPECT_FALSE(form->recordEditing().baocun_Click());
     EXPECT_EQ(dialogs->messages(), QStringList({keptNotice, "确实要_保存_吗?",
                                                 "保存_出现错误!请检查...\n数据库文件:" + shipped + "\n" + kChangedByOther}));
-    EXPECT_EQ(checksums(folder), before);
-    EXPECT_TRUE(editing());
-    EXPECT_EQ(form->sheet().fuhefeimingcheng()->text(), "输入的名称");
+    expectEditKept(before);
     // Cancelled, the window shows the record as the new file holds it.
     dialogs->asked.clear();
     ASSERT_TRUE(form->recordEditing().quxiao_Click());
@@ -302,9 +301,7 @@ TEST_P(ReplacedDatabaseTest, ASaveOfARecordGoneFromTheNewFileAsksNothing)
     dialogs->asked.clear();
     EXPECT_FALSE(form->recordEditing().baocun_Click());
     EXPECT_EQ(dialogs->messages(), QStringList{refused});
-    EXPECT_EQ(checksums(folder), before);
-    EXPECT_TRUE(editing());
-    EXPECT_EQ(form->sheet().fuhefeimingcheng()->text(), "输入的名称");
+    expectEditKept(before);
     dialogs->asked.clear();
     ASSERT_TRUE(form->recordEditing().quxiao_Click());
     EXPECT_EQ(dialogs->messages(), QStringList{"确实要_取消_吗?"});
@@ -362,7 +359,6 @@ protected:
         WriteRefusalTest::SetUp();
         if (HasFatalFailure())
             return;
-        settingsFile = form->settings().form2()->settingsPath();
         runOnScratchDatabase(second, "ALTER TABLE 配方 DROP COLUMN 实际其他养分含量; ALTER TABLE 配方 DROP COLUMN 实际氯离子含量");
         ASSERT_EQ(columnsOfSecond(), kFormulaColumnCount - 2);
     }
@@ -397,7 +393,6 @@ protected:
         EXPECT_TRUE(stored) << formulaRecords(second).join("\n").toStdString();
     }
 
-    QString settingsFile;
 };
 
 class LockedOlderDatabaseTest : public OlderDatabaseTest, public ::testing::WithParamInterface<Way> {};

@@ -127,7 +127,6 @@ protected:
         if (HasFatalFailure())
             return;
         addFormulaIndexes(second);
-        settingsFile = form->settings().form2()->settingsPath();
     }
     // The second database as a program killed in the middle of a large change leaves it:
     // part of the change written, the hot journal beside it.
@@ -138,8 +137,6 @@ protected:
         ASSERT_TRUE(QFileInfo(journalOf(second)).size() > 0) << "no journal was left";
         ASSERT_NE(fileChecksum(second), whole) << "no part of the change was written";
     }
-
-    QString settingsFile;
 };
 
 class UndoneByUser : public InterruptedWriteTest, public ::testing::WithParamInterface<std::tuple<Way, User>> {};

@@ -4,6 +4,7 @@
 // whose own path passes the system's limit says so, with its length.
 #include "database/record_sources.h"
 #include "folder_checksums.h"
+#include "ticking_dialogs.h"
 #include "platform/database.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
@@ -254,33 +255,11 @@ TEST_F(ProgramFolderPastTheSystemsLimitTest, TheSettingsAndTheDatabasesSayThePat
     EXPECT_EQ(checksums(programDir() + "/数据库"), databases);
 }
 
-// A real message box turns the event loop while it waits, and the refresh ticks under it.
-// These dialogs do the same inside every message, and note whether one was asked while
-// another was open.
-class BoxesOverBoxes : public ScriptedDialogs {
-public:
-    std::function<void()> tick;
-    int deepest = 0;
-    MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override
-    {
-        const OpenBox open;
-        deepest = std::max(deepest, ++depth_);
-        const MsgResult r = ScriptedDialogs::message(text, buttons, icon, title);
-        if (tick)
-            tick();
-        --depth_;
-        return r;
-    }
-
-private:
-    int depth_ = 0;
-};
-
 // The start-up's messages come one after another: the refresh under the settings' message
 // leaves the start-up step for a pass after the answer, whose own message then stands alone.
 TEST_F(ProgramFolderPastTheSystemsLimitTest, TheStartUpsMessagesComeOneAfterAnother)
 {
-    auto boxes = std::make_shared<BoxesOverBoxes>();
+    auto boxes = std::make_shared<TickingDialogs>();
     const std::shared_ptr<Dialogs> previous = currentDialogs();
     setDialogs(boxes);
     form = std::make_unique<Form1>();

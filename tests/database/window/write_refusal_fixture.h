@@ -61,6 +61,7 @@ protected:
         folder = dir.path() + "/数据库";
         shipped = form->databaseMenus().databasePath(kShippedDatabase);
         second = form->databaseMenus().databasePath(kSecondDatabase);
+        settingsFile = form->settings().form2()->settingsPath();
         makeThreeFormulasOf2024(shipped);
         ASSERT_TRUE(makeFormulaDatabase(second));
         addFormulas(second, {formula("25", "丁", "2023", " 5", " 5")});
@@ -177,7 +178,7 @@ protected:
         EXPECT_EQ(form->state().database.fuzhidaobiaozhi, SwitchReason::Chosen);
     }
 
-    QString folder, shipped, second;
+    QString folder, shipped, second, settingsFile;
     std::unique_ptr<other_user::AsNobody> asNobody;
 };
 

@@ -2,6 +2,7 @@
 // that cannot be read; and the quick-names editor it is when shown.
 #include "app/window/form1_fixture.h"
 #include "screenshot.h"
+#include "ticking_dialogs.h"
 
 #include "platform/database.h"
 #include "platform/recordset.h"
@@ -167,30 +168,10 @@ TEST_F(Form2Test, UnreadableFileGivesOneMessageAndEmptySettings)
     }
 }
 
-// A real message box turns the event loop while it waits, so the refresh keeps ticking
-// under it. These dialogs run one refresh pass inside every message, as that loop would.
-class TickingDialogs : public ScriptedDialogs {
-public:
-    std::function<void()> tick;
-    MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override
-    {
-        const MsgResult r = ScriptedDialogs::message(text, buttons, icon, title);
-        if (tick && depth_ < 3) {   // deep enough to show a cascade, finite if there is one
-            ++depth_;
-            tick();
-            --depth_;
-        }
-        return r;
-    }
-
-private:
-    int depth_ = 0;
-};
-
 TEST_F(Form2Test, RefreshUnderTheMessageStartsNoSecondLoad)
 {
     QFile::remove(path);
-    auto ticking = std::make_shared<TickingDialogs>();
+    auto ticking = std::make_shared<talvenor::testing::TickingDialogs>();
     const std::shared_ptr<Dialogs> previous = currentDialogs();
     setDialogs(ticking);
     form = std::make_unique<Form1>();

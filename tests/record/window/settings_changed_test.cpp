@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 
 using namespace talvenor;
 using namespace talvenor::testing;
@@ -40,13 +39,6 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info)
 
 class SettingsChangedTest : public WriteRefusalTest, public ::testing::WithParamInterface<Case> {
 protected:
-    void SetUp() override
-    {
-        WriteRefusalTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        settingsFile = form->settings().form2()->settingsPath();
-    }
     // Another program's change of the settings file: `sql` run on it, or on a copy written
     // beside it and renamed over it.
     void otherProgram(const QString& sql)
@@ -55,10 +47,7 @@ protected:
             runOnScratchDatabase(settingsFile, sql);
             return;
         }
-        const QString beside = settingsFile + ".同步中";
-        ASSERT_TRUE(QFile::copy(settingsFile, beside));
-        runOnScratchDatabase(beside, sql);
-        ASSERT_EQ(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(settingsFile).constData()), 0);
+        renameChangedCopyOver(settingsFile, settingsFile + ".同步中", sql);
     }
     // The notice of a settings file renamed over, for the way the test changes it (none for
     // a write into the file); `editing`: while the quick names are being changed.
@@ -99,7 +88,6 @@ protected:
     const QString chandi0 = settingsColumn(kOrigins, 0);
     const QString chandi1 = settingsColumn(kOrigins, 1);
     const QString mingcheng1 = settingsColumn(kMaterialNames, 1);
-    QString settingsFile;
 };
 
 // Each editor, the pick lists it fills and the sheet's title show what another program
