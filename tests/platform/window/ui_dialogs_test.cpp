@@ -419,16 +419,17 @@ TEST_F(StandardDialogsChildHalf, EveryFileDialogNamesTypesInChinese)
         {"打印到文件", [&] {
              // The print dialog's chooser of the file to print to, opened by its button.
              QTimer::singleShot(0, [&] {
-                 auto* print = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                 auto* print = qobject_cast<QDialog*>(QApplication::activeModalWidget());
                  ASSERT_NE(print, nullptr);
-                 auto* printers = print->findChild<QComboBox*>(QStringLiteral("printers"));
-                 auto* browse = print->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
-                 ASSERT_NE(printers, nullptr);
-                 ASSERT_NE(browse, nullptr);
-                 const int toFile = printers->findText(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"));
-                 ASSERT_GE(toFile, 0);
-                 printers->setCurrentIndex(toFile);
-                 browse->click();   // the chooser, read and cancelled by the poll below
+                 [&] {
+                     auto* printers = print->findChild<QComboBox*>(QStringLiteral("printers"));
+                     auto* browse = print->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+                     ASSERT_TRUE(qobject_cast<QPrintDialog*>(print) && printers && browse);
+                     const int toFile = printers->findText(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"));
+                     ASSERT_GE(toFile, 0);
+                     printers->setCurrentIndex(toFile);
+                     browse->click();   // the chooser, read and cancelled by the poll below
+                 }();
                  print->reject();
              });
              QtDialogs().print(PrintChoice{}, report::PageSetup{}, dir.filePath(QStringLiteral("新报表.pdf")));

@@ -27,6 +27,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace talvenor {
@@ -476,6 +478,21 @@ TEST_F(ReportWindow, PreviewAndPageSetUpGoThroughTheDialogs)
     EXPECT_EQ(grid().page(), landscape);
 }
 
+// Acts on the dialog the next step opens, once it is up; a dialog the action leaves open
+// (it failed a check, or only looked) is cancelled, so that no test waits on it.
+void whenUp(const std::function<void(QDialog&)>& act)
+{
+    QTimer::singleShot(0, [act] {
+        QPointer<QDialog> dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dlg) {
+            ADD_FAILURE() << "no dialog came up";
+            return;
+        }
+        act(*dlg);
+        if (dlg && dlg->isVisible()) dlg->reject();
+    });
+}
+
 // The page set-up a page set-up dialog shows: its paper, orientation and margins.
 report::PageSetup shownPageSetUp(const QDialog& dlg, report::PageSetup page)
 {
@@ -567,8 +584,8 @@ TEST_F(ReportWindow, APageSetUpChangedInThePreviewIsTheReports)
     int changedPages = 0, turnedPages = 0;
     QPageLayout changedLayout, turnedLayout;
     bool printed = false;
-    QTimer::singleShot(0, [&] {
-        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    whenUp([&](QDialog& shown) {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(&shown);
         ASSERT_NE(preview, nullptr);
         auto* pages = preview->findChild<QPrintPreviewWidget*>();
         ASSERT_NE(pages, nullptr);
@@ -578,15 +595,15 @@ TEST_F(ReportWindow, APageSetUpChangedInThePreviewIsTheReports)
         ASSERT_TRUE(setUp && landscape && print);
         ASSERT_TRUE(setUp->isEnabled());
 
-        QTimer::singleShot(0, [&] {
-            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dlg, nullptr);
-            setUpShown = shownPageSetUp(*dlg, printedWith);
-            offered = offeredPapers(*dlg);
-            auto* papers = dlg->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+        whenUp([&](QDialog& dlg) {
+            setUpShown = shownPageSetUp(dlg, printedWith);
+            offered = offeredPapers(dlg);
+            auto* papers = dlg.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+            auto* left = dlg.findChild<QDoubleSpinBox*>(QStringLiteral("leftMargin"));
+            ASSERT_TRUE(papers && left);
             papers->setCurrentIndex(papers->findData(QVariant::fromValue(QPageSize(QPageSize::A5))));
-            dlg->findChild<QDoubleSpinBox*>(QStringLiteral("leftMargin"))->setValue(30);
-            dlg->accept();
+            left->setValue(30);
+            dlg.accept();
         });
         setUp->trigger();
         changedPages = pages->pageCount();
@@ -596,19 +613,17 @@ TEST_F(ReportWindow, APageSetUpChangedInThePreviewIsTheReports)
         turnedPages = pages->pageCount();
         turnedLayout = preview->printer()->pageLayout();
 
-        // The preview's print button, to a PDF file.
-        QTimer::singleShot(0, [&] {
-            auto* dlg = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dlg, nullptr);
-            auto* printers = dlg->findChild<QComboBox*>(QStringLiteral("printers"));
-            ASSERT_NE(printers, nullptr);
+        // The preview's print button, to a PDF file; the preview closes once it has printed.
+        whenUp([&](QDialog& dlg) {
+            auto* printers = dlg.findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* file = dlg.findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_TRUE(qobject_cast<QPrintDialog*>(&dlg) && printers && file);
             printers->setCurrentIndex(printers->findText(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)")));
-            dlg->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(pdf);
-            dlg->accept();
+            file->setText(pdf);
+            dlg.accept();
             printed = true;
         });
         print->trigger();
-        if (!printed) preview->reject();
     });
     w->Preview_Click();
 
@@ -645,12 +660,7 @@ TEST_F(ReportWindow, APageSetUpChangedInThePreviewIsTheReports)
 
     // 打印设置 shows it, and the saved report keeps it.
     setDialogs(std::make_shared<QtDialogs>());
-    QTimer::singleShot(0, [&] {
-        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
-        setUpShown = shownPageSetUp(*dlg, printedWith);
-        dlg->reject();
-    });
+    whenUp([&](QDialog& dlg) { setUpShown = shownPageSetUp(dlg, printedWith); });
     w->PageSetup_Click();
     setDialogs(scripted);
     EXPECT_EQ(setUpShown, turned);
