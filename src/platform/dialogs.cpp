@@ -130,7 +130,7 @@ std::optional<report::PageSetup> ScriptedDialogs::pageSetup(const report::PageSe
 }
 
 std::optional<PrintChoice> ScriptedDialogs::preview(const report::PageSetup&, const PageRenderer& render,
-                                                    const QString& pdfFile)
+                                                    const PageChanged&, const QString& pdfFile)
 {
     asked.push_back({Asked::Preview, QString(), QString(), MsgButtons::Ok, QFileInfo(pdfFile).fileName(), 0,
                      pdfFile.isEmpty() ? QString() : QFileInfo(pdfFile).absolutePath()});

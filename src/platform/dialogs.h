@@ -47,6 +47,8 @@ struct PrintChoice {
 };
 // Paints a document's pages on a printer, a PDF writer or a preview.
 using PageRenderer = std::function<void(QPagedPaintDevice&)>;
+// Hears a page set-up the user changed in a preview, for the document to keep.
+using PageChanged = std::function<void(const report::PageSetup&)>;
 
 class Dialogs {
 public:
@@ -67,10 +69,13 @@ public:
                                              const QString& pdfFile = QString()) = 0;
     // The page set-up dialog: the new set-up, or nothing when cancelled.
     virtual std::optional<report::PageSetup> pageSetup(const report::PageSetup& current) = 0;
-    // The print preview of a document whose pages render paints; its print button proposes
-    // `pdfFile` as print() does. Where the preview printed to, or nothing when it did not.
+    // The print preview of a document whose pages render paints on the page set-up `page`.
+    // Its page set-up is the page set-up dialog above, and its orientation buttons turn the
+    // page: each change goes to `changed`, which the document keeps, before the pages are
+    // painted again. Its print button proposes `pdfFile` as print() does. Where the preview
+    // printed to, or nothing when it did not.
     virtual std::optional<PrintChoice> preview(const report::PageSetup& page, const PageRenderer& render,
-                                               const QString& pdfFile = QString()) = 0;
+                                               const PageChanged& changed, const QString& pdfFile = QString()) = 0;
 };
 
 // A file name given the extension of filter (counted from 1) of filters: an extension
@@ -114,9 +119,9 @@ inline bool askYesNo(const QString& text)
 // A scripted implementation for tests: answers are taken from queues in order; an
 // unscripted message is answered Ok (Yes for a Yes/No question), an unscripted input box,
 // file, print or page set-up dialog is cancelled. A preview is recorded and its pages are
-// painted on a PDF writer in memory, whose page count is kept; its print button prints
-// where `previewPrints` says (a PDF file gets the pages), and an unscripted preview closes
-// without printing.
+// painted on a PDF writer in memory, whose page count is kept; no page set-up changes in
+// it; its print button prints where `previewPrints` says (a PDF file gets the pages), and
+// an unscripted preview closes without printing.
 class ScriptedDialogs : public Dialogs {
 public:
     struct Asked {
@@ -148,7 +153,7 @@ public:
                                      const QString& pdfFile = QString()) override;
     std::optional<report::PageSetup> pageSetup(const report::PageSetup& current) override;
     std::optional<PrintChoice> preview(const report::PageSetup& page, const PageRenderer& render,
-                                       const QString& pdfFile = QString()) override;
+                                       const PageChanged& changed, const QString& pdfFile = QString()) override;
     int count(Asked::Kind kind) const;   // questions of one kind asked so far
 
     QStringList messages() const;   // the texts of all messages asked so far

@@ -17,6 +17,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
 
 namespace talvenor::report {
 
@@ -344,6 +345,26 @@ std::optional<Paper> paperOf(QPageSize::PageSizeId id)
     return std::nullopt;
 }
 
+QPageLayout pageLayoutOf(const PageSetup& page)
+{
+    const auto& m = page.margins;
+    QPageLayout layout(QPageSize(pageSizeId(page.paper)), page.portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
+                       QMarginsF(m[0] / 10.0, m[1] / 10.0, m[2] / 10.0, m[3] / 10.0), QPageLayout::Millimeter);
+    layout.setMode(QPageLayout::FullPageMode);
+    return layout;
+}
+
+PageSetup pageSetupOf(const QPageLayout& layout, const PageSetup& current)
+{
+    PageSetup page = current;
+    page.portrait = layout.orientation() == QPageLayout::Portrait;
+    if (const auto paper = paperOf(layout.pageSize().id())) page.paper = *paper;
+    const QMarginsF m = layout.margins(QPageLayout::Millimeter);
+    const auto tenths = [](double mm) { return std::clamp(int(std::lround(mm * 10)), 0, kMaxMargin); };
+    page.margins = {tenths(m.left()), tenths(m.top()), tenths(m.right()), tenths(m.bottom())};
+    return page;
+}
+
 PageLayout layoutPages(const ReportGrid& g)
 {
     PageLayout l;
@@ -386,10 +407,7 @@ PageLayout layoutPages(const ReportGrid& g)
 
 int renderPages(QPagedPaintDevice& device, const ReportGrid& g)
 {
-    const PageSetup& page = g.page();
-    device.setPageLayout(QPageLayout(QPageSize(pageSizeId(page.paper)),
-                                     page.portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    device.setPageLayout(pageLayoutOf(g.page()));
     const PageLayout layout = layoutPages(g);
     QPainter p;
     if (!p.begin(&device)) return 0;

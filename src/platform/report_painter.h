@@ -4,6 +4,7 @@
 #include "platform/report_grid.h"
 
 #include <QColor>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QRectF>
 #include <QString>
@@ -53,9 +54,18 @@ PageLayout layoutPages(const ReportGrid& grid);
 QPageSize::PageSizeId pageSizeId(Paper p);
 std::optional<Paper> paperOf(QPageSize::PageSizeId id);
 
+// The page set-up as the printing system holds it: the paper, the orientation and the
+// margins in millimetres, in full-page mode (the painter places the cells within the
+// margins itself, so a printer's own least margins never move them). And back: the
+// layout's paper, orientation and margins (to a tenth of a millimetre) in `current`, whose
+// other parts stay; a paper the report does not offer leaves its paper.
+QPageLayout pageLayoutOf(const PageSetup& page);
+PageSetup pageSetupOf(const QPageLayout& layout, const PageSetup& current);
+
 // Paints every page of the report on a printer, a PDF writer or a preview, with the
-// grid's paper, orientation and margins. Returns the number of pages (0 when the device
-// could not be painted on).
+// grid's paper, orientation and margins, which become the device's page layout (a preview
+// whose user changed its layout gives the change to the grid first). Returns the number of
+// pages (0 when the device could not be painted on).
 int renderPages(QPagedPaintDevice& device, const ReportGrid& grid);
 
 // The report's title, as a PDF names it: its first text, read row by row (the title row

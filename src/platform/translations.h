@@ -20,4 +20,10 @@ QTranslator* installQtTranslations(QCoreApplication& app);
 // Where Qt's translations lie on this system.
 QString qtTranslationsFolder();
 
+// The type a file list names a file or folder by, in the program's language: a folder
+// "文件夹", the program's report files, spreadsheets and PDF files by their own names, any
+// other file by its extension ("INI 文件"). Only the name counts, never the file's content
+// (a report file is text that looks like another program's document).
+QString fileTypeName(const QString& fileName, bool folder);
+
 }  // namespace talvenor

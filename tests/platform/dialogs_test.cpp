@@ -1,6 +1,7 @@
 // The texts the dialogs show: the program breaks its message lines with carriage returns;
-// the names they propose.
+// the names they propose; the types a file list names files by.
 #include "platform/dialogs.h"
+#include "platform/translations.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,31 @@ TEST(FileNameFromTitle, KeepsWhatAFileNameCanHold)
         EXPECT_EQ(fileNameFromTitle(QString::fromUtf8(c.title)), QString::fromUtf8(c.name)) << c.title;
     // A long title is cut short.
     EXPECT_EQ(fileNameFromTitle(QString(500, u'肥')), QString(80, u'肥'));
+}
+
+// A file's type goes by its extension, in any letter case; a name without one (a leading
+// dot starts a hidden file's name, not an extension) is a plain file.
+TEST(FileTypeName, ByTheExtensionAlone)
+{
+    const struct {
+        const char* name;
+        bool folder;
+        const char* type;
+    } cases[] = {
+        {"报表", true, "文件夹"},
+        {"报表.rpxe", true, "文件夹"},
+        {"配方单.rpxe", false, "Talvenor 报表文件"},
+        {"配方单.RPXE", false, "Talvenor 报表文件"},
+        {"Talvenor2022-6-16 10-20-30.xlsx", false, "Excel 工作表"},
+        {"配方.pdf", false, "PDF 文档"},
+        {"Talvenor.ini", false, "INI 文件"},
+        {"报表.tar.gz", false, "GZ 文件"},
+        {"配方数据库", false, "文件"},
+        {".rpxe", false, "文件"},
+        {"报表.", false, "文件"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileTypeName(QString::fromUtf8(c.name), c.folder).toStdString(), c.type) << c.name;
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include "platform/window/ui_event_hook.h"
 #include "platform/window/ui_fixed_dialog.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
@@ -17,12 +20,15 @@
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
+#include <QStandardItemModel>
 #include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QTreeView>
@@ -169,8 +175,9 @@ QStringList nameFilters(const QStringList& filters)
     return out;
 }
 
-// The file list's dates and sizes in the program's language: the toolkit's file model
-// writes them in the machine's.
+// The file list's types, dates and sizes in the program's language: the toolkit's file
+// model writes dates and sizes in the machine's, names a folder in English and guesses a
+// file's type from its content (a report file passes for another program's notebook).
 class FileColumnsInProgramLanguage : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -180,22 +187,48 @@ public:
         if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
         const QModelIndex file = mapToSource(index);
         const QLocale shown = programLocale();
-        if (file.column() == kSizeColumn && !files->isDir(file)) return shown.formattedDataSize(files->size(file));
-        if (file.column() == kDateColumn) return shown.toString(files->lastModified(file), QLocale::ShortFormat);
+        switch (file.column()) {
+        case kSizeColumn:
+            if (files->isDir(file)) break;
+            return shown.formattedDataSize(files->size(file));
+        case kTypeColumn: return fileTypeName(files->fileName(file.siblingAtColumn(0)), files->isDir(file));
+        case kDateColumn: return shown.toString(files->lastModified(file), QLocale::ShortFormat);
+        }
         return QIdentityProxyModel::data(index, role);
     }
 
 private:
-    static constexpr int kSizeColumn = 1, kDateColumn = 3;   // the file model's own columns
+    static constexpr int kSizeColumn = 1, kTypeColumn = 2, kDateColumn = 3;   // the file model's own columns
 };
 
+// The file model's own types by the same names, so that a list sorted by its type column
+// is sorted by the types it shows, and no file is read to guess one. The model asks from
+// a thread of its own; the names are a plain function of the file's name.
+class ProgramFileTypes : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override { return fileTypeName(info.fileName(), info.isDir()); }
+};
+
+// One for every file dialog, made once and never destroyed: a dialog does not own its
+// provider, and the file model's thread may still ask it while a dialog goes away.
+QAbstractFileIconProvider* programFileTypes()
+{
+    static auto* const types = new ProgramFileTypes;
+    return types;
+}
+
 // The dialog is the toolkit's own, never the desktop's, so that it speaks the program's
-// language whatever the machine's: its headings translated, its dates and sizes in that
-// language, and every column as wide as the texts it shows (a report's name is long).
+// language whatever the machine's: its headings translated, its types, dates and sizes in
+// that language, and every column as wide as the texts it shows (a report's name is long).
+// A dialog is set up once, whoever made it.
 void showInProgramLanguage(QFileDialog& dlg)
 {
+    static constexpr char kDone[] = "talvenorProgramLanguage";
+    if (dlg.property(kDone).toBool()) return;
+    dlg.setProperty(kDone, true);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setLocale(programLocale());
+    dlg.setIconProvider(programFileTypes());
     dlg.setProxyModel(new FileColumnsInProgramLanguage(&dlg));
     auto* list = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!list) return;
@@ -218,6 +251,22 @@ void showInProgramLanguage(QFileDialog& dlg)
     onEvent(&dlg, QEvent::Resize, [settle](QEvent*) { settle->start(); });
 }
 
+// The file dialogs the toolkit opens itself (the print dialog's chooser of a file to print
+// to) are set up as they appear, like the program's own.
+class FileDialogsInProgramLanguage : public QObject {
+public:
+    using QObject::QObject;
+    static constexpr QLatin1StringView kName{"talvenorFileDialogsInProgramLanguage"};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            if (auto* dlg = qobject_cast<QFileDialog*>(watched)) showInProgramLanguage(*dlg);
+        return QObject::eventFilter(watched, e);
+    }
+};
+
 std::optional<FileChoice> askFile(const FileQuestion& q, QFileDialog::AcceptMode mode)
 {
     QFileDialog dlg(parentWindow(), q.title, q.folder);
@@ -239,16 +288,17 @@ std::optional<FileChoice> askFile(const FileQuestion& q, QFileDialog::AcceptMode
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     return FileChoice{dlg.selectedFiles().front(), int(filters.indexOf(dlg.selectedNameFilter())) + 1};
 }
-
-void applyPage(QPrinter& printer, const report::PageSetup& page)
-{
-    const auto& m = page.margins;
-    printer.setPageLayout(QPageLayout(QPageSize(report::pageSizeId(page.paper)),
-                                      page.portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
-                                      QMarginsF(m[0] / 10.0, m[1] / 10.0, m[2] / 10.0, m[3] / 10.0),
-                                      QPageLayout::Millimeter));
-}
 }  // namespace
+
+QtDialogs::QtDialogs()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app->findChild<QObject*>(FileDialogsInProgramLanguage::kName, Qt::FindDirectChildrenOnly)) return;
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    auto* hook = new FileDialogsInProgramLanguage(app);
+    hook->setObjectName(FileDialogsInProgramLanguage::kName);
+    app->installEventFilter(hook);
+}
 
 std::optional<FileChoice> QtDialogs::openFile(const FileQuestion& q) { return askFile(q, QFileDialog::AcceptOpen); }
 std::optional<FileChoice> QtDialogs::saveFile(const FileQuestion& q) { return askFile(q, QFileDialog::AcceptSave); }
@@ -284,7 +334,7 @@ std::optional<PrintChoice> QtDialogs::print(const PrintChoice& last, const repor
                                             const QString& pdfFile)
 {
     QPrinter printer(QPrinter::HighResolution);
-    applyPage(printer, page);
+    printer.setPageLayout(report::pageLayoutOf(page));
     startFrom(printer, last, pdfFile);
     printer.setCopyCount(last.copies);
     QPrintDialog dlg(&printer, parentWindow());
@@ -293,36 +343,89 @@ std::optional<PrintChoice> QtDialogs::print(const PrintChoice& last, const repor
     return chosenOn(printer);
 }
 
+namespace {
+// The paper list offers the papers a report is printed on and no other: one the report
+// could not keep is neither shown nor reached by the keys or the wheel.
+void offerReportPapersOnly(QPageSetupDialog& dlg)
+{
+    auto* papers = dlg.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    auto* items = papers ? qobject_cast<QStandardItemModel*>(papers->model()) : nullptr;
+    auto* list = papers ? qobject_cast<QListView*>(papers->view()) : nullptr;
+    if (!items || !list) return;
+    for (int i = 0; i < papers->count(); ++i) {
+        const QVariant size = papers->itemData(i);
+        if (size.canConvert<QPageSize>() && report::paperOf(size.value<QPageSize>().id())) continue;
+        items->item(i)->setEnabled(false);
+        list->setRowHidden(i, true);
+    }
+}
+}  // namespace
+
 std::optional<report::PageSetup> QtDialogs::pageSetup(const report::PageSetup& current)
 {
+    // The report's page, not a printer's: a printer's dialog would start from the printer's
+    // own paper and offer only the papers it has.
     QPrinter printer(QPrinter::HighResolution);
-    applyPage(printer, current);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(report::pageLayoutOf(current));
     QPageSetupDialog dlg(&printer, parentWindow());
     dlg.setLocale(programLocale());
+    offerReportPapersOnly(dlg);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
-    report::PageSetup page = current;
-    const QPageLayout layout = printer.pageLayout();
-    page.portrait = layout.orientation() == QPageLayout::Portrait;
-    if (const auto paper = report::paperOf(layout.pageSize().id())) page.paper = *paper;
-    const QMarginsF m = layout.margins(QPageLayout::Millimeter);
-    const auto tenths = [](double mm) { return std::clamp(int(std::lround(mm * 10)), 0, report::kMaxMargin); };
-    page.margins = {tenths(m.left()), tenths(m.top()), tenths(m.right()), tenths(m.bottom())};
-    return page;
+    return report::pageSetupOf(printer.pageLayout(), current);
 }
 
+namespace {
+// The preview's page set-up button opens the program's page set-up dialog (the one above),
+// and its orientation buttons turn the report's page: each change goes to `changed` before
+// the pages are painted again, on the changed page. The toolkit's own buttons would change
+// the preview's printer alone, under a report painted on its own page set-up.
+void takePageControls(QPrintPreviewDialog& dlg, Dialogs& asked, report::PageSetup& shown, const PageChanged& changed)
+{
+    const QList<QAction*> actions = dlg.findChildren<QAction*>();
+    const auto named = [&actions](const char* text) -> QAction* {
+        const QString caption = QCoreApplication::translate("QPrintPreviewDialog", text);
+        const auto found = std::find_if(actions.begin(), actions.end(), [&](QAction* a) { return a->text() == caption; });
+        return found == actions.end() ? nullptr : *found;
+    };
+    QAction* setUp = named("Page setup");
+    QAction* portrait = named("Portrait");
+    QAction* landscape = named("Landscape");
+    auto* pages = dlg.findChild<QPrintPreviewWidget*>();
+    if (!setUp || !portrait || !landscape || !pages) return;
+    const auto turnTo = [&shown, changed, portrait, landscape, pages](const report::PageSetup& page) {
+        shown = page;
+        if (changed) changed(shown);
+        (shown.portrait ? portrait : landscape)->setChecked(true);
+        pages->updatePreview();
+    };
+    setUp->disconnect(&dlg);
+    setUp->setEnabled(true);   // the report's page set-up needs no printer
+    QObject::connect(setUp, &QAction::triggered, &dlg, [&asked, &shown, turnTo] {
+        if (const auto page = asked.pageSetup(shown)) turnTo(*page);
+    });
+    for (QAction* turn : {portrait, landscape}) {
+        turn->disconnect(pages);
+        QObject::connect(turn, &QAction::triggered, &dlg, [&shown, turnTo, turn, portrait] {
+            report::PageSetup page = shown;
+            page.portrait = turn == portrait;
+            turnTo(page);
+        });
+    }
+}
+}  // namespace
+
 std::optional<PrintChoice> QtDialogs::preview(const report::PageSetup& page, const PageRenderer& render,
-                                              const QString& pdfFile)
+                                              const PageChanged& changed, const QString& pdfFile)
 {
     QPrinter printer(QPrinter::HighResolution);
-    applyPage(printer, page);
+    printer.setPageLayout(report::pageLayoutOf(page));
     startFrom(printer, PrintChoice{}, pdfFile);
-    printer.setFullPage(true);
     QPrintPreviewDialog dlg(&printer, parentWindow());
     dlg.setLocale(programLocale());
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&render](QPrinter* p) {
-        p->setFullPage(true);
-        render(*p);
-    });
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&render](QPrinter* p) { render(*p); });
+    report::PageSetup shown = page;
+    takePageControls(dlg, *this, shown, changed);
     // The preview closes itself once its print button has printed.
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return chosenOn(printer);

@@ -412,8 +412,10 @@ bool ReportX::op27_open(const QString& file)
 
 void ReportX::op45_preview()
 {
-    const auto printed = dialogs().preview(grid_.page(), [this](QPagedPaintDevice& d) { renderPages(d, grid_); },
-                                           pdfProposal);
+    // A page set-up changed in the preview is the report's, as one made in the page set-up.
+    const auto printed = dialogs().preview(
+        grid_.page(), [this](QPagedPaintDevice& d) { renderPages(d, grid_); },
+        [this](const PageSetup& page) { grid_.setPage(page); }, pdfProposal);
     if (!printed) return;
     lastPrint_ = *printed;
     // A PDF printed from the preview reads as printed, as one from the print command does.

@@ -27,6 +27,8 @@ public:
     // existing file as it was. They return whether they did their work.
     bool op26_save(const QString& file);
     bool op27_open(const QString& file);
+    // The print preview; a page set-up changed in it is the report's, as one made by
+    // op92_pageSetup is.
     void op45_preview();
     // With askUser the print dialog chooses the printer or a PDF file first (cancel prints
     // nothing); without it the last choice is used again.

@@ -1,5 +1,8 @@
 // The real message box answers with the button the user pressed.
 #include "child_half.h"
+#include "platform/report_file.h"
+#include "platform/report_painter.h"
+#include "platform/report_xlsx.h"
 #include "platform/translations.h"
 #include "platform/window/ui_dialogs.h"
 
@@ -30,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -335,21 +340,149 @@ TEST_F(StandardDialogsChildHalf, ChineseUnderAnotherLanguage)
     EXPECT_EQ(printLocale, chinese.name());
 }
 
+// What a file dialog's list shows of one entry.
+struct Listed {
+    QString type, size, date;
+};
+
+// The list of the file dialog up now, by name, once every one of `names` shows with its
+// type; every file of the folder shows, whatever the dialog's filters.
+std::map<QString, Listed> listing(const QStringList& names)
+{
+    std::map<QString, Listed> out;
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    EXPECT_NE(dlg, nullptr);
+    if (!dlg) return out;
+    dlg->setNameFilter(QStringLiteral("所有文件 (*)"));
+    auto* view = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
+    EXPECT_NE(view, nullptr);
+    if (!view) return out;
+    const auto read = [&] {
+        out.clear();
+        const QAbstractItemModel* model = view->model();
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+            const auto text = [&](int column) { return model->index(r, column, view->rootIndex()).data().toString(); };
+            out[text(0)] = {text(2), text(1), text(3)};
+        }
+        return std::all_of(names.begin(), names.end(), [&](const QString& n) { return out.count(n) && !out[n].type.isEmpty(); });
+    };
+    // The folder is read by a thread of the toolkit's.
+    EXPECT_TRUE(QTest::qWaitFor(read, 20000)) << names.join(u'|').toStdString();
+    return out;
+}
+
+// Every file dialog the program opens names a folder, its report files, spreadsheets and
+// PDF files in Chinese by their names (a report file's content passes for another
+// program's document), with Chinese dates and sizes: the open and save dialogs and the
+// chooser that the print dialog opens itself for a print to a file.
+TEST_F(StandardDialogsChildHalf, EveryFileDialogNamesTypesInChinese)
+{
+    ASSERT_EQ(QLocale::system().language(), QLocale::C) << QLocale::system().name().toStdString();
+    QTranslator* translator = installQtTranslations(*QApplication::instance());
+    ASSERT_NE(translator, nullptr) << "no qtbase_zh_CN.qm in " << qtTranslationsFolder().toStdString();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("子文件夹")));
+    report::ReportGrid grid;
+    grid.op114_newReport(3, 3);
+    grid.op87_text(1, 1, QStringLiteral("配方单"));
+    const QString report = dir.filePath(QStringLiteral("配方单.rpxe")), sheet = dir.filePath(QStringLiteral("配方单.xlsx")),
+                  pdf = dir.filePath(QStringLiteral("配方单.pdf"));
+    ASSERT_EQ(report::saveReportFile(grid, report), QString());
+    ASSERT_EQ(report::exportXlsx(grid, sheet, QStringLiteral("配方单")), QString());
+    ASSERT_EQ(report::writePdf(grid, pdf), QString());
+    const QDateTime stamp(QDate(2026, 12, 14), QTime(0, 53, 46));
+    for (const QString& file : {report, sheet, pdf}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    const struct {
+        QString name, type;
+    } entries[] = {
+        {QStringLiteral("子文件夹"), QStringLiteral("文件夹")},
+        {QFileInfo(report).fileName(), QStringLiteral("Talvenor 报表文件")},
+        {QFileInfo(sheet).fileName(), QStringLiteral("Excel 工作表")},
+        {QFileInfo(pdf).fileName(), QStringLiteral("PDF 文档")},
+    };
+    QStringList names;
+    for (const auto& e : entries) names << e.name;
+
+    const QStringList filters{QStringLiteral("报表文件|*.rpxe"), QStringLiteral("Excel文件|*.xlsx")};
+    const struct {
+        const char* dialog;
+        std::function<void()> open;
+    } dialogs[] = {
+        {"打开", [&] { QtDialogs().openFile({QStringLiteral("打开"), filters, 1, QString(), dir.path()}); }},
+        {"保存", [&] { QtDialogs().saveFile({QStringLiteral("保存"), filters, 2, QStringLiteral("配方.xlsx"), dir.path()}); }},
+        {"打印到文件", [&] {
+             // The print dialog's chooser of the file to print to, opened by its button.
+             QTimer::singleShot(0, [&] {
+                 auto* print = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                 ASSERT_NE(print, nullptr);
+                 [&] {
+                     auto* printers = print->findChild<QComboBox*>(QStringLiteral("printers"));
+                     auto* browse = print->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+                     ASSERT_TRUE(qobject_cast<QPrintDialog*>(print) && printers && browse);
+                     const int toFile = printers->findText(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"));
+                     ASSERT_GE(toFile, 0);
+                     printers->setCurrentIndex(toFile);
+                     browse->click();   // the chooser, read and cancelled by the poll below
+                 }();
+                 print->reject();
+             });
+             QtDialogs().print(PrintChoice{}, report::PageSetup{}, dir.filePath(QStringLiteral("新报表.pdf")));
+         }},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.dialog);
+        std::map<QString, Listed> shown;
+        bool seen = false;
+        // The list is read where the dialog is up: the chooser's, once the print dialog has
+        // opened it; the dialog is then cancelled.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (seen || !dlg || !dlg->isVisible()) return;
+            seen = true;
+            shown = listing(names);
+            dlg->reject();
+        });
+        poll.start(0);
+        d.open();
+        ASSERT_TRUE(seen);
+        for (const auto& e : entries) {
+            SCOPED_TRACE(e.name.toStdString());
+            ASSERT_TRUE(shown.count(e.name));
+            const Listed& l = shown.at(e.name);
+            EXPECT_EQ(l.type.toStdString(), e.type.toStdString());
+            if (e.type == QStringLiteral("文件夹")) continue;
+            EXPECT_EQ(l.date.toStdString(), chinese.toString(stamp, QLocale::ShortFormat).toStdString());
+            EXPECT_EQ(l.size.toStdString(), chinese.formattedDataSize(QFileInfo(dir.filePath(e.name)).size()).toStdString());
+        }
+    }
+}
+
 TEST(QtDialogsLanguage, TheStandardDialogsAreChineseUnderAnotherLanguage)
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    for (const char* name : {"LANG", "LC_ALL", "LC_TIME", "LC_NUMERIC", "LC_MESSAGES", "LANGUAGE"}) env.remove(name);
-    env.insert("LANG", "C");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    testing::startChildHalf(child, "StandardDialogsChildHalf.ChineseUnderAnotherLanguage");
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(60000)) << "the child half did not end";
-    const QString out = QString::fromUtf8(child.readAll());
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    for (const char* half : {"StandardDialogsChildHalf.ChineseUnderAnotherLanguage",
+                             "StandardDialogsChildHalf.EveryFileDialogNamesTypesInChinese"}) {
+        SCOPED_TRACE(half);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        for (const char* name : {"LANG", "LC_ALL", "LC_TIME", "LC_NUMERIC", "LC_MESSAGES", "LANGUAGE"}) env.remove(name);
+        env.insert("LANG", "C");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        testing::startChildHalf(child, half);
+        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(child.waitForFinished(60000)) << "the child half did not end";
+        const QString out = QString::fromUtf8(child.readAll());
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    }
 }
 
 }  // namespace

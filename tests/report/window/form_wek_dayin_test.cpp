@@ -3,6 +3,8 @@
 #include "report/window/form_wek_dayin.h"
 
 #include "platform/report_file.h"
+#include "platform/report_painter.h"
+#include "platform/window/ui_dialogs.h"
 #include "report/report_formula.h"
 #include "report/sample_sheet.h"
 #include "key_combinations.h"
@@ -10,20 +12,35 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPointer>
 #include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
 
 namespace talvenor {
 namespace {
@@ -459,6 +476,200 @@ TEST_F(ReportWindow, PreviewAndPageSetUpGoThroughTheDialogs)
     EXPECT_EQ(grid().page(), landscape);
     w->PageSetup_Click();   // cancelled: unchanged
     EXPECT_EQ(grid().page(), landscape);
+}
+
+// Acts on the dialog the next step opens, once it is up; a dialog the action leaves open
+// (it failed a check, or only looked) is cancelled, so that no test waits on it.
+void whenUp(const std::function<void(QDialog&)>& act)
+{
+    QTimer::singleShot(0, [act] {
+        QPointer<QDialog> dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dlg) {
+            ADD_FAILURE() << "no dialog came up";
+            return;
+        }
+        act(*dlg);
+        if (dlg && dlg->isVisible()) dlg->reject();
+    });
+}
+
+// The page set-up a page set-up dialog shows: its paper, orientation and margins.
+report::PageSetup shownPageSetUp(const QDialog& dlg, report::PageSetup page)
+{
+    const auto* papers = dlg.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    const auto* portrait = dlg.findChild<QRadioButton*>(QStringLiteral("portrait"));
+    EXPECT_TRUE(papers && portrait);
+    if (!papers || !portrait) return page;
+    page.paper = report::paperOf(papers->currentData().value<QPageSize>().id()).value_or(report::Paper(-1));
+    page.portrait = portrait->isChecked();
+    const char* sides[] = {"leftMargin", "topMargin", "rightMargin", "bottomMargin"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto* margin = dlg.findChild<QDoubleSpinBox*>(QString::fromLatin1(sides[i]));
+        EXPECT_TRUE(margin && margin->suffix().contains("mm")) << sides[i];
+        page.margins[i] = margin ? int(std::lround(margin->value() * 10)) : -1;
+    }
+    return page;
+}
+
+// The papers a page set-up dialog lets the user pick.
+std::set<QPageSize::PageSizeId> offeredPapers(const QDialog& dlg)
+{
+    std::set<QPageSize::PageSizeId> offered;
+    const auto* papers = dlg.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    const auto* list = papers ? qobject_cast<QListView*>(papers->view()) : nullptr;
+    EXPECT_TRUE(papers && list);
+    for (int i = 0; list && i < papers->count(); ++i)
+        if (!list->isRowHidden(i) && (papers->model()->flags(papers->model()->index(i, 0)) & Qt::ItemIsEnabled))
+            offered.insert(papers->itemData(i).value<QPageSize>().id());
+    return offered;
+}
+
+QAction* previewAction(QDialog& preview, const char* text)
+{
+    const QString caption = QCoreApplication::translate("QPrintPreviewDialog", text);
+    for (QAction* a : preview.findChildren<QAction*>())
+        if (a->text() == caption) return a;
+    ADD_FAILURE() << "the preview has no " << text;
+    return nullptr;
+}
+
+// A PDF file's page size in points, and where its leftmost word starts (pdftotext's boxes).
+struct PdfPage {
+    double width = 0, height = 0, leftmostText = 1e9;
+};
+PdfPage pdfPage(const QString& path)
+{
+    PdfPage page;
+    QProcess boxes;
+    boxes.start("pdftotext", {"-bbox", path, "-"});
+    EXPECT_TRUE(boxes.waitForFinished(60000));
+    const QString html = QString::fromUtf8(boxes.readAllStandardOutput());
+    const auto size = QRegularExpression(R"re(<page width="([\d.]+)" height="([\d.]+)")re").match(html);
+    EXPECT_TRUE(size.hasMatch()) << html.toStdString();
+    page.width = size.captured(1).toDouble();
+    page.height = size.captured(2).toDouble();
+    for (auto words = QRegularExpression(R"re(<word xMin="([\d.]+)")re").globalMatch(html); words.hasNext();)
+        page.leftmostText = std::min(page.leftmostText, words.next().captured(1).toDouble());
+    return page;
+}
+
+// The preview's page set-up is the report's: it shows the paper and margins the report
+// prints with and offers the papers a report is printed on; a paper and a margin changed
+// there, and the orientation its buttons turn, reach its pages at once, the print from the
+// preview and from the print command, 打印设置 and the saved report, as a change made in
+// 打印设置 does.
+TEST_F(ReportWindow, APageSetUpChangedInThePreviewIsTheReports)
+{
+    layOutFormulaReport(grid(), testing::sampleFormula(), testing::kSampleTitle, true);
+    const report::PageSetup printedWith = grid().page();
+    ASSERT_EQ(printedWith.margins, (std::array<int, 4>{170, 200, 100, 100}));
+    report::PageSetup changed = printedWith;
+    changed.paper = report::Paper::A5;
+    changed.margins[0] = 300;
+    report::PageSetup turned = changed;
+    turned.portrait = false;
+    const auto pagesOn = [&](const report::PageSetup& page) {
+        report::ReportGrid g;
+        g.setContent(grid().content());
+        g.setPage(page);
+        return int(report::layoutPages(g).pages.size());
+    };
+    ASSERT_NE(pagesOn(turned), pagesOn(printedWith)) << "the turn would not show in the number of pages";
+
+    const auto scripted = currentDialogs();
+    setDialogs(std::make_shared<QtDialogs>());
+    const QString pdf = dir.filePath(QStringLiteral("预览.pdf"));
+    report::PageSetup setUpShown;
+    std::set<QPageSize::PageSizeId> offered;
+    int changedPages = 0, turnedPages = 0;
+    QPageLayout changedLayout, turnedLayout;
+    bool printed = false;
+    whenUp([&](QDialog& shown) {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(&shown);
+        ASSERT_NE(preview, nullptr);
+        auto* pages = preview->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(pages, nullptr);
+        QAction* setUp = previewAction(*preview, "Page setup");
+        QAction* landscape = previewAction(*preview, "Landscape");
+        QAction* print = previewAction(*preview, "Print");
+        ASSERT_TRUE(setUp && landscape && print);
+        ASSERT_TRUE(setUp->isEnabled());
+
+        whenUp([&](QDialog& dlg) {
+            setUpShown = shownPageSetUp(dlg, printedWith);
+            offered = offeredPapers(dlg);
+            auto* papers = dlg.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+            auto* left = dlg.findChild<QDoubleSpinBox*>(QStringLiteral("leftMargin"));
+            ASSERT_TRUE(papers && left);
+            papers->setCurrentIndex(papers->findData(QVariant::fromValue(QPageSize(QPageSize::A5))));
+            left->setValue(30);
+            dlg.accept();
+        });
+        setUp->trigger();
+        changedPages = pages->pageCount();
+        changedLayout = preview->printer()->pageLayout();
+
+        landscape->trigger();
+        turnedPages = pages->pageCount();
+        turnedLayout = preview->printer()->pageLayout();
+
+        // The preview's print button, to a PDF file; the preview closes once it has printed.
+        whenUp([&](QDialog& dlg) {
+            auto* printers = dlg.findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* file = dlg.findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_TRUE(qobject_cast<QPrintDialog*>(&dlg) && printers && file);
+            printers->setCurrentIndex(printers->findText(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)")));
+            file->setText(pdf);
+            dlg.accept();
+            printed = true;
+        });
+        print->trigger();
+    });
+    w->Preview_Click();
+
+    // The page set-up showed the report's page and offered its papers alone.
+    EXPECT_EQ(setUpShown, printedWith);
+    std::set<QPageSize::PageSizeId> papers;
+    for (const report::PaperInfo& p : report::kPapers) papers.insert(report::pageSizeId(p.paper));
+    EXPECT_EQ(offered, papers);
+    // The preview's pages at once, and the report.
+    EXPECT_EQ(changedPages, pagesOn(changed));
+    EXPECT_TRUE(changedLayout.isEquivalentTo(report::pageLayoutOf(changed)));
+    EXPECT_EQ(turnedPages, pagesOn(turned));
+    EXPECT_TRUE(turnedLayout.isEquivalentTo(report::pageLayoutOf(turned)));
+    EXPECT_EQ(grid().page(), turned);
+
+    // The print from the preview and from the print command: a landscape A5 page whose
+    // text starts at the left margin of 30 mm.
+    ASSERT_TRUE(printed);
+    const double a5Long = 210 / 25.4 * 72, a5Short = 148 / 25.4 * 72, leftMargin = 30 / 25.4 * 72;
+    for (const char* print : {"preview", "print command"}) {
+        SCOPED_TRACE(print);
+        if (QString::fromLatin1(print) == "print command") {
+            QFile::remove(pdf);
+            setDialogs(scripted);
+            ASSERT_TRUE(w->ReportX1->op91_print(false));
+        }
+        ASSERT_TRUE(QFile::exists(pdf));
+        const PdfPage page = pdfPage(pdf);
+        EXPECT_NEAR(page.width, a5Long, 1);
+        EXPECT_NEAR(page.height, a5Short, 1);
+        EXPECT_GE(page.leftmostText, leftMargin);
+        EXPECT_LT(page.leftmostText, leftMargin + 20);
+    }
+
+    // 打印设置 shows it, and the saved report keeps it.
+    setDialogs(std::make_shared<QtDialogs>());
+    whenUp([&](QDialog& dlg) { setUpShown = shownPageSetUp(dlg, printedWith); });
+    w->PageSetup_Click();
+    setDialogs(scripted);
+    EXPECT_EQ(setUpShown, turned);
+    const QString saved = dir.filePath(QStringLiteral("配方.rpxe"));
+    ASSERT_TRUE(w->ReportX1->op26_save(saved));
+    const report::ReportParse read = report::readReportFile(saved);
+    ASSERT_TRUE(read.content.has_value()) << read.error.toStdString();
+    EXPECT_EQ(read.content->page, turned);
+    EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
 }
 
 TEST_F(ReportWindow, ScriptsAreSetThroughTheInputBoxAndRefusedWithTheReason)
