@@ -29,6 +29,8 @@ QString fileTypeName(const QString& fileName, bool folder)
     return extension.toUpper() + QStringLiteral(" 文件");
 }
 
+QString fileSizeText(qint64 bytes) { return programLocale().formattedDataSize(bytes, 2, QLocale::DataSizeTraditionalFormat); }
+
 QTranslator* installQtTranslations(QCoreApplication& app)
 {
     QLocale::setDefault(programLocale());

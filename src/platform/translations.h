@@ -26,4 +26,8 @@ QString qtTranslationsFolder();
 // (a report file is text that looks like another program's document).
 QString fileTypeName(const QString& fileName, bool folder);
 
+// A file's size as a file list shows it, in the program's language and in the units its
+// users know: "592 字节", "40.47 kB", "3.00 MB".
+QString fileSizeText(qint64 bytes);
+
 }  // namespace talvenor

@@ -190,7 +190,7 @@ public:
         switch (file.column()) {
         case kSizeColumn:
             if (files->isDir(file)) break;
-            return shown.formattedDataSize(files->size(file));
+            return fileSizeText(files->size(file));
         case kTypeColumn: return fileTypeName(files->fileName(file.siblingAtColumn(0)), files->isDir(file));
         case kDateColumn: return shown.toString(files->lastModified(file), QLocale::ShortFormat);
         }
