@@ -84,7 +84,8 @@ std::vector<Form1Command> makeTable()
 
     // ------------------------------------------------------------------ 查询(&U)
     menu("chakan", "查询(&U)");
-    // Its items after the first two are the product labels the largest-number pass lists.
+    // Its items after the first two are the product labels the largest-number pass lists (a
+    // long list its first ones, then an item that opens the name entry as 自 定 义 does).
     Form1Command& byName =
         submenu("chakan", "chakanmingcheng", "按复混肥名称查询(&M)", QStringLiteral("chamingcheng"),
                 inBrowseState);
