@@ -129,6 +129,7 @@ void QueryMenus::joinQueryMenuItems()
 
 void QueryMenus::showMoreLabelsItem(qsizetype more)
 {
+    leftOut_ = more;
     if (more == 0) {
         if (more_) {
             chakanmingcheng1_.pop_back();
@@ -145,9 +146,11 @@ void QueryMenus::showMoreLabelsItem(qsizetype more)
     setIfDifferent(more_, moreLabelsCaption(more));
 }
 
-void QueryMenus::showQueryMenu()
+void QueryMenus::fitQueryMenuToScreen()
 {
-    // The width of the rows in columns, as the menu lays them out for the screen it opens on.
+    if (byName_->isVisible())
+        return;
+    // The width of the rows in columns, as the menu lays them out for its screen.
     setScrolls(byName_, menuStyle_, false);
     const QScreen* screen = byName_->screen();
     setScrolls(byName_, menuStyle_, screen && byName_->sizeHint().width() > screen->availableGeometry().width());
@@ -173,6 +176,8 @@ void QueryMenus::setQueryMenuLabels(const QStringList& labels)
     bool same = qsizetype(old.size()) == listed.shown.size();
     for (qsizetype k = 0; same && k < listed.shown.size(); ++k)
         same = itemName(old[std::size_t(k)]) == listed.shown[k];
+    if (same && listed.more == leftOut_)
+        return;
     if (!same) {
         std::vector<QAction*> merged(items.begin(), items.begin() + 2);
         merged.reserve(std::size_t(listed.shown.size()) + 3);
@@ -199,6 +204,7 @@ void QueryMenus::setQueryMenuLabels(const QStringList& labels)
     }
     showMoreLabelsItem(listed.more);
     joinQueryMenuItems();
+    fitQueryMenuToScreen();
 }
 
 void QueryMenus::chakanbianhao_Click()

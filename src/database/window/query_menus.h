@@ -56,9 +56,11 @@ public:
     // The menu's items made to match `labels` (ascending, the window's whole list): those of
     // the labels it lists, and the one for the labels it leaves out.
     void setQueryMenuLabels(const QStringList& labels);
-    // As the query menu opens: its rows stand in columns where these fit the screen, else in
-    // one column that scrolls, so that no row lies beyond the screen's edge.
-    void showQueryMenu();
+    // The query menu's rows stand in columns where these fit the screen it opens on, else in
+    // one column that scrolls, so that no row lies beyond the screen's edge. A menu takes a
+    // change of its layout only while it is closed: this runs as its items change and as
+    // 查询, the menu it opens from, opens.
+    void fitQueryMenuToScreen();
     void hideNameEntry();
     // The query-by-label submenu the main menus made, with its first two items.
     void useMenu(QMenu* byName);
@@ -81,6 +83,7 @@ private:
     QMenu* byName_ = nullptr;
     std::vector<QAction*> chakanmingcheng1_;
     QAction* more_ = nullptr;
+    qsizetype leftOut_ = 0;   // the labels the menu leaves out, which more_ tells
     ScrollingMenuStyle* menuStyle_ = nullptr;   // the menu's, owned by it
 };
 
