@@ -184,18 +184,19 @@ BENCHMARK(BM_StartUp)->Arg(int(Products::Usual))->Arg(int(Products::EachDistinct
     ->Unit(benchmark::kMillisecond)->Apply(bench::fiveRuns);
 
 // A record modified and saved as the user does it: 修改 (answered Yes), a material amount
-// typed, with `rename` the product renamed, 保存 (answered Yes). The save's busy pause of
+// typed, the product renamed to `newName` with the number i after it when that is given,
+// 保存 (answered Yes). The save's busy pause of
 // 0.1 s is the program's on purpose; the work is the time without it in milliseconds (the
 // pause lasts at least 0.1 s, so this is an upper bound of the work). Negative when the
 // save failed.
-double saveWork(Window& w, bool rename, int i)
+double saveWork(Window& w, const QString& newName, int i)
 {
     QElapsedTimer clock;
     clock.start();
     w.form->recordEditing().beginModify();
     w.form->sheet().shuliang()[0]->setText(QStringLiteral("%1").arg(100 + i % 300, 6));
-    if (rename)
-        w.form->sheet().fuhefeimingcheng()->setText(QStringLiteral("改名%1").arg(i));
+    if (!newName.isEmpty())
+        w.form->sheet().fuhefeimingcheng()->setText(newName + QString::number(i));
     if (!w.form->recordEditing().baocun_Click())
         return -1;
     return double(clock.nsecsElapsed()) / 1e6 - 100;
@@ -210,7 +211,7 @@ void modifyAndSave(benchmark::State& state, bool rename)
     double work = 0;
     int i = 0;
     for (auto _ : state) {
-        const double ms = saveWork(w, rename, ++i);
+        const double ms = saveWork(w, rename ? QStringLiteral("改名") : QString(), ++i);
         if (ms < 0)
             state.SkipWithError("the save failed");
         work += ms;
@@ -235,7 +236,8 @@ BENCHMARK(BM_RenameAndSave)->Arg(int(Products::Usual))->Arg(int(Products::EachDi
 // copy of the database, its menu shown once, each counter in milliseconds: what the
 // start-up spends on the menu beyond the pass over the records (the labels the pass found
 // becoming the window's, with the menu's items), the first opening of 按复混肥名称查询, the
-// work of a 修改 + 保存 and of a 修改 + rename + 保存, and what a switch to such a database
+// work of a 修改 + 保存 and of a 修改 + rename + 保存 (to a name that comes first, so that
+// the labels the menu lists change), and what a switch to such a database
 // spends on the menu beyond its pass (the window holding as many labels before).
 void BM_QueryMenu(benchmark::State& state)
 {
@@ -267,8 +269,10 @@ void BM_QueryMenu(benchmark::State& state)
             state.SkipWithError("the query menu did not open");
         menu->hide();
 
-        state.counters["modify_ms"] = saveWork(w, false, 1);
-        state.counters["rename_ms"] = saveWork(w, true, 2);
+        state.counters["modify_ms"] = saveWork(w, QString(), 1);
+        state.counters["rename_ms"] = saveWork(w, QStringLiteral("含改名"), 2);
+        if (!w.form->queryMenus().chakanmingcheng1()[2]->data().toString().startsWith(QStringLiteral("含改名")))
+            state.SkipWithError("the renamed product is not the menu's first label");
 
         // The switch: its pass's labels come to a window that holds as many of another pass.
         scan = scanFormulas(*w.rs().database());

@@ -71,7 +71,6 @@ bool productHeldElsewhere(Database& db, const ProductValues& product, std::int64
 struct LabelChange {
     QString gone;
     QString come;
-    bool operator==(const LabelChange&) const = default;
 };
 // The change a write makes to the labels of a pass made before it whose labels were not
 // alike (`labels`, ascending), `before` the product values the write replaced or removed
