@@ -660,6 +660,11 @@ TEST_F(DatabaseWindowTest, ALongQueryMenuListsItsFirstLabelsAndTheNameEntryFinds
     EXPECT_FALSE(form->queryMenus().Text1()->isVisibleTo(form->layout().waikuang));
     EXPECT_EQ(rs().recordCount(), 1);
     EXPECT_EQ(current(), "3499");
+    items()[0]->trigger();   // 自 定 义 itself, as ever
+    EXPECT_EQ(dialogs->beeps, 2);
+    EXPECT_TRUE(form->queryMenus().Text1()->isVisibleTo(form->layout().waikuang));
+    EXPECT_EQ(form->queryMenus().Text1()->text(), "肥1499");
+    form->queryMenus().hideNameEntry();
 
     // Products few enough again: every label listed, the item for the rest gone.
     db->execute(QStringLiteral("DELETE FROM \"配方\" WHERE \"复合肥名称\" LIKE '肥%'"));
