@@ -4,13 +4,15 @@
 // window as the user meets each step: the start-up on that database, opening it in date
 // order, each sort order, the searches by number, name and label (each with its busy pause
 // of 0.1 s), the largest-number pass with the query menu, a record modified and saved
-// (with the usual 240 products, and with a product of its own for every formula), and
-// moving to the next record near the start, in the middle and at the end of the table and
-// among a search's matches.
+// (with the usual 240 products, and with a product of its own for every formula), the
+// query menu's part of the start-up, of a save and of its first opening with a product of
+// its own for every formula, and moving to the next record near the start, in the middle
+// and at the end of the table and among a search's matches.
 #include "app/window/form1.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
 #include "platform/window/ui_data_control.h"
+#include "database/record_scan.h"
 #include "record/window/form2.h"
 #include "record/settings_columns.h"
 #include "support/five_runs.h"
@@ -18,6 +20,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -42,12 +46,14 @@ bench::ProgramFolder& largeDatabase(Products products = Products::Usual)
     return *f;
 }
 
-// The main window after its start-up step on the large database.
+// The main window after its start-up step on the large database (or on `db`).
 class Window {
 public:
-    explicit Window(benchmark::State& state, Products products = Products::Usual)
+    explicit Window(benchmark::State& state, Products products = Products::Usual) : Window(state, largeDatabase(products))
     {
-        bench::ProgramFolder& db = largeDatabase(products);
+    }
+    Window(benchmark::State& state, bench::ProgramFolder& db)
+    {
         if (!db.ok) {
             state.SkipWithError("the large database could not be made");
             return;
@@ -56,9 +62,10 @@ public:
         form->state().programDir = db.dir.path();
         form->lifecycle().Form_Load();
         form->settings().form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), db.name);
-        form->databaseMenus().shujukucaidan();
-        if (!form->databaseMenus().openCurrentDatabase() ||
-            form->databaseMenus().Data1()->recordset()->recordCount() != kFormulas)
+        // The start-up step, which the first pass of the refresh timer takes: none is left
+        // for a later pump of events.
+        form->liveSheet().Timer1_Timer();
+        if (!ready() || form->databaseMenus().Data1()->recordset()->recordCount() != kFormulas)
             state.SkipWithError("the large database did not open");
     }
     bool ready() const { return form && form->databaseMenus().Data1()->recordset(); }
@@ -127,8 +134,8 @@ void BM_LabelSearch(benchmark::State& state)
     Window w(state);
     if (!w.ready())
         return;
-    const std::vector<QAction*>& items = w.form->queryMenus().chakanmingcheng1();
-    const QString label = items[items.size() / 2]->data().toString();
+    const QStringList& labels = w.form->state().database.labels;
+    const QString label = labels[labels.size() / 2];
     for (auto _ : state)
         w.form->queryMenus().chakanmingcheng_Click(label);
     state.counters["found"] = w.rs().recordCount();
@@ -142,7 +149,7 @@ void BM_LargestNumberAndQueryMenu(benchmark::State& state)
         return;
     for (auto _ : state)
         w.form->databaseMenus().xunzhaobianhaomax_and_chongzhichaxuncaidan();
-    state.counters["labels"] = double(w.form->queryMenus().chakanmingcheng1().size() - 2);
+    state.counters["labels"] = double(w.form->state().database.labels.size());
 }
 BENCHMARK(BM_LargestNumberAndQueryMenu)->Unit(benchmark::kMillisecond)->Apply(bench::fiveRuns);
 
@@ -168,7 +175,7 @@ void BM_StartUp(benchmark::State& state)
             form->databaseMenus().Data1()->recordset()->recordCount() != kFormulas)
             state.SkipWithError("the large database did not open");
         state.PauseTiming();
-        state.counters["labels"] = double(form->queryMenus().chakanmingcheng1().size() - 2);
+        state.counters["labels"] = double(form->state().database.labels.size());
         form.reset();
         state.ResumeTiming();
     }
@@ -177,9 +184,24 @@ BENCHMARK(BM_StartUp)->Arg(int(Products::Usual))->Arg(int(Products::EachDistinct
     ->Unit(benchmark::kMillisecond)->Apply(bench::fiveRuns);
 
 // A record modified and saved as the user does it: 修改 (answered Yes), a material amount
-// typed, 保存 (answered Yes). The save's busy pause of 0.1 s is the program's on purpose;
-// "work" is the time without it (the pause lasts at least 0.1 s, so this is an upper
-// bound of the work).
+// typed, the product renamed to `newName` with the number i after it when that is given,
+// 保存 (answered Yes). The save's busy pause of
+// 0.1 s is the program's on purpose; the work is the time without it in milliseconds (the
+// pause lasts at least 0.1 s, so this is an upper bound of the work). Negative when the
+// save failed.
+double saveWork(Window& w, const QString& newName, int i)
+{
+    QElapsedTimer clock;
+    clock.start();
+    w.form->recordEditing().beginModify();
+    w.form->sheet().shuliang()[0]->setText(QStringLiteral("%1").arg(100 + i % 300, 6));
+    if (!newName.isEmpty())
+        w.form->sheet().fuhefeimingcheng()->setText(newName + QString::number(i));
+    if (!w.form->recordEditing().baocun_Click())
+        return -1;
+    return double(clock.nsecsElapsed()) / 1e6 - 100;
+}
+
 void modifyAndSave(benchmark::State& state, bool rename)
 {
     const auto products = Products(state.range(0));
@@ -189,19 +211,13 @@ void modifyAndSave(benchmark::State& state, bool rename)
     double work = 0;
     int i = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        w.form->recordEditing().beginModify();
-        ++i;
-        w.form->sheet().shuliang()[0]->setText(QStringLiteral("%1").arg(100 + i % 300, 6));
-        if (rename)
-            w.form->sheet().fuhefeimingcheng()->setText(QStringLiteral("改名%1").arg(i));
-        if (!w.form->recordEditing().baocun_Click())
+        const double ms = saveWork(w, rename ? QStringLiteral("改名") : QString(), ++i);
+        if (ms < 0)
             state.SkipWithError("the save failed");
-        work += double(clock.nsecsElapsed()) / 1e6 - 100;
+        work += ms;
     }
     state.counters["work_ms"] = work / double(state.iterations());
-    state.counters["labels"] = double(w.form->queryMenus().chakanmingcheng1().size() - 2);
+    state.counters["labels"] = double(w.form->state().database.labels.size());
     if (w.rs().recordCount() != kFormulas)
         state.SkipWithError("the save lost records");
 }
@@ -215,6 +231,60 @@ BENCHMARK(BM_ModifyAndSave)->Arg(int(Products::Usual))->Arg(int(Products::EachDi
 void BM_RenameAndSave(benchmark::State& state) { modifyAndSave(state, true); }
 BENCHMARK(BM_RenameAndSave)->Arg(int(Products::Usual))->Arg(int(Products::EachDistinct))->ArgName("distinct")
     ->Unit(benchmark::kMillisecond)->Apply(bench::fiveRuns);
+
+// The query-by-name menu with a product of its own for every formula, each run on a fresh
+// copy of the database, its menu shown once, each counter in milliseconds: what the
+// start-up spends on the menu beyond the pass over the records (the labels the pass found
+// becoming the window's, with the menu's items), the first opening of 按复混肥名称查询, the
+// work of a 修改 + 保存 and of a 修改 + rename + 保存 (to a name that comes first, so that
+// the labels the menu lists change), and what a switch to such a database
+// spends on the menu beyond its pass (the window holding as many labels before).
+void BM_QueryMenu(benchmark::State& state)
+{
+    bench::ProgramFolder db(kFormulas, Products::EachDistinct);
+    Window w(state, db);
+    if (!w.ready())
+        return;
+    const auto ms = [](const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; };
+    for (auto _ : state) {
+        // The start-up: its pass's labels come to a window that holds none.
+        FormulaScan scan = scanFormulas(*w.rs().database());
+        w.form->databaseMenus().takeScan(FormulaScan());
+        QElapsedTimer clock;
+        clock.start();
+        w.form->databaseMenus().takeScan(std::move(scan));
+        state.counters["startup_menu_ms"] = ms(clock);
+
+        // The menu opens over the window shown, as the user sees it.
+        w.form->show();
+        QCoreApplication::processEvents();
+        QMenu* menu = w.form->menus().chakanmingcheng();
+        clock.restart();
+        menu->popup(QPoint(200, 100));
+        while (!(menu->windowHandle() && menu->windowHandle()->isExposed()) && clock.elapsed() < 60000)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        state.counters["first_open_ms"] = ms(clock);
+        if (!menu->isVisible())
+            state.SkipWithError("the query menu did not open");
+        menu->hide();
+
+        state.counters["modify_ms"] = saveWork(w, QString(), 1);
+        state.counters["rename_ms"] = saveWork(w, QStringLiteral("含改名"), 2);
+        if (!w.form->queryMenus().chakanmingcheng1()[2]->data().toString().startsWith(QStringLiteral("含改名")))
+            state.SkipWithError("the renamed product is not the menu's first label");
+
+        // The switch: its pass's labels come to a window that holds as many of another pass.
+        scan = scanFormulas(*w.rs().database());
+        clock.restart();
+        w.form->databaseMenus().takeScan(std::move(scan));
+        state.counters["switch_menu_ms"] = ms(clock);
+    }
+    state.counters["labels"] = double(w.form->state().database.labels.size());
+    if (state.counters["modify_ms"] < 0 || state.counters["rename_ms"] < 0)
+        state.SkipWithError("a save failed");
+}
+BENCHMARK(BM_QueryMenu)->Unit(benchmark::kMillisecond)->Apply(bench::fiveRuns);
 
 // The next record from the given position (in thousandths of the table) in the given
 // sort order, the sheet's bound fields filled as the user sees them.

@@ -435,20 +435,38 @@ bool labelHeldElsewhere(Database& db, const ProductValues& product, std::int64_t
     return held;
 }
 
-// Whether `labels` holds a label other than `label` that differs from it in blanks alone.
-bool alikeLabelIn(const QStringList& labels, const QString& label)
+// Whether the ascending `labels` hold `label`.
+bool holds(const QStringList& labels, const QString& label)
+{
+    const auto at = std::lower_bound(labels.cbegin(), labels.cend(), label);
+    return at != labels.cend() && *at == label;
+}
+
+// Whether the ascending `labels` hold a label other than `label` and `except` that differs
+// from `label` in blanks alone. No label starts with a blank (its name is trimmed), so such
+// a label is the key itself, or it starts with the key's first m characters and a blank for
+// some m: each of these is a range of the list that a binary search finds, so that a list
+// of a million labels is not read through.
+bool alikeLabelIn(const QStringList& labels, const QString& label, const QString& except)
 {
     const QString key = labelKey(label);
-    for (const QString& other : labels)
-        if (other != label && (other.contains(u' ') ? labelKey(other) : other) == key)
-            return true;
+    if (key != label && key != except && holds(labels, key))
+        return true;
+    for (qsizetype m = 1; m <= key.size(); ++m) {
+        const QString start = key.first(m) + u' ';
+        for (auto it = std::lower_bound(labels.cbegin(), labels.cend(), start);
+             it != labels.cend() && it->startsWith(start); ++it)
+            if (*it != label && *it != except && labelKey(*it) == key)
+                return true;
+    }
     return false;
 }
 
 }  // namespace
 
-std::optional<QStringList> labelsAfterWrite(Database& db, QStringList labels, const std::optional<ProductValues>& before,
-                                            std::int64_t written, bool deleted)
+std::optional<LabelChange> labelChangeOfWrite(Database& db, const QStringList& labels,
+                                              const std::optional<ProductValues>& before, std::int64_t written,
+                                              bool deleted)
 {
     std::optional<ProductValues> after;
     if (!deleted) {
@@ -456,25 +474,34 @@ std::optional<QStringList> labelsAfterWrite(Database& db, QStringList labels, co
         if (!after)
             return std::nullopt;
     }
+    LabelChange change;
     const QString come = after ? labelOf(*after) : QString();
     if (before) {
         const QString gone = labelOf(*before);
-        if ((!after || gone != come) && !productHeldElsewhere(db, *before, written) &&
-            !labelHeldElsewhere(db, *before, written)) {
-            const auto at = std::lower_bound(labels.begin(), labels.end(), gone);
-            if (at != labels.end() && *at == gone)
-                labels.erase(at);
-        }
+        if ((!after || gone != come) && holds(labels, gone) && !productHeldElsewhere(db, *before, written) &&
+            !labelHeldElsewhere(db, *before, written))
+            change.gone = gone;
     }
-    if (after) {
-        const auto at = std::lower_bound(labels.begin(), labels.end(), come);
-        if (at == labels.end() || *at != come) {
-            if (alikeLabelIn(labels, come))
-                return std::nullopt;
-            labels.insert(at, come);
-        }
+    if (after && !holds(labels, come)) {
+        if (alikeLabelIn(labels, come, change.gone))
+            return std::nullopt;
+        change.come = come;
     }
-    return labels;
+    return change;
+}
+
+void applyLabelChange(QStringList& labels, const LabelChange& change)
+{
+    if (!change.gone.isEmpty()) {
+        const auto at = std::lower_bound(labels.cbegin(), labels.cend(), change.gone);
+        if (at != labels.cend() && *at == change.gone)
+            labels.removeAt(at - labels.cbegin());
+    }
+    if (!change.come.isEmpty()) {
+        const auto at = std::lower_bound(labels.cbegin(), labels.cend(), change.come);
+        if (at == labels.cend() || *at != change.come)
+            labels.insert(at - labels.cbegin(), change.come);
+    }
 }
 
 }  // namespace talvenor

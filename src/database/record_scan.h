@@ -66,15 +66,26 @@ using ProductValues = std::vector<FieldValue>;
 std::optional<ProductValues> storedProduct(Database& db, std::int64_t rowid);
 // Whether a record other than `except` holds these product values.
 bool productHeldElsewhere(Database& db, const ProductValues& product, std::int64_t except);
-// The labels after a write, worked out from the labels of a pass made before it whose
-// labels were not alike (`labels`, ascending), `before` the product values the write
-// replaced or removed (nothing for an added record) and `written` the record it wrote or
-// deleted, with a few reads of the products' index instead of a whole pass (none beyond
-// them when the write kept the set of products): a label goes when no record holds
-// it any more, the written record's label comes when it is new. Nothing when the written
-// record cannot be read, or when its label is alike but for blanks to another one (which
-// label then stands for the product is a matter of the name order: a whole pass decides).
-std::optional<QStringList> labelsAfterWrite(Database& db, QStringList labels, const std::optional<ProductValues>& before,
-                                            std::int64_t written, bool deleted);
+// What a write does to the labels: the label that goes (no record holds it any more) and
+// the label that comes (no label was there for it); an empty text for neither.
+struct LabelChange {
+    QString gone;
+    QString come;
+};
+// The change a write makes to the labels of a pass made before it whose labels were not
+// alike (`labels`, ascending), `before` the product values the write replaced or removed
+// (nothing for an added record) and `written` the record it wrote or deleted, with a few
+// reads of the products' index instead of a whole pass (none beyond them when the write
+// kept the set of products): a label goes when no record holds it any more, the written
+// record's label comes when it is new. Nothing when the written record cannot be read, or
+// when its label is alike but for blanks to another one (which label then stands for the
+// product is a matter of the name order: a whole pass decides). `labels` is only read, so
+// that a plant's list of a million labels is not copied for one write.
+std::optional<LabelChange> labelChangeOfWrite(Database& db, const QStringList& labels,
+                                              const std::optional<ProductValues>& before, std::int64_t written,
+                                              bool deleted);
+// The change made to `labels` (ascending) in place: the label that goes taken out, the one
+// that comes put in its order.
+void applyLabelChange(QStringList& labels, const LabelChange& change);
 
 }  // namespace talvenor

@@ -162,6 +162,18 @@ TEST_F(FormulaScanTest, FewProductsAndManyGiveTheSameLabelsAsEachRecordsOwn)
 // were; the check is made as the save and the delete make it, through the record set.
 namespace {
 
+// The labels after a write as the window takes them: those of the pass before it with the
+// write's change made; nothing when only a whole pass can tell.
+std::optional<QStringList> labelsAfterWrite(Database& db, QStringList labels, const std::optional<ProductValues>& before,
+                                            std::int64_t written, bool deleted)
+{
+    const std::optional<LabelChange> change = labelChangeOfWrite(db, labels, before, written, deleted);
+    if (!change)
+        return std::nullopt;
+    applyLabelChange(labels, *change);
+    return labels;
+}
+
 // A walk of random writes over the records of a formula file: each step deletes a record,
 // or modifies or adds one with a product of the pool (the whole product, one column of it,
 // or an amount alone). The product pool and the first records are the caller's.

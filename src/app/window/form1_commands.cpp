@@ -22,8 +22,8 @@ std::vector<Form1Command> makeTable()
         return c;
     };
     const auto u8 = [](const char* s) { return QString::fromUtf8(s); };
-    const auto menu = [&](const char* name, const char* caption) {
-        row(Kind::Menu, "", QString::fromLatin1(name), u8(caption));
+    const auto menu = [&](const char* name, const char* caption) -> Form1Command& {
+        return row(Kind::Menu, "", QString::fromLatin1(name), u8(caption));
     };
     const auto item = [&](const char* parent, const QString& name, const QString& caption,
                           std::function<void(Form1&)> run, EnabledRule enabled = always) -> Form1Command& {
@@ -83,12 +83,13 @@ std::vector<Form1Command> makeTable()
         item("bianjijilu", indexed("bianji", i), QString(), {}).visible = false;
 
     // ------------------------------------------------------------------ 查询(&U)
-    menu("chakan", "查询(&U)");
-    // Its items after the first two are the product labels the largest-number pass lists.
+    // As it opens, the query-by-name menu is laid out for the screen it opens on.
+    menu("chakan", "查询(&U)").run = [](Form1& f) { f.queryMenus().fitQueryMenuToScreen(); };
+    // Its items after the first two are the product labels the largest-number pass lists (a
+    // long list its first ones, then an item that opens the name entry as 自 定 义 does).
     Form1Command& byName =
         submenu("chakan", "chakanmingcheng", "按复混肥名称查询(&M)", QStringLiteral("chamingcheng"),
                 inBrowseState);
-    byName.run = [](Form1& f) { f.queryMenus().showQueryMenu(); };
     byName.choose = [](Form1& f, const QString& label) { f.queryMenus().chakanmingcheng_Click(label); };
     item("chakanmingcheng", "chakanmingcheng1(0)", u8("自 定 义"), [](Form1& f) { f.queryMenus().openNameEntry(); });
     separator("chakanmingcheng", indexed("chakanmingcheng1", 1));

@@ -90,11 +90,14 @@ public:
     void markSortItem(int order);
     // The largest-number pass: the records in date order with the last one current, the
     // largest number and the query menu's labels fresh. False when the table could not be
-    // opened (the sort has said so, or has put it in `failure`). After a write whose labels
-    // the write alone tells (`labelsAfterWrite`) only the number is read and the menu takes
-    // those labels.
-    bool xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::optional<QStringList>& labelsAfterWrite = std::nullopt,
+    // opened (the sort has said so, or has put it in `failure`). After a write whose change
+    // of the labels the write alone tells (`labelChange`) only the number is read and the
+    // labels take that change.
+    bool xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::optional<LabelChange>& labelChange = std::nullopt,
                                                     std::optional<HandlerFailure>* failure = nullptr);
+    // The largest number and the labels of a pass become the window's, the query menu's
+    // items with them.
+    void takeScan(FormulaScan scan);
     // Start-up: the data control on the database the settings name (its columns completed),
     // then the largest-number pass, whose sort falls back to the last database of the menu.
     bool openCurrentDatabase();
@@ -130,8 +133,6 @@ private:
     // The current database given the columns it lacks, the shown record read again with them;
     // why they cannot be added, nothing when it has them all (or has them now).
     std::optional<DbError> completeCurrentDatabase();
-    // The largest number and the labels of a pass become the window's.
-    void takeScan(FormulaScan scan);
     // The current database found replaced at its name: its number and labels read anew, and
     // the one notice.
     void fileReplaced(const FileReplacement& replacement);

@@ -22,6 +22,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QThreadPool>
+
+#include <utility>
 
 namespace talvenor {
 
@@ -96,7 +99,7 @@ bool DatabaseMenus::paixu_Click(int order, std::optional<HandlerFailure>* failur
     return !failed;
 }
 
-bool DatabaseMenus::xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::optional<QStringList>& labelsAfterWrite,
+bool DatabaseMenus::xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::optional<LabelChange>& labelChange,
                                                                 std::optional<HandlerFailure>* failure)
 {
     const bool opened = paixu_Click(kSortByDate, failure);
@@ -106,11 +109,11 @@ bool DatabaseMenus::xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::option
     FormulaScan scan;
     if (const Recordset* rs = Data1_->recordset()) {
         try {
-            if (opened && labelsAfterWrite && !state_.database.labelsAlike) {
+            if (opened && labelChange && !state_.database.labelsAlike) {
                 // The write alone tells the labels: a plant with thousands of products saves
-                // at once.
+                // at once. The window's list is changed in place, never copied.
                 state_.database.bianhaomax = largestFormulaNumber(*rs->database());
-                state_.database.labels = *labelsAfterWrite;
+                applyLabelChange(state_.database.labels, *labelChange);
                 queryMenus_.setQueryMenuLabels(state_.database.labels);
                 return opened;
             }
@@ -122,12 +125,31 @@ bool DatabaseMenus::xunzhaobianhaomax_and_chongzhichaxuncaidan(const std::option
     return opened;
 }
 
+namespace {
+
+// A list of a million labels takes the window a tenth of a second to free, string by
+// string, most of it waiting for memory: the labels a pass replaces are freed by a thread
+// of the pool, so that a switch between two such databases waits for none of it. A list
+// of a plant's few hundred or thousand labels is freed at once.
+void freeLabelsAside(QStringList&& labels)
+{
+    constexpr qsizetype kFreedAside = 100'000;
+    if (labels.size() < kFreedAside) {
+        labels.clear();
+        return;
+    }
+    QThreadPool::globalInstance()->start([old = std::move(labels)]() mutable { old.clear(); });
+}
+
+}  // namespace
+
 void DatabaseMenus::takeScan(FormulaScan scan)
 {
     state_.database.bianhaomax = scan.largestNumber;
     state_.database.labelsAlike = scan.labelsAlike;
-    state_.database.labels = std::move(scan.labels);
+    std::swap(state_.database.labels, scan.labels);
     queryMenus_.setQueryMenuLabels(state_.database.labels);
+    freeLabelsAside(std::move(scan.labels));
 }
 
 void DatabaseMenus::fileReplaced(const FileReplacement& replacement)

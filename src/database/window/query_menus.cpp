@@ -4,28 +4,54 @@
 
 #include "database/window/database_busy.h"
 #include "database/window/menu_items.h"
+#include "database/query_menu_labels.h"
 #include "database/record_edit_rules.h"
 #include "database/record_sources.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
 #include "platform/twips.h"
 #include "platform/vkeys.h"
+#include "platform/window/set_if_different.h"
 #include "platform/window/ui_data_control.h"
 #include "record/handler_guard.h"
 #include "record/window/sheet_controls.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QStyleFactory>
+
+#include <utility>
 
 namespace talvenor {
 
+// The application's style, whose menu scrolls in one column while `scrolls` says so (the
+// style lays the rows of a menu taller than the screen out in columns otherwise).
+class ScrollingMenuStyle : public QProxyStyle {
+public:
+    ScrollingMenuStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_Menu_Scrollable)
+            return scrolls;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+    bool scrolls = false;
+};
+
 namespace {
 
-// The query-by-name menu holds its label items in the order of the label list, and joins
-// each new item to the menu widget only when that is cheap: a widget takes an item in time
-// that grows with the items it already holds, so a first fill of many thousands of labels
-// waits until the menu is about to show. The items exist (and can be chosen) either way.
-constexpr qsizetype kItemJoinBudget = 2'000'000;   // items to pass over, about a millisecond
+// The menu's rows laid out anew, in one column that scrolls or not.
+void setScrolls(QMenu* menu, ScrollingMenuStyle* style, bool scrolls)
+{
+    if (style->scrolls == scrolls)
+        return;
+    style->scrolls = scrolls;
+    menu->setStyle(style);   // the menu takes the changed hint as its style changes
+}
 
 }  // namespace
 
@@ -60,10 +86,14 @@ TextBox* QueryMenus::Text1() const { return Text1_; }
 VbLabel* QueryMenus::Label3() const { return Label3_; }
 const std::array<VbLabel*, 2>& QueryMenus::Label2() const { return Label2_; }
 const std::vector<QAction*>& QueryMenus::chakanmingcheng1() const { return chakanmingcheng1_; }
+QAction* QueryMenus::moreLabelsItem() const { return more_; }
 
 void QueryMenus::useMenu(QMenu* byName)
 {
     byName_ = byName;
+    menuStyle_ = new ScrollingMenuStyle;
+    menuStyle_->setParent(byName);
+    byName->setStyle(menuStyle_);
     const QList<QAction*> items = byName->actions();
     chakanmingcheng1_.assign(items.begin(), items.end());
 }
@@ -97,6 +127,35 @@ void QueryMenus::joinQueryMenuItems()
     }
 }
 
+void QueryMenus::showMoreLabelsItem(qsizetype more)
+{
+    leftOut_ = more;
+    if (more == 0) {
+        if (more_) {
+            chakanmingcheng1_.pop_back();
+            delete std::exchange(more_, nullptr);
+        }
+        return;
+    }
+    if (!more_) {
+        // It does what 自 定 义 does: the name entry finds the products the menu leaves out.
+        more_ = new QAction(byName_);
+        QObject::connect(more_, &QAction::triggered, chakanmingcheng1_[0], &QAction::trigger);
+        chakanmingcheng1_.push_back(more_);
+    }
+    setIfDifferent(more_, moreLabelsCaption(more));
+}
+
+void QueryMenus::fitQueryMenuToScreen()
+{
+    if (byName_->isVisible())
+        return;
+    // The width of the rows in columns, as the menu lays them out for its screen.
+    setScrolls(byName_, menuStyle_, false);
+    const QScreen* screen = byName_->screen();
+    setScrolls(byName_, menuStyle_, screen && byName_->sizeHint().width() > screen->availableGeometry().width());
+}
+
 void QueryMenus::hideNameEntry()
 {
     Text1_->setVisible(false);
@@ -104,46 +163,49 @@ void QueryMenus::hideNameEntry()
     Label3_->setVisible(false);
 }
 
-// The label items made to match `labels` (ascending, as the largest-number pass gives
-// them): an item whose label stays is kept as it is, those of labels gone are deleted and
-// new labels get new items; a menu whose labels are the same is not touched at all.
+// The items made to match `labels` (ascending, as the largest-number pass gives them): of
+// the labels the menu lists, an item whose label stays is kept as it is, those of labels
+// gone are deleted and new labels get new items; the item for the labels left out follows
+// their number. Only the listed labels are looked at, so that a list of a million labels
+// costs no more than one of a few hundred.
 void QueryMenus::setQueryMenuLabels(const QStringList& labels)
 {
+    const QueryMenuLabels listed = queryMenuLabels(labels);
     std::vector<QAction*>& items = chakanmingcheng1_;
-    bool same = qsizetype(items.size()) == labels.size() + 2;
-    for (qsizetype k = 0; same && k < labels.size(); ++k)
-        same = itemName(items[std::size_t(k + 2)]) == labels[k];
-    if (same)
+    const std::vector<QAction*> old(items.begin() + 2, more_ ? items.end() - 1 : items.end());
+    bool same = qsizetype(old.size()) == listed.shown.size();
+    for (qsizetype k = 0; same && k < listed.shown.size(); ++k)
+        same = itemName(old[std::size_t(k)]) == listed.shown[k];
+    if (same && listed.more == leftOut_)
         return;
-    std::vector<QAction*> merged(items.begin(), items.begin() + 2);
-    merged.reserve(std::size_t(labels.size()) + 2);
-    std::vector<QAction*> gone;
-    qsizetype added = 0;
-    std::size_t i = 2;
-    for (const QString& label : labels) {
-        while (i < items.size() && itemName(items[i]) < label)
-            gone.push_back(items[i++]);
-        if (i < items.size() && itemName(items[i]) == label) {
-            merged.push_back(items[i++]);
-            continue;
+    if (!same) {
+        std::vector<QAction*> merged(items.begin(), items.begin() + 2);
+        merged.reserve(std::size_t(listed.shown.size()) + 3);
+        std::vector<QAction*> gone;
+        std::size_t i = 0;
+        for (const QString& label : listed.shown) {
+            while (i < old.size() && itemName(old[i]) < label)
+                gone.push_back(old[i++]);
+            if (i < old.size() && itemName(old[i]) == label) {
+                merged.push_back(old[i++]);
+                continue;
+            }
+            // Made for the menu; its menu's row of the command table runs it.
+            QAction* a = new QAction(menuText(label), byName_);
+            a->setData(label);
+            merged.push_back(a);
         }
-        // Made for the menu but not yet in it; its menu's row of the command table runs it.
-        QAction* a = new QAction(menuText(label), byName_);
-        a->setData(label);
-        merged.push_back(a);
-        ++added;
+        gone.insert(gone.end(), old.begin() + std::ptrdiff_t(i), old.end());
+        if (more_)
+            merged.push_back(more_);
+        items = std::move(merged);
+        for (QAction* a : gone)
+            delete a;
     }
-    gone.insert(gone.end(), items.begin() + std::ptrdiff_t(i), items.end());
-    items = std::move(merged);
-    for (QAction* a : gone)
-        delete a;
-    // Whether the menu is on screen now is a fact of the menu widget: an open menu shows
-    // its new items at once.
-    if (added * qsizetype(items.size()) <= kItemJoinBudget || byName_->isVisible())
-        joinQueryMenuItems();
+    showMoreLabelsItem(listed.more);
+    joinQueryMenuItems();
+    fitQueryMenuToScreen();
 }
-
-void QueryMenus::showQueryMenu() { joinQueryMenuItems(); }
 
 void QueryMenus::chakanbianhao_Click()
 {

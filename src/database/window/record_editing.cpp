@@ -51,16 +51,16 @@ WriteStart writeStart(const Recordset& rs)
 }
 
 // Whether the write just made left the set of products, and so the query menu, as it was.
-// The labels after the write the set `rs` made last, from the write alone; nothing when
-// only a whole pass can tell (the labels were alike, or the write cannot be read).
-std::optional<QStringList> labelsAfter(const Recordset& rs, const WriteStart& start, const DatabaseState& state,
+// The change of the labels by the write the set `rs` made last, from the write alone;
+// nothing when only a whole pass can tell (the labels were alike, or the write cannot be read).
+std::optional<LabelChange> labelsAfter(const Recordset& rs, const WriteStart& start, const DatabaseState& state,
                                        bool deleted)
 {
     const std::optional<std::int64_t> written = rs.lastWrittenKey();
     if (state.labelsAlike || !written || (!start.added && !start.product))
         return std::nullopt;
     try {
-        return labelsAfterWrite(*rs.database(), state.labels, start.product, *written, deleted);
+        return labelChangeOfWrite(*rs.database(), state.labels, start.product, *written, deleted);
     } catch (const DbError&) {
         return std::nullopt;
     }

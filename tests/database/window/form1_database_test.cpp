@@ -2,6 +2,7 @@
 // switching databases, on the main window over a private program folder.
 #include "app/window/form1_fixture.h"
 #include "database/database_files.h"
+#include "database/query_menu_labels.h"
 #include "database/record_scan.h"
 #include "database/record_sources.h"
 #include "database/scratch_formulas.h"
@@ -23,6 +24,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
+#include <QStyle>
 #include <QTest>
 
 using namespace talvenor;
@@ -568,44 +571,108 @@ TEST_F(DatabaseWindowTest, TheSortIndexesComeWithTheDatabasesTheWindowOpensOnly)
     EXPECT_EQ(indexes(form->lifecycle().initialDatabasePath()), QStringList());
 }
 
-TEST_F(DatabaseWindowTest, TheQueryMenuChangesOnlyTheItemsOfLabelsThatCameOrWent)
+// A database with far more products than the menu lists: the menu lists the first labels
+// in its order and one item that says how many more there are and opens the name entry,
+// through which a product left out is found; a pass changes only the items of listed
+// labels that came or went.
+TEST_F(DatabaseWindowTest, ALongQueryMenuListsItsFirstLabelsAndTheNameEntryFindsTheRest)
 {
-    // Many products: the menu widget takes their items when it is about to show.
     std::vector<Formula> many;
     for (int i = 0; i < 1500; ++i)
         many.push_back(formula(QString::number(2000 + i), QStringLiteral("肥%1").arg(i, 4, 10, QChar(u'0')), "2024",
                                " 1", " 1", {QString("15")}));
     addFormulas(file(kSecondDatabase), many);
     openSecond();
-    ASSERT_EQ(form->queryMenus().chakanmingcheng1().size(), 1506u);
-    EXPECT_EQ(form->queryMenus().chakanmingcheng1()[2]->data().toString(), "A1(10-10-10-0)");
-    EXPECT_EQ(form->queryMenus().chakanmingcheng1()[5]->data().toString(), "肥0000(15-0-0-0)");
-    const std::vector<QAction*> items = form->queryMenus().chakanmingcheng1();
-    emit form->menus().chakanmingcheng()->aboutToShow();
+    const auto items = [&] { return form->queryMenus().chakanmingcheng1(); };
     const auto shown = [&] {
         const QList<QAction*> actions = form->menus().chakanmingcheng()->actions();
         return std::vector<QAction*>(actions.begin(), actions.end());
     };
-    EXPECT_EQ(shown(), items);
+    // The items from 2 on: the listed labels, then the one for the rest; each as a fresh
+    // pass lists it.
+    const auto expectFreshList = [&](qsizetype leftOut) {
+        const QStringList all = scanFormulas(*rs().database()).labels;
+        EXPECT_EQ(form->state().database.labels, all);
+        ASSERT_EQ(items().size(), std::size_t(2 + kQueryMenuLabels + 1));
+        EXPECT_EQ(captions(items(), 2), all.first(kQueryMenuLabels) << QString());
+        EXPECT_EQ(items().back(), form->queryMenus().moreLabelsItem());
+        EXPECT_EQ(items().back()->text(), QStringLiteral("还有 %1 个名称…(按名称查询)").arg(leftOut));
+        EXPECT_EQ(shown(), items());
+    };
+    expectFreshList(1204);
+    // Its rows in columns would run beyond the screen's edge: it scrolls in one column, no
+    // wider and no higher than the screen.
+    QMenu* menu = form->menus().chakanmingcheng();
+    const auto opened = [&] {
+        menu->popup(QPoint(0, 0));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+        const QSize screen = menu->screen()->availableGeometry().size();
+        EXPECT_LE(menu->width(), screen.width());
+        EXPECT_LE(menu->height(), screen.height());
+        const bool scrolls = menu->style()->styleHint(QStyle::SH_Menu_Scrollable, nullptr, menu);
+        menu->hide();
+        return scrolls;
+    };
+    EXPECT_TRUE(opened());
+    EXPECT_EQ(items()[0]->text(), "自 定 义");
+    EXPECT_TRUE(items()[1]->isSeparator());
+    EXPECT_EQ(items()[2]->data().toString(), "A1(10-10-10-0)");
+    EXPECT_EQ(items()[5]->data().toString(), "肥0000(15-0-0-0)");
+    const std::vector<QAction*> first = items();
 
     // The same labels after a pass: not one item is made again.
     form->databaseMenus().xunzhaobianhaomax_and_chongzhichaxuncaidan();
-    EXPECT_EQ(form->queryMenus().chakanmingcheng1(), items);
-    // One product renamed: its item goes, the new label's item stands in its order, and
-    // the menu shows them at once.
-    Database::open(file(kSecondDatabase))
-        ->execute(QStringLiteral("UPDATE \"配方\" SET \"复合肥名称\"='肥0007X' WHERE \"复合肥名称\"='肥0007'"));
+    EXPECT_EQ(items(), first);
+    // A listed product renamed: its item goes, the new label's item stands in its order, and
+    // the menu shows it at once.
+    const auto db = Database::open(file(kSecondDatabase));
+    db->execute(QStringLiteral("UPDATE \"配方\" SET \"复合肥名称\"='肥0007X' WHERE \"复合肥名称\"='肥0007'"));
     form->databaseMenus().xunzhaobianhaomax_and_chongzhichaxuncaidan();
-    ASSERT_EQ(form->queryMenus().chakanmingcheng1().size(), items.size());
-    EXPECT_EQ(form->queryMenus().chakanmingcheng1()[12]->data().toString(), "肥0007X(15-0-0-0)");
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    expectFreshList(1204);
+    EXPECT_EQ(items()[12]->data().toString(), "肥0007X(15-0-0-0)");
+    for (std::size_t i = 0; i < first.size(); ++i)
         if (i != 12) {
-            EXPECT_EQ(form->queryMenus().chakanmingcheng1()[i], items[i]) << i;
+            EXPECT_EQ(items()[i], first[i]) << i;
         }
-    }
-    EXPECT_EQ(shown(), form->queryMenus().chakanmingcheng1());
-    // A new item is chosen at its own place: the search by its label.
-    form->queryMenus().chakanmingcheng1()[12]->trigger();
+    // A product left out renamed: the menu stays as it was.
+    const std::vector<QAction*> renamed = items();
+    db->execute(QStringLiteral("UPDATE \"配方\" SET \"复合肥名称\"='肥1400X' WHERE \"复合肥名称\"='肥1400'"));
+    form->databaseMenus().xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    expectFreshList(1204);
+    EXPECT_EQ(items(), renamed);
+    // A listed product taken away: the first label left out comes into the list.
+    db->execute(QStringLiteral("DELETE FROM \"配方\" WHERE \"复合肥名称\"='肥0000'"));
+    form->databaseMenus().xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    expectFreshList(1203);
+
+    // A listed label searches by its label; the item for the rest opens the name entry, as
+    // 自 定 义 does, and the name typed there finds a product the menu leaves out.
+    QAction* renamedItem = itemFor(items(), "肥0007X(15-0-0-0)");
+    ASSERT_NE(renamedItem, nullptr);
+    renamedItem->trigger();
     EXPECT_EQ(rs().recordCount(), 1);
     EXPECT_EQ(current(), "2007");
+    form->queryMenus().moreLabelsItem()->trigger();
+    EXPECT_EQ(dialogs->beeps, 1);
+    EXPECT_TRUE(form->queryMenus().Text1()->isVisibleTo(form->layout().waikuang));
+    form->queryMenus().Text1()->setText("肥1499");
+    QTest::keyClick(form->queryMenus().Text1(), Qt::Key_Return);
+    EXPECT_FALSE(form->queryMenus().Text1()->isVisibleTo(form->layout().waikuang));
+    EXPECT_EQ(rs().recordCount(), 1);
+    EXPECT_EQ(current(), "3499");
+    items()[0]->trigger();   // 自 定 义 itself, as ever
+    EXPECT_EQ(dialogs->beeps, 2);
+    EXPECT_TRUE(form->queryMenus().Text1()->isVisibleTo(form->layout().waikuang));
+    EXPECT_EQ(form->queryMenus().Text1()->text(), "肥1499");
+    form->queryMenus().hideNameEntry();
+
+    // Products few enough again: every label listed, the item for the rest gone.
+    db->execute(QStringLiteral("DELETE FROM \"配方\" WHERE \"复合肥名称\" LIKE '肥%'"));
+    form->databaseMenus().xunzhaobianhaomax_and_chongzhichaxuncaidan();
+    EXPECT_EQ(form->queryMenus().moreLabelsItem(), nullptr);
+    EXPECT_EQ(captions(items(), 2),
+              QStringList({"A1(10-10-10-0)", "A1(9-9-9-0)", "复合肥(15-15-15-0)", "高塔复合肥(15-15-15-0)"}));
+    EXPECT_EQ(shown(), items());
+    EXPECT_FALSE(opened());
+    EXPECT_TRUE(dialogs->messages().isEmpty());
 }
