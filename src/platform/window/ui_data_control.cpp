@@ -249,11 +249,11 @@ void DataControl::rereadKeepingChanges()
     std::vector<std::pair<QString, QString>> typed;
     forEachChangedField([&](const QString& column, const QString& text) { typed.emplace_back(column, text); });
     const bool editing = rs.editMode() == Recordset::EditMode::Edit;
+    // The cancel and a reread that finds the record changed refill the fields (reposition).
     if (rs.editMode() != Recordset::EditMode::None)
         rs.cancelUpdate();
     if (!rs.rereadCurrent())
         throw DbError(dberr::kRecordDeleted);
-    fillFields();
     if (editing)
         rs.edit();
     for (const auto& [column, text] : typed) {
