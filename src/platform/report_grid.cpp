@@ -202,6 +202,7 @@ void ReportGrid::op18_insertColumn(int column, int count)
     std::rotate(widths_.begin() + (column - 1), widths_.end() - count, widths_.end());
     insertLines(merges_, true, column, count);
     if (column <= frozenColumns_) frozenColumns_ = std::min(frozenColumns_ + count, columns_);
+    scriptsFollow(true, column, count);
     structureChanged();
 }
 
@@ -219,6 +220,7 @@ void ReportGrid::op19_insertRow(int row, int count)
     std::rotate(heights_.begin() + (row - 1), heights_.end() - count, heights_.end());
     insertLines(merges_, false, row, count);
     if (row <= frozenRows_) frozenRows_ = std::min(frozenRows_ + count, rows_);
+    scriptsFollow(false, row, count);
     structureChanged();
 }
 
@@ -248,6 +250,7 @@ void ReportGrid::op22_deleteColumns(int column, int count)
     std::rotate(widths_.begin() + (column - 1), widths_.begin() + (column - 1 + count), widths_.end());
     deleteLines(merges_, true, column, count);
     if (column <= frozenColumns_) frozenColumns_ = std::max(column - 1, frozenColumns_ - count);
+    scriptsFollow(true, column, -count);
     resize(columns_ - count, rows_);
 }
 
@@ -262,6 +265,7 @@ void ReportGrid::op23_deleteRows(int row, int count)
     std::rotate(heights_.begin() + (row - 1), heights_.begin() + (row - 1 + count), heights_.end());
     deleteLines(merges_, false, row, count);
     if (row <= frozenRows_) frozenRows_ = std::max(row - 1, frozenRows_ - count);
+    scriptsFollow(false, row, -count);
     resize(columns_, rows_ - count);
 }
 
@@ -447,12 +451,15 @@ void ReportGrid::op87_text(int column, int row, const QString& text)
 void ReportGrid::op67_setColumnCount(int count)
 {
     record(Op::ColumnCount, {count});
+    // Columns cut off the end are deleted ones to the scripts (a smaller size always fits).
+    if (count >= 0 && count < columns_) scriptsFollow(true, count + 1, count - columns_);
     resize(count, rows_);
 }
 
 void ReportGrid::op68_setRowCount(int count)
 {
     record(Op::RowCount, {count});
+    if (count >= 0 && count < rows_) scriptsFollow(false, count + 1, count - rows_);
     resize(columns_, count);
 }
 
@@ -486,6 +493,7 @@ void ReportGrid::op95_beginReport()
     currentColumn_ = currentRow_ = 1;
     selection_ = {1, 1, 1, 1};
     scriptCache_.clear();
+    refused_.reset();
     layoutDirty_ = scriptsDirty_ = true;
 }
 
@@ -632,8 +640,40 @@ QString ReportGrid::displayText(int column, int row) const
     const Cell& c = cell(column, row);
     if (c.script.isEmpty()) return c.text;
     const auto v = scriptValue(column, row);
+    if (namesDeletedCell(*v)) return QString::fromUtf8(kDeletedReferenceText);
     if (!v->error.isEmpty()) return QStringLiteral("#错误");
     return vb::Str(v->value);
+}
+
+bool ReportGrid::namesDeletedCell(const ScriptValue& v)
+{
+    return v.error == QString::fromUtf8(script_text::kDeletedReference);
+}
+
+QString ReportGrid::scriptToEdit(int column, int row) const
+{
+    if (refused_ && refused_->column == column && refused_->row == row) return refused_->script;
+    return valid(column, row) ? cell(column, row).script : QString();
+}
+
+void ReportGrid::scriptsFollow(bool columns, int at, int count)
+{
+    const LineChange change{columns, at, count};
+    for (Cell& c : cells_)
+        if (!c.script.isEmpty()) c.script = scriptAfter(c.script, change);
+    if (clip_)
+        for (Cell& c : clip_->cells)
+            if (!c.script.isEmpty()) c.script = scriptAfter(c.script, change);
+    if (refused_) {
+        const std::optional<int> line = lineAfter(columns ? refused_->column : refused_->row, change);
+        if (!line) {
+            refused_.reset();
+        } else {
+            (columns ? refused_->column : refused_->row) = *line;
+            refused_->script = scriptAfter(refused_->script, change);
+        }
+    }
+    scriptsDirty_ = true;
 }
 
 QString ReportGrid::setScript(int column, int row, const QString& script)
@@ -650,9 +690,11 @@ QString ReportGrid::setScript(int column, int row, const QString& script)
         if (!reason.isEmpty()) {
             c.script = old;
             scriptsDirty_ = true;
+            refused_ = Refused{column, row, trimmed};
             return reason;
         }
     }
+    if (refused_ && refused_->column == column && refused_->row == row) refused_.reset();
     changed();
     return QString();
 }
@@ -664,8 +706,8 @@ std::optional<QString> ReportGrid::firstScriptError() const
             if (cell(c, r).script.isEmpty()) continue;
             const QString syntax = scriptSyntaxError(cell(c, r).script);
             const QString reason = syntax.isEmpty() ? scriptValue(c, r)->error : syntax;
-            if (!reason.isEmpty())
-                return QStringLiteral("单元格%1%2的脚本:%3").arg(columnLetters(c)).arg(r).arg(reason);
+            if (!reason.isEmpty() && !(syntax.isEmpty() && namesDeletedCell(*scriptValue(c, r))))
+                return QStringLiteral("单元格%1的脚本:%2").arg(cellName(c, r), reason);
         }
     return std::nullopt;
 }
@@ -691,6 +733,7 @@ void ReportGrid::setContent(Content c)
     currentColumn_ = currentRow_ = 1;
     selection_ = {1, 1, 1, 1};
     scriptCache_.clear();
+    refused_.reset();
     structureChanged();
 }
 

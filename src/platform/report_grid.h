@@ -229,8 +229,14 @@ public:
     // refers to itself, a value out of range), is refused with the reason, and the cell
     // keeps its old script.
     QString setScript(int column, int row, const QString& script);
-    // The first script of the grid whose value cannot be worked out, with its reason.
+    // What 编辑脚本 offers for a cell: the script last refused there, so that it can be
+    // mended, or else the cell's script.
+    QString scriptToEdit(int column, int row) const;
+    // The first script of the grid whose value cannot be worked out, with its reason. A
+    // script naming a deleted cell is none: it shows #REF! until it is mended.
     std::optional<QString> firstScriptError() const;
+    // True when the value's error is a reference to a deleted cell.
+    static bool namesDeletedCell(const ScriptValue& v);
 
     // ------------------------------------------------------------------ the user's place
     void setCurrentCell(int column, int row);
@@ -268,6 +274,9 @@ private:
     void changed();
     void structureChanged();
     void ensureLayout() const;
+    // Every script, the refused one and the clipboard's scripts name the same cells after
+    // a change of the grid's lines.
+    void scriptsFollow(bool columns, int at, int count);
 
     int columns_ = 0, rows_ = 0;
     std::vector<Cell> cells_;
@@ -284,6 +293,13 @@ private:
         std::vector<Block> merges;   // relative to the block's first cell (1, 1)
     };
     std::optional<Clip> clip_;
+
+    // The script last refused, and the cell it was meant for.
+    struct Refused {
+        int column = 0, row = 0;
+        QString script;
+    };
+    std::optional<Refused> refused_;
 
     bool inReport_ = false;
     std::function<void()> changed_;

@@ -1,6 +1,8 @@
 #include "platform/report_xlsx.h"
 
+#include "platform/report_script.h"
 #include "platform/system_error.h"
+#include "platform/vbnum.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,6 +156,82 @@ std::optional<NumberCell> numberCell(const QString& text)
 
 namespace {
 
+// Which of the grid's scripts the workbook can hold as formulas: those whose every
+// referenced cell the spreadsheet counts as the script does. A number or an empty cell
+// counts the same in both; a text counts with its leading number in a script but is
+// refused by the spreadsheet's arithmetic and left out of its sums, so a text is counted
+// the same only as a 0 inside a range.
+class Formulas {
+public:
+    explicit Formulas(const ReportGrid& g) : g_(g), held_(std::size_t(g.columns()) * std::size_t(g.rows()), Unknown) {}
+
+    // The formula that stands for the cell's script in the workbook, if one can.
+    std::optional<QString> of(int column, int row)
+    {
+        const auto v = g_.scriptValue(column, row);
+        if (!v) return std::nullopt;
+        const std::optional<QString> formula = spreadsheetFormula(g_.cell(column, row).script);
+        if (!formula) return std::nullopt;
+        // A deleted cell is the spreadsheet's own reference error.
+        if (ReportGrid::namesDeletedCell(*v)) return formula;
+        if (!v->error.isEmpty()) return std::nullopt;
+        const auto references = scriptReferences(g_.cell(column, row).script);
+        for (const ScriptReference& ref : references.value_or(std::vector<ScriptReference>{})) {
+            if (!ref.to) {
+                if (heldAt(ref.column, ref.row) != Number) return std::nullopt;
+                continue;
+            }
+            const auto [c2, r2] = *ref.to;
+            for (int r = std::min(ref.row, r2); r <= std::max(ref.row, r2); ++r)
+                for (int c = std::min(ref.column, c2); c <= std::max(ref.column, c2); ++c) {
+                    // A workbook of huge sums keeps the values rather than take long to write.
+                    if (--budget_ < 0) return std::nullopt;
+                    if (heldAt(c, r) == Other) return std::nullopt;
+                }
+        }
+        return formula;
+    }
+
+private:
+    enum Held : std::int8_t { Unknown, Number, ZeroText, Other };
+
+    Held heldAt(int column, int row)
+    {
+        if (!g_.valid(column, row)) return Other;
+        auto& held = held_[std::size_t(row - 1) * std::size_t(g_.columns()) + std::size_t(column - 1)];
+        if (held == Unknown) held = heldNow(column, row);
+        return held;
+    }
+
+    Held heldNow(int column, int row) const
+    {
+        if (const auto v = g_.scriptValue(column, row)) return v->error.isEmpty() ? Number : Other;
+        const QString text = g_.displayText(column, row);
+        if (text.trimmed().isEmpty() || numberCell(text)) return Number;
+        try {
+            return vb::Val(text) == 0 ? ZeroText : Other;
+        } catch (const vb::Error&) {
+            return Other;
+        }
+    }
+
+    const ReportGrid& g_;
+    std::vector<Held> held_;
+    long budget_ = kScriptWorkBudget;
+};
+
+// A text that is a number padded by leading blanks stands right-aligned in a left-aligned
+// cell: the blanks line it up at the right with the numbers above and below it, and the
+// spreadsheet, which drops them, lines numbers up by aligning them right. A script's value
+// keeps the cell's alignment (its leading blank only holds the place of a sign).
+Cell shownAs(const Cell& cell, const QString& text, bool isNumber)
+{
+    Cell shown = cell;
+    if (isNumber && cell.script.isEmpty() && cell.align == AlignLeft && text.startsWith(u' '))
+        shown.align = AlignRight;
+    return shown;
+}
+
 void writeSheet(lxw_workbook* wb, const ReportGrid& g, const QString& sheetName)
 {
     const QByteArray name = sheetNameFrom(sheetName).toUtf8();
@@ -168,9 +246,11 @@ void writeSheet(lxw_workbook* wb, const ReportGrid& g, const QString& sheetName)
         must(worksheet_set_row_pixels(ws, lxw_row_t(r - 1), uint32_t(g.rowHeight(r)), nullptr), "行高");
 
     static const Cell plain;
+    Formulas formulas(g);
     const auto write = [&](int c, int r) {
-        const Cell& cell = g.cell(c, r);
-        const std::optional<NumberCell> number = numberCell(g.displayText(c, r));
+        const QString shown = g.displayText(c, r);
+        const std::optional<NumberCell> number = numberCell(shown);
+        const Cell cell = shownAs(g.cell(c, r), shown, number.has_value());
         lxw_format* f = number ? formats.of(cell, number->format)
                         : (cell.fontSize == plain.fontSize && !cell.bold && cell.align == plain.align &&
                            cell.colour == plain.colour && cell.edges == plain.edges && !cell.wrap)
@@ -178,12 +258,24 @@ void writeSheet(lxw_workbook* wb, const ReportGrid& g, const QString& sheetName)
                             : formats.of(cell);
         const lxw_row_t row = lxw_row_t(r - 1);
         const lxw_col_t col = lxw_col_t(c - 1);
-        if (const auto v = g.scriptValue(c, r); v && v->error.isEmpty()) {
+        const auto v = g.scriptValue(c, r);
+        const std::optional<QString> formula = v ? formulas.of(c, r) : std::nullopt;
+        if (formula) {
+            // The formula with the value it has now, so that a reader that does not work
+            // formulas out still shows it, and a spreadsheet adds up again after an edit.
+            const QByteArray text = formula->toUtf8();
+            if (v->error.isEmpty()) {
+                must(worksheet_write_formula_num(ws, row, col, text.constData(), f, v->value), "写公式");
+            } else {
+                const QByteArray value = shown.toUtf8();
+                must(worksheet_write_formula_str(ws, row, col, text.constData(), f, value.constData()), "写公式");
+            }
+        } else if (v && v->error.isEmpty()) {
             must(worksheet_write_number(ws, row, col, v->value, f), "写数字");
         } else if (number) {
             must(worksheet_write_number(ws, row, col, number->value, f), "写数字");
-        } else if (!g.displayText(c, r).trimmed().isEmpty()) {
-            const QByteArray text = g.displayText(c, r).toUtf8();
+        } else if (!shown.trimmed().isEmpty()) {
+            const QByteArray text = shown.toUtf8();
             must(worksheet_write_string(ws, row, col, text.constData(), f), "写文字");
         } else if (f) {
             // A cell of blanks only looks empty in the report and is an empty cell in the

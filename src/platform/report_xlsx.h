@@ -1,7 +1,9 @@
 #pragma once
 // Spreadsheet export of the report grid: an .xlsx workbook of one sheet with the cells'
-// texts (a script's value, and a text that is a number, as a number), fonts, colours, alignment, borders, merges,
-// column widths, row heights, frozen panes and page set-up.
+// texts (a text that is a number as a number), the scripts (as formulas with their values
+// where the spreadsheet works them out alike, else their values), fonts, colours,
+// alignment as the report shows it, borders, merges, column widths, row heights, frozen
+// panes and page set-up.
 #include "platform/report_grid.h"
 
 #include <QString>

@@ -43,6 +43,30 @@ TEST(ReportFile, ASavedReportReadsBackWhole)
     EXPECT_EQ(readReportFile(path).content->columns, 1);
 }
 
+// A script whose cell was deleted is saved with its #REF! and, read back, shows #REF!
+// again, as does every script that counts on it; the file is not refused for it.
+TEST(ReportFile, AScriptNamingADeletedCellReadsBackAsThatError)
+{
+    ReportGrid g = testing::sampleReport();   // B4 adds B2 and B3
+    ASSERT_EQ(g.setScript(1, 5, "B4*2"), QString());
+    g.op23_deleteRows(2, 2);
+    ASSERT_EQ(g.cell(2, 2).script, "SUM(#REF!)");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("报表.rpxe"));
+    ASSERT_EQ(saveReportFile(g, path), QString());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("SUM(#REF!)"));
+    const ReportParse back = readReportFile(path);
+    ASSERT_TRUE(back.content) << back.error.toStdString();
+    ReportGrid read;
+    read.setContent(*back.content);
+    EXPECT_EQ(read.cell(2, 2).script, "SUM(#REF!)");
+    EXPECT_EQ(read.displayText(2, 2), "#REF!");
+    EXPECT_EQ(read.cell(1, 3).script, "B2*2");
+    EXPECT_EQ(read.displayText(1, 3), "#REF!");
+}
+
 TEST(ReportFile, AFailedSaveSaysWhyAndLeavesNoFile)
 {
     QTemporaryDir dir;

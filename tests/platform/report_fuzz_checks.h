@@ -24,7 +24,7 @@ inline bool reportBytesBehave(const QByteArray& bytes)
 }
 
 // Any text as a script of a cell that other scripts refer to: refused with a reason, or
-// accepted with a value.
+// accepted with a value; and written anew for a change of lines, still a script.
 inline bool scriptBehaves(const QString& script)
 {
     ReportGrid g;
@@ -36,6 +36,10 @@ inline bool scriptBehaves(const QString& script)
     const QString why = g.setScript(4, 1, script);
     (void)g.displayText(4, 4);
     (void)scriptSyntaxError(script);
+    // A script that parses still parses after any change of the grid's lines.
+    if (scriptSyntaxError(script).isEmpty())
+        for (const LineChange change : {LineChange{false, 1, 1}, LineChange{true, 2, -1}, LineChange{false, 1, -3}})
+            if (!scriptSyntaxError(scriptAfter(script, change)).isEmpty()) return false;
     if (!why.isEmpty() || script.trimmed().isEmpty()) return true;
     const auto v = g.scriptValue(4, 1);
     return v && v->error.isEmpty();

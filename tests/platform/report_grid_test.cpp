@@ -65,6 +65,122 @@ TEST(ReportGrid, InsertAndDeleteLinesMoveCellsSizesAndMerges)
     EXPECT_EQ(g.rows(), 3);
 }
 
+// Scripts through every insert, delete and append of rows and columns: each keeps naming
+// the cells it named, and one whose cell is gone shows #REF!, never another cell's value.
+TEST(ReportGridScripts, ScriptsFollowTheirCellsThroughEveryChangeOfLines)
+{
+    // A1..A3 hold 1, 2, 3 and A4 adds them; B1 takes a quarter of B6 (52); C5 doubles B5 (4)
+    // and adds A5 (1); C6 divides 100 by B6; D8 adds A1 and A2.
+    const auto made = [] {
+        ReportGrid g;
+        g.op114_newReport(4, 8);
+        for (int r = 1; r <= 3; ++r) g.op87_text(1, r, QString::number(r));
+        g.op87_text(1, 5, "1");
+        g.op87_text(2, 5, "4");
+        g.op87_text(2, 6, "52");
+        const struct {
+            int c, r;
+            const char* script;
+        } scripts[] = {{1, 4, "SUM(A1:A3)"}, {2, 1, "B6/4"}, {3, 5, "B5*2+A5"}, {3, 6, "100/B6"}, {4, 8, "A1+A2"}};
+        for (const auto& k : scripts) EXPECT_EQ(g.setScript(k.c, k.r, QString::fromUtf8(k.script)), QString());
+        return g;
+    };
+    struct Shown {
+        int c, r;
+        const char* script;
+        const char* text;
+    };
+    const struct {
+        const char* change;
+        std::function<void(ReportGrid&)> apply;
+        std::vector<Shown> then;
+    } cases[] = {
+        {"insert a row above all", [](ReportGrid& g) { g.op19_insertRow(1, 1); },
+         {{1, 5, "SUM(A2:A4)", "6"}, {2, 2, "B7/4", "13"}, {3, 6, "B6*2+A6", "9"}, {3, 7, "100/B7", "1.92307692307692"},
+          {4, 9, "A2+A3", "3"}}},
+        {"insert rows inside the sum", [](ReportGrid& g) { g.op19_insertRow(2, 2); },
+         {{1, 6, "SUM(A1:A5)", "6"}, {4, 10, "A1+A4", "3"}}},
+        {"insert a row between the sum and its cells", [](ReportGrid& g) { g.op19_insertRow(4, 1); },
+         {{1, 5, "SUM(A1:A3)", "6"}, {2, 1, "B7/4", "13"}}},
+        {"insert a row below all", [](ReportGrid& g) { g.op19_insertRow(9, 1); },
+         {{1, 4, "SUM(A1:A3)", "6"}, {4, 8, "A1+A2", "3"}}},
+        {"append rows", [](ReportGrid& g) { g.op21_appendRow(3); }, {{1, 4, "SUM(A1:A3)", "6"}, {3, 6, "100/B6", "1.92307692307692"}}},
+        {"append a column", [](ReportGrid& g) { g.op20_appendColumn(1); }, {{1, 4, "SUM(A1:A3)", "6"}, {3, 5, "B5*2+A5", "9"}}},
+        {"insert a column before all", [](ReportGrid& g) { g.op18_insertColumn(1, 1); },
+         {{2, 4, "SUM(B1:B3)", "6"}, {3, 1, "C6/4", "13"}, {4, 5, "C5*2+B5", "9"}, {5, 8, "B1+B2", "3"}}},
+        {"insert a column between a script and its cell", [](ReportGrid& g) { g.op18_insertColumn(3, 1); },
+         {{4, 6, "100/B6", "1.92307692307692"}, {2, 1, "B6/4", "13"}}},
+        {"delete a row of the sum", [](ReportGrid& g) { g.op23_deleteRows(2, 1); },
+         {{1, 3, "SUM(A1:A2)", "4"}, {4, 7, "A1+#REF!", "#REF!"}, {2, 1, "B5/4", "13"}}},
+        {"delete every row of the sum", [](ReportGrid& g) { g.op23_deleteRows(1, 3); },
+         {{1, 1, "SUM(#REF!)", "#REF!"}, {3, 2, "B2*2+A2", "9"}, {4, 5, "#REF!+#REF!", "#REF!"}}},
+        {"delete the row of a referenced cell", [](ReportGrid& g) { g.op23_deleteRows(6, 1); },
+         {{2, 1, "#REF!/4", "#REF!"}, {3, 5, "B5*2+A5", "9"}, {4, 7, "A1+A2", "3"}}},
+        // Column B goes: C6's divisor and C5's doubled cell are gone, and C5's script, now
+        // in B5, names A5 and the deleted cell, not itself.
+        {"delete the column of a referenced cell", [](ReportGrid& g) { g.op22_deleteColumns(2, 1); },
+         {{2, 6, "100/#REF!", "#REF!"}, {2, 5, "#REF!*2+A5", "#REF!"}, {1, 4, "SUM(A1:A3)", "6"}, {3, 8, "A1+A2", "3"}}},
+        {"delete the first column", [](ReportGrid& g) { g.op22_deleteColumns(1, 1); },
+         {{1, 1, "A6/4", "13"}, {2, 6, "100/A6", "1.92307692307692"}, {2, 5, "A5*2+#REF!", "#REF!"}, {3, 8, "#REF!+#REF!", "#REF!"}}},
+        {"cut the rows to five", [](ReportGrid& g) { g.op68_setRowCount(5); },
+         {{2, 1, "#REF!/4", "#REF!"}, {1, 4, "SUM(A1:A3)", "6"}}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.change);
+        ReportGrid g = made();
+        k.apply(g);
+        for (const Shown& s : k.then) {
+            EXPECT_EQ(g.cell(s.c, s.r).script.toStdString(), s.script) << s.c << "," << s.r;
+            EXPECT_EQ(g.displayText(s.c, s.r).toStdString(), s.text) << s.c << "," << s.r;
+        }
+    }
+}
+
+// A script copied before lines change pastes naming the cells it named when copied.
+TEST(ReportGridScripts, TheClipboardsScriptsFollowTheirCellsToo)
+{
+    ReportGrid g;
+    g.op114_newReport(3, 6);
+    for (int r = 1; r <= 3; ++r) g.op87_text(1, r, QString::number(r));
+    ASSERT_EQ(g.setScript(1, 4, "SUM(A1:A3)"), QString());
+    g.op29_copy(1, 4, 1, 4);
+    g.op19_insertRow(1, 1);
+    g.op30_paste(2, 6, true);
+    EXPECT_EQ(g.cell(2, 6).script, "SUM(A2:A4)");
+    EXPECT_EQ(g.displayText(2, 6), "6");
+}
+
+// A refused script is what 编辑脚本 offers next for its cell, until a script is set
+// there; it moves with its cell and goes with it.
+TEST(ReportGridScripts, TheRefusedScriptIsOfferedAgainForItsCell)
+{
+    ReportGrid g;
+    g.op114_newReport(3, 6);
+    g.op87_text(1, 1, "5");
+    ASSERT_EQ(g.setScript(3, 3, "A1*2"), QString());
+    EXPECT_FALSE(g.setScript(3, 3, "A1*2+").isEmpty());
+    EXPECT_EQ(g.cell(3, 3).script, "A1*2");
+    EXPECT_EQ(g.scriptToEdit(3, 3), "A1*2+");
+    EXPECT_EQ(g.scriptToEdit(2, 3), "");
+    g.op19_insertRow(1, 1);
+    EXPECT_EQ(g.scriptToEdit(3, 4), "A1*2+");
+    EXPECT_EQ(g.scriptToEdit(3, 3), "");
+    // A refused script that parses names its cells as the cell's script does.
+    EXPECT_FALSE(g.setScript(3, 4, "A2/(A2-5)").isEmpty());
+    g.op18_insertColumn(1, 1);
+    EXPECT_EQ(g.scriptToEdit(4, 4), "B2/(B2-5)");
+    EXPECT_EQ(g.cell(4, 4).script, "B2*2");
+    ASSERT_EQ(g.setScript(4, 4, "B2*3"), QString());
+    EXPECT_EQ(g.scriptToEdit(4, 4), "B2*3");
+
+    EXPECT_FALSE(g.setScript(2, 2, "1/0").isEmpty());
+    g.op23_deleteRows(2, 1);
+    EXPECT_EQ(g.scriptToEdit(2, 2), "");
+    EXPECT_FALSE(g.setScript(2, 2, "1/0").isEmpty());
+    g.op114_newReport(3, 3);
+    EXPECT_EQ(g.scriptToEdit(2, 2), "");
+}
+
 TEST(ReportGrid, DeletingMoreLinesThanRemainStopsAtTheEdge)
 {
     ReportGrid g = labelled(3, 3);

@@ -63,7 +63,7 @@ TEST(ReportXlsx, ASpreadsheetReaderFindsTheTextsMergesAndFormats)
     EXPECT_EQ(wb["b2"].toObject()["type"].toString(), "n");
     EXPECT_DOUBLE_EQ(cells["B3"].toDouble(), 60);
     EXPECT_EQ(cells["C2"].toString(), "备注,可以有\n两行");
-    EXPECT_DOUBLE_EQ(cells["B4"].toDouble(), 106);   // the script's value
+    EXPECT_EQ(cells["B4"].toString(), "=SUM(B2:B3)");   // the script, as a formula
     EXPECT_EQ(wb["merges"].toArray(), (QJsonArray{"A1:D1", "C2:D4"}));
     const QJsonObject a1 = wb["a1"].toObject();
     EXPECT_EQ(a1["size"].toDouble(), 22);
@@ -77,6 +77,92 @@ TEST(ReportXlsx, ASpreadsheetReaderFindsTheTextsMergesAndFormats)
     EXPECT_EQ(wb["height1"].toDouble(), 30);   // 40 pixels
     EXPECT_EQ(wb["landscape"].toString(), "landscape");
     EXPECT_EQ(wb["freeze"].toString(), "B2");
+}
+
+// Each written cell as a spreadsheet reads it: its formula (empty for none), the value
+// that it holds or that its formula had when written, its alignment and its type.
+QJsonObject readCells(const QString& path)
+{
+    const char* script = R"(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+values = openpyxl.load_workbook(sys.argv[1], data_only=True).worksheets[0]
+out = {}
+for row in ws.iter_rows():
+  for c in row:
+    if c.value is None: continue
+    v = values[c.coordinate]
+    out[c.coordinate] = {'formula': c.value if c.data_type == 'f' else '', 'value': v.value,
+                         'align': c.alignment.horizontal or 'general', 'type': v.data_type}
+print(json.dumps(out, ensure_ascii=False))
+)";
+    return QJsonDocument::fromJson(talvenor::testing::programOutput(QStringLiteral("/usr/bin/python3"), {"-c", script, path})).object();
+}
+
+// A script goes into the workbook as the spreadsheet's formula with its value where the
+// spreadsheet works it out alike from what the workbook holds (numbers, empty cells, and
+// texts only as nothing inside a sum's range), else as its value; a reference to a deleted
+// cell is the spreadsheet's own #REF!. A number padded with blanks to line up at the right
+// stands right-aligned.
+TEST(ReportXlsx, ScriptsAreFormulasWithTheirValuesAndNumbersStandAsTheReportShowsThem)
+{
+    ReportGrid g;
+    g.op114_newReport(4, 4);
+    const struct {
+        int c, r;
+        const char* text;
+        const char* script;
+        int align;
+    } cells[] = {
+        {1, 1, "1", "", AlignLeft},        {1, 2, " 40.0", "", AlignLeft},       {1, 3, "  3", "", AlignLeft},
+        {1, 4, "", "SUM(A1:A3)", AlignLeft}, {2, 1, "尿素", "", AlignLeft},    {2, 2, "", "a2 * 2", AlignRight},
+        {2, 3, "", "SUM(A1:B2)", AlignLeft}, {2, 4, "", "B1+1", AlignLeft},    {3, 1, "15-15-15", "", AlignLeft},
+        {3, 2, "", "SUM(C1:C1)", AlignLeft}, {3, 3, "合  计", "", AlignCentre}, {3, 4, " 46.0", "", AlignCentre},
+        {4, 1, " 12", "", AlignRight},      {4, 2, "", "100/#REF!", AlignLeft}, {4, 3, "", "1/(A1-1)", AlignLeft},
+        {4, 4, "", "=-A1", AlignLeft},
+    };
+    for (const auto& k : cells) {
+        g.op87_text(k.c, k.r, QString::fromUtf8(k.text));
+        g.cellRef(k.c, k.r).script = QString::fromUtf8(k.script);
+        g.op39_alignment(k.c, k.r, k.align);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("脚本.xlsx"));
+    ASSERT_EQ(exportXlsx(g, path, QStringLiteral("Talvenor")), QString());
+    const QJsonObject read = readCells(path);
+    ASSERT_FALSE(read.isEmpty());
+    const struct {
+        const char* cell;
+        const char* formula;
+        QJsonValue value;
+        const char* align;
+        const char* type;   // of the value: n number, s text
+    } expected[] = {
+        {"A1", "", 1, "left", "n"},
+        {"A2", "", 40, "right", "n"},
+        {"A3", "", 3, "right", "n"},
+        {"A4", "=SUM(A1:A3)", 44, "left", "n"},
+        {"B1", "", "尿素", "general", "s"},
+        {"B2", "=A2*2", 80, "right", "n"},
+        {"B3", "=SUM(A1:B2)", 121, "left", "n"},   // the text in the range counts as nothing in both
+        {"B4", "", 1, "left", "n"},                // the spreadsheet cannot add 1 to a text
+        {"C1", "", "15-15-15", "general", "s"},
+        {"C2", "", 15, "left", "n"},               // the spreadsheet's sum leaves a text out
+        {"C3", "", "合  计", "center", "s"},
+        {"C4", "", 46, "center", "n"},
+        {"D1", "", 12, "right", "n"},
+        {"D2", "=100/#REF!", "#REF!", "general", "s"},   // the spreadsheet works out its own error
+        {"D3", "", "#错误", "general", "s"},
+        {"D4", "=-A1", -1, "left", "n"},
+    };
+    EXPECT_EQ(read.size(), qsizetype(std::size(expected)));
+    for (const auto& k : expected) {
+        const QJsonObject c = read[k.cell].toObject();
+        EXPECT_EQ(c["formula"].toString().toStdString(), k.formula) << k.cell;
+        EXPECT_EQ(c["value"], k.value) << k.cell << " holds " << QJsonDocument(c).toJson().toStdString();
+        EXPECT_EQ(c["align"].toString().toStdString(), k.align) << k.cell;
+        EXPECT_EQ(c["type"].toString().toStdString(), k.type) << k.cell;
+    }
 }
 
 // A cell of blanks only (half-width or full-width) is an empty cell, keeping its format; a

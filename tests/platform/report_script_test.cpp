@@ -122,6 +122,115 @@ TEST(ReportScriptLimits, LongChainsAndHugeSumsEndWithAReason)
     EXPECT_TRUE(bad->contains(QString::fromUtf8(script_text::kTooMuchWork)));
 }
 
+// A script's references through a change of the grid's lines: each names the cell it named
+// before, a range shrinks or grows with the lines cut from it or put into it, and what is
+// deleted becomes #REF!.
+TEST(ReportScriptAfter, ReferencesFollowTheirCellsThroughInsertsAndDeletes)
+{
+    const auto rows = [](int at, int count) { return LineChange{false, at, count}; };
+    const auto columns = [](int at, int count) { return LineChange{true, at, count}; };
+    const struct {
+        const char* script;
+        LineChange change;
+        const char* after;
+    } cases[] = {
+        // A single cell: lines inserted before it, at it, after it; deleted before, at, after.
+        {"A3*2", rows(1, 1), "A4*2"},
+        {"A3*2", rows(3, 2), "A5*2"},
+        {"A3*2", rows(4, 1), "A3*2"},
+        {"A5+1", rows(1, -2), "A3+1"},
+        {"A5+1", rows(5, -1), "#REF!+1"},
+        {"A5+1", rows(4, -3), "#REF!+1"},
+        {"A5+1", rows(6, -1), "A5+1"},
+        {"100/B6", columns(2, -1), "100/#REF!"},
+        {"100/C6", columns(2, -1), "100/B6"},
+        {"B6+1", columns(1, 1), "C6+1"},
+        {"B6+1", columns(2, 1), "C6+1"},
+        {"B6+1", columns(3, 1), "B6+1"},
+        {"B14*2+A14", columns(2, -1), "#REF!*2+A14"},
+        // A range: inserts before it move it, inside it grow it, just after it leave it.
+        {"SUM(A1:A3)", rows(1, 1), "SUM(A2:A4)"},
+        {"SUM(A1:A3)", rows(2, 1), "SUM(A1:A4)"},
+        {"SUM(A1:A3)", rows(3, 2), "SUM(A1:A5)"},
+        {"SUM(A1:A3)", rows(4, 1), "SUM(A1:A3)"},
+        {"SUM(E5:E8)", rows(1, 1), "SUM(E6:E9)"},
+        {"SUM(B2:D2)", columns(3, 1), "SUM(B2:E2)"},
+        // Deletes that take its first lines, its middle, its last lines, all of it, more.
+        {"SUM(E5:E8)", rows(4, -2), "SUM(E4:E6)"},
+        {"SUM(E5:E8)", rows(5, -2), "SUM(E5:E6)"},
+        {"SUM(E5:E8)", rows(6, -2), "SUM(E5:E6)"},
+        {"SUM(E5:E8)", rows(8, -2), "SUM(E5:E7)"},
+        {"SUM(E5:E8)", rows(5, -4), "SUM(#REF!)"},
+        {"SUM(E5:E8)", rows(3, -8), "SUM(#REF!)"},
+        {"SUM(E5:E8)", rows(9, -1), "SUM(E5:E8)"},
+        {"SUM(E5:E8)", rows(1, -1), "SUM(E4:E7)"},
+        {"SUM(A1:C3)", columns(2, -1), "SUM(A1:B3)"},
+        {"SUM(A1:C3)", rows(2, -1), "SUM(A1:C2)"},
+        {"SUM(A3:A3)", rows(3, -1), "SUM(#REF!)"},
+        // A range written from its far corner keeps its order; the other axis is untouched.
+        {"SUM(B9:B3)", rows(5, 1), "SUM(B10:B3)"},
+        {"SUM(C9:A3)", columns(2, -1), "SUM(B9:A3)"},
+        {"SUM(A1:C3)", columns(5, 1), "SUM(A1:C3)"},
+        // Only what moves is written anew; the rest keeps its own writing.
+        {"= a1 + b7 * sum( c1 : c9 , 2)", rows(5, 1), "= a1 + B8 * sum( C1:C10 , 2)"},
+        {"#REF!+A2", rows(1, 1), "#REF!+A3"},
+        // Moved past the last line a grid can have: gone, or a range cut at it.
+        {"A10000", rows(1, 1), "#REF!"},
+        {"SUM(A9999:A10000)", rows(1, 1), "SUM(A10000:A10000)"},
+        {"IV1*2", columns(1, 1), "#REF!*2"},
+        // A script that does not parse is left as it is.
+        {"A1+", rows(1, 1), "A1+"},
+        {"7", rows(1, 1), "7"},
+    };
+    for (const auto& k : cases) {
+        const QString after = scriptAfter(QString::fromUtf8(k.script), k.change);
+        EXPECT_EQ(after.toStdString(), k.after)
+            << k.script << (k.change.columns ? " columns " : " rows ") << k.change.at << " " << k.change.count;
+        if (scriptSyntaxError(QString::fromUtf8(k.script)).isEmpty()) {
+            EXPECT_EQ(scriptSyntaxError(after), QString()) << after.toStdString();
+        }
+    }
+}
+
+// A reference to a deleted cell is the script's error, whatever else it holds, and every
+// script counting on that cell says so too.
+TEST_F(ReportScript, ADeletedCellIsTheErrorOfEveryScriptThatCountsOnIt)
+{
+    g.cellRef(3, 1).script = QStringLiteral("#REF!*2+A1");
+    g.cellRef(3, 2).script = QStringLiteral("1/(A1-10)+#ref!");
+    g.cellRef(3, 3).script = QStringLiteral("SUM(C1:C2)");
+    g.cellRef(3, 4).script = QStringLiteral("A1/0");
+    for (int r = 1; r <= 3; ++r) {
+        ASSERT_TRUE(g.scriptValue(3, r)) << r;
+        EXPECT_TRUE(ReportGrid::namesDeletedCell(*g.scriptValue(3, r))) << r;
+        EXPECT_EQ(g.displayText(3, r), "#REF!") << r;
+    }
+    EXPECT_EQ(g.displayText(3, 4), "#错误");
+    EXPECT_TRUE(g.setScript(4, 1, QStringLiteral("#REF!")).contains(QString::fromUtf8(script_text::kDeletedReference)));
+    EXPECT_TRUE(g.setScript(4, 1, QStringLiteral("#RE")).contains(QStringLiteral("字符处有错误")));
+}
+
+TEST(ReportScriptFormula, AScriptIsWrittenAsTheSpreadsheetsFormula)
+{
+    const struct {
+        const char* script;
+        const char* formula;   // "" for none
+    } cases[] = {
+        {"SUM(A1:A3)", "=SUM(A1:A3)"},
+        {"= sum( b3 : b9 , 2 ) * c1", "=SUM(B3:B9,2)*C1"},
+        {"-A1+ -2", "=-A1+-2"},
+        {"2.5e1/.5", "=2.5E1/.5"},
+        {"#REF!*2+A14", "=#REF!*2+A14"},
+        {"\t(1+2)\t", "=(1+2)"},
+        {"1+", ""},
+        {"A1+\uFF11", ""},   // a full-width digit, which the spreadsheet reads otherwise
+    };
+    for (const auto& k : cases) {
+        const auto formula = spreadsheetFormula(QString::fromUtf8(k.script));
+        EXPECT_EQ(formula.value_or(QString()), QString::fromUtf8(k.formula)) << k.script;
+    }
+}
+
 TEST(ReportScriptSyntax, ColumnLettersCountFromA)
 {
     EXPECT_EQ(columnLetters(1), "A");

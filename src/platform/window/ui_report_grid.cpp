@@ -469,10 +469,10 @@ bool ReportX::op102_exportExcel(const QString& file, const QString& sheetName, b
 void ReportX::op109_editScript(int column, int row)
 {
     if (!grid_.valid(column, row)) return;
-    const QString where = columnLetters(column) + QString::number(row);
+    const QString where = cellName(column, row);
     const auto typed = dialogs().input(
         QStringLiteral("单元格%1的脚本(数字、单元格如B3、+ - * /、括号和SUM(B3:B9));清空则取消脚本:").arg(where),
-        QStringLiteral("设置脚本"), grid_.cell(column, row).script);
+        QStringLiteral("设置脚本"), grid_.scriptToEdit(column, row));
     if (!typed) return;
     const QString why = grid_.setScript(column, row, *typed);
     if (!why.isEmpty()) msgBox(QStringLiteral("单元格%1的脚本不能使用:\r%2").arg(where, why));

@@ -104,6 +104,85 @@ TEST_F(Form1Report, BothCommandsLeaveTheRemarksPanelOpen)
             }
 }
 
+// The formulas as they ship, each printed: a script over the N contents of the report keeps
+// adding them up through the window's inserts and deletes, and one whose cell is deleted
+// says so.
+class ShippedFormulaReport : public testing::Form1Fixture {
+protected:
+    void SetUp() override
+    {
+        keepShippedFormulas = true;
+        Form1Fixture::SetUp();
+    }
+    void TearDown() override
+    {
+        form->reports().closeReportWindow();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Form1Fixture::TearDown();
+    }
+    wek_dayin* window() const { return qobject_cast<wek_dayin*>(form->reports().reportWindow()); }
+};
+
+TEST_F(ShippedFormulaReport, AScriptFollowsItsCellsThroughTheWindowsCommands)
+{
+    QStringList grades;
+    rs().moveFirst();
+    for (int i = 0; i < 3; ++i, rs().moveNext()) {
+        form->menus().dayin()->trigger();
+        ASSERT_NE(window(), nullptr);
+        wek_dayin& w = *window();
+        report::ReportGrid& g = w.ReportX1->grid();
+        grades << g.cell(5, 2).text;
+        SCOPED_TRACE(grades.back().toStdString());
+        // The contents of a column's rows as numbers.
+        const auto sum = [&](int column, int from, int to) {
+            double total = 0;
+            for (int r = from; r <= to; ++r) total += g.displayText(column, r).trimmed().toDouble();
+            return total;
+        };
+        const double n = sum(5, 4, 8);
+        ASSERT_GT(n, 0);
+        const double amount = g.displayText(3, 6).trimmed().toDouble();
+        ASSERT_GT(amount, 0);
+        const auto setScript = [&](int c, int r, const QString& script) {
+            g.setCurrentCell(c, r);
+            dialogs->inputs.push_back(script);
+            w.SetScript->trigger();
+            ASSERT_EQ(g.cell(c, r).script, script) << dialogs->lastMessage().toStdString();
+        };
+        setScript(5, 14, QStringLiteral("SUM(E4:E8)"));
+        setScript(1, 29, QStringLiteral("1000/C6"));
+        EXPECT_DOUBLE_EQ(g.scriptValue(5, 14)->value, n);
+
+        g.setCurrentCell(1, 1);
+        w.InsertRow->trigger();
+        EXPECT_EQ(g.cell(5, 15).script, "SUM(E5:E9)");
+        EXPECT_DOUBLE_EQ(g.scriptValue(5, 15)->value, n);
+        EXPECT_DOUBLE_EQ(g.scriptValue(1, 30)->value, 1000 / amount);
+
+        g.setCurrentCell(2, 1);
+        w.DeleteCol->trigger();
+        EXPECT_EQ(g.cell(4, 15).script, "SUM(D5:D9)");
+        EXPECT_DOUBLE_EQ(g.scriptValue(4, 15)->value, n);
+        EXPECT_EQ(g.cell(1, 30).script, "1000/B7");
+        EXPECT_DOUBLE_EQ(g.scriptValue(1, 30)->value, 1000 / amount);
+
+        w.DeleteCol->trigger();   // the amounts
+        EXPECT_EQ(g.cell(1, 30).script, "1000/#REF!");
+        EXPECT_EQ(g.displayText(1, 30), "#REF!");
+        EXPECT_EQ(g.cell(3, 15).script, "SUM(C5:C9)");
+        EXPECT_DOUBLE_EQ(g.scriptValue(3, 15)->value, n);
+
+        const double gone = g.displayText(3, 7).trimmed().toDouble();
+        g.setCurrentCell(1, 7);
+        w.DeleteRow->trigger();
+        EXPECT_EQ(g.cell(3, 14).script, "SUM(C5:C8)");
+        EXPECT_NEAR(g.scriptValue(3, 14)->value, n - gone, 1e-9);
+        EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
+    }
+    EXPECT_EQ(grades, (QStringList{"15-15-15", "13-13-13", "20-10-10"}));
+}
+
 TEST_F(Form1Report, AClosedWindowIsMadeAnewByTheNextPrint)
 {
     form->menus().dayin()->trigger();

@@ -686,6 +686,95 @@ TEST_F(ReportWindow, ScriptsAreSetThroughTheInputBoxAndRefusedWithTheReason)
     EXPECT_EQ(grid().cell(4, 4).script, "SUM(A1:A3)");
 }
 
+// Scripts follow their cells through the window's own commands, triggered as the user's
+// clicks trigger them; a script whose cell is deleted shows #REF! on paper and in the saved
+// report and workbook.
+TEST_F(ReportWindow, ScriptsFollowTheirCellsThroughTheWindowsCommands)
+{
+    w->New->trigger();
+    ASSERT_EQ(grid().columns(), 30);
+    for (int r = 1; r <= 3; ++r) grid().op87_text(1, r, QString::number(r));
+    const auto setScript = [&](int c, int r, const char* script) {
+        grid().setCurrentCell(c, r);
+        dialogs->inputs.push_back(QString::fromUtf8(script));
+        w->SetScript->trigger();
+    };
+    setScript(1, 4, "SUM(A1:A3)");
+    EXPECT_EQ(grid().displayText(1, 4), "6");
+    grid().setCurrentCell(1, 1);
+    w->InsertRow->trigger();
+    EXPECT_EQ(grid().cell(1, 5).script, "SUM(A2:A4)");
+    EXPECT_EQ(grid().displayText(1, 5), "6");
+
+    grid().op87_text(2, 6, QStringLiteral("52"));
+    grid().op87_text(1, 14, QStringLiteral("1"));
+    grid().op87_text(2, 14, QStringLiteral("4"));
+    setScript(3, 6, "100/B6");
+    setScript(3, 14, "B14*2+A14");
+    EXPECT_EQ(grid().displayText(3, 14), "9");
+    grid().setCurrentCell(2, 1);
+    w->DeleteCol->trigger();
+    EXPECT_EQ(grid().cell(2, 6).script, "100/#REF!");
+    EXPECT_EQ(grid().displayText(2, 6), "#REF!");
+    EXPECT_EQ(grid().cell(2, 14).script, "#REF!*2+A14");
+    EXPECT_EQ(grid().displayText(2, 14), "#REF!");
+    grid().setCurrentCell(1, 2);
+    w->DeleteRow->trigger();
+    EXPECT_EQ(grid().cell(1, 4).script, "SUM(A2:A3)");
+    EXPECT_EQ(grid().displayText(1, 4), "5");
+    EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
+
+    // On paper, in the report file and in the workbook.
+    const QString pdf = dir.filePath("脚本.pdf");
+    dialogs->prints.push_back(PrintChoice{QString(), pdf, 1});
+    w->Print->trigger();
+    EXPECT_TRUE(pdfText(pdf).contains("#REF!"));
+    dialogs->files.push_back(FileChoice{dir.filePath("脚本.rpxe"), 2});
+    w->Save->trigger();
+    const report::ReportParse read = report::readReportFile(dir.filePath("脚本.rpxe"));
+    ASSERT_TRUE(read.content) << read.error.toStdString();
+    w->New->trigger();
+    dialogs->files.push_back(FileChoice{dir.filePath("脚本.rpxe"), 2});
+    w->Open->trigger();
+    EXPECT_EQ(grid().cell(2, 5).script, "100/#REF!");
+    EXPECT_EQ(grid().displayText(2, 5), "#REF!");
+    EXPECT_EQ(grid().displayText(1, 4), "5");
+    dialogs->files.push_back(FileChoice{dir.filePath("脚本.xlsx"), 1});
+    w->Save->trigger();
+    QProcess p;
+    p.start("/usr/bin/python3", {"-c", "import sys, openpyxl\n"
+                                       "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                       "print(ws['A4'].value, ws['B5'].value)",
+                                 dir.filePath("脚本.xlsx")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.readAllStandardOutput().trimmed(), "=SUM(A2:A3) =100/#REF!");
+    EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
+}
+
+// A refused script comes back in the input box to be mended, and goes once a script is set.
+TEST_F(ReportWindow, ARefusedScriptIsOfferedAgainWhenTheScriptIsEditedAgain)
+{
+    grid().setCurrentCell(3, 4);
+    dialogs->inputs.push_back(QStringLiteral("A1*2+"));
+    w->SetScript->trigger();
+    EXPECT_EQ(dialogs->lastMessage(), "单元格C4的脚本不能使用:\r脚本第6个字符处有错误");
+    dialogs->inputs.push_back(std::nullopt);
+    w->SetScript->trigger();
+    EXPECT_EQ(dialogs->asked.back().initial, "A1*2+");
+    dialogs->inputs.push_back(QStringLiteral("A1*2+1"));
+    w->SetScript->trigger();
+    EXPECT_EQ(dialogs->asked.back().initial, "A1*2+");
+    EXPECT_EQ(grid().displayText(3, 4), "23");
+    dialogs->inputs.push_back(std::nullopt);
+    w->SetScript->trigger();
+    EXPECT_EQ(dialogs->asked.back().initial, "A1*2+1");
+    // Another cell offers its own script.
+    grid().setCurrentCell(2, 4);
+    dialogs->inputs.push_back(std::nullopt);
+    w->SetScript->trigger();
+    EXPECT_EQ(dialogs->asked.back().initial, "");
+}
+
 TEST_F(ReportWindow, TheUserSelectsTypesAndMovesWithMouseAndKeys)
 {
     w->resize(600, 400);
