@@ -378,7 +378,9 @@ import json, sys, openpyxl
 ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
 print(json.dumps({'cells': {c.coordinate: c.value for row in ws.iter_rows() for c in row if c.value is not None},
                   'numbers': [c.coordinate for row in ws.iter_rows() for c in row if c.data_type == 'n' and c.value is not None],
-                  'merges': sorted(str(r) for r in ws.merged_cells.ranges)}, ensure_ascii=False))
+                  'merges': sorted(str(r) for r in ws.merged_cells.ranges),
+                  'aligns': {c.coordinate: c.alignment.horizontal for row in ws.iter_rows() for c in row if c.value is not None}},
+                 ensure_ascii=False))
 )";
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
@@ -419,6 +421,17 @@ print(json.dumps({'cells': {c.coordinate: c.value for row in ws.iter_rows() for 
     EXPECT_DOUBLE_EQ(amounts, 1000);
     EXPECT_DOUBLE_EQ(cells["I4"].toDouble(), 2350);
     EXPECT_DOUBLE_EQ(cells["I14"].toDouble(), 2508.5);
+
+    // The totals and organic contents, padded by blanks to line up at the right in their
+    // left-aligned cells, stand right-aligned as numbers; the formula number, written
+    // without padding, stays where the report shows it.
+    const QJsonObject aligns = book["aligns"].toObject();
+    for (const char* padded : {"H16", "H17", "H19", "K16", "K21"}) {
+        EXPECT_TRUE(numbers.contains(padded)) << padded;
+        EXPECT_EQ(aligns[padded].toString(), "right") << padded << " " << g.displayText(8, 16).toStdString();
+    }
+    EXPECT_TRUE(numbers.contains("J2"));
+    EXPECT_EQ(aligns["J2"].toString(), "left");
 
     QStringList merges;
     for (const report::Block& m : g.merges())
