@@ -324,6 +324,7 @@ void ReportGrid::op28_cut(int left, int top, int right, int bottom)
     const Block b = checkBlock(left, top, right, bottom);
     for (int r = b.top; r <= b.bottom; ++r)
         for (int c = b.left; c <= b.right; ++c) cellRef(c, r) = Cell{};
+    forgetRefusedIn(b);
     std::erase_if(merges_, [&](const Block& m) {
         return m.left >= b.left && m.right <= b.right && m.top >= b.top && m.bottom <= b.bottom;
     });
@@ -338,6 +339,7 @@ void ReportGrid::op30_paste(int column, int row, bool withFormats)
     const int right = std::min(columns_, column + clip_->width - 1);
     const int bottom = std::min(rows_, row + clip_->height - 1);
     const Block target{column, row, right, bottom};
+    forgetRefusedIn(target);
     for (int r = row; r <= bottom; ++r)
         for (int c = column; c <= right; ++c) {
             const Cell& from = clip_->cells[std::size_t(r - row) * std::size_t(clip_->width) + std::size_t(c - column)];
@@ -654,6 +656,11 @@ QString ReportGrid::scriptToEdit(int column, int row) const
 {
     if (refused_ && refused_->column == column && refused_->row == row) return refused_->script;
     return valid(column, row) ? cell(column, row).script : QString();
+}
+
+void ReportGrid::forgetRefusedIn(const Block& b)
+{
+    if (refused_ && b.contains(refused_->column, refused_->row)) refused_.reset();
 }
 
 void ReportGrid::scriptsFollow(bool columns, int at, int count)

@@ -277,6 +277,8 @@ private:
     // Every script, the refused one and the clipboard's scripts name the same cells after
     // a change of the grid's lines.
     void scriptsFollow(bool columns, int at, int count);
+    // A cell given another script by a cut or a paste no longer offers the refused one.
+    void forgetRefusedIn(const Block& b);
 
     int columns_ = 0, rows_ = 0;
     std::vector<Cell> cells_;

@@ -176,6 +176,12 @@ TEST(ReportGridScripts, TheRefusedScriptIsOfferedAgainForItsCell)
     EXPECT_FALSE(g.setScript(2, 2, "1/0").isEmpty());
     g.op23_deleteRows(2, 1);
     EXPECT_EQ(g.scriptToEdit(2, 2), "");
+    // A paste over its cell brings that cell's script instead.
+    EXPECT_FALSE(g.setScript(2, 2, "1/0").isEmpty());
+    ASSERT_EQ(g.cell(4, 3).script, "#REF!*3");   // its row went with B2
+    g.op29_copy(4, 3, 4, 3);
+    g.op30_paste(2, 2, true);
+    EXPECT_EQ(g.scriptToEdit(2, 2), "#REF!*3");
     EXPECT_FALSE(g.setScript(2, 2, "1/0").isEmpty());
     g.op114_newReport(3, 3);
     EXPECT_EQ(g.scriptToEdit(2, 2), "");
