@@ -3,12 +3,16 @@
 #include "app/window/form1_fixture.h"
 #include "platform/window/ui_controls.h"
 #include "record/window/sheet_binder.h"
+#include "report/window/form5.h"
 #include "report/window/form_wek_dayin.h"
 #include "report/report_formula.h"
 #include "report/sample_sheet.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +30,7 @@ protected:
     }
     void TearDown() override
     {
+        form->combinedQuery().closeQueryWindow();
         form->reports().closeReportWindow();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Form1Fixture::TearDown();
@@ -114,6 +119,56 @@ TEST_F(Form1Report, AClosedWindowIsMadeAnewByTheNextPrint)
     form->menus().dayin()->trigger();
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(cell(1, 4), "尿素");
+}
+
+// Every report shows its window restored, in front and active, whether the window was
+// minimised (a maximised one stays maximised) or lay behind the main window.
+TEST_F(Form1Report, EveryReportBringsItsWindowToTheFront)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->menus().zonghechaxun()->trigger();
+    auto* query = qobject_cast<Form5*>(form->combinedQuery().queryWindow());
+    ASSERT_NE(query, nullptr);
+    const struct {
+        const char* what;
+        std::function<void()> print;
+    } reports[] = {
+        {"打印(P)", [&] { form->menus().dayin()->trigger(); }},
+        {"含价格打印(D)", [&] { form->menus().hanbeizhudayin()->trigger(); }},
+        {"the combined query's 打 印", [&] { query->Command2->click(); }},
+    };
+    const struct {
+        const char* what;
+        std::function<void(wek_dayin&)> away;
+        Qt::WindowStates after;
+    } states[] = {
+        {"minimised", [](wek_dayin& w) { w.showMinimized(); }, Qt::WindowNoState},
+        {"maximised and minimised",
+         [](wek_dayin& w) {
+             w.showMaximized();
+             w.setWindowState(w.windowState() | Qt::WindowMinimized);
+         },
+         Qt::WindowMaximized},
+        {"behind the main window", [&](wek_dayin&) { form->raise(); }, Qt::WindowNoState},
+    };
+    for (const auto& report : reports)
+        for (const auto& state : states) {
+            SCOPED_TRACE(std::string(report.what) + ", " + state.what);
+            report.print();
+            wek_dayin* w = window();
+            ASSERT_NE(w, nullptr);
+            w->showNormal();
+            state.away(*w);
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            report.print();
+            ASSERT_EQ(window(), w);
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->windowState() & ~Qt::WindowActive, state.after);
+            EXPECT_TRUE(QTest::qWaitFor([w] { return w->isActiveWindow(); }, 10000));
+        }
+    EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
 // The report window opens where the menu captions stay in sight, on the screen, over a
