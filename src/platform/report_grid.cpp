@@ -331,9 +331,8 @@ void ReportGrid::op30_paste(int column, int row, bool withFormats)
     record(Op::Paste, {column, row, withFormats ? 1 : 0});
     checkCell(column, row);
     if (!clip_) return;
-    const int right = std::min(columns_, column + clip_->width - 1);
-    const int bottom = std::min(rows_, row + clip_->height - 1);
-    const Block target{column, row, right, bottom};
+    const Block target = *pasteTarget(column, row);
+    const int right = target.right, bottom = target.bottom;
     for (int r = row; r <= bottom; ++r)
         for (int c = column; c <= right; ++c) {
             const Cell& from = clip_->cells[std::size_t(r - row) * std::size_t(clip_->width) + std::size_t(c - column)];
@@ -353,6 +352,12 @@ void ReportGrid::op30_paste(int column, int row, bool withFormats)
         }
     }
     structureChanged();
+}
+
+std::optional<Block> ReportGrid::pasteTarget(int column, int row) const
+{
+    if (!clip_ || !valid(column, row)) return std::nullopt;
+    return Block{column, row, std::min(columns_, column + clip_->width - 1), std::min(rows_, row + clip_->height - 1)};
 }
 
 // ---------------------------------------------------------------------- cell formats
