@@ -174,13 +174,14 @@ void deleteLines(std::vector<Block>& merges, bool columns, int from, int count)
     for (Block b : merges) {
         int& lo = columns ? b.left : b.top;
         int& hi = columns ? b.right : b.bottom;
-        const int removed = std::max(0, std::min(hi, to) - std::max(lo, from) + 1);
         if (lo > to) {
             lo -= count;
             hi -= count;
         } else {
+            // Every removed line up to the merge's last moves its end, also those above (left
+            // of) its first: a merge inside the removed lines goes.
+            hi -= std::max(0, std::min(hi, to) - from + 1);
             lo = std::min(lo, from);
-            hi -= removed;
         }
         if (hi >= lo && (b.width() > 1 || b.height() > 1)) kept.push_back(b);
     }

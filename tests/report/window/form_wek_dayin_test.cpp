@@ -1044,3 +1044,51 @@ TEST_F(ReportWindow, EveryToolbarButtonShowsItsPictureOverItsText)
 
 }  // namespace
 }  // namespace talvenor
+
+namespace talvenor {
+namespace {
+
+// Rows or columns deleted by their headings take the merged cells inside them away and move
+// those below (right of) them up (left) by as many lines, a merge reaching in shrinking.
+TEST_F(ReportWindow, DeletedRowsAndColumnsTakeTheirMergesAlong)
+{
+    const std::vector<Block> merges = {{1, 2, 2, 2}, {1, 4, 1, 6}, {3, 1, 4, 3}, {2, 7, 3, 8}};
+    const struct {
+        const char* what;
+        bool rows;
+        int first, last;
+        std::vector<Block> after;
+    } cases[] = {
+        {"rows 2 to 4", true, 2, 4, {{1, 2, 1, 3}, {3, 1, 4, 1}, {2, 4, 3, 5}}},
+        {"row 1", true, 1, 1, {{1, 1, 2, 1}, {1, 3, 1, 5}, {3, 1, 4, 2}, {2, 6, 3, 7}}},
+        {"columns 2 and 3", false, 2, 3, {{1, 4, 1, 6}, {2, 1, 2, 3}}},
+        {"column 4", false, 4, 4, {{1, 2, 2, 2}, {1, 4, 1, 6}, {3, 1, 3, 3}, {2, 7, 3, 8}}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        SetUp();
+        w->resize(600, 500);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        report::ReportX* x = w->ReportX1;
+        grid().op114_newReport(4, 8);
+        for (const Block& m : merges) grid().op24_merge(m.left, m.top, m.right, m.bottom);
+        const auto heading = [&](int i) {
+            return k.rows ? x->rowHeadingOnScreen(i).center() : x->columnHeadingOnScreen(i).center();
+        };
+        QTest::mouseClick(x->viewport(), Qt::LeftButton, {}, heading(k.first));
+        QTest::mouseClick(x->viewport(), Qt::LeftButton, Qt::ShiftModifier, heading(k.last));
+        (k.rows ? w->DeleteRow : w->DeleteCol)->trigger();
+        std::vector<Block> after = grid().merges();
+        const auto order = [](const Block& a, const Block& b) {
+            return std::tie(a.left, a.top, a.right, a.bottom) < std::tie(b.left, b.top, b.right, b.bottom);
+        };
+        std::vector<Block> wanted = k.after;
+        std::sort(after.begin(), after.end(), order);
+        std::sort(wanted.begin(), wanted.end(), order);
+        EXPECT_EQ(after, wanted);
+    }
+}
+
+}  // namespace
+}  // namespace talvenor
