@@ -53,6 +53,7 @@ protected:
         Form1Fixture::SetUp();
         if (HasFatalFailure()) return;
         Form5::screenWidth = [this] { return screen; };
+        if (keepShippedFormulas) return;
         form->sheet().setCompanyName(QStringLiteral("金丰复合肥厂"));
         useFormulas(31);
     }
@@ -308,21 +309,12 @@ TEST_F(Form5Test, ThePageReportPrintsWhatTheWindowShows)
 
 // The page report of the sample formulas as they ship, printed from the window's button:
 // the names and numbers the window shows are whole on paper, each inside its cell.
-class Form5ShippedFormulas : public testing::Form1Fixture {
+class Form5ShippedFormulas : public Form5Test {
 protected:
     void SetUp() override
     {
         keepShippedFormulas = true;
-        Form1Fixture::SetUp();
-        Form5::screenWidth = [] { return 1920; };
-    }
-    void TearDown() override
-    {
-        form->combinedQuery().closeQueryWindow();
-        form->reports().closeReportWindow();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Form5::screenWidth = nullptr;
-        Form1Fixture::TearDown();
+        Form5Test::SetUp();
     }
 };
 
