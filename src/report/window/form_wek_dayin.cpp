@@ -87,26 +87,47 @@ const ReportCommand* commandOfButton(int index)
     return nullptr;
 }
 
-// A button's picture: the first of its names that the desktop's icon theme has, else the
-// toolkit's own. A desktop without a theme of its own (or one without a name) looks in the
-// theme the set-up installs.
+// The picture of the first of `names` that the icon theme in force has; a null picture when
+// it has none.
+QIcon themePicture(const QStringList& names)
+{
+    for (const QString& name : names)
+        if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
+    return {};
+}
+
+// The same from the icon theme the set-up installs, whatever theme the desktop has (a
+// platform without a desktop searches no folder of the system's themes at all). The
+// program's own theme settings are put back at once, so that no other window's pictures
+// (a message box's, say) change; the picture is kept as pixmaps, which stay as they are.
+QIcon installedThemePicture(const QStringList& names)
+{
+    const QString theme = QIcon::themeName(), fallback = QIcon::fallbackThemeName();
+    const QStringList folders = QIcon::themeSearchPaths();
+    QStringList withSystem = folders;
+    for (const QString& f : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                      QStandardPaths::LocateDirectory))
+        if (!withSystem.contains(f)) withSystem << f;
+    QIcon::setThemeSearchPaths(withSystem);
+    QIcon::setThemeName(QStringLiteral("oxygen"));
+    QIcon kept;
+    const QIcon found = themePicture(names);
+    if (!found.isNull())
+        for (const int size : {16, 22, 32}) kept.addPixmap(found.pixmap(size, size));
+    QIcon::setThemeName(theme);
+    QIcon::setFallbackThemeName(fallback);
+    QIcon::setThemeSearchPaths(folders);
+    return kept;
+}
+
+// A button's picture: from the desktop's icon theme, else from the theme the set-up
+// installs, else the toolkit's own.
 QIcon buttonIcon(const ReportCommand& c, const QStyle* style)
 {
-    static const bool themed = [] {
-        // A platform without a desktop of its own searches no folder of the system's themes.
-        QStringList folders = QIcon::themeSearchPaths();
-        for (const QString& f : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                                          QStandardPaths::LocateDirectory))
-            if (!folders.contains(f)) folders << f;
-        QIcon::setThemeSearchPaths(folders);
-        if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("oxygen"));
-        QIcon::setFallbackThemeName(QStringLiteral("oxygen"));
-        return true;
-    }();
-    (void)themed;
-    for (const QString& name : QString::fromLatin1(c.icons).split(u' ', Qt::SkipEmptyParts))
-        if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
-    return style->standardIcon(c.standardIcon);
+    const QStringList names = QString::fromLatin1(c.icons).split(u' ', Qt::SkipEmptyParts);
+    QIcon picture = themePicture(names);
+    if (picture.isNull()) picture = installedThemePicture(names);
+    return picture.isNull() ? style->standardIcon(c.standardIcon) : picture;
 }
 
 }  // namespace

@@ -1012,6 +1012,10 @@ TEST_F(ReportWindow, APasteOverPartOfAMergedCellIsRefusedAndTheMergesStay)
 // text whole, and all of them stand in the toolbar.
 TEST_F(ReportWindow, EveryToolbarButtonShowsItsPictureOverItsText)
 {
+    const QString themeBefore = QIcon::themeName();
+    const QStringList foldersBefore = QIcon::themeSearchPaths();
+    w = std::make_unique<wek_dayin>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     const std::map<QString, QString> pictures = {
@@ -1030,8 +1034,10 @@ TEST_F(ReportWindow, EveryToolbarButtonShowsItsPictureOverItsText)
         const QImage picture = a->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
         seen.insert(QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()));
         if (auto p = pictures.find(a->text()); p != pictures.end()) {
-            ASSERT_TRUE(QIcon::hasThemeIcon(p->second)) << p->second.toStdString();
-            EXPECT_EQ(a->icon().pixmap(16, 16).toImage(), QIcon::fromTheme(p->second).pixmap(16, 16).toImage());
+            const QString file = QStringLiteral("/usr/share/icons/oxygen/base/16x16/actions/%1.png").arg(p->second);
+            ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+            EXPECT_EQ(a->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                      QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied));
         }
         auto* button = qobject_cast<QToolButton*>(w->Toolbar1->widgetForAction(a));
         ASSERT_NE(button, nullptr);
@@ -1040,6 +1046,9 @@ TEST_F(ReportWindow, EveryToolbarButtonShowsItsPictureOverItsText)
         EXPECT_LE(button->geometry().right(), w->Toolbar1->width());
     }
     EXPECT_EQ(int(seen.size()), buttons);   // no two buttons share a picture
+    // The program's own icon theme is as it was: no other window's pictures change.
+    EXPECT_EQ(QIcon::themeName(), themeBefore);
+    EXPECT_EQ(QIcon::themeSearchPaths(), foldersBefore);
 }
 
 }  // namespace
