@@ -26,9 +26,10 @@ namespace {
 
 // The window's commands, one row each: the menu it stands in and its caption there, the
 // window's member that keeps its menu item, the toolbar button that runs it as well (its
-// place counted from 1 with the separators, 0 for none, its text and its picture: names of
-// the desktop's icon theme, tried in turn, then the toolkit's own picture), its handler and
-// the desktop's key that runs it while the grid has the focus (the menus show no keys).
+// place counted from 1 with the separators, 0 for none, its text and its picture: icon
+// names of the desktop's themes, tried in turn, and the toolkit's own picture where no theme
+// has one), its handler and the desktop's key that runs it while the grid has the focus
+// (the menus show no keys).
 // A row without caption is a separator of its menu. Every command is enabled whenever the
 // window shows: it always holds a report to act on, so no state turns one off.
 struct ReportCommand {
