@@ -62,7 +62,10 @@ inline QStringList textsNotWholeOnPaper(const report::ReportGrid& g, const QStri
     if (l.pages.empty() || paper.isEmpty()) return {QStringLiteral("no page")};
     const report::Block page = l.pages.front();
     constexpr double kPoint = 72.0 / 96.0;
-    const auto x = [&](int c) { return (l.printable.left() + (g.columnLeft(c) - g.columnLeft(page.left)) * l.scale) * kPoint; };
+    // Grid pixels on the page in points, as the painter places the page's first cell.
+    const auto x = [&](int c) {
+        return (l.printable.left() + (g.columnLeft(c) - g.columnLeft(page.left)) * l.scale) * kPoint;
+    };
     const auto y = [&](int r) { return (l.printable.top() + (g.rowTop(r) - g.rowTop(page.top)) * l.scale) * kPoint; };
     const auto blockOf = [&](int c, int r) {
         const report::Block* m = g.mergeAt(c, r);

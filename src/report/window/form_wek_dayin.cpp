@@ -176,7 +176,8 @@ wek_dayin::wek_dayin(QWidget* parent) : QMainWindow(parent)
         a->setToolTip(a->text());
         // As wide as its text (or its picture) and a little margin.
         if (QWidget* button = Toolbar1->widgetForAction(a))
-            button->setFixedWidth(std::max(button->fontMetrics().horizontalAdvance(a->text()), Toolbar1->iconSize().width()) + 4);
+            button->setFixedWidth(
+                std::max(button->fontMetrics().horizontalAdvance(a->text()), Toolbar1->iconSize().width()) + 4);
         connect(a, &QAction::triggered, this, [this, i] { Toolbar1_ButtonClick(i); });
     }
 
