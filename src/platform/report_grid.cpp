@@ -174,13 +174,14 @@ void deleteLines(std::vector<Block>& merges, bool columns, int from, int count)
     for (Block b : merges) {
         int& lo = columns ? b.left : b.top;
         int& hi = columns ? b.right : b.bottom;
-        const int removed = std::max(0, std::min(hi, to) - std::max(lo, from) + 1);
         if (lo > to) {
             lo -= count;
             hi -= count;
         } else {
+            // Every removed line up to the merge's last moves its end, also those above (left
+            // of) its first: a merge inside the removed lines goes.
+            hi -= std::max(0, std::min(hi, to) - from + 1);
             lo = std::min(lo, from);
-            hi -= removed;
         }
         if (hi >= lo && (b.width() > 1 || b.height() > 1)) kept.push_back(b);
     }
@@ -336,9 +337,8 @@ void ReportGrid::op30_paste(int column, int row, bool withFormats)
     record(Op::Paste, {column, row, withFormats ? 1 : 0});
     checkCell(column, row);
     if (!clip_) return;
-    const int right = std::min(columns_, column + clip_->width - 1);
-    const int bottom = std::min(rows_, row + clip_->height - 1);
-    const Block target{column, row, right, bottom};
+    const Block target = *pasteTarget(column, row);
+    const int right = target.right, bottom = target.bottom;
     forgetRefusedIn(target);
     for (int r = row; r <= bottom; ++r)
         for (int c = column; c <= right; ++c) {
@@ -359,6 +359,12 @@ void ReportGrid::op30_paste(int column, int row, bool withFormats)
         }
     }
     structureChanged();
+}
+
+std::optional<Block> ReportGrid::pasteTarget(int column, int row) const
+{
+    if (!clip_ || !valid(column, row)) return std::nullopt;
+    return Block{column, row, std::min(columns_, column + clip_->width - 1), std::min(rows_, row + clip_->height - 1)};
 }
 
 // ---------------------------------------------------------------------- cell formats

@@ -242,6 +242,9 @@ public:
     void setCurrentCell(int column, int row);
     void setSelection(const Block& b);
     bool hasClipboard() const { return clip_.has_value(); }
+    // The cells a paste at the cell fills (the clipboard's size, cut at the grid's edges);
+    // nothing without a clipboard or outside the grid.
+    std::optional<Block> pasteTarget(int column, int row) const;
 
     // ------------------------------------------------------------------ notices
     // Called after every change outside a report run, and at the end of a run.

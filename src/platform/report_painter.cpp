@@ -219,6 +219,33 @@ TextFit fitText(const ReportGrid& g, int column, int row)
     return fit;
 }
 
+int wholeTextWidth(const ReportGrid& g, int column, int row)
+{
+    const QString text = withLineFeeds(g.displayText(column, row));
+    if (text.isEmpty()) return 0;
+    const Cell& cell = g.cell(column, row);
+    // One pixel over the measure, as a printer's hinting may draw a glyph a hair wider.
+    return int(std::ceil(widest(text.split(u'\n'), cellFont(cell.fontSize, cell.bold)) + 2 * kTextPadding)) + 1;
+}
+
+void keepTextsWhole(ReportGrid& g)
+{
+    const int most = std::min(kMaxExtent, int(layoutPages(g).printable.width()));
+    // The cells that show a text, each by its block's first cell.
+    std::vector<std::pair<Block, int>> texts;   // block, the width its text takes
+    for (int r = 1; r <= g.rows(); ++r)
+        for (int c = 1; c <= g.columns(); ++c) {
+            const Block* m = g.mergeAt(c, r);
+            if (m && (m->left != c || m->top != r)) continue;
+            if (const int need = wholeTextWidth(g, c, r)) texts.push_back({m ? *m : Block{c, r, c, r}, need});
+        }
+    for (const auto& [b, need] : texts)
+        if (b.width() == 1 && need > g.columnWidth(b.left))
+            g.op46_columnWidth(b.left, std::max(g.columnWidth(b.left), std::min(need, most)));
+    for (const auto& [b, need] : texts)
+        if (need > g.columnLeft(b.right + 1) - g.columnLeft(b.left)) g.setWrap(b.left, b.top, true);
+}
+
 namespace {
 
 void drawText(QPainter& p, const ReportGrid& g, const Cell& cell, const TextFit& fit, double fontScale)

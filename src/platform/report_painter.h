@@ -34,6 +34,16 @@ struct TextFit {
 };
 TextFit fitText(const ReportGrid& grid, int column, int row);
 
+// The width a cell's text takes on one line (its widest line) in the cell's font, with the
+// cell's padding: the least width of its block that shows it whole; 0 for no text.
+int wholeTextWidth(const ReportGrid& grid, int column, int row);
+
+// Lays a report out so that every text shows whole, on the screen and on paper: a column
+// takes the width of its longest text (a text of a block one column wide), up to the
+// page's printable width; a text that is wider still, or that spans several columns, wraps
+// (Cell::wrap), so that fitText breaks it into lines and gives it a smaller size.
+void keepTextsWhole(ReportGrid& grid);
+
 // Paints the cells of the block (and the merged cells reaching into it) with the grid's
 // pixels as the painter's units: cell (c, r) lies at (columnLeft(c), rowTop(r)). The
 // caller sets the painter's transform and clip.

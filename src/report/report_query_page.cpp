@@ -1,5 +1,6 @@
 #include "report/report_query_page.h"
 
+#include "platform/report_painter.h"
 #include "platform/vbnum.h"
 
 #include <exception>
@@ -129,6 +130,8 @@ void layOut(ReportGrid& g, const QueryPageCaptions& p)
     g.op150_setMarginRight(100);
     g.op148_setMarginLeft(170);
     g.op151_setMarginBottom(100);
+    // The page shows every text whole, a long name as the window shows it.
+    report::keepTextsWhole(g);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "record/settings_columns.h"
 #include "record/window/form2.h"
 #include "record/window/form4.h"
+#include "report/window/form5.h"
 #include "report/window/form_wek_dayin.h"
 
 #include <QAbstractNativeEventFilter>
@@ -915,6 +916,69 @@ TEST_F(RealWindowTest, AProgramStartedFromTheHelpMenuComesToTheFront)
         c.standIn.end();
         EXPECT_TRUE(waitFor([&] { return c.standIn.ended() && c.standIn.window() == 0; })) << c.name << " did not end";
     }
+}
+
+// The window manager's state of a window (_NET_WM_STATE), e.g. "_NET_WM_STATE_HIDDEN".
+QString windowManagerState(WId window)
+{
+    return QString::fromLatin1(toolOutput(QStringLiteral("xprop"), {"-id", QString::number(window), "_NET_WM_STATE"}));
+}
+
+// 打印(P), 含价格打印(D) and the combined query's 打 印 each show the report window restored,
+// on top and active, when it was minimised or lay behind the main window: as the window
+// manager has it, not only as the program believes.
+TEST_F(RealWindowTest, EveryReportComesToTheFront)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(choose(4, {form->menus().zonghechaxun()}));
+    auto* query = qobject_cast<Form5*>(form->combinedQuery().queryWindow());
+    ASSERT_NE(query, nullptr);
+    ASSERT_TRUE(waitFor([query] { return query->isVisible() && query->windowHandle()->isExposed(); }));
+    const struct {
+        const char* what;
+        std::function<void()> print;
+    } reports[] = {
+        {"打印(P)", [&] { ASSERT_NO_FATAL_FAILURE(choose(0, {form->menus().dayin()})); }},
+        {"含价格打印(D)", [&] { ASSERT_NO_FATAL_FAILURE(choose(0, {form->menus().hanbeizhudayin()})); }},
+        {"打 印",
+         [&] {
+             ASSERT_TRUE(xdo({"windowactivate", "--sync", QString::number(query->winId())}));
+             ASSERT_TRUE(waitFor([&] { return activeWindow() == query->winId(); }));
+             ASSERT_NO_FATAL_FAILURE(click(query->Command2));
+         }},
+    };
+    const auto report = [this] { return qobject_cast<wek_dayin*>(form->reports().reportWindow()); };
+    const auto inFront = [&] {
+        wek_dayin* w = report();
+        return w && w->isVisible() && !windowManagerState(w->winId()).contains("_NET_WM_STATE_HIDDEN") &&
+               activeWindow() == w->winId() && !stacking().empty() && stacking().back() == w->winId();
+    };
+    const struct {
+        const char* what;
+        std::function<void(wek_dayin&)> away;
+    } states[] = {
+        {"minimised",
+         [](wek_dayin& w) {
+             ASSERT_TRUE(xdo({"windowminimize", "--sync", QString::number(w.winId())}));
+             ASSERT_TRUE(waitFor([&] { return windowManagerState(w.winId()).contains("_NET_WM_STATE_HIDDEN"); }));
+         }},
+        {"behind the main window",
+         [this](wek_dayin& w) {
+             ASSERT_TRUE(xdo({"windowactivate", "--sync", QString::number(form->winId())}));
+             ASSERT_TRUE(waitFor([&] { return activeWindow() == form->winId() && stacking().back() != w.winId(); }));
+         }},
+    };
+    for (const auto& r : reports)
+        for (const auto& state : states) {
+            SCOPED_TRACE(std::string(r.what) + ", " + state.what);
+            dialogs->expected = {};
+            ASSERT_NO_FATAL_FAILURE(r.print());
+            ASSERT_TRUE(waitFor(inFront)) << "the report window did not come to the front the first time";
+            ASSERT_NO_FATAL_FAILURE(state.away(*report()));
+            ASSERT_NO_FATAL_FAILURE(r.print());
+            EXPECT_TRUE(waitFor(inFront)) << "state " << windowManagerState(report()->winId()).toStdString()
+                                          << ", active " << activeWindow() << ", report " << report()->winId();
+        }
 }
 
 // ------------------------------------------------------------------ message boxes and pick lists

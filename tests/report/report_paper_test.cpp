@@ -6,6 +6,7 @@
 #include "platform/report_pdf.h"
 #include "report/report_formula.h"
 #include "report/report_query_page.h"
+#include "pdf_cells.h"
 #include "sample_sheet.h"
 #include "program_output.h"
 
@@ -107,6 +108,60 @@ TEST(ReportOnPaper, ThePageReportReadsBackItsChineseTextExactly)
         EXPECT_TRUE(withoutBlanks(text).contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[\\x{2E80}-\\x{2FDF}]"))));
     EXPECT_TRUE(QString::fromUtf8(talvenor::testing::programOutput("pdfinfo", {pdf})).contains(QStringLiteral("Title:           金丰复合肥厂")));
+}
+
+// The page report on paper shows every text whole, as the combined query's window shows
+// it: a long product name, a long number or a long title is neither cut by its cell nor
+// drawn over its neighbour, and the page holds all of them.
+TEST(ReportOnPaper, ThePageReportShowsEveryTextWholeOnPaper)
+{
+    const auto page = [](const QString& title, std::initializer_list<std::array<const char*, 3>> rows) {
+        QueryPageCaptions p;
+        p.title = title;
+        p.queryTitle = QStringLiteral("综合查询(显示全部）");
+        int i = 0;
+        for (const auto& [date, number, name] : rows) {
+            QueryRowTexts& row = p.rows[std::size_t(i++)];
+            row[kColRiqi] = QString::fromUtf8(date);
+            row[kColBianhao] = QString::fromUtf8(number);
+            row[kColMingcheng] = QString::fromUtf8(name);
+            for (int c = kColTourun; c < kQueryShownColumnCount; ++c) row[std::size_t(c)] = QStringLiteral(" 15.0");
+            row[kColTouruzong] = QStringLiteral("  45.0");
+            row[kColShengsunlv] = QStringLiteral("  -1.25");
+        }
+        for (std::size_t r = std::size_t(i); r < p.rows.size(); ++r) {
+            p.rows[r][kColTouruzong] = QStringLiteral("    ");
+            p.rows[r][kColHuayanzong] = QStringLiteral("    ");
+        }
+        p.page = QStringLiteral("1");
+        p.pageCount = QStringLiteral("1");
+        return p;
+    };
+    const struct {
+        const char* what;
+        QueryPageCaptions page;
+    } cases[] = {
+        {"names a little wider than their column",
+         page(QStringLiteral("金丰复合肥厂"), {{"2022. 6.16", "PF-2022-0616", "15-15-15-89"},
+                                              {"2022.12.31", "PF-2022-1231", "硫酸钾型18-8-14-96"}})},
+        {"a name far wider than its column",
+         page(QStringLiteral("金丰复合肥厂"),
+              {{"2022. 6.16", "20220616001", "有机无机复混肥料硫酸钾型高塔造粒专用18-8-14-96"}})},
+        {"a title wider than the page",
+         page(QString(60, u'丰'), {{"2022. 6.16", "1", "15-15-15"}})},
+        {"one formula of short names", page(QStringLiteral("金丰复合肥厂"), {{"2022. 6.16", "1", "15-15-15"}})},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        ReportGrid g;
+        ASSERT_EQ(layOutQueryPageReport(g, k.page), std::nullopt);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("综合查询.pdf");
+        ASSERT_EQ(report::writePdf(g, pdf), QString());
+        EXPECT_EQ(report::layoutPages(g).pages.size(), 1u);
+        const QStringList faults = testing::textsNotWholeOnPaper(g, pdf);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
 }
 
 TEST(ReportPdfTextLayer, RadicalsInTheCharacterMapsAreNamedAsTheirIdeographs)

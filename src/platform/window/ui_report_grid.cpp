@@ -31,6 +31,14 @@ QString failureText(const char* what, const QString& file, const QString& why)
     return QStringLiteral("%1\r%2\r%3").arg(QString::fromUtf8(what), QDir::toNativeSeparators(file), why);
 }
 
+// A cell or a block as the user names it: "B3", "B3:D4".
+QString blockName(const Block& b)
+{
+    const QString first = columnLetters(b.left) + QString::number(b.top);
+    if (b.width() == 1 && b.height() == 1) return first;
+    return first + u':' + columnLetters(b.right) + QString::number(b.bottom);
+}
+
 // A block of cells in grid pixels.
 QRect blockRect(const ReportGrid& g, const Block& b)
 {
@@ -243,14 +251,70 @@ void ReportX::paintRowNumbers(QPainter& p, int height) const
 
 // ---------------------------------------------------------------------- mouse and keys
 
+int ReportX::columnAtX(int x) const
+{
+    if (x < kRowHeaderWidth) return 0;
+    return grid_.columnAt(toGrid(QPoint(x, kColumnHeaderHeight)).x());
+}
+
+int ReportX::rowAtY(int y) const
+{
+    if (y < kColumnHeaderHeight) return 0;
+    return grid_.rowAt(toGrid(QPoint(kRowHeaderWidth, y)).y());
+}
+
+QRect ReportX::columnHeadingOnScreen(int column) const
+{
+    if (column < 1 || column > grid_.columns()) return {};
+    return QRect(toViewport(grid_.columnLeft(column), 0).x(), 0, grid_.columnWidth(column), kColumnHeaderHeight);
+}
+
+QRect ReportX::rowHeadingOnScreen(int row) const
+{
+    if (row < 1 || row > grid_.rows()) return {};
+    return QRect(0, toViewport(0, grid_.rowTop(row)).y(), kRowHeaderWidth, grid_.rowHeight(row));
+}
+
+void ReportX::extendSelection(int column, int row)
+{
+    switch (extent_) {
+    case Extent::Cells: grid_.setSelection({anchor_.first, anchor_.second, column, row}); break;
+    case Extent::Columns: grid_.setSelection({anchor_.first, 1, column, grid_.rows()}); break;
+    case Extent::Rows: grid_.setSelection({1, anchor_.second, grid_.columns(), row}); break;
+    }
+}
+
+void ReportX::selectAll()
+{
+    if (grid_.columns() > 0 && grid_.rows() > 0) grid_.setSelection({1, 1, grid_.columns(), grid_.rows()});
+}
+
 void ReportX::mousePressEvent(QMouseEvent* e)
 {
     if (editor_) commitEditor();
     setFocus();
-    const auto [c, r] = cellAt(e->position().toPoint());
-    if (c == 0 || e->button() != Qt::LeftButton) return;
-    if (e->modifiers() & Qt::ShiftModifier) {
-        grid_.setSelection({anchor_.first, anchor_.second, c, r});
+    if (e->button() != Qt::LeftButton) return;
+    const QPoint pos = e->position().toPoint();
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    // A column letter or a row number selects its whole column or row, from its first cell.
+    const bool onLetters = pos.y() < kColumnHeaderHeight && pos.x() >= kRowHeaderWidth;
+    const bool onNumbers = pos.x() < kRowHeaderWidth && pos.y() >= kColumnHeaderHeight;
+    if (onLetters || onNumbers) {
+        const int c = onLetters ? columnAtX(pos.x()) : 1, r = onNumbers ? rowAtY(pos.y()) : 1;
+        if (c == 0 || r == 0) return;
+        extent_ = onLetters ? Extent::Columns : Extent::Rows;
+        if (!shift) {
+            anchor_ = {c, r};
+            grid_.setCurrentCell(c, r);
+        }
+        extendSelection(c, r);
+        return;
+    }
+    const auto [c, r] = cellAt(pos);
+    if (c == 0) return;
+    extent_ = Extent::Cells;
+    if (shift) {
+        extendSelection(c, r);
         return;
     }
     // A merged cell is its first cell: that one holds the text, the format and the script.
@@ -263,10 +327,13 @@ void ReportX::mousePressEvent(QMouseEvent* e)
 void ReportX::mouseMoveEvent(QMouseEvent* e)
 {
     if (!(e->buttons() & Qt::LeftButton)) return;
-    const auto [c, r] = cellAt(e->position().toPoint());
-    if (c == 0) return;
-    Block b{anchor_.first, anchor_.second, c, r};
-    grid_.setSelection(b);
+    const QPoint pos = e->position().toPoint();
+    // A drag from a heading goes on selecting whole columns (rows), wherever the pointer
+    // stands across them.
+    const int c = extent_ == Extent::Rows ? 1 : columnAtX(pos.x());
+    const int r = extent_ == Extent::Columns ? 1 : rowAtY(pos.y());
+    if (c == 0 || r == 0) return;
+    extendSelection(c, r);
 }
 
 void ReportX::mouseDoubleClickEvent(QMouseEvent* e)
@@ -299,6 +366,10 @@ void ReportX::keyPressEvent(QKeyEvent* e)
         grid_.op87_text(here.left, here.top, QString());
         return;
     default:
+        if (e->matches(QKeySequence::SelectAll)) {
+            selectAll();
+            return;
+        }
         // Typing starts the edit; a key held with Ctrl, Alt or the system key is a
         // command (Alt+F opens a menu elsewhere) and never replaces the cell.
         if (typesText(e->modifiers(), e->text())) {
@@ -310,6 +381,7 @@ void ReportX::keyPressEvent(QKeyEvent* e)
     }
     if (!grid_.valid(c, r)) return;
     anchor_ = {c, r};
+    extent_ = Extent::Cells;
     grid_.setCurrentCell(c, r);
     const QRect rect = cellRectOnScreen(c, r);
     const QRect view = viewport()->rect().adjusted(kRowHeaderWidth + frozenWidth(), kColumnHeaderHeight + frozenHeight(), 0, 0);
@@ -405,6 +477,7 @@ bool ReportX::op27_open(const QString& file)
     }
     grid_.setContent(*parsed.content);
     anchor_ = {1, 1};
+    extent_ = Extent::Cells;
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
     return true;
@@ -464,6 +537,21 @@ bool ReportX::op102_exportExcel(const QString& file, const QString& sheetName, b
     if (why.isEmpty()) return true;
     msgBox(failureText("Excel文件导出失败:", file, why));
     return false;
+}
+
+void ReportX::op30_paste(int column, int row)
+{
+    if (const std::optional<Block> target = grid_.pasteTarget(column, row)) {
+        for (const Block& m : grid_.merges()) {
+            const bool whole = target->contains(m.left, m.top) && target->contains(m.right, m.bottom);
+            if (m.intersects(*target) && !whole) {
+                msgBox(QStringLiteral("不能粘贴:粘贴的区域%1只盖住合并单元格%2的一部分。\r请先分割这个合并单元格,或换一个位置粘贴。")
+                           .arg(blockName(*target), blockName(m)));
+                return;
+            }
+        }
+    }
+    grid_.op30_paste(column, row, true);
 }
 
 void ReportX::op109_editScript(int column, int row)

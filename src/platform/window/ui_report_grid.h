@@ -40,6 +40,9 @@ public:
     QString pdfProposal;
     void op92_pageSetup();
     bool op102_exportExcel(const QString& file, const QString& sheetName, bool withFormats = true);
+    // Pastes the clipboard at the cell with its formats. A paste that would cover only part
+    // of a merged cell, and so split it, is refused with a message: the merges stay whole.
+    void op30_paste(int column, int row);
     // Asks for the cell's script; one that cannot work is refused with the reason.
     void op109_editScript(int column, int row);
 
@@ -47,6 +50,11 @@ public:
     QRect cellRectOnScreen(int column, int row) const;
     // The cell under a viewport position, or (0, 0).
     std::pair<int, int> cellAt(const QPoint& pos) const;
+    // Where a column letter (row number) lies on the viewport; empty when scrolled out of sight.
+    QRect columnHeadingOnScreen(int column) const;
+    QRect rowHeadingOnScreen(int row) const;
+    // Selects every cell, the current cell staying where it is.
+    void selectAll();
     // Starts typing into the current cell (double click, F2 or a typed character).
     void editCurrentCell(const QString& initial = QString(), bool replace = false);
     QLineEdit* cellEditor() const { return editor_; }
@@ -78,12 +86,23 @@ private:
     // viewport `width` pixels wide and the row numbers down one `height` pixels high.
     void paintColumnLetters(QPainter& p, int width) const;
     void paintRowNumbers(QPainter& p, int height) const;
+    // The column (row) at a viewport x (y) past the headings, whatever the other coordinate;
+    // 0 beyond the last.
+    int columnAtX(int x) const;
+    int rowAtY(int y) const;
+    // The selection from the anchor to a column, a row or a cell, as the press that set the
+    // anchor chose it: whole columns, whole rows or a block.
+    void extendSelection(int column, int row);
 
     ReportGrid grid_;
     PrintChoice lastPrint_;
     QLineEdit* editor_ = nullptr;
     int editColumn_ = 0, editRow_ = 0;
     std::pair<int, int> anchor_{1, 1};
+    // What a press chose, and so what shift-click and a drag extend: cells, or whole columns
+    // or rows by their headings.
+    enum class Extent { Cells, Columns, Rows };
+    Extent extent_ = Extent::Cells;
 };
 
 }  // namespace talvenor::report

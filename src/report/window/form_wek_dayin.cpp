@@ -8,9 +8,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
 
@@ -22,7 +26,10 @@ namespace {
 
 // The window's commands, one row each: the menu it stands in and its caption there, the
 // window's member that keeps its menu item, the toolbar button that runs it as well (its
-// place counted from 1 with the separators, 0 for none, and its text) and its handler.
+// place counted from 1 with the separators, 0 for none, its text and its picture: icon
+// names of the desktop's themes, tried in turn, and the toolkit's own picture where no theme
+// has one), its handler and the desktop's key that runs it while the grid has the focus
+// (the menus show no keys).
 // A row without caption is a separator of its menu. Every command is enabled whenever the
 // window shows: it always holds a report to act on, so no state turns one off.
 struct ReportCommand {
@@ -32,30 +39,45 @@ struct ReportCommand {
     int button;
     const char* buttonText;
     void (wek_dayin::*run)();
+    const char* icons = nullptr;
+    QStyle::StandardPixmap standardIcon = QStyle::SP_CustomBase;
+    QKeySequence::StandardKey gridKey = QKeySequence::UnknownKey;
 };
+using W = wek_dayin;
+using S = QStyle;
 const ReportCommand kCommands[] = {
-    {&wek_dayin::File, "新建", &wek_dayin::New, 1, "新建", &wek_dayin::New_Click},
-    {&wek_dayin::File, "打开", &wek_dayin::Open, 2, "打开", &wek_dayin::Open_Click},
-    {&wek_dayin::File, "保存", &wek_dayin::Save, 3, "保存", &wek_dayin::Save_Click},
-    {&wek_dayin::File, nullptr, &wek_dayin::S1, 0, nullptr, nullptr},
-    {&wek_dayin::File, "页面设置", &wek_dayin::PageSetup, 5, "打印设置", &wek_dayin::PageSetup_Click},
-    {&wek_dayin::File, "打印预览", &wek_dayin::Preview, 6, "打印预览", &wek_dayin::Preview_Click},
-    {&wek_dayin::File, "打印", &wek_dayin::Print, 7, "打印", &wek_dayin::Print_Click},
-    {&wek_dayin::Edit, "剪切", &wek_dayin::Cut, 9, "剪切", &wek_dayin::Cut_Click},
-    {&wek_dayin::Edit, "复制", &wek_dayin::Copy, 10, "复制", &wek_dayin::Copy_Click},
-    {&wek_dayin::Edit, "粘贴", &wek_dayin::Paste, 11, "粘贴", &wek_dayin::Paste_Click},
-    {&wek_dayin::Edit, nullptr, &wek_dayin::S3, 0, nullptr, nullptr},
-    {&wek_dayin::Edit, "合并", &wek_dayin::Merge, 13, "合并", &wek_dayin::Merge_Click},
-    {&wek_dayin::Edit, "分割", &wek_dayin::Split, 14, "分割", &wek_dayin::Split_Click},
-    {&wek_dayin::Format, "插入列", &wek_dayin::InsertCol, 16, "插入列", &wek_dayin::InsertCol_Click},
-    {&wek_dayin::Format, "插入行", &wek_dayin::InsertRow, 17, "插入行", &wek_dayin::InsertRow_Click},
-    {&wek_dayin::Format, "删除列", &wek_dayin::DeleteCol, 18, "删除列", &wek_dayin::DeleteCol_Click},
-    {&wek_dayin::Format, "删除行", &wek_dayin::DeleteRow, 19, "删除行", &wek_dayin::DeleteRow_Click},
-    {&wek_dayin::Format, "追加列", &wek_dayin::AppendCol, 20, "追加列", &wek_dayin::AppendCol_Click},
-    {&wek_dayin::Format, "追加行", &wek_dayin::AppendRow, 21, "追加行", &wek_dayin::AppendRow_Click},
-    {&wek_dayin::Script, "设置脚本", &wek_dayin::SetScript, 23, "编辑脚本", &wek_dayin::SetScript_Click},
-    {&wek_dayin::Window, "冻结行列", &wek_dayin::Frozen, 25, "冻结行列", &wek_dayin::Frozen_Click},
-    {&wek_dayin::Window, "取消冻结", &wek_dayin::NoFrozen, 0, nullptr, &wek_dayin::NoFrozen_Click},
+    {&W::File, "新建", &W::New, 1, "新建", &W::New_Click, "document-new", S::SP_FileIcon},
+    {&W::File, "打开", &W::Open, 2, "打开", &W::Open_Click, "document-open", S::SP_DialogOpenButton},
+    {&W::File, "保存", &W::Save, 3, "保存", &W::Save_Click, "document-save", S::SP_DialogSaveButton},
+    {&W::File, nullptr, &W::S1, 0, nullptr, nullptr},
+    {&W::File, "页面设置", &W::PageSetup, 5, "打印设置", &W::PageSetup_Click, "document-page-setup document-properties",
+     S::SP_FileDialogDetailedView},
+    {&W::File, "打印预览", &W::Preview, 6, "打印预览", &W::Preview_Click, "document-print-preview",
+     S::SP_FileDialogContentsView},
+    {&W::File, "打印", &W::Print, 7, "打印", &W::Print_Click, "document-print", S::SP_DriveFDIcon},
+    {&W::Edit, "剪切", &W::Cut, 9, "剪切", &W::Cut_Click, "edit-cut", S::SP_DialogDiscardButton, QKeySequence::Cut},
+    {&W::Edit, "复制", &W::Copy, 10, "复制", &W::Copy_Click, "edit-copy", S::SP_FileLinkIcon, QKeySequence::Copy},
+    {&W::Edit, "粘贴", &W::Paste, 11, "粘贴", &W::Paste_Click, "edit-paste", S::SP_DialogApplyButton,
+     QKeySequence::Paste},
+    {&W::Edit, nullptr, &W::S3, 0, nullptr, nullptr},
+    {&W::Edit, "合并", &W::Merge, 13, "合并", &W::Merge_Click, "edit-table-cell-merge", S::SP_TitleBarShadeButton},
+    {&W::Edit, "分割", &W::Split, 14, "分割", &W::Split_Click, "edit-table-cell-split", S::SP_TitleBarUnshadeButton},
+    {&W::Format, "插入列", &W::InsertCol, 16, "插入列", &W::InsertCol_Click, "edit-table-insert-column-left",
+     S::SP_ArrowLeft},
+    {&W::Format, "插入行", &W::InsertRow, 17, "插入行", &W::InsertRow_Click, "edit-table-insert-row-above",
+     S::SP_ArrowUp},
+    {&W::Format, "删除列", &W::DeleteCol, 18, "删除列", &W::DeleteCol_Click, "edit-table-delete-column",
+     S::SP_DialogCancelButton},
+    {&W::Format, "删除行", &W::DeleteRow, 19, "删除行", &W::DeleteRow_Click, "edit-table-delete-row",
+     S::SP_DialogCloseButton},
+    {&W::Format, "追加列", &W::AppendCol, 20, "追加列", &W::AppendCol_Click, "edit-table-insert-column-right",
+     S::SP_ArrowRight},
+    {&W::Format, "追加行", &W::AppendRow, 21, "追加行", &W::AppendRow_Click, "edit-table-insert-row-below",
+     S::SP_ArrowDown},
+    {&W::Script, "设置脚本", &W::SetScript, 23, "编辑脚本", &W::SetScript_Click, "text-x-script",
+     S::SP_FileDialogInfoView},
+    {&W::Window, "冻结行列", &W::Frozen, 25, "冻结行列", &W::Frozen_Click, "object-locked", S::SP_TitleBarMinButton},
+    {&W::Window, "取消冻结", &W::NoFrozen, 0, nullptr, &W::NoFrozen_Click},
 };
 constexpr int kToolbarButtons = 25;   // the places without a command are separators
 
@@ -64,6 +86,49 @@ const ReportCommand* commandOfButton(int index)
     for (const ReportCommand& c : kCommands)
         if (c.button != 0 && c.button == index) return &c;
     return nullptr;
+}
+
+// The picture of the first of `names` that the icon theme in force has; a null picture when
+// it has none.
+QIcon themePicture(const QStringList& names)
+{
+    for (const QString& name : names)
+        if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
+    return {};
+}
+
+// The same from the icon theme the set-up installs, whatever theme the desktop has (a
+// platform without a desktop searches no folder of the system's themes at all). The
+// program's own theme settings are put back at once, so that no other window's pictures
+// (a message box's, say) change; the picture is kept as pixmaps, which stay as they are.
+QIcon installedThemePicture(const QStringList& names)
+{
+    const QString theme = QIcon::themeName(), fallback = QIcon::fallbackThemeName();
+    const QStringList folders = QIcon::themeSearchPaths();
+    QStringList withSystem = folders;
+    for (const QString& f : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                      QStandardPaths::LocateDirectory))
+        if (!withSystem.contains(f)) withSystem << f;
+    QIcon::setThemeSearchPaths(withSystem);
+    QIcon::setThemeName(QStringLiteral("oxygen"));
+    QIcon kept;
+    const QIcon found = themePicture(names);
+    if (!found.isNull())
+        for (const int size : {16, 22, 32}) kept.addPixmap(found.pixmap(size, size));
+    QIcon::setThemeName(theme);
+    QIcon::setFallbackThemeName(fallback);
+    QIcon::setThemeSearchPaths(folders);
+    return kept;
+}
+
+// A button's picture: from the desktop's icon theme, else from the theme the set-up
+// installs, else the toolkit's own.
+QIcon buttonIcon(const ReportCommand& c, const QStyle* style)
+{
+    const QStringList names = QString::fromLatin1(c.icons).split(u' ', Qt::SkipEmptyParts);
+    QIcon picture = themePicture(names);
+    if (picture.isNull()) picture = installedThemePicture(names);
+    return picture.isNull() ? style->standardIcon(c.standardIcon) : picture;
 }
 
 }  // namespace
@@ -91,12 +156,14 @@ wek_dayin::wek_dayin(QWidget* parent) : QMainWindow(parent)
         connect(a, &QAction::triggered, this, [this, run = c.run] { (this->*run)(); });
     }
 
-    // The toolbar's buttons in their places: each runs its row's command; the buttons are
-    // tight enough that all of them stand within the window's own width.
+    // The toolbar's buttons in their places: each runs its row's command, with its picture
+    // over its text; the buttons are tight enough that all of them stand within the window's
+    // own width.
     Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Toolbar1->setIconSize(QSize(16, 16));
     Toolbar1->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; }"
                                            " QToolBar::separator { width: 4px; }"));
     for (int i = 1; i <= kToolbarButtons; ++i) {
@@ -105,17 +172,28 @@ wek_dayin::wek_dayin(QWidget* parent) : QMainWindow(parent)
             Toolbar1->addSeparator();
             continue;
         }
-        QAction* a = Toolbar1->addAction(QString::fromUtf8(c->buttonText));
+        QAction* a = Toolbar1->addAction(buttonIcon(*c, style()), QString::fromUtf8(c->buttonText));
         a->setToolTip(a->text());
-        // As wide as its text and a little margin.
+        // As wide as its text (or its picture) and a little margin.
         if (QWidget* button = Toolbar1->widgetForAction(a))
-            button->setFixedWidth(button->fontMetrics().horizontalAdvance(a->text()) + 4);
+            button->setFixedWidth(
+                std::max(button->fontMetrics().horizontalAdvance(a->text()), Toolbar1->iconSize().width()) + 4);
         connect(a, &QAction::triggered, this, [this, i] { Toolbar1_ButtonClick(i); });
     }
 
     programDir = QCoreApplication::applicationDirPath();
     ReportX1 = new report::ReportX(this);
     setCentralWidget(ReportX1);
+    // The desktop's keys for cut, copy and paste run those commands while the grid (not a
+    // cell's editor, which keeps its own) has the focus.
+    for (const ReportCommand& c : kCommands) {
+        if (c.gridKey == QKeySequence::UnknownKey) continue;
+        auto* key = new QAction(ReportX1);
+        key->setShortcuts(c.gridKey);
+        key->setShortcutContext(Qt::WidgetShortcut);
+        ReportX1->addAction(key);
+        connect(key, &QAction::triggered, this, [this, run = c.run] { (this->*run)(); });
+    }
     StatusBar1 = new QStatusBar(this);
     setStatusBar(StatusBar1);
     resize(twipsToPx(11400), twipsToPx(7830));
@@ -273,7 +351,7 @@ void wek_dayin::Copy_Click()
 
 void wek_dayin::Paste_Click()
 {
-    onCurrentCell([](report::ReportGrid& g, int c, int r) { g.op30_paste(c, r, true); });
+    onCurrentCell([this](report::ReportGrid&, int c, int r) { ReportX1->op30_paste(c, r); });
 }
 
 void wek_dayin::Merge_Click()

@@ -60,8 +60,12 @@ wek_dayin* ReportCommands::showReportWindow()
         // It opens where the menu captions stay in sight, so the menus are a click away.
         openBesideMain(w, mainWindow_, doors_.menuBarRect ? doors_.menuBarRect() : QRect());
     }
+    // Every report comes to the front: restored when it was minimised (a maximised window
+    // stays maximised), above the main window, and active, so that the user sees it refilled.
+    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->show();
     w->raise();
+    w->activateWindow();
     return w;
 }
 

@@ -40,8 +40,8 @@ public:
     void dayin_Click();
     // "含价格打印(&D)": the sheet prepared, the print mode set, the report with prices.
     void hanbeizhudayin_Click();
-    // The report window, made on first use and shown (again) modeless; nullptr, after one
-    // message, when it cannot be made.
+    // The report window, made on first use and shown (again) modeless, restored, in front and
+    // active; nullptr, after one message, when it cannot be made.
     wek_dayin* showReportWindow();
     void closeReportWindow();
     QMainWindow* reportWindow() const;

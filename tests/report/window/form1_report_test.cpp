@@ -2,13 +2,19 @@
 // shown again, the print mode, the remarks panel, and a window that cannot be made.
 #include "app/window/form1_fixture.h"
 #include "platform/window/ui_controls.h"
+#include "platform/window/ui_report_grid.h"
 #include "record/window/sheet_binder.h"
+#include "report/window/form5.h"
 #include "report/window/form_wek_dayin.h"
 #include "report/report_formula.h"
 #include "report/sample_sheet.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -20,12 +26,13 @@ protected:
     void SetUp() override
     {
         Form1Fixture::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure() || keepShippedFormulas) return;
         form->binder().write(testing::sampleFormula());
         form->sheet().setCompanyName(testing::kSampleTitle);
     }
     void TearDown() override
     {
+        form->combinedQuery().closeQueryWindow();
         form->reports().closeReportWindow();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Form1Fixture::TearDown();
@@ -193,6 +200,108 @@ TEST_F(Form1Report, AClosedWindowIsMadeAnewByTheNextPrint)
     form->menus().dayin()->trigger();
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(cell(1, 4), "尿素");
+}
+
+// Every report shows its window restored, in front and active, whether the window was
+// minimised (a maximised one stays maximised) or lay behind the main window.
+TEST_F(Form1Report, EveryReportBringsItsWindowToTheFront)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->menus().zonghechaxun()->trigger();
+    auto* query = qobject_cast<Form5*>(form->combinedQuery().queryWindow());
+    ASSERT_NE(query, nullptr);
+    const struct {
+        const char* what;
+        std::function<void()> print;
+    } reports[] = {
+        {"打印(P)", [&] { form->menus().dayin()->trigger(); }},
+        {"含价格打印(D)", [&] { form->menus().hanbeizhudayin()->trigger(); }},
+        {"the combined query's 打 印", [&] { query->Command2->click(); }},
+    };
+    const struct {
+        const char* what;
+        std::function<void(wek_dayin&)> away;
+        Qt::WindowStates after;
+    } states[] = {
+        {"minimised", [](wek_dayin& w) { w.showMinimized(); }, Qt::WindowNoState},
+        {"maximised and minimised",
+         [](wek_dayin& w) {
+             w.showMaximized();
+             w.setWindowState(w.windowState() | Qt::WindowMinimized);
+         },
+         Qt::WindowMaximized},
+        {"behind the main window", [&](wek_dayin&) { form->raise(); }, Qt::WindowNoState},
+    };
+    for (const auto& report : reports)
+        for (const auto& state : states) {
+            SCOPED_TRACE(std::string(report.what) + ", " + state.what);
+            report.print();
+            wek_dayin* w = window();
+            ASSERT_NE(w, nullptr);
+            w->showNormal();
+            state.away(*w);
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            report.print();
+            ASSERT_EQ(window(), w);
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->windowState() & ~Qt::WindowActive, state.after);
+            EXPECT_TRUE(QTest::qWaitFor([w] { return w->isActiveWindow(); }, 10000));
+        }
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+// The formula report of a shipped formula, edited by its row numbers and column letters:
+// the rows or columns selected by the headings go, not only the current cell's.
+class Form1ShippedReport : public Form1Report {
+protected:
+    void SetUp() override
+    {
+        keepShippedFormulas = true;
+        Form1Report::SetUp();
+    }
+};
+
+TEST_F(Form1ShippedReport, RowsAndColumnsSelectedByTheirHeadingsAreDeleted)
+{
+    const struct {
+        const char* what;
+        bool rows;
+        int first, last;
+        int left;   // rows (columns) that remain
+        int at;     // a row (column) of those after the deletion
+        QString shows;   // what its first cell (its cell in row 3) shows
+    } cases[] = {
+        {"rows 1 to 29, the whole report", true, 1, 29, 0, 0, {}},
+        {"the materials' rows 4 to 7", true, 4, 7, 25, 10, QStringLiteral("合  计")},
+        {"columns B and C", false, 2, 3, 9, 2, QStringLiteral("N%")},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        form->menus().dayin()->trigger();
+        wek_dayin* w = window();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        report::ReportX* x = w->ReportX1;
+        const report::ReportGrid& g = x->grid();
+        ASSERT_EQ(g.cell(1, 4).text, form->sheet().mingcheng()[0]->text().trimmed());
+        QTest::mouseClick(x->viewport(), Qt::LeftButton, {}, x->cellRectOnScreen(1, 4).center());
+        const auto heading = [&](int i) {
+            // The heading scrolled into sight first, as the user does.
+            QScrollBar* bar = k.rows ? x->verticalScrollBar() : x->horizontalScrollBar();
+            bar->setValue(k.rows ? g.rowTop(i) : g.columnLeft(i));
+            return k.rows ? x->rowHeadingOnScreen(i).center() : x->columnHeadingOnScreen(i).center();
+        };
+        QTest::mouseClick(x->viewport(), Qt::LeftButton, {}, heading(k.first));
+        QTest::mouseClick(x->viewport(), Qt::LeftButton, Qt::ShiftModifier, heading(k.last));
+        (k.rows ? w->DeleteRow : w->DeleteCol)->trigger();
+        EXPECT_EQ(k.rows ? g.rows() : g.columns(), k.left);
+        if (k.at) {
+            EXPECT_EQ(k.rows ? g.cell(1, k.at).text : g.cell(k.at, 3).text, k.shows);
+        }
+    }
+    EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
 // The report window opens where the menu captions stay in sight, on the screen, over a

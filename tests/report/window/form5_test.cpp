@@ -9,9 +9,11 @@
 #include "platform/window/ui_report_grid.h"
 #include "report/window/form5.h"
 #include "report/window/form_wek_dayin.h"
+#include "report/pdf_cells.h"
 #include "screenshot.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -51,6 +53,7 @@ protected:
         Form1Fixture::SetUp();
         if (HasFatalFailure()) return;
         Form5::screenWidth = [this] { return screen; };
+        if (keepShippedFormulas) return;
         form->sheet().setCompanyName(QStringLiteral("金丰复合肥厂"));
         useFormulas(31);
     }
@@ -302,6 +305,36 @@ TEST_F(Form5Test, ThePageReportPrintsWhatTheWindowShows)
     EXPECT_EQ(g.columns(), 11);
     w->Command2->click();
     EXPECT_EQ(g.columns(), 16);
+}
+
+// The page report of the sample formulas as they ship, printed from the window's button:
+// the names and numbers the window shows are whole on paper, each inside its cell.
+class Form5ShippedFormulas : public Form5Test {
+protected:
+    void SetUp() override
+    {
+        keepShippedFormulas = true;
+        Form5Test::SetUp();
+    }
+};
+
+TEST_F(Form5ShippedFormulas, ThePageReportShowsEveryTextWholeOnPaper)
+{
+    form->menus().zonghechaxun()->trigger();
+    auto* w = qobject_cast<Form5*>(form->combinedQuery().queryWindow());
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->rowLabels(0)[kColMingcheng]->text().trimmed().isEmpty(), false);
+    w->Command2->click();
+    auto* report = qobject_cast<wek_dayin*>(form->reports().reportWindow());
+    ASSERT_NE(report, nullptr);
+    const report::ReportGrid& g = report->ReportX1->grid();
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(g.cell(3, r + 5).text, w->rowLabels(r)[kColMingcheng]->text()) << r;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("综合查询.pdf");
+    ASSERT_EQ(report::writePdf(g, pdf), QString());
+    const QStringList faults = testing::textsNotWholeOnPaper(g, pdf);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
 TEST_F(Form5Test, TheRightButtonPopsUpTheMenuOverLabelsAndFreeAreasOnly)

@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -843,6 +844,347 @@ TEST_F(ReportWindow, AKeyCombinationNeverTypesIntoACell)
         EXPECT_EQ(x->cellEditor()->text(), QStringLiteral("公司名称") + (c.types ? QString::fromLatin1(c.text) : QString()));
         QTest::keyClick(x->cellEditor(), Qt::Key_Escape);
         EXPECT_EQ(grid().cell(1, 1).text, QStringLiteral("公司名称"));
+    }
+}
+
+}  // namespace
+}  // namespace talvenor
+
+namespace talvenor {
+namespace {
+
+// A grid of 6 columns by 30 rows whose cells read "column,row", rows low enough that all of
+// them stand in the window; the user clicks A4 first.
+class GridHeadings : public ReportWindow {
+public:
+    static constexpr int kColumns = 6, kRows = 30;
+    void SetUp() override
+    {
+        ReportWindow::SetUp();
+        grid().op114_newReport(kColumns, kRows);
+        for (int r = 1; r <= kRows; ++r) {
+            grid().op47_rowHeight(r, 14);
+            for (int c = 1; c <= kColumns; ++c) grid().op87_text(c, r, QStringLiteral("%1,%2").arg(c).arg(r));
+        }
+        w->resize(700, 640);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        x = w->ReportX1;
+        QTest::mouseClick(x->viewport(), Qt::LeftButton, {}, x->cellRectOnScreen(1, 4).center());
+        ASSERT_EQ(grid().op117_currentCell(), std::make_pair(1, 4));
+    }
+    // A press, moves and a release of the left button, as a drag sends them.
+    void drag(const QPoint& from, const QPoint& to)
+    {
+        QWidget* v = x->viewport();
+        QTest::mousePress(v, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 4; ++i) {
+            const QPoint at = from + (to - from) * i / 4;
+            QMouseEvent move(QEvent::MouseMove, at, v->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(v, &move);
+        }
+        QTest::mouseRelease(v, Qt::LeftButton, {}, to);
+    }
+    QPoint row(int r) const { return x->rowHeadingOnScreen(r).center(); }
+    QPoint column(int c) const { return x->columnHeadingOnScreen(c).center(); }
+    report::ReportX* x = nullptr;
+};
+
+// A click on a row number or a column letter selects the whole row or column; shift-click
+// and a drag extend it; and the commands that act on the selection act on all of it.
+TEST_F(GridHeadings, HeadingsSelectWholeRowsAndColumnsForEveryCommandOnTheSelection)
+{
+    const struct {
+        const char* what;
+        std::function<void(GridHeadings&)> gesture;
+        Block selected;
+    } gestures[] = {
+        {"click on row 1", [](GridHeadings& t) { QTest::mouseClick(t.x->viewport(), Qt::LeftButton, {}, t.row(1)); },
+         {1, 1, kColumns, 1}},
+        {"click on row 1, shift-click on row 29",
+         [](GridHeadings& t) {
+             QTest::mouseClick(t.x->viewport(), Qt::LeftButton, {}, t.row(1));
+             QTest::mouseClick(t.x->viewport(), Qt::LeftButton, Qt::ShiftModifier, t.row(29));
+         },
+         {1, 1, kColumns, 29}},
+        {"shift-click on row 7 from A4",
+         [](GridHeadings& t) { QTest::mouseClick(t.x->viewport(), Qt::LeftButton, Qt::ShiftModifier, t.row(7)); },
+         {1, 4, kColumns, 7}},
+        {"drag from row 9 up to row 6", [](GridHeadings& t) { t.drag(t.row(9), t.row(6)); }, {1, 6, kColumns, 9}},
+        {"drag from row 2 into the cells of row 5",
+         [](GridHeadings& t) { t.drag(t.row(2), t.x->cellRectOnScreen(3, 5).center()); }, {1, 2, kColumns, 5}},
+        {"click on column B", [](GridHeadings& t) { QTest::mouseClick(t.x->viewport(), Qt::LeftButton, {}, t.column(2)); },
+         {2, 1, 2, kRows}},
+        {"click on column B, shift-click on column D",
+         [](GridHeadings& t) {
+             QTest::mouseClick(t.x->viewport(), Qt::LeftButton, {}, t.column(2));
+             QTest::mouseClick(t.x->viewport(), Qt::LeftButton, Qt::ShiftModifier, t.column(4));
+         },
+         {2, 1, 4, kRows}},
+        {"drag from column E to column C", [](GridHeadings& t) { t.drag(t.column(5), t.column(3)); }, {3, 1, 5, kRows}},
+    };
+    // Each command, and what it leaves for the selected block b of the original grid.
+    const auto original = [](int c, int r) { return QStringLiteral("%1,%2").arg(c).arg(r); };
+    const struct {
+        const char* command;
+        QAction* wek_dayin::*action;
+        std::function<void(report::ReportGrid&, const Block&)> check;
+    } commands[] = {
+        {"删除行", &wek_dayin::DeleteRow,
+         [&](report::ReportGrid& g, const Block& b) {
+             EXPECT_EQ(g.rows(), kRows - b.height());
+             if (b.bottom < kRows) {
+                 EXPECT_EQ(g.cell(1, b.top).text, original(1, b.bottom + 1));
+             }
+             if (b.top > 1) {
+                 EXPECT_EQ(g.cell(1, b.top - 1).text, original(1, b.top - 1));
+             }
+         }},
+        {"删除列", &wek_dayin::DeleteCol,
+         [&](report::ReportGrid& g, const Block& b) {
+             EXPECT_EQ(g.columns(), kColumns - b.width());
+             if (b.right < kColumns) {
+                 EXPECT_EQ(g.cell(b.left, 1).text, original(b.right + 1, 1));
+             }
+         }},
+        {"剪切", &wek_dayin::Cut,
+         [&](report::ReportGrid& g, const Block& b) {
+             for (int r = 1; r <= kRows; ++r)
+                 for (int c = 1; c <= kColumns; ++c)
+                     ASSERT_EQ(g.cell(c, r).text, b.contains(c, r) ? QString() : original(c, r)) << c << "," << r;
+             EXPECT_EQ(g.pasteTarget(1, 1), (Block{1, 1, b.width(), b.height()}));
+         }},
+        {"复制", &wek_dayin::Copy,
+         [&](report::ReportGrid& g, const Block& b) {
+             EXPECT_EQ(g.cell(b.right, b.bottom).text, original(b.right, b.bottom));
+             EXPECT_EQ(g.pasteTarget(1, 1), (Block{1, 1, b.width(), b.height()}));
+         }},
+        {"合并", &wek_dayin::Merge,
+         [&](report::ReportGrid& g, const Block& b) {
+             EXPECT_EQ(g.merges(), std::vector<Block>{b});
+         }},
+    };
+    for (const auto& gesture : gestures)
+        for (const auto& command : commands) {
+            SCOPED_TRACE(std::string(gesture.what) + " then " + command.command);
+            SetUp();
+            gesture.gesture(*this);
+            ASSERT_EQ(grid().op116_selection(), gesture.selected);
+            (w.get()->*command.action)->trigger();
+            command.check(grid(), gesture.selected);
+            EXPECT_TRUE(dialogs->asked.empty());
+        }
+}
+
+// The desktop's keys for select-all, copy, cut and paste work on the grid; a cell's open
+// editor keeps them for its own text.
+TEST_F(GridHeadings, TheDesktopsKeysSelectCopyCutAndPaste)
+{
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const auto key = [this](QKeySequence::StandardKey k) {
+        const QKeyCombination combination = QKeySequence(k)[0];
+        QTest::keyClick(x, combination.key(), combination.keyboardModifiers());
+    };
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        QKeySequence::StandardKey key;
+        std::function<void()> check;
+    } cases[] = {
+        {"select all", [] {}, QKeySequence::SelectAll,
+         [this] {
+             EXPECT_EQ(grid().op116_selection(), (Block{1, 1, kColumns, kRows}));
+             EXPECT_EQ(grid().op117_currentCell(), std::make_pair(1, 4));
+         }},
+        {"copy", [this] { grid().setSelection({1, 4, 2, 5}); }, QKeySequence::Copy,
+         [this] {
+             EXPECT_EQ(grid().pasteTarget(3, 3), (Block{3, 3, 4, 4}));
+             EXPECT_EQ(grid().cell(1, 4).text, "1,4");
+         }},
+        {"cut", [this] { grid().setSelection({1, 4, 2, 5}); }, QKeySequence::Cut,
+         [this] {
+             EXPECT_EQ(grid().pasteTarget(3, 3), (Block{3, 3, 4, 4}));
+             EXPECT_EQ(grid().cell(1, 4).text, "");
+             EXPECT_EQ(grid().cell(2, 5).text, "");
+             EXPECT_EQ(grid().cell(3, 4).text, "3,4");
+         }},
+        {"paste",
+         [this] {
+             grid().setSelection({1, 4, 2, 5});
+             w->Copy->trigger();
+             QTest::mouseClick(x->viewport(), Qt::LeftButton, {}, x->cellRectOnScreen(5, 10).center());
+         },
+         QKeySequence::Paste,
+         [this] {
+             EXPECT_EQ(grid().cell(5, 10).text, "1,4");
+             EXPECT_EQ(grid().cell(6, 11).text, "2,5");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        c.before();
+        ASSERT_TRUE(x->hasFocus());
+        key(c.key);
+        c.check();
+    }
+
+    // In the editor the keys are the editor's: the grid neither pastes nor selects.
+    SetUp();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    grid().setSelection({1, 1, 1, 1});
+    w->Copy->trigger();
+    QTest::mouseClick(x->viewport(), Qt::LeftButton, {}, x->cellRectOnScreen(3, 3).center());
+    QTest::keyClick(x, Qt::Key_F2);
+    ASSERT_TRUE(x->cellEditor() && x->cellEditor()->hasFocus());
+    for (auto k : {QKeySequence::SelectAll, QKeySequence::Paste}) {
+        const QKeyCombination combination = QKeySequence(k)[0];
+        QTest::keyClick(x->cellEditor(), combination.key(), combination.keyboardModifiers());
+    }
+    QTest::keyClick(x->cellEditor(), Qt::Key_Escape);
+    EXPECT_EQ(grid().cell(3, 3).text, "3,3");
+    EXPECT_EQ(grid().cell(3, 4).text, "3,4");
+    EXPECT_EQ(grid().op116_selection(), (Block{3, 3, 3, 3}));
+}
+
+// A paste that would cover part of a merged cell, or parts of two, is refused with a message
+// and changes nothing; one that covers merged cells whole, or none, pastes.
+TEST_F(ReportWindow, APasteOverPartOfAMergedCellIsRefusedAndTheMergesStay)
+{
+    const struct {
+        const char* what;
+        std::vector<Block> merges;
+        Block copied;
+        std::pair<int, int> at;
+        const char* refusal;   // nullptr: pasted
+        std::vector<Block> mergesAfter;
+    } cases[] = {
+        {"over the top left of a merge", {{3, 3, 4, 4}}, {1, 1, 2, 2}, {2, 2},
+         "不能粘贴:粘贴的区域B2:C3只盖住合并单元格C3:D4的一部分。\r请先分割这个合并单元格,或换一个位置粘贴。", {}},
+        {"from inside a merge outwards", {{1, 3, 2, 4}}, {3, 1, 3, 1}, {2, 4},
+         "不能粘贴:粘贴的区域B4只盖住合并单元格A3:B4的一部分。\r请先分割这个合并单元格,或换一个位置粘贴。", {}},
+        {"over halves of two merges side by side", {{1, 2, 2, 2}, {3, 2, 4, 2}}, {1, 1, 2, 1}, {2, 2},
+         "不能粘贴:粘贴的区域B2:C2只盖住合并单元格A2:B2的一部分。\r请先分割这个合并单元格,或换一个位置粘贴。", {}},
+        // Pasted with its formats: a merge it covers whole gives way to the copied block's own.
+        {"over a whole merge", {{3, 3, 4, 4}}, {1, 1, 2, 2}, {3, 3}, nullptr, {}},
+        {"over a merge and more, the copy holding one", {{2, 2, 3, 2}}, {1, 1, 3, 2}, {2, 1}, nullptr, {{3, 2, 4, 2}}},
+        {"beside a merge", {{3, 3, 4, 4}}, {1, 1, 2, 2}, {1, 3}, nullptr, {{3, 3, 4, 4}}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        SetUp();
+        dialogs->asked.clear();
+        for (const Block& m : k.merges) grid().op24_merge(m.left, m.top, m.right, m.bottom);
+        grid().setSelection(k.copied);
+        w->Copy->trigger();
+        grid().setCurrentCell(k.at.first, k.at.second);
+        const auto before = grid().content();
+        w->Paste->trigger();
+        if (k.refusal) {
+            ASSERT_EQ(dialogs->asked.size(), 1u);
+            EXPECT_EQ(dialogs->lastMessage(), QString::fromUtf8(k.refusal));
+            EXPECT_EQ(grid().content().cells, before.cells);
+            EXPECT_EQ(grid().merges(), k.merges);
+        } else {
+            EXPECT_TRUE(dialogs->asked.empty());
+            EXPECT_EQ(grid().cell(k.at.first, k.at.second).text, QStringLiteral("%1%2").arg(k.copied.left).arg(k.copied.top));
+            EXPECT_EQ(grid().merges(), k.mergesAfter);
+        }
+    }
+}
+
+// Every toolbar button shows its picture from the desktop's icon theme over its text, the
+// text whole, and all of them stand in the toolbar.
+TEST_F(ReportWindow, EveryToolbarButtonShowsItsPictureOverItsText)
+{
+    const QString themeBefore = QIcon::themeName();
+    const QStringList foldersBefore = QIcon::themeSearchPaths();
+    w = std::make_unique<wek_dayin>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    const std::map<QString, QString> pictures = {
+        {"新建", "document-new"}, {"打开", "document-open"}, {"保存", "document-save"},
+        {"打印预览", "document-print-preview"}, {"打印", "document-print"}, {"剪切", "edit-cut"},
+        {"复制", "edit-copy"}, {"粘贴", "edit-paste"}, {"合并", "edit-table-cell-merge"},
+        {"分割", "edit-table-cell-split"}, {"删除行", "edit-table-delete-row"},
+    };
+    std::set<QByteArray> seen;
+    int buttons = 0;
+    for (QAction* a : w->Toolbar1->actions()) {
+        if (a->isSeparator()) continue;
+        ++buttons;
+        SCOPED_TRACE(a->text().toStdString());
+        EXPECT_FALSE(a->icon().isNull());
+        const QImage picture = a->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        seen.insert(QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()));
+        if (auto p = pictures.find(a->text()); p != pictures.end()) {
+            const QString file = QStringLiteral("/usr/share/icons/oxygen/base/16x16/actions/%1.png").arg(p->second);
+            ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+            EXPECT_EQ(a->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                      QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+        auto* button = qobject_cast<QToolButton*>(w->Toolbar1->widgetForAction(a));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_LE(button->geometry().right(), w->Toolbar1->width());
+    }
+    EXPECT_EQ(int(seen.size()), buttons);   // no two buttons share a picture
+    // The program's own icon theme is as it was: no other window's pictures change.
+    EXPECT_EQ(QIcon::themeName(), themeBefore);
+    EXPECT_EQ(QIcon::themeSearchPaths(), foldersBefore);
+}
+
+}  // namespace
+}  // namespace talvenor
+
+namespace talvenor {
+namespace {
+
+// Rows or columns deleted by their headings take the merged cells inside them away and move
+// those below (right of) them up (left) by as many lines, a merge reaching in shrinking.
+TEST_F(ReportWindow, DeletedRowsAndColumnsTakeTheirMergesAlong)
+{
+    const std::vector<Block> merges = {{1, 2, 2, 2}, {1, 4, 1, 6}, {3, 1, 4, 3}, {2, 7, 3, 8}};
+    const struct {
+        const char* what;
+        bool rows;
+        int first, last;
+        std::vector<Block> after;
+    } cases[] = {
+        {"rows 2 to 4", true, 2, 4, {{1, 2, 1, 3}, {3, 1, 4, 1}, {2, 4, 3, 5}}},
+        {"row 1", true, 1, 1, {{1, 1, 2, 1}, {1, 3, 1, 5}, {3, 1, 4, 2}, {2, 6, 3, 7}}},
+        {"columns 2 and 3", false, 2, 3, {{1, 4, 1, 6}, {2, 1, 2, 3}}},
+        {"column 4", false, 4, 4, {{1, 2, 2, 2}, {1, 4, 1, 6}, {3, 1, 3, 3}, {2, 7, 3, 8}}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        SetUp();
+        w->resize(600, 500);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        report::ReportX* x = w->ReportX1;
+        grid().op114_newReport(4, 8);
+        for (const Block& m : merges) grid().op24_merge(m.left, m.top, m.right, m.bottom);
+        const auto heading = [&](int i) {
+            return k.rows ? x->rowHeadingOnScreen(i).center() : x->columnHeadingOnScreen(i).center();
+        };
+        QTest::mouseClick(x->viewport(), Qt::LeftButton, {}, heading(k.first));
+        QTest::mouseClick(x->viewport(), Qt::LeftButton, Qt::ShiftModifier, heading(k.last));
+        (k.rows ? w->DeleteRow : w->DeleteCol)->trigger();
+        std::vector<Block> after = grid().merges();
+        const auto order = [](const Block& a, const Block& b) {
+            return std::tie(a.left, a.top, a.right, a.bottom) < std::tie(b.left, b.top, b.right, b.bottom);
+        };
+        std::vector<Block> wanted = k.after;
+        std::sort(after.begin(), after.end(), order);
+        std::sort(wanted.begin(), wanted.end(), order);
+        EXPECT_EQ(after, wanted);
     }
 }
 
