@@ -74,17 +74,9 @@ TEST(PrintPreview, ShowsItsWholeToolbarOnScreensOf1024x768And1366x768)
                     .arg(screen.height())
                     .toUtf8());
         f.close();
-        QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        testing::startChildHalf(child, "PreviewChildHalf.TheWholeToolbarShows");
-        ASSERT_TRUE(child.waitForStarted());
-        ASSERT_TRUE(child.waitForFinished(60000)) << "the child half did not end";
-        const QString out = QString::fromUtf8(child.readAll());
-        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
-        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        testing::expectChildHalfPasses("PreviewChildHalf.TheWholeToolbarShows", env);
     }
 }
 
