@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -798,6 +799,40 @@ TEST_F(ReportWindow, ThePrintDialogsChoicesAreCarriedOut)
     EXPECT_FALSE(QFile::exists(none));
     EXPECT_EQ(dialogs->lastMessage(), "所选的页不在报表中(报表共 3 页),没有打印。");
     EXPECT_EQ(dialogs->printPages, 3);
+}
+
+// The print dialog's colour mode is carried out too: in grey the red title and the blue
+// values print grey, in colour they keep their colours.
+TEST_F(ReportWindow, APrintInGreyHasNoColour)
+{
+    layOutFormulaReport(grid(), testing::sampleFormula(), testing::kSampleTitle, true);
+    const auto scripted = currentDialogs();
+    setDialogs(std::make_shared<QtDialogs>());
+    for (bool grey : {true, false}) {
+        SCOPED_TRACE(grey ? "grey" : "colour");
+        const QString pdf = dir.filePath(grey ? QStringLiteral("灰.pdf") : QStringLiteral("彩.pdf"));
+        whenUp([&](QDialog& dlg) {
+            auto* mode = dlg.findChild<QRadioButton*>(QLatin1String(grey ? "grayscale" : "color"));
+            ASSERT_NE(mode, nullptr);
+            mode->setChecked(true);
+            chooseInPrintDialog(dlg, {"every page", 0, 0, "", 1, true, false, {1}}, pdf, 1);
+        });
+        w->Print->trigger();
+        testing::programOutput("pdftoppm", {"-png", "-r", "40", "-singlefile", pdf, dir.filePath("page")});
+        const QImage page(dir.filePath("page.png"));
+        ASSERT_FALSE(page.isNull());
+        int coloured = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 40) ++coloured;
+            }
+        if (grey)
+            EXPECT_EQ(coloured, 0);
+        else
+            EXPECT_GT(coloured, 100);
+    }
+    setDialogs(scripted);
 }
 
 TEST_F(ReportWindow, ScriptsAreSetThroughTheInputBoxAndRefusedWithTheReason)
