@@ -368,8 +368,9 @@ PageSetup pageSetupOf(const QPageLayout& layout, const PageSetup& current)
 
 namespace {
 
-// What of the report reaches the paper, cell by cell: the cells a text is drawn over (its
-// merged block, or the rows a wrapping text grows into) and the cells with a border.
+// What of the report reaches the paper, cell by cell: the cells a text other than blanks
+// is drawn over (its merged block, or the rows a wrapping text grows into) and the cells
+// with a border.
 class Ink {
 public:
     explicit Ink(const ReportGrid& g) : columns_(g.columns()), cells_(std::size_t(g.columns()) * std::size_t(g.rows()), false)
@@ -381,7 +382,7 @@ public:
                     mark({c, r, c, r});
                 const Block* m = g.mergeAt(c, r);
                 if (m && (m->left != c || m->top != r)) continue;
-                if (g.displayText(c, r).isEmpty()) continue;
+                if (g.displayText(c, r).trimmed().isEmpty()) continue;   // blanks show nothing
                 if (cell.wrap)
                     mark(fitText(g, c, r).area);
                 else

@@ -185,6 +185,7 @@ TEST(ReportPages, APageIsPrintedOnlyForWhatTheReportHolds)
         std::vector<std::pair<int, int>> texts;   // cells holding a text
         std::optional<Block> merged;              // one merged cell
         std::vector<Block> pages;
+        std::vector<std::pair<int, int>> blanks = {};   // cells holding blanks only
     } cases[] = {
         {"nothing at all: one empty page", {}, {}, {{1, 1, 1, 1}}},
         {"one text in the first cell", {{1, 1}}, {}, {{1, 1, 1, 1}}},
@@ -194,6 +195,7 @@ TEST(ReportPages, APageIsPrintedOnlyForWhatTheReportHolds)
         {"the last line alone after the break", {{1, 1}, {1, 20}, {1, 40}, {1, 44}}, {}, {{1, 1, 1, 39}, {1, 40, 1, 44}}},
         {"the last line merged over two rows", {{1, 1}, {1, 40}}, Block{1, 44, 2, 45}, {{1, 1, 2, 39}, {1, 40, 2, 45}}},
         {"the last line and the one before it fill the next page", {{1, 1}, {1, 44}, {1, 86}}, {}, {{1, 1, 1, 43}, {1, 44, 1, 86}}},
+        {"blanks on the next page show nothing", {{1, 1}}, {}, {{1, 1, 1, 1}}, {{1, 50}, {9, 1}}},
     };
     for (const auto& c : cases) {
         ReportGrid g;
@@ -201,6 +203,7 @@ TEST(ReportPages, APageIsPrintedOnlyForWhatTheReportHolds)
         for (int col = 1; col <= 20; ++col) g.op46_columnWidth(col, 100);
         g.setPage(PageSetup{});
         for (const auto& [col, row] : c.texts) g.op87_text(col, row, QStringLiteral("字"));
+        for (const auto& [col, row] : c.blanks) g.op87_text(col, row, QStringLiteral("  "));
         if (c.merged) {
             g.op24_merge(c.merged->left, c.merged->top, c.merged->right, c.merged->bottom);
             g.op87_text(c.merged->left, c.merged->top, QStringLiteral("日期"));
