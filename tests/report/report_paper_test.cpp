@@ -6,9 +6,9 @@
 #include "platform/report_pdf.h"
 #include "report/report_formula.h"
 #include "report/report_query_page.h"
-#include "printed_pages.h"
 #include "sample_sheet.h"
 #include "program_output.h"
+#include "printed_pages.h"
 
 #include <QImage>
 #include <QProcess>

@@ -9,10 +9,9 @@
 #include "report/sample_sheet.h"
 #include "platform/report_painter.h"
 
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QScreen>
-#include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -183,7 +182,7 @@ TEST_F(Form1ShippedReport, EverySampleFormulaPrintsWithoutAnEmptyPage)
         i == 0 ? records.moveFirst() : records.moveNext();
         const QString number = records.text("配方编号").trimmed();
         SCOPED_TRACE(number.toStdString());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->binder().read().peifangbianhao.trimmed() == number; }, 10000));
+        ASSERT_EQ(form->binder().read().peifangbianhao.trimmed(), number);
         form->menus().dayin()->trigger();
         auto* w = qobject_cast<wek_dayin*>(form->reports().reportWindow());
         ASSERT_NE(w, nullptr);
