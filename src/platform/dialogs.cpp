@@ -1,7 +1,6 @@
 #include "platform/dialogs.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -115,8 +114,9 @@ std::optional<FileChoice> ScriptedDialogs::saveFile(const FileQuestion& q)
 }
 
 std::optional<PrintChoice> ScriptedDialogs::print(const PrintChoice& last, const report::PageSetup&,
-                                                  const QString& pdfFile)
+                                                  const QString& pdfFile, int pageCount)
 {
+    printPages = pageCount;
     const QString proposed = pdfFile.isEmpty() ? last.pdfFile : pdfFile;
     asked.push_back({Asked::Print, QString(), QString(), MsgButtons::OkCancel, QFileInfo(proposed).fileName(), 0,
                      proposed.isEmpty() ? QString() : QFileInfo(proposed).absolutePath()});
@@ -140,12 +140,7 @@ std::optional<PrintChoice> ScriptedDialogs::preview(const report::PageSetup&, co
     render(writer);
     // Each page of a PDF has one page object ("/Type /Page"); the page tree is "/Type /Pages".
     previewPages = int(buffer.data().count("/Type /Page") - buffer.data().count("/Type /Pages"));
-    const std::optional<PrintChoice> printed = next(previewPrints);
-    if (printed && !printed->pdfFile.isEmpty()) {
-        QFile pdf(printed->pdfFile);
-        if (pdf.open(QIODevice::WriteOnly)) pdf.write(buffer.data());
-    }
-    return printed;
+    return next(previewPrints);
 }
 
 int ScriptedDialogs::count(Asked::Kind kind) const

@@ -2,6 +2,7 @@
 // Every message box, input box, file dialog and print dialog of the program goes through
 // this one interface: the program shows real dialogs, tests install a script that records
 // each question and gives the answer the test chose, so nothing ever blocks.
+#include "platform/print_choice.h"
 #include "platform/report_page.h"
 
 #include <QString>
@@ -37,14 +38,6 @@ struct FileChoice {
     QString fileName;
     int filter = 1;
 };
-// Where a print goes: a printer by name (empty for the default one) or, with pdfFile set,
-// a PDF file.
-struct PrintChoice {
-    QString printer;
-    QString pdfFile;
-    int copies = 1;
-    bool operator==(const PrintChoice&) const = default;
-};
 // Paints a document's pages on a printer, a PDF writer or a preview.
 using PageRenderer = std::function<void(QPagedPaintDevice&)>;
 // Hears a page set-up the user changed in a preview, for the document to keep.
@@ -62,18 +55,21 @@ public:
     // File dialogs: the chosen file, or nothing when cancelled.
     virtual std::optional<FileChoice> openFile(const FileQuestion& q) = 0;
     virtual std::optional<FileChoice> saveFile(const FileQuestion& q) = 0;
-    // The print dialog, starting from the last choice: where to print, or nothing when
-    // cancelled. The caller then prints on the page set-up it keeps. A print to a PDF file
-    // proposes `pdfFile` (when given) whichever destination the dialog starts with.
+    // The print dialog, starting from the last choice: where and how to print (the pages of
+    // the document's pageCount, 0 when not known, the copies and their order), or nothing
+    // when cancelled. It offers only what the caller carries out, and no page set-up of its
+    // own: the caller prints on the page set-up it keeps. A print to a PDF file proposes
+    // `pdfFile` (when given) whichever destination the dialog starts with.
     virtual std::optional<PrintChoice> print(const PrintChoice& last, const report::PageSetup& page,
-                                             const QString& pdfFile = QString()) = 0;
+                                             const QString& pdfFile = QString(), int pageCount = 0) = 0;
     // The page set-up dialog: the new set-up, or nothing when cancelled.
     virtual std::optional<report::PageSetup> pageSetup(const report::PageSetup& current) = 0;
     // The print preview of a document whose pages render paints on the page set-up `page`.
     // Its page set-up is the page set-up dialog above, and its orientation buttons turn the
     // page: each change goes to `changed`, which the document keeps, before the pages are
-    // painted again. Its print button proposes `pdfFile` as print() does. Where the preview
-    // printed to, or nothing when it did not.
+    // painted again. Its print button asks with print() (proposing `pdfFile`) and closes
+    // the preview: where and how to print, for the caller to print as after print(), or
+    // nothing when the preview closed without it.
     virtual std::optional<PrintChoice> preview(const report::PageSetup& page, const PageRenderer& render,
                                                const PageChanged& changed, const QString& pdfFile = QString()) = 0;
 };
@@ -120,8 +116,8 @@ inline bool askYesNo(const QString& text)
 // unscripted message is answered Ok (Yes for a Yes/No question), an unscripted input box,
 // file, print or page set-up dialog is cancelled. A preview is recorded and its pages are
 // painted on a PDF writer in memory, whose page count is kept; no page set-up changes in
-// it; its print button prints where `previewPrints` says (a PDF file gets the pages), and
-// an unscripted preview closes without printing.
+// it; its print button chooses what `previewPrints` says, and an unscripted preview
+// closes without printing.
 class ScriptedDialogs : public Dialogs {
 public:
     struct Asked {
@@ -143,6 +139,7 @@ public:
     std::vector<Asked> asked;
     int beeps = 0;
     int previewPages = 0;   // pages the last preview painted
+    int printPages = 0;     // the pages the last print dialog was told the document has
 
     MsgResult message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& initial) override;
@@ -150,7 +147,7 @@ public:
     std::optional<FileChoice> openFile(const FileQuestion& q) override;
     std::optional<FileChoice> saveFile(const FileQuestion& q) override;
     std::optional<PrintChoice> print(const PrintChoice& last, const report::PageSetup& page,
-                                     const QString& pdfFile = QString()) override;
+                                     const QString& pdfFile = QString(), int pageCount = 0) override;
     std::optional<report::PageSetup> pageSetup(const report::PageSetup& current) override;
     std::optional<PrintChoice> preview(const report::PageSetup& page, const PageRenderer& render,
                                        const PageChanged& changed, const QString& pdfFile = QString()) override;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace talvenor::report {
 
@@ -392,6 +393,51 @@ PageSetup pageSetupOf(const QPageLayout& layout, const PageSetup& current)
     return page;
 }
 
+namespace {
+
+// What of the report reaches the paper, cell by cell: the cells a text other than blanks
+// is drawn over (its merged block, or the rows a wrapping text grows into) and the cells
+// with a border.
+class Ink {
+public:
+    explicit Ink(const ReportGrid& g) : columns_(g.columns()), cells_(std::size_t(g.columns()) * std::size_t(g.rows()), false)
+    {
+        for (int r = 1; r <= g.rows(); ++r)
+            for (int c = 1; c <= g.columns(); ++c) {
+                const Cell& cell = g.cell(c, r);
+                if (std::any_of(cell.edges.begin(), cell.edges.end(), [](const BorderLine& e) { return e.weight > 0; }))
+                    mark({c, r, c, r});
+                const Block* m = g.mergeAt(c, r);
+                if (m && (m->left != c || m->top != r)) continue;
+                if (g.displayText(c, r).trimmed().isEmpty()) continue;   // blanks show nothing
+                if (cell.wrap)
+                    mark(fitText(g, c, r).area);
+                else
+                    mark(m ? *m : Block{c, r, c, r});
+            }
+    }
+    bool at(int c, int r) const { return cells_[index(c, r)]; }
+    bool any(const Block& b) const
+    {
+        for (int r = b.top; r <= b.bottom; ++r)
+            for (int c = b.left; c <= b.right; ++c)
+                if (at(c, r)) return true;
+        return false;
+    }
+
+private:
+    std::size_t index(int c, int r) const { return std::size_t(r - 1) * std::size_t(columns_) + std::size_t(c - 1); }
+    void mark(const Block& b)
+    {
+        for (int r = b.top; r <= b.bottom; ++r)
+            for (int c = b.left; c <= b.right; ++c) cells_[index(c, r)] = true;
+    }
+    int columns_;
+    std::vector<bool> cells_;
+};
+
+}  // namespace
+
 PageLayout layoutPages(const ReportGrid& g)
 {
     PageLayout l;
@@ -408,6 +454,24 @@ PageLayout layoutPages(const ReportGrid& g)
     if (printable.width() < w / 4 || printable.height() < h / 4) printable = QRectF(0, 0, w, h);
     l.printable = printable;
     if (page.fitToWidth && g.totalWidth() > printable.width()) l.scale = printable.width() / g.totalWidth();
+    if (g.columns() == 0 || g.rows() == 0) return l;
+
+    // The report reaches as far as its ink: empty rows and columns after the last text or
+    // border are not printed, so they never make a page of their own.
+    const Ink ink(g);
+    int lastRow = 0, lastColumn = 0;
+    for (int r = 1; r <= g.rows(); ++r)
+        for (int c = 1; c <= g.columns(); ++c)
+            if (ink.at(c, r)) {
+                lastRow = r;
+                lastColumn = std::max(lastColumn, c);
+            }
+    if (lastRow == 0) {
+        // Nothing to print: one empty page, as asked.
+        l.pages.push_back({1, 1, 1, 1});
+        return l;
+    }
+
     // A page break never falls inside a merged cell, nor inside the rows a wrapping text
     // takes below its cell.
     std::vector<bool> joinedColumns(std::size_t(g.columns()) + 2, false), joinedRows(std::size_t(g.rows()) + 2, false);
@@ -424,15 +488,39 @@ PageLayout layoutPages(const ReportGrid& g)
             if (m && (m->left != c || m->top != r)) continue;
             keepTogether(fitText(g, c, r).area);
         }
+    // The report's last line closes the line before it (the date under the signatures):
+    // it never stands on a page alone, parted from that line by a break in the empty rows
+    // between them.
+    int lineTop = lastRow;
+    while (lineTop > 1 && joinedRows[std::size_t(lineTop - 1)]) --lineTop;
+    int before = lineTop - 1;
+    const auto rowInked = [&](int r) {
+        for (int c = 1; c <= lastColumn; ++c)
+            if (ink.at(c, r)) return true;
+        return false;
+    };
+    while (before >= 1 && !rowInked(before)) --before;
+    if (before >= 1)
+        for (int r = before; r < lineTop; ++r) joinedRows[std::size_t(r)] = true;
+
     const auto across =
-        runs(g.columns(), printable.width(), l.scale, [&](int c) { return g.columnWidth(c); }, joinedColumns);
-    const auto down = runs(g.rows(), printable.height(), l.scale, [&](int r) { return g.rowHeight(r); }, joinedRows);
+        runs(lastColumn, printable.width(), l.scale, [&](int c) { return g.columnWidth(c); }, joinedColumns);
+    const auto down = runs(lastRow, printable.height(), l.scale, [&](int r) { return g.rowHeight(r); }, joinedRows);
+    // A page without a text or a border is not printed.
     for (const auto& [left, right] : across)
-        for (const auto& [top, bottom] : down) l.pages.push_back({left, top, right, bottom});
+        for (const auto& [top, bottom] : down)
+            if (const Block b{left, top, right, bottom}; ink.any(b)) l.pages.push_back(b);
     return l;
 }
 
 int renderPages(QPagedPaintDevice& device, const ReportGrid& g)
+{
+    std::vector<int> every(layoutPages(g).pages.size());
+    std::iota(every.begin(), every.end(), 1);
+    return renderPages(device, g, every);
+}
+
+int renderPages(QPagedPaintDevice& device, const ReportGrid& g, const std::vector<int>& sequence)
 {
     device.setPageLayout(pageLayoutOf(g.page()));
     const PageLayout layout = layoutPages(g);
@@ -440,7 +528,9 @@ int renderPages(QPagedPaintDevice& device, const ReportGrid& g)
     if (!p.begin(&device)) return 0;
     const double k = p.device()->logicalDpiX() / 96.0;
     int painted = 0;
-    for (const Block& b : layout.pages) {
+    for (const int number : sequence) {
+        if (number < 1 || number > int(layout.pages.size())) continue;
+        const Block& b = layout.pages[std::size_t(number - 1)];
         if (painted > 0 && !device.newPage()) break;
         p.save();
         p.scale(k, k);

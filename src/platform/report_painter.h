@@ -51,7 +51,9 @@ void paintCells(QPainter& p, const ReportGrid& grid, const Block& block, const P
 
 // How the report falls onto pages: the paper and printable area in grid pixels, the
 // scale (below 1 when a wide report is shrunk to the page's width) and the cells of
-// each page, down the rows first, then across.
+// each page, down the rows first, then across. The pages hold what the report's rows and
+// columns need up to its last text or border; a page that would show nothing is left out,
+// and the report's last line stays on the page of the line before it.
 struct PageLayout {
     double paperWidth = 0, paperHeight = 0;   // grid pixels (1/96 inch)
     QRectF printable;                         // grid pixels on the paper
@@ -77,6 +79,9 @@ PageSetup pageSetupOf(const QPageLayout& layout, const PageSetup& current);
 // whose user changed its layout gives the change to the grid first). Returns the number of
 // pages (0 when the device could not be painted on).
 int renderPages(QPagedPaintDevice& device, const ReportGrid& grid);
+// The same for the pages of `sequence`, in its order, counted from 1 as layoutPages gives
+// them (a number repeats for a copy); a number past the last page is skipped.
+int renderPages(QPagedPaintDevice& device, const ReportGrid& grid, const std::vector<int>& sequence);
 
 // The report's title, as a PDF names it: its first text, read row by row (the title row
 // of both reports), or "Talvenor" for a report without text.

@@ -31,4 +31,10 @@ QRect placeBesideMain(const QSize& frame, const QRect& main, const QRect& keepCl
     return centred;
 }
 
+QSize previewSize(const QSize& wanted, const QRect& screen)
+{
+    const auto side = [](int want, int room) { return std::min(std::max(want, room * 4 / 5), room); };
+    return {side(wanted.width(), screen.width()), side(wanted.height(), screen.height())};
+}
+
 }  // namespace talvenor

@@ -13,4 +13,9 @@ namespace talvenor {
 // it fits.
 QRect placeBesideMain(const QSize& frame, const QRect& main, const QRect& keepClear, const QRect& screen);
 
+// The size a print preview opens at on a screen whose available area is `screen`: four
+// fifths of it each way, to show a page large enough to read, and never less than the
+// preview's own `wanted` size (its toolbar whole), as far as the screen holds it.
+QSize previewSize(const QSize& wanted, const QRect& screen);
+
 }  // namespace talvenor

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace talvenor::report {
 namespace {
 
@@ -225,11 +227,19 @@ TEST(ReportXlsx, AFailedExportSaysWhyAndLeavesWhatWasThere)
     EXPECT_FALSE(exportXlsx(testing::sampleReport(), dir.filePath("没有/a.xlsx"), "x").isEmpty());
 }
 
+// Every cell of the grid framed, so that every page of it has something to print.
+void frameEveryCell(ReportGrid& g)
+{
+    for (int r = 1; r <= g.rows(); ++r)
+        for (int c = 1; c <= g.columns(); ++c) g.op61_border(c, r, EdgeBox, 1, 0);
+}
+
 TEST(ReportPages, AWideReportIsShrunkToThePageOrSplitAcross)
 {
     ReportGrid g;
     g.op114_newReport(20, 100);
     for (int c = 1; c <= 20; ++c) g.op46_columnWidth(c, 100);   // 2000 pixels wide
+    frameEveryCell(g);
     g.setPage(PageSetup{});
     PageLayout split = layoutPages(g);
     EXPECT_DOUBLE_EQ(split.scale, 1);
@@ -250,12 +260,51 @@ TEST(ReportPages, AWideReportIsShrunkToThePageOrSplitAcross)
     EXPECT_EQ(shrunk.pages.size(), 1u);
 }
 
+// The pages hold what the report's rows and columns need: empty rows and columns after the
+// last text or border make no page, a page that would show nothing is left out, and the
+// last line is kept with the line before it, the empty rows between them included.
+TEST(ReportPages, APageIsPrintedOnlyForWhatTheReportHolds)
+{
+    // On A4 portrait with 10 mm margins, 7 columns of 100 pixels and 43 rows of 24 fill a page.
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, int>> texts;   // cells holding a text
+        std::optional<Block> merged;              // one merged cell
+        std::vector<Block> pages;
+        std::vector<std::pair<int, int>> blanks = {};   // cells holding blanks only
+    } cases[] = {
+        {"nothing at all: one empty page", {}, {}, {{1, 1, 1, 1}}},
+        {"one text in the first cell", {{1, 1}}, {}, {{1, 1, 1, 1}}},
+        {"a text on the next page down", {{1, 1}, {1, 50}}, {}, {{1, 1, 1, 43}, {1, 44, 1, 50}}},
+        {"texts at opposite corners: the two pages between hold nothing", {{1, 1}, {10, 50}}, {},
+         {{1, 1, 7, 43}, {8, 44, 10, 50}}},
+        {"the last line alone after the break", {{1, 1}, {1, 20}, {1, 40}, {1, 44}}, {}, {{1, 1, 1, 39}, {1, 40, 1, 44}}},
+        {"the last line merged over two rows", {{1, 1}, {1, 40}}, Block{1, 44, 2, 45}, {{1, 1, 2, 39}, {1, 40, 2, 45}}},
+        {"the last line and the one before it fill the next page", {{1, 1}, {1, 44}, {1, 86}}, {}, {{1, 1, 1, 43}, {1, 44, 1, 86}}},
+        {"blanks on the next page show nothing", {{1, 1}}, {}, {{1, 1, 1, 1}}, {{1, 50}, {9, 1}}},
+    };
+    for (const auto& c : cases) {
+        ReportGrid g;
+        g.op114_newReport(20, 100);
+        for (int col = 1; col <= 20; ++col) g.op46_columnWidth(col, 100);
+        g.setPage(PageSetup{});
+        for (const auto& [col, row] : c.texts) g.op87_text(col, row, QStringLiteral("字"));
+        for (const auto& [col, row] : c.blanks) g.op87_text(col, row, QStringLiteral("  "));
+        if (c.merged) {
+            g.op24_merge(c.merged->left, c.merged->top, c.merged->right, c.merged->bottom);
+            g.op87_text(c.merged->left, c.merged->top, QStringLiteral("日期"));
+        }
+        EXPECT_EQ(layoutPages(g).pages, c.pages) << c.name;
+    }
+}
+
 TEST(ReportPages, APageBreakNeverFallsInsideAMergedCell)
 {
     // 43 rows of 24 pixels fill an A4 page with 10 mm margins.
     ReportGrid g;
     g.op114_newReport(20, 100);
     for (int c = 1; c <= 20; ++c) g.op46_columnWidth(c, 100);
+    frameEveryCell(g);
     g.setPage(PageSetup{});
     ASSERT_EQ(layoutPages(g).pages[0], (Block{1, 1, 7, 43}));
     g.op24_merge(2, 43, 2, 44);   // across the break between rows 43 and 44
@@ -272,6 +321,7 @@ TEST(ReportPages, APageBreakNeverFallsInsideAMergedCell)
     // A wrapping text keeps the empty rows it grows into on its page.
     ReportGrid w;
     w.op114_newReport(2, 60);
+    for (int r = 1; r <= 60; ++r) w.op87_text(2, r, QStringLiteral("行"));
     w.op87_text(1, 43, QString(40, QChar(u'氯')));
     w.setWrap(1, 43, true);
     w.setPage(PageSetup{});

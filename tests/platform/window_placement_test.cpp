@@ -60,5 +60,21 @@ TEST(WindowPlacement, WithoutCaptionsToKeepClearItIsCentred)
               QRect(400, 350, 200, 100));
 }
 
+TEST(PreviewSize, FourFifthsOfTheScreenAndNeverNarrowerThanItsToolbarAsFarAsTheScreenGoes)
+{
+    const struct {
+        const char* name;
+        QSize wanted;
+        QRect screen;
+        QSize size;
+    } cases[] = {
+        {"1024x768", QSize(692, 109), QRect(0, 0, 1024, 768), QSize(819, 614)},
+        {"1366x768 with a panel", QSize(692, 109), QRect(0, 30, 1366, 738), QSize(1092, 590)},
+        {"a toolbar wider than four fifths", QSize(900, 109), QRect(0, 0, 1024, 768), QSize(900, 614)},
+        {"a toolbar wider than the screen", QSize(1100, 900), QRect(0, 0, 1024, 768), QSize(1024, 768)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(previewSize(c.wanted, c.screen), c.size) << c.name;
+}
+
 }  // namespace
 }  // namespace talvenor

@@ -9,6 +9,7 @@
 #include "pdf_cells.h"
 #include "sample_sheet.h"
 #include "program_output.h"
+#include "printed_pages.h"
 
 #include <QImage>
 #include <QProcess>
@@ -25,7 +26,7 @@ using report::ReportGrid;
 
 // The text of a PDF as pdftotext reads it, exactly (no folding of look-alike characters).
 QString pdfText(const QString& path) { return QString::fromUtf8(talvenor::testing::programOutput("pdftotext", {"-layout", path, "-"})); }
-QString withoutBlanks(QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); }
+using testing::withoutBlanks;
 
 // The first page of a PDF as pdftoppm draws it at 96 dpi, one pixel per grid pixel.
 QImage firstPage(const QString& pdf, const QString& dir)
@@ -87,6 +88,44 @@ TEST(ReportOnPaper, TheWholeRemarkOfTheFormulaReportIsOnThePageAndInItsText)
         EXPECT_GT(ink(page, l, g, 2, 24, 11, 25), 400);
         EXPECT_EQ(ink(page, l, g, 3, 26, 7, 26), 0);
     }
+}
+
+// The formula report on every page set-up 打印设置 offers, as a PDF: as many pages as its
+// rows need and the preview shows, none without text, and the date on the page of the
+// signatures it closes. The margins are the left one alone, as the user changes it, and
+// all four.
+TEST(ReportOnPaper, TheFormulaReportHasNoPageWithoutTextOnAnyPageSetUp)
+{
+    ReportGrid shown;
+    layOutFormulaReport(shown, testing::sampleFormula(), testing::kSampleTitle, true);
+    const QString date = shown.cell(8, 28).text;
+    ASSERT_FALSE(date.trimmed().isEmpty());
+    QTemporaryDir dir;
+    for (const report::PaperInfo& paper : report::kPapers)
+        for (bool portrait : {true, false})
+            for (int margin : {100, 170, 300})
+                for (bool allFour : {false, true}) {
+                    report::PageSetup page = shown.page();
+                    page.paper = paper.paper;
+                    page.portrait = portrait;
+                    if (allFour)
+                        page.margins = {margin, margin, margin, margin};
+                    else
+                        page.margins[0] = margin;
+                    SCOPED_TRACE(QStringLiteral("%1 %2, %3 mm %4")
+                                     .arg(QString::fromLatin1(paper.name), portrait ? "portrait" : "landscape")
+                                     .arg(margin / 10)
+                                     .arg(allFour ? "all round" : "on the left")
+                                     .toStdString());
+                    ReportGrid g;
+                    g.setContent(shown.content());
+                    g.setPage(page);
+                    const QString pdf = dir.filePath(QStringLiteral("配方.pdf"));
+                    ASSERT_EQ(report::writePdf(g, pdf), QString());
+                    const QStringList pages = testing::pdfPageTexts(pdf);
+                    EXPECT_EQ(pages.size(), qsizetype(report::layoutPages(g).pages.size()));
+                    testing::expectWholeFormulaReportPages(pages, date);
+                }
 }
 
 TEST(ReportOnPaper, ThePageReportReadsBackItsChineseTextExactly)

@@ -3,6 +3,7 @@
 #include "platform/report_grid.h"
 #include "platform/report_painter.h"
 #include "platform/translations.h"
+#include "platform/window_placement.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_event_hook.h"
 #include "platform/window/ui_fixed_dialog.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPageRanges>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -304,8 +306,9 @@ std::optional<FileChoice> QtDialogs::openFile(const FileQuestion& q) { return as
 std::optional<FileChoice> QtDialogs::saveFile(const FileQuestion& q) { return askFile(q, QFileDialog::AcceptSave); }
 
 namespace {
-// The printer a print dialog starts from: the last destination, and the PDF file it
-// proposes (shown when the user picks a print to a file, or at once when the last print
+// The printer a print dialog starts from: the last destination and the last way of
+// printing (the pages asked for excepted: a print starts with every page), and the PDF file
+// it proposes (shown when the user picks a print to a file, or at once when the last print
 // went to one or the machine has no printer).
 void startFrom(QPrinter& printer, const PrintChoice& last, const QString& pdfFile)
 {
@@ -318,6 +321,10 @@ void startFrom(QPrinter& printer, const PrintChoice& last, const QString& pdfFil
         if (last.pdfFile.isEmpty()) printer.setOutputFormat(QPrinter::NativeFormat);
     }
     if (!last.printer.isEmpty() && last.pdfFile.isEmpty()) printer.setPrinterName(last.printer);
+    printer.setCopyCount(std::max(1, last.copies));
+    printer.setCollateCopies(last.collate);
+    printer.setPageOrder(last.lastFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+    printer.setColorMode(last.grayscale ? QPrinter::GrayScale : QPrinter::Color);
 }
 
 PrintChoice chosenOn(const QPrinter& printer)
@@ -326,19 +333,57 @@ PrintChoice chosenOn(const QPrinter& printer)
     c.printer = printer.printerName();
     if (printer.outputFormat() == QPrinter::PdfFormat) c.pdfFile = printer.outputFileName();
     c.copies = printer.copyCount();
+    c.collate = printer.collateCopies();
+    c.lastFirst = printer.pageOrder() == QPrinter::LastPageFirst;
+    c.grayscale = printer.colorMode() == QPrinter::GrayScale;
+    switch (printer.duplex()) {
+    case QPrinter::DuplexLongSide:
+    case QPrinter::DuplexAuto: c.sides = PrintSides::LongEdge; break;
+    case QPrinter::DuplexShortSide: c.sides = PrintSides::ShortEdge; break;
+    case QPrinter::DuplexNone: break;
+    }
+    if (printer.printRange() == QPrinter::PageRange)
+        for (const QPageRanges::Range& r : printer.pageRanges().toRangeList()) c.pages.push_back({r.from, r.to});
     return c;
+}
+
+// The print dialog offers what a print carries out and nothing else. Its 属性 button is
+// not shown: it opened the toolkit's own page set-up of the printer, whose papers are not
+// the report's and whose changes no print kept; 打印设置 is the report's one page set-up.
+// Its choice of odd or even pages is not shown either: the print server makes it, and a
+// PDF file has none. The pages from-to run over the report's pages, and the list of pages
+// is offered for a PDF file as for a printer, since the print paints the pages itself.
+void offerWhatThePrintDoes(QPrintDialog& dlg, QPrinter& printer, int pageCount)
+{
+    dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                   QAbstractPrintDialog::PrintCollateCopies);
+    const int last = pageCount > 0 ? pageCount : 9999;
+    dlg.setMinMax(1, last);
+    printer.setFromTo(1, last);
+    printer.setPrintRange(QPrinter::AllPages);
+    const auto pagesList = [&dlg] {
+        if (auto* list = dlg.findChild<QWidget*>(QStringLiteral("pagesRadioButton"))) list->setEnabled(true);
+    };
+    if (auto* printers = dlg.findChild<QComboBox*>(QStringLiteral("printers")))
+        QObject::connect(printers, &QComboBox::currentIndexChanged, &dlg, pagesList);
+    // The dialog shows its page-set choice each time it is shown: it is hidden after that.
+    onEvent(&dlg, QEvent::Show, [&dlg, pagesList](QEvent*) {
+        for (const char* name : {"pageSetCombo", "pageSetLabel"})
+            if (auto* w = dlg.findChild<QWidget*>(QLatin1String(name))) w->setVisible(false);
+        pagesList();
+    });
 }
 }  // namespace
 
 std::optional<PrintChoice> QtDialogs::print(const PrintChoice& last, const report::PageSetup& page,
-                                            const QString& pdfFile)
+                                            const QString& pdfFile, int pageCount)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(report::pageLayoutOf(page));
     startFrom(printer, last, pdfFile);
-    printer.setCopyCount(last.copies);
     QPrintDialog dlg(&printer, parentWindow());
     dlg.setLocale(programLocale());
+    offerWhatThePrintDoes(dlg, printer, pageCount);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return chosenOn(printer);
 }
@@ -376,21 +421,23 @@ std::optional<report::PageSetup> QtDialogs::pageSetup(const report::PageSetup& c
 }
 
 namespace {
+QAction* previewAction(QPrintPreviewDialog& dlg, const char* text)
+{
+    const QString caption = QCoreApplication::translate("QPrintPreviewDialog", text);
+    const QList<QAction*> actions = dlg.findChildren<QAction*>();
+    const auto found = std::find_if(actions.begin(), actions.end(), [&](QAction* a) { return a->text() == caption; });
+    return found == actions.end() ? nullptr : *found;
+}
+
 // The preview's page set-up button opens the program's page set-up dialog (the one above),
 // and its orientation buttons turn the report's page: each change goes to `changed` before
 // the pages are painted again, on the changed page. The toolkit's own buttons would change
 // the preview's printer alone, under a report painted on its own page set-up.
 void takePageControls(QPrintPreviewDialog& dlg, Dialogs& asked, report::PageSetup& shown, const PageChanged& changed)
 {
-    const QList<QAction*> actions = dlg.findChildren<QAction*>();
-    const auto named = [&actions](const char* text) -> QAction* {
-        const QString caption = QCoreApplication::translate("QPrintPreviewDialog", text);
-        const auto found = std::find_if(actions.begin(), actions.end(), [&](QAction* a) { return a->text() == caption; });
-        return found == actions.end() ? nullptr : *found;
-    };
-    QAction* setUp = named("Page setup");
-    QAction* portrait = named("Portrait");
-    QAction* landscape = named("Landscape");
+    QAction* setUp = previewAction(dlg, "Page setup");
+    QAction* portrait = previewAction(dlg, "Portrait");
+    QAction* landscape = previewAction(dlg, "Landscape");
     auto* pages = dlg.findChild<QPrintPreviewWidget*>();
     if (!setUp || !portrait || !landscape || !pages) return;
     const auto turnTo = [&shown, changed, portrait, landscape, pages](const report::PageSetup& page) {
@@ -413,6 +460,23 @@ void takePageControls(QPrintPreviewDialog& dlg, Dialogs& asked, report::PageSetu
         });
     }
 }
+
+// The preview's print button asks with the program's print dialog (the one above, which
+// offers what a print carries out) and closes the preview with the choice, which the
+// caller prints as the print command does. The toolkit's own would paint every page once
+// on the preview's printer, whatever pages and copies its dialog asked for.
+void takePrintButton(QPrintPreviewDialog& dlg, Dialogs& asked, const report::PageSetup& shown, const QString& pdfFile,
+                     std::optional<PrintChoice>& chosen)
+{
+    QAction* print = previewAction(dlg, "Print");
+    auto* pages = dlg.findChild<QPrintPreviewWidget*>();
+    if (!print || !pages) return;
+    print->disconnect(&dlg);
+    QObject::connect(print, &QAction::triggered, &dlg, [&dlg, &asked, &shown, pdfFile, &chosen, pages] {
+        chosen = asked.print(PrintChoice{}, shown, pdfFile, pages->pageCount());
+        if (chosen) dlg.accept();
+    });
+}
 }  // namespace
 
 std::optional<PrintChoice> QtDialogs::preview(const report::PageSetup& page, const PageRenderer& render,
@@ -426,9 +490,14 @@ std::optional<PrintChoice> QtDialogs::preview(const report::PageSetup& page, con
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&render](QPrinter* p) { render(*p); });
     report::PageSetup shown = page;
     takePageControls(dlg, *this, shown, changed);
-    // The preview closes itself once its print button has printed.
+    std::optional<PrintChoice> chosen;
+    takePrintButton(dlg, *this, shown, pdfFile, chosen);
+    // Large enough for its whole toolbar (the print button last): a narrow preview would
+    // hide the buttons that do not fit behind its "»".
+    const QScreen* screen = parentWindow() ? parentWindow()->screen() : QGuiApplication::primaryScreen();
+    if (screen) dlg.resize(previewSize(dlg.sizeHint(), screen->availableGeometry()));
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
-    return chosenOn(printer);
+    return chosen;
 }
 
 }  // namespace talvenor

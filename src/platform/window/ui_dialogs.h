@@ -16,7 +16,7 @@ public:
     std::optional<FileChoice> openFile(const FileQuestion& q) override;
     std::optional<FileChoice> saveFile(const FileQuestion& q) override;
     std::optional<PrintChoice> print(const PrintChoice& last, const report::PageSetup& page,
-                                     const QString& pdfFile = QString()) override;
+                                     const QString& pdfFile = QString(), int pageCount = 0) override;
     std::optional<report::PageSetup> pageSetup(const report::PageSetup& current) override;
     std::optional<PrintChoice> preview(const report::PageSetup& page, const PageRenderer& render,
                                        const PageChanged& changed, const QString& pdfFile = QString()) override;

@@ -485,20 +485,21 @@ bool ReportX::op27_open(const QString& file)
 
 void ReportX::op45_preview()
 {
-    // A page set-up changed in the preview is the report's, as one made in the page set-up.
-    const auto printed = dialogs().preview(
+    // A page set-up changed in the preview is the report's, as one made in the page set-up;
+    // its print button prints as the print command does.
+    const auto chosen = dialogs().preview(
         grid_.page(), [this](QPagedPaintDevice& d) { renderPages(d, grid_); },
         [this](const PageSetup& page) { grid_.setPage(page); }, pdfProposal);
-    if (!printed) return;
-    lastPrint_ = *printed;
-    // A PDF printed from the preview reads as printed, as one from the print command does.
-    if (!printed->pdfFile.isEmpty()) mendPdfTextLayer(printed->pdfFile);
+    if (!chosen) return;
+    lastPrint_ = *chosen;
+    op91_print(false);
 }
 
 bool ReportX::op91_print(bool askUser)
 {
+    const int pageCount = int(layoutPages(grid_).pages.size());
     if (askUser) {
-        const auto choice = dialogs().print(lastPrint_, grid_.page(), pdfProposal);
+        const auto choice = dialogs().print(lastPrint_, grid_.page(), pdfProposal, pageCount);
         if (!choice) return false;
         lastPrint_ = *choice;
     }
@@ -509,11 +510,24 @@ bool ReportX::op91_print(bool askUser)
     } else if (!lastPrint_.printer.isEmpty()) {
         printer.setPrinterName(lastPrint_.printer);
     }
-    printer.setCopyCount(std::max(1, lastPrint_.copies));
+    // A print server makes the copies itself (and keeps two-sided copies apart); into a
+    // PDF file the copies are painted.
+    const bool deviceCopies = printer.supportsMultipleCopies();
+    printer.setCopyCount(deviceCopies ? std::max(1, lastPrint_.copies) : 1);
+    printer.setCollateCopies(lastPrint_.collate);
+    printer.setColorMode(lastPrint_.grayscale ? QPrinter::GrayScale : QPrinter::Color);
+    printer.setDuplex(lastPrint_.sides == PrintSides::LongEdge    ? QPrinter::DuplexLongSide
+                      : lastPrint_.sides == PrintSides::ShortEdge ? QPrinter::DuplexShortSide
+                                                                  : QPrinter::DuplexNone);
     printer.setCreator(QStringLiteral("Talvenor"));
     printer.setDocName(reportTitle(grid_));
     printer.setFullPage(true);
-    bool printed = printer.isValid() && renderPages(printer, grid_) > 0;
+    const std::vector<int> pages = pagesToPaint(pageCount, lastPrint_, deviceCopies);
+    if (pages.empty()) {
+        msgBox(QStringLiteral("所选的页不在报表中(报表共 %1 页),没有打印。").arg(pageCount));
+        return false;
+    }
+    bool printed = printer.isValid() && renderPages(printer, grid_, pages) > 0;
     // A PDF file's text reads as printed (the writer's own map names some ideographs by
     // their radicals).
     if (printed && !lastPrint_.pdfFile.isEmpty()) printed = mendPdfTextLayer(lastPrint_.pdfFile).isEmpty();

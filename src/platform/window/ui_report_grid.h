@@ -28,10 +28,11 @@ public:
     bool op26_save(const QString& file);
     bool op27_open(const QString& file);
     // The print preview; a page set-up changed in it is the report's, as one made by
-    // op92_pageSetup is.
+    // op92_pageSetup is, and its print button prints as op91_print does.
     void op45_preview();
-    // With askUser the print dialog chooses the printer or a PDF file first (cancel prints
-    // nothing); without it the last choice is used again.
+    // With askUser the print dialog chooses the printer or a PDF file first, and the pages,
+    // the copies and their order (cancel prints nothing); without it the last choice is
+    // used again.
     bool op91_print(bool askUser);
     // Where the last print went.
     const PrintChoice& lastPrint() const { return lastPrint_; }

@@ -7,8 +7,11 @@
 #include "report/window/form5.h"
 #include "report/window/form_wek_dayin.h"
 #include "report/report_formula.h"
+#include "report/printed_pages.h"
 #include "report/sample_sheet.h"
+#include "platform/report_painter.h"
 
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QScreen>
 #include <QScrollBar>
@@ -339,6 +342,61 @@ TEST_F(Form1Report, AWindowThatCannotBeMadeIsReportedOnceAndThePrintStops)
     form->menus().dayin()->trigger();
     EXPECT_EQ(dialogs->messages().size(), 2);
     EXPECT_EQ(window(), nullptr);
+}
+
+// The sample formulas as they ship, each printed through the report window on the page
+// set-ups 打印设置 offers: no page without text, and the date on the page of the signatures.
+class Form1ShippedReport : public testing::Form1Fixture {
+protected:
+    void SetUp() override
+    {
+        keepShippedFormulas = true;
+        Form1Fixture::SetUp();
+    }
+    void TearDown() override
+    {
+        form->reports().closeReportWindow();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Form1Fixture::TearDown();
+    }
+};
+
+TEST_F(Form1ShippedReport, EverySampleFormulaPrintsWithoutAnEmptyPage)
+{
+    Recordset& records = rs();
+    ASSERT_EQ(records.recordCount(), 3);
+    QTemporaryDir out;
+    for (int i = 0; i < records.recordCount(); ++i) {
+        i == 0 ? records.moveFirst() : records.moveNext();
+        const QString number = records.text("配方编号").trimmed();
+        SCOPED_TRACE(number.toStdString());
+        ASSERT_EQ(form->binder().read().peifangbianhao.trimmed(), number);
+        form->menus().dayin()->trigger();
+        auto* w = qobject_cast<wek_dayin*>(form->reports().reportWindow());
+        ASSERT_NE(w, nullptr);
+        report::ReportGrid& grid = w->ReportX1->grid();
+        const QString date = grid.cell(8, 28).text;
+        for (const report::Paper paper : {report::Paper::A4, report::Paper::A5, report::Paper::B5})
+            for (bool portrait : {true, false})
+                for (int left : {100, 170, 300}) {
+                    report::PageSetup page = grid.page();
+                    page.paper = paper;
+                    page.portrait = portrait;
+                    page.margins[0] = left;
+                    grid.setPage(page);
+                    SCOPED_TRACE(QStringLiteral("%1 %2, left %3 mm")
+                                     .arg(QString::fromLatin1(report::paperInfo(paper).name), portrait ? "portrait" : "landscape")
+                                     .arg(left / 10)
+                                     .toStdString());
+                    const QString pdf = out.filePath(QStringLiteral("%1-%2.pdf").arg(i).arg(int(paper) * 10 + left / 100 + (portrait ? 0 : 5)));
+                    dialogs->prints.push_back(PrintChoice{QString(), pdf});
+                    w->Print->trigger();
+                    const QStringList pages = testing::pdfPageTexts(pdf);
+                    EXPECT_EQ(pages.size(), qsizetype(report::layoutPages(grid).pages.size()));
+                    testing::expectWholeFormulaReportPages(pages, date);
+                }
+    }
+    EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
 }
 
 }  // namespace

@@ -6,13 +6,16 @@
 #include "platform/report_painter.h"
 #include "platform/window/ui_dialogs.h"
 #include "report/report_formula.h"
+#include "report/printed_pages.h"
 #include "report/sample_sheet.h"
 #include "key_combinations.h"
 #include "unusual_files.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,8 +32,11 @@
 #include <QPrinter>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -671,6 +678,162 @@ TEST_F(ReportWindow, APageSetUpChangedInThePreviewIsTheReports)
     ASSERT_TRUE(read.content.has_value()) << read.error.toStdString();
     EXPECT_EQ(read.content->page, turned);
     EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
+}
+
+// A choice made in the print dialog, as the user makes it: the pages (every one, from-to or
+// a list), the copies, their collation and order; and the report's pages the print must
+// give, in order.
+struct DialogChoice {
+    const char* name;
+    int from = 0, to = 0;   // pages from-to when from is set
+    const char* list = "";  // the list of pages when given
+    int copies = 1;
+    bool collate = true;
+    bool lastFirst = false;
+    std::vector<int> printed;
+};
+
+// Makes the choice in the print dialog that is up, to a PDF file, and presses its print
+// button. The dialog offers no page set-up of its own (its 属性 is not shown, nor a choice
+// of odd or even pages a PDF file cannot carry out), and its pages run over the report's.
+void chooseInPrintDialog(QDialog& dlg, const DialogChoice& c, const QString& pdf, int reportPages)
+{
+    ASSERT_NE(qobject_cast<QPrintDialog*>(&dlg), nullptr);
+    const auto child = [&dlg](const char* name) { return dlg.findChild<QWidget*>(QLatin1String(name)); };
+    for (const char* name : {"printers", "filename", "properties", "printAll", "printRange", "from", "to",
+                             "pagesRadioButton", "pagesLineEdit", "pageSetCombo", "copies", "collate", "reverse"})
+        ASSERT_NE(child(name), nullptr) << name;
+    auto* printers = qobject_cast<QComboBox*>(child("printers"));
+    printers->setCurrentIndex(printers->findText(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)")));
+    qobject_cast<QLineEdit*>(child("filename"))->setText(pdf);
+    EXPECT_FALSE(child("properties")->isVisible()) << "属性 shows a page set-up of its own";
+    EXPECT_FALSE(child("pageSetCombo")->isVisible()) << "odd or even pages are offered";
+    EXPECT_TRUE(child("pagesRadioButton")->isEnabled()) << "the list of pages is not offered";
+    auto* from = qobject_cast<QSpinBox*>(child("from"));
+    auto* to = qobject_cast<QSpinBox*>(child("to"));
+    EXPECT_EQ(from->maximum(), reportPages);
+    EXPECT_EQ(to->maximum(), reportPages);
+    if (c.from > 0) {
+        qobject_cast<QRadioButton*>(child("printRange"))->setChecked(true);
+        from->setValue(c.from);
+        to->setValue(c.to);
+    } else if (*c.list) {
+        qobject_cast<QRadioButton*>(child("pagesRadioButton"))->setChecked(true);
+        qobject_cast<QLineEdit*>(child("pagesLineEdit"))->setText(QString::fromLatin1(c.list));
+    } else {
+        qobject_cast<QRadioButton*>(child("printAll"))->setChecked(true);
+    }
+    qobject_cast<QSpinBox*>(child("copies"))->setValue(c.copies);
+    qobject_cast<QCheckBox*>(child("collate"))->setChecked(c.collate);
+    qobject_cast<QCheckBox*>(child("reverse"))->setChecked(c.lastFirst);
+    auto* buttons = dlg.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    buttons->button(QDialogButtonBox::Ok)->click();
+    EXPECT_FALSE(dlg.isVisible()) << "the print dialog did not take the choice";
+}
+
+// Every choice of the print dialog is carried out into the PDF file, from the print command
+// and from the preview's print button alike: the pages asked for, in their order, as many
+// copies as asked, collated or not.
+TEST_F(ReportWindow, ThePrintDialogsChoicesAreCarriedOut)
+{
+    layOutFormulaReport(grid(), testing::sampleFormula(), testing::kSampleTitle, true);
+    report::PageSetup page = grid().page();
+    page.paper = report::Paper::A5;
+    page.portrait = false;
+    grid().setPage(page);
+    const int reportPages = int(report::layoutPages(grid()).pages.size());
+    ASSERT_EQ(reportPages, 3);
+
+    const auto scripted = currentDialogs();
+    setDialogs(std::make_shared<QtDialogs>());
+    int printed = 0;
+    // Prints with the choice through the real action, from the print command or from the
+    // preview's print button, and reads the PDF back page by page.
+    const auto print = [&](const DialogChoice& c, bool fromPreview) {
+        const QString pdf = dir.filePath(QStringLiteral("打印%1.pdf").arg(++printed));
+        if (fromPreview) {
+            whenUp([&](QDialog& preview) {
+                QAction* button = previewAction(preview, "Print");
+                ASSERT_NE(button, nullptr);
+                whenUp([&](QDialog& dlg) { chooseInPrintDialog(dlg, c, pdf, reportPages); });
+                button->trigger();
+            });
+            w->Preview->trigger();
+        } else {
+            whenUp([&](QDialog& dlg) { chooseInPrintDialog(dlg, c, pdf, reportPages); });
+            w->Print->trigger();
+        }
+        return testing::pdfPageTexts(pdf);
+    };
+    const QStringList every = print({"every page", 0, 0, "", 1, true, false, {1, 2, 3}}, false);
+    ASSERT_EQ(every.size(), reportPages);
+    ASSERT_EQ(QSet<QString>(every.begin(), every.end()).size(), reportPages) << "the pages cannot be told apart";
+
+    const DialogChoice cases[] = {
+        {"2 to 2", 2, 2, "", 1, true, false, {2}},
+        {"1 to 2", 1, 2, "", 1, true, false, {1, 2}},
+        {"3 to 3", 3, 3, "", 1, true, false, {3}},
+        {"the list 1,3", 0, 0, "1,3", 1, true, false, {1, 3}},
+        {"the list 2-3", 0, 0, "2-3", 1, true, false, {2, 3}},
+        {"two copies collated", 0, 0, "", 2, true, false, {1, 2, 3, 1, 2, 3}},
+        {"two copies uncollated", 0, 0, "", 2, false, false, {1, 1, 2, 2, 3, 3}},
+        {"2 to 3, two copies uncollated", 2, 3, "", 2, false, false, {2, 2, 3, 3}},
+        {"the last page first", 0, 0, "", 1, true, true, {3, 2, 1}},
+    };
+    for (bool fromPreview : {false, true})
+        for (const DialogChoice& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (fromPreview ? ", from the preview" : ", from the print command"));
+            QStringList wanted;
+            for (int p : c.printed) wanted << every[p - 1];
+            EXPECT_EQ(print(c, fromPreview), wanted);
+        }
+    setDialogs(scripted);
+    EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
+
+    // Pages the report does not have print nothing, and the user is told why.
+    const QString none = dir.filePath(QStringLiteral("无页.pdf"));
+    PrintChoice beyond{QString(), none};
+    beyond.pages = {{4, 5}};
+    dialogs->prints.push_back(beyond);
+    w->Print->trigger();
+    EXPECT_FALSE(QFile::exists(none));
+    EXPECT_EQ(dialogs->lastMessage(), "所选的页不在报表中(报表共 3 页),没有打印。");
+    EXPECT_EQ(dialogs->printPages, 3);
+}
+
+// The print dialog's colour mode is carried out too: in grey the red title and the blue
+// values print grey, in colour they keep their colours.
+TEST_F(ReportWindow, APrintInGreyHasNoColour)
+{
+    layOutFormulaReport(grid(), testing::sampleFormula(), testing::kSampleTitle, true);
+    const auto scripted = currentDialogs();
+    setDialogs(std::make_shared<QtDialogs>());
+    for (bool grey : {true, false}) {
+        SCOPED_TRACE(grey ? "grey" : "colour");
+        const QString pdf = dir.filePath(grey ? QStringLiteral("灰.pdf") : QStringLiteral("彩.pdf"));
+        whenUp([&](QDialog& dlg) {
+            auto* mode = dlg.findChild<QRadioButton*>(QLatin1String(grey ? "grayscale" : "color"));
+            ASSERT_NE(mode, nullptr);
+            mode->setChecked(true);
+            chooseInPrintDialog(dlg, {"every page", 0, 0, "", 1, true, false, {1}}, pdf, 1);
+        });
+        w->Print->trigger();
+        testing::programOutput("pdftoppm", {"-png", "-r", "40", "-singlefile", pdf, dir.filePath("page")});
+        const QImage page(dir.filePath("page.png"));
+        ASSERT_FALSE(page.isNull());
+        int coloured = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 40) ++coloured;
+            }
+        if (grey)
+            EXPECT_EQ(coloured, 0);
+        else
+            EXPECT_GT(coloured, 100);
+    }
+    setDialogs(scripted);
 }
 
 TEST_F(ReportWindow, ScriptsAreSetThroughTheInputBoxAndRefusedWithTheReason)
