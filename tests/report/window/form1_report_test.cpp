@@ -255,8 +255,7 @@ TEST_F(Form1Report, EveryReportBringsItsWindowToTheFront)
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
-// The formula report of a shipped formula, edited by its row numbers and column letters:
-// the rows or columns selected by the headings go, not only the current cell's.
+// The formula report of the sample formulas as they ship.
 class Form1ShippedReport : public Form1Report {
 protected:
     void SetUp() override
@@ -266,6 +265,8 @@ protected:
     }
 };
 
+// Edited by its row numbers and column letters: the rows or columns selected by the
+// headings go, not only the current cell's.
 TEST_F(Form1ShippedReport, RowsAndColumnsSelectedByTheirHeadingsAreDeleted)
 {
     const struct {
@@ -346,21 +347,6 @@ TEST_F(Form1Report, AWindowThatCannotBeMadeIsReportedOnceAndThePrintStops)
 
 // The sample formulas as they ship, each printed through the report window on the page
 // set-ups 打印设置 offers: no page without text, and the date on the page of the signatures.
-class Form1ShippedReport : public testing::Form1Fixture {
-protected:
-    void SetUp() override
-    {
-        keepShippedFormulas = true;
-        Form1Fixture::SetUp();
-    }
-    void TearDown() override
-    {
-        form->reports().closeReportWindow();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Form1Fixture::TearDown();
-    }
-};
-
 TEST_F(Form1ShippedReport, EverySampleFormulaPrintsWithoutAnEmptyPage)
 {
     Recordset& records = rs();
