@@ -110,9 +110,9 @@ public:
     std::optional<DbError> wek_tianjia_shujvku_ziduan(const DatabaseFile& file);
     // A formula database made ready to be read as the current one, the same at the start-up
     // and at a switch: the columns it lacks, then the indexes its orders and the
-    // largest-number pass read, before any of them reads it (without them the first reading
-    // sorts the whole table again for every record it fetches). Gives why the columns could
-    // not be added; a file that cannot take them takes no index either.
+    // largest-number pass read, before either reads it (on a large table they take many times
+    // as long without them). Gives why the columns could not be added; a file that cannot
+    // take them takes no index either.
     std::optional<DbError> prepareForReading(const DatabaseFile& file);
 
     // ------------------------------------------------------------------ refusals

@@ -552,57 +552,61 @@ TEST_F(DatabaseWindowTest, Screenshot)
     EXPECT_TRUE(talvenor::testing::matchesPicture(form.get(), "name_entry"));
 }
 
-TEST_F(DatabaseWindowTest, TheSortIndexesComeWithTheDatabasesTheWindowOpensOnly)
+namespace {
+
+// The indexes of a database file, by name in order.
+QStringList indexesOf(const QString& path)
 {
-    const auto indexes = [](const QString& path) {
-        QStringList names;
-        Database::open(path)->forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"), {},
-                                         [&names](const std::vector<FieldValue>& row) { names << *row[0]; });
-        names.sort();
-        return names;
-    };
+    QStringList names;
+    Database::open(path, Database::Mode::ReadOnly)
+        ->forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"), {},
+                     [&names](const std::vector<FieldValue>& row) { names << row[0].value_or(QString()); });
+    names.sort();
+    return names;
+}
+
+// Every index the program gives a formula database, by name in order.
+QStringList programIndexes()
+{
     QStringList all;
     for (const SortIndex& index : sortIndexes())
         all << index.name;
     for (const ScanIndex& index : scanIndexes())
         all << index.name;
     all.sort();
-    EXPECT_EQ(indexes(file(kShippedDatabase)), all);
+    return all;
+}
+
+}  // namespace
+
+TEST_F(DatabaseWindowTest, TheSortIndexesComeWithTheDatabasesTheWindowOpensOnly)
+{
+    const QStringList all = programIndexes();
+    EXPECT_EQ(indexesOf(file(kShippedDatabase)), all);
     openSecond();
-    EXPECT_EQ(indexes(file(kSecondDatabase)), all);
+    EXPECT_EQ(indexesOf(file(kSecondDatabase)), all);
     ASSERT_TRUE(form->databaseMenus().newDatabase());
-    EXPECT_EQ(indexes(form->databaseMenus().Data1()->databaseName()), all);
+    EXPECT_EQ(indexesOf(form->databaseMenus().Data1()->databaseName()), all);
     // The template a new database copies and the database shown before the start-up step
     // stay as the build made them.
-    EXPECT_EQ(indexes(fixedDatabasePath(form->state().programDir, kTemplateDatabase)), QStringList());
-    EXPECT_EQ(indexes(form->lifecycle().initialDatabasePath()), QStringList());
+    EXPECT_EQ(indexesOf(fixedDatabasePath(form->state().programDir, kTemplateDatabase)), QStringList());
+    EXPECT_EQ(indexesOf(form->lifecycle().initialDatabasePath()), QStringList());
 }
 
 // Every way a database becomes current gives it the indexes before its table is first read
-// (without them that reading sorts the whole table again for every record it fetches, and a
-// first switch to a large database took many times a start-up on it): the start-up, a
-// choice from the menu (with and without the password), a new database and the target of a
-// copy-to, each on a database that has none of them yet.
+// (read without them, the date order and the largest-number pass of a large table took a
+// first switch many times a start-up on it): the start-up, a choice from the menu (with and
+// without the password), a new database and the target of a copy-to, each on a database
+// that has none of them yet.
 TEST_F(DatabaseWindowTest, EveryOpeningGivesTheIndexesBeforeTheFirstReading)
 {
-    QStringList all;
-    for (const SortIndex& index : sortIndexes())
-        all << index.name;
-    for (const ScanIndex& index : scanIndexes())
-        all << index.name;
-    all.sort();
+    const QStringList all = programIndexes();
     // The indexes each file had when its table was first read, by file name.
     std::map<QString, QStringList> atFirstReading;
     setStoreFailureHook([&atFirstReading](StoreStep step, const QString& path) {
         const QString name = QFileInfo(path).fileName();
-        if (step != StoreStep::Requery || atFirstReading.count(name))
-            return;
-        QStringList names;
-        Database::open(path, Database::Mode::ReadOnly)
-            ->forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"), {},
-                         [&names](const std::vector<FieldValue>& row) { names << row[0].value_or(QString()); });
-        names.sort();
-        atFirstReading[name] = names;
+        if (step == StoreStep::Requery && !atFirstReading.count(name))
+            atFirstReading[name] = indexesOf(path);
     });
     const auto item = [](const std::vector<QAction*>& items, const QString& name) {
         const auto it = std::find_if(items.begin(), items.end(), [&](QAction* a) { return itemName(a) == name; });
