@@ -4,7 +4,7 @@
 // cache, data, state) inside it: what the toolkit and the program keep for a user (the file
 // dialog's history and its recent places, settings, caches) never reaches the user's own
 // folders, and no run meets what another left there. The mains call useOwnHomeFolder before
-// they make the application; a child process of a test inherits the folders.
+// they make the application; the processes a test program starts keep its folders.
 #include "child_half.h"
 
 #include <QByteArray>
@@ -38,8 +38,15 @@ inline void setUserFolders(QProcessEnvironment& env, const QString& home)
         env.insert(QString::fromLatin1(name), home + QString::fromLatin1(below));
 }
 
+// Names the home folder a test program made, for the processes it starts: they keep it
+// (a child half, the program under test), which the test program removes as it ends.
+inline constexpr char kOwnHomeVariable[] = "TALVENOR_TEST_HOME";
+
 inline void useOwnHomeFolder()
 {
+    const QByteArray inherited = qgetenv(kOwnHomeVariable);
+    if (!inherited.isEmpty() && inherited == qgetenv("HOME") && QDir(QFile::decodeName(inherited)).exists())
+        return;
     static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/talvenor-test-home-XXXXXX"));
     if (!home.isValid()) {
         std::fprintf(stderr, "no home folder of the test's own under %s\n", qPrintable(QDir::tempPath()));
@@ -47,6 +54,7 @@ inline void useOwnHomeFolder()
     }
     for (const auto& [name, below] : kUserFolders)
         qputenv(name, QFile::encodeName(home.path() + QString::fromLatin1(below)));
+    qputenv(kOwnHomeVariable, QFile::encodeName(home.path()));
 }
 
 // Runs the child half `half` of this test program as a user whose home folder (and every
@@ -59,6 +67,7 @@ inline void expectHomeUntouchedBy(const char* half)
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     setUserFolders(env, home.path());
+    env.remove(QString::fromLatin1(kOwnHomeVariable));   // a user's session, not a test program's
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     startChildHalf(child, half);
