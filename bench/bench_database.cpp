@@ -6,13 +6,16 @@
 // of 0.1 s), the largest-number pass with the query menu, a record modified and saved
 // (with the usual 240 products, and with a product of its own for every formula), the
 // query menu's part of the start-up, of a save and of its first opening with a product of
-// its own for every formula, and moving to the next record near the start, in the middle
-// and at the end of the table and among a search's matches.
+// its own for every formula, the first switch to a database against the start-up on it, and
+// moving to the next record near the start, in the middle and at the end of the table and
+// among a search's matches.
 #include "app/window/form1.h"
 #include "platform/dialogs.h"
 #include "platform/recordset.h"
 #include "platform/window/ui_data_control.h"
 #include "database/record_scan.h"
+#include "database/window/menu_items.h"
+#include "platform/regular_file.h"
 #include "record/window/form2.h"
 #include "record/settings_columns.h"
 #include "support/five_runs.h"
@@ -20,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMenu>
 #include <QWindow>
 
@@ -182,6 +186,91 @@ void BM_StartUp(benchmark::State& state)
 }
 BENCHMARK(BM_StartUp)->Arg(int(Products::Usual))->Arg(int(Products::EachDistinct))->ArgName("distinct")
     ->Unit(benchmark::kMillisecond)->Apply(bench::fiveRuns);
+
+// The first switch to a database against the start-up on it, each run on fresh copies of
+// the same file (with none of the program's indexes yet), each in milliseconds: the start-up
+// (the window made and loaded, its start-up step on the copy and the first passes of both
+// timers), and the switch as the user makes it, from a window started on the shipped sample
+// formulas: 工具 → 选择数据库 → the copy → 是, until the record counter shows it. The time
+// reported is the switch's; `startup_ms` the start-up's and `ratio` the one over the other.
+void BM_FirstSwitch(benchmark::State& state)
+{
+    const auto products = Products(state.range(0));
+    const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/数据库");
+    const QStringList shipped = listDatabaseFiles(bin);
+    if (shipped.isEmpty()) {
+        state.SkipWithError("no shipped formula database beside the benchmark");
+        return;
+    }
+    ScopedScriptedDialogs dialogs;
+    const auto ms = [](const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; };
+    for (auto _ : state) {
+        double startup = 0;
+        {
+            bench::ProgramFolder db(kFormulas, products);
+            if (!db.ok) {
+                state.SkipWithError("the large database could not be made");
+                break;
+            }
+            {
+                // The copied settings name the shipped database: the copy is named there.
+                Form1 namer;
+                namer.state().programDir = db.dir.path();
+                namer.lifecycle().Form_Load();
+                namer.settings().form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), db.name);
+            }
+            QElapsedTimer clock;
+            clock.start();
+            const std::unique_ptr<Form1> form = std::make_unique<Form1>();
+            form->state().programDir = db.dir.path();
+            form->lifecycle().Form_Load();
+            form->liveSheet().Timer1_Timer();
+            form->liveSheet().Timer4_Timer();
+            startup = ms(clock);
+            if (!form->databaseMenus().Data1()->recordset() ||
+                form->databaseMenus().Data1()->recordset()->recordCount() != kFormulas) {
+                state.SkipWithError("the start-up did not open the large database");
+                break;
+            }
+        }
+        bench::ProgramFolder db(kFormulas, products);
+        // The shipped formulas beside the copy, under a name of their own (the copy has theirs).
+        const QString sampleName = QStringLiteral("01-示例配方");
+        const QString sample = db.dir.path() + QStringLiteral("/数据库/") + sampleName;
+        if (!db.ok || !QFile::copy(bin + u'/' + shipped.front(), sample) ||
+            !QFile::setPermissions(sample, QFile::ReadOwner | QFile::WriteOwner)) {
+            state.SkipWithError("the program folder could not be made");
+            break;
+        }
+        auto form = std::make_unique<Form1>();
+        form->state().programDir = db.dir.path();
+        form->lifecycle().Form_Load();
+        form->settings().form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), sampleName);
+        form->liveSheet().Timer1_Timer();
+        const std::vector<QAction*>& items = form->databaseMenus().shujuku1();
+        const auto item = std::find_if(items.begin(), items.end(), [&](QAction* a) { return itemName(a) == db.name; });
+        if (item == items.end() || !form->databaseMenus().Data1()->recordset()) {
+            state.SkipWithError("the window did not start on the sample formulas");
+            break;
+        }
+        dialogs->answers = {MsgResult::Yes};
+        QElapsedTimer clock;
+        clock.start();
+        (*item)->trigger();
+        const double switched = ms(clock);
+        const Recordset* rs = form->databaseMenus().Data1()->recordset();
+        if (!rs || rs->recordCount() != kFormulas || form->databaseMenus().Data1()->databaseName() != db.databasePath())
+            state.SkipWithError("the switch did not open the large database");
+        state.SetIterationTime(switched / 1000);
+        state.counters["startup_ms"] = startup;
+        state.counters["ratio"] = switched / startup;
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstSwitch)->Arg(int(Products::Usual))->Arg(int(Products::EachDistinct))->ArgName("distinct")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(bench::fiveRuns);
 
 // A record modified and saved as the user does it: 修改 (answered Yes), a material amount
 // typed, the product renamed to `newName` with the number i after it when that is given,

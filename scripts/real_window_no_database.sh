@@ -13,6 +13,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="${TALVENOR_BIN:-$root/build/bin}"
 x_work="$(mktemp -d)"
 source "$root/tests/real_window/x_session.sh"
+x_own_home
 prog_pid=""
 lock_pid=""
 cleanup() {

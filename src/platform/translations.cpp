@@ -4,6 +4,9 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cmath>
+#include <iterator>
+
 namespace talvenor {
 
 QString qtTranslationsFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
@@ -29,7 +32,21 @@ QString fileTypeName(const QString& fileName, bool folder)
     return extension.toUpper() + QStringLiteral(" 文件");
 }
 
-QString fileSizeText(qint64 bytes) { return programLocale().formattedDataSize(bytes, 2, QLocale::DataSizeTraditionalFormat); }
+QString fileSizeText(qint64 bytes)
+{
+    if (bytes < 1024) return QStringLiteral("%1 字节").arg(bytes);
+    // Each unit 1,024 of the one before, as its name says; a size that would read 1024.00 of
+    // a unit reads 1.00 of the next.
+    static constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    const auto shown = [](double v) { return std::round(v * 100) / 100; };
+    double value = double(bytes) / 1024;
+    std::size_t unit = 0;
+    while (unit + 1 < std::size(kUnits) && shown(value) >= 1024) {
+        value /= 1024;
+        ++unit;
+    }
+    return QString::number(shown(value), 'f', 2) + u' ' + QLatin1StringView(kUnits[unit]);
+}
 
 QTranslator* installQtTranslations(QCoreApplication& app)
 {

@@ -26,8 +26,11 @@ QString qtTranslationsFolder();
 // (a report file is text that looks like another program's document).
 QString fileTypeName(const QString& fileName, bool folder);
 
-// A file's size as a file list shows it, in the program's language and in the units its
-// users know: "592 字节", "40.47 kB", "3.00 MB".
+// A file's size as a file list shows it, in the program's language and in the units of the
+// desktops its users know, each 1,024 of the one before: "592 字节", "40.50 KB", "3.00 MB".
 QString fileSizeText(qint64 bytes);
+
+// The headings of a file list's columns: the name, the size, the type and the date modified.
+inline constexpr const char* kFileListHeadings[] = {"名称", "大小", "类型", "修改日期"};
 
 }  // namespace talvenor

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace talvenor {
 namespace {
 
@@ -93,6 +95,41 @@ TEST(FileTypeName, ByTheExtensionAlone)
     };
     for (const auto& c : cases)
         EXPECT_EQ(fileTypeName(QString::fromUtf8(c.name), c.folder).toStdString(), c.type) << c.name;
+}
+
+// A size reads in bytes below 1,024 of them, then in units each 1,024 of the one before,
+// named as Chinese desktops name them (KB, not kB), with two decimals; a size that would
+// read 1024.00 of a unit, at the edge of the next, reads 1.00 of that one.
+TEST(FileSizeText, UnitsOf1024AtTheirBoundaries)
+{
+    constexpr qint64 KB = 1024, MB = KB * KB, GB = MB * KB, TB = GB * KB;
+    const struct {
+        qint64 bytes;
+        const char* text;
+    } cases[] = {
+        {0, "0 字节"},
+        {1, "1 字节"},
+        {592, "592 字节"},
+        {1023, "1023 字节"},
+        {1024, "1.00 KB"},
+        {1025, "1.00 KB"},
+        {1029, "1.00 KB"},
+        {1030, "1.01 KB"},
+        {41475, "40.50 KB"},
+        {MB - 6, "1023.99 KB"},
+        {MB - 5, "1.00 MB"},
+        {MB - 1, "1.00 MB"},
+        {MB, "1.00 MB"},
+        {3 * MB, "3.00 MB"},
+        {GB - 1, "1.00 GB"},
+        {GB, "1.00 GB"},
+        {5 * GB + GB / 2, "5.50 GB"},
+        {TB, "1.00 TB"},
+        {1024 * TB, "1.00 PB"},
+        {std::numeric_limits<qint64>::max(), "8.00 EB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileSizeText(c.bytes).toStdString(), c.text) << c.bytes;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // (the xcb platform), never offscreen. Started as "--stand-in-window TITLE" it is instead
 // a program the test has the main window start: one window titled TITLE that, like some
 // programs' windows, asks not to take the focus when it maps; it ends after two minutes.
+#include "own_home.h"
 #include "platform/fonts.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    talvenor::testing::useOwnHomeFolder();
     QApplication app(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "--stand-in-window") == 0) {
         QWidget window;

@@ -8,6 +8,7 @@ program=$1
 shift
 x_work=$(mktemp -d)
 source "$(dirname "$0")/x_session.sh"
+x_own_home
 cleanup() {
   x_stop_session
   rm -rf "$x_work"

@@ -15,7 +15,8 @@
 # x_harness_status: nothing was learnt about the program. It is a failure all the same,
 # never a skip, so that a machine that cannot run these tests does not pass them.
 #
-# The caller gives a work folder of its own (x_work) and calls x_stop_session on its exit.
+# The caller gives a work folder of its own (x_work), calls x_own_home, and calls
+# x_stop_session on its exit.
 
 x_harness_status=69    # sysexits' EX_UNAVAILABLE: a service the test needs is not there
 x_server_pid=""
@@ -37,6 +38,16 @@ x_harness_failed() {
     x_tail "$x_work/$log" >&2
   done
   exit "$x_harness_status"
+}
+
+# Gives everything the session starts (the server, the window manager, the program) a home
+# folder of its own inside the work folder, so that nothing they keep for a user reaches
+# the user's own folders.
+x_own_home() {
+  export HOME="$x_work/home"
+  export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" \
+    XDG_DATA_HOME="$HOME/.local/share" XDG_STATE_HOME="$HOME/.local/state"
+  mkdir -p "$HOME"
 }
 
 # True when a process this shell started has ended; its exit status is then in x_status.

@@ -238,12 +238,13 @@ bool DatabaseMenus::useDatabase(const QString& name, const QString& busyText, co
     } else if (!settings->writeSetting(databaseNameSetting(), name)) {
         return false;
     }
-    // An older database gets the columns it lacks before it becomes current. One that cannot
+    // An older database gets the columns it lacks before it becomes current, and any database
+    // the indexes it lacks, as at the start-up, before its first reading. One that cannot
     // take them now (another program holds it, the disk is full) is refused with that reason,
     // its name given back, and the database that was current stays so; on every save it
     // would fail. A file that takes no write at all becomes current as it is, to be read; its
     // writes are refused for that reason.
-    if (const std::optional<DbError> incomplete = wek_tianjia_shujvku_ziduan(file);
+    if (const std::optional<DbError> incomplete = prepareForReading(file);
         incomplete && incomplete->number() != dberr::kReadOnly) {
         busy.end();
         settings->writeSetting(databaseNameSetting(), previousName);
@@ -257,12 +258,8 @@ bool DatabaseMenus::useDatabase(const QString& name, const QString& busyText, co
     Data1_->setDatabaseName(path);
     busy.pause();
     shujukucaidan();
-    if (xunzhaobianhaomax_and_chongzhichaxuncaidan(std::nullopt, failure)) {
-        // Only a database that became current takes the sort indexes: a failed switch
-        // leaves the chosen file as it was.
-        addFormulaIndexes(file);
+    if (xunzhaobianhaomax_and_chongzhichaxuncaidan(std::nullopt, failure))
         return true;
-    }
     // The table could not be read after all (the sort has said why, or has left it to the
     // caller): back to the database that was current, opened and checked again; when none
     // was, none is bound.

@@ -108,6 +108,12 @@ public:
     // Adds the columns a formula database lacks; gives why they could not be added (see
     // upgradeFormulaDatabase).
     std::optional<DbError> wek_tianjia_shujvku_ziduan(const DatabaseFile& file);
+    // A formula database made ready to be read as the current one, the same at the start-up
+    // and at a switch: the columns it lacks, then the indexes its orders and the
+    // largest-number pass read, before either reads it (on a large table they take many times
+    // as long without them). Gives why the columns could not be added; a file that cannot
+    // take them takes no index either.
+    std::optional<DbError> prepareForReading(const DatabaseFile& file);
 
     // ------------------------------------------------------------------ refusals
     // A record command refused while no formula database is open (none could be, at the

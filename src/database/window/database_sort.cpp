@@ -203,11 +203,17 @@ void DatabaseMenus::completeAtStartUp(const QString& path)
     // Reports nothing: the sort's own opening of the file meets any failure, and a write
     // begun on a database that still lacks columns completes it first (refusedReadOnly).
     try {
-        const DatabaseFile file = resolveDatabaseFile(path);
-        wek_tianjia_shujvku_ziduan(file);
-        addFormulaIndexes(file);
+        prepareForReading(resolveDatabaseFile(path));
     } catch (const DbError&) {
     }
+}
+
+std::optional<DbError> DatabaseMenus::prepareForReading(const DatabaseFile& file)
+{
+    if (std::optional<DbError> incomplete = wek_tianjia_shujvku_ziduan(file))
+        return incomplete;
+    addFormulaIndexes(file);
+    return std::nullopt;
 }
 
 std::optional<DbError> DatabaseMenus::wek_tianjia_shujvku_ziduan(const DatabaseFile& file)

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace talvenor {
 
@@ -197,6 +198,15 @@ public:
         case kDateColumn: return shown.toString(files->lastModified(file), QLocale::ShortFormat);
         }
         return QIdentityProxyModel::data(index, role);
+    }
+    // The headings as a Chinese desktop words them, whether the toolkit has its translations
+    // or not (its own calls the size "体积").
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+            section < int(std::size(kFileListHeadings)))
+            return QString::fromUtf8(kFileListHeadings[section]);
+        return QIdentityProxyModel::headerData(section, orientation, role);
     }
 
 private:

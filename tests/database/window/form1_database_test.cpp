@@ -6,10 +6,13 @@
 #include "database/record_scan.h"
 #include "database/record_sources.h"
 #include "database/scratch_formulas.h"
+#include "database/window/form3.h"
+#include "database/window/menu_items.h"
 #include "display/refresh_rules.h"
 #include "platform/database.h"
 #include "platform/recordset.h"
 #include "platform/regular_file.h"
+#include "platform/store_failures.h"
 #include "platform/window/ui_data_control.h"
 #include "platform/vkeys.h"
 #include "record/window/form2.h"
@@ -27,6 +30,10 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
+
+#include <functional>
+#include <map>
+#include <string_view>
 
 using namespace talvenor;
 using namespace talvenor::testing;
@@ -545,30 +552,129 @@ TEST_F(DatabaseWindowTest, Screenshot)
     EXPECT_TRUE(talvenor::testing::matchesPicture(form.get(), "name_entry"));
 }
 
-TEST_F(DatabaseWindowTest, TheSortIndexesComeWithTheDatabasesTheWindowOpensOnly)
+namespace {
+
+// The indexes of a database file, by name in order.
+QStringList indexesOf(const QString& path)
 {
-    const auto indexes = [](const QString& path) {
-        QStringList names;
-        Database::open(path)->forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"), {},
-                                         [&names](const std::vector<FieldValue>& row) { names << *row[0]; });
-        names.sort();
-        return names;
-    };
+    QStringList names;
+    Database::open(path, Database::Mode::ReadOnly)
+        ->forEachRow(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"), {},
+                     [&names](const std::vector<FieldValue>& row) { names << row[0].value_or(QString()); });
+    names.sort();
+    return names;
+}
+
+// Every index the program gives a formula database, by name in order.
+QStringList programIndexes()
+{
     QStringList all;
     for (const SortIndex& index : sortIndexes())
         all << index.name;
     for (const ScanIndex& index : scanIndexes())
         all << index.name;
     all.sort();
-    EXPECT_EQ(indexes(file(kShippedDatabase)), all);
+    return all;
+}
+
+}  // namespace
+
+TEST_F(DatabaseWindowTest, TheSortIndexesComeWithTheDatabasesTheWindowOpensOnly)
+{
+    const QStringList all = programIndexes();
+    EXPECT_EQ(indexesOf(file(kShippedDatabase)), all);
     openSecond();
-    EXPECT_EQ(indexes(file(kSecondDatabase)), all);
+    EXPECT_EQ(indexesOf(file(kSecondDatabase)), all);
     ASSERT_TRUE(form->databaseMenus().newDatabase());
-    EXPECT_EQ(indexes(form->databaseMenus().Data1()->databaseName()), all);
+    EXPECT_EQ(indexesOf(form->databaseMenus().Data1()->databaseName()), all);
     // The template a new database copies and the database shown before the start-up step
     // stay as the build made them.
-    EXPECT_EQ(indexes(fixedDatabasePath(form->state().programDir, kTemplateDatabase)), QStringList());
-    EXPECT_EQ(indexes(form->lifecycle().initialDatabasePath()), QStringList());
+    EXPECT_EQ(indexesOf(fixedDatabasePath(form->state().programDir, kTemplateDatabase)), QStringList());
+    EXPECT_EQ(indexesOf(form->lifecycle().initialDatabasePath()), QStringList());
+}
+
+// Every way a database becomes current gives it the indexes before its table is first read
+// (read without them, the date order and the largest-number pass of a large table took a
+// first switch many times a start-up on it): the start-up, a choice from the menu (with and
+// without the password), a new database and the target of a copy-to, each on a database
+// that has none of them yet.
+TEST_F(DatabaseWindowTest, EveryOpeningGivesTheIndexesBeforeTheFirstReading)
+{
+    const QStringList all = programIndexes();
+    // The indexes each file had when its table was first read, by file name.
+    std::map<QString, QStringList> atFirstReading;
+    setStoreFailureHook([&atFirstReading](StoreStep step, const QString& path) {
+        const QString name = QFileInfo(path).fileName();
+        if (step == StoreStep::Requery && !atFirstReading.count(name))
+            atFirstReading[name] = indexesOf(path);
+    });
+    const auto item = [](const std::vector<QAction*>& items, const QString& name) {
+        const auto it = std::find_if(items.begin(), items.end(), [&](QAction* a) { return itemName(a) == name; });
+        return it == items.end() ? nullptr : *it;
+    };
+    const struct {
+        const char* how;
+        std::function<void(const QString&)> open;
+    } cases[] = {
+        {"start-up",
+         [this](const QString& target) {
+             form->settings().form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), target);
+             restartForm();
+         }},
+        {"选择数据库",
+         [this, &item](const QString& target) {
+             dialogs->answers = {MsgResult::Yes};
+             item(form->databaseMenus().shujuku1(), target)->trigger();
+         }},
+        {"选择数据库 with the password",
+         [this, &item](const QString& target) {
+             ASSERT_TRUE(form->settings().form2()->writeSetting(QString::fromUtf8(kSettingsPassword), "pw"));
+             dialogs->answers = {MsgResult::Yes};
+             item(form->databaseMenus().shujuku1(), target)->trigger();
+             form->passwords().form3()->Text1->setText("pw");
+             form->passwords().form3()->cmdOK_Click();
+         }},
+        {"复制到",
+         [this, &item](const QString& target) {
+             dialogs->answers = {MsgResult::Yes};
+             item(form->databaseMenus().fuzhidao1(), target)->trigger();
+         }},
+        {"新建数据库",
+         [this](const QString&) {
+             dialogs->answers = {MsgResult::Yes};
+             form->databaseMenus().shujuku1()[0]->trigger();
+         }},
+    };
+    int made = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        // A database of formulas the window has never opened, listed in the menus.
+        const QString target = QStringLiteral("%1-未打开过的配方表").arg(made++, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(makeFormulaDatabase(file(target)));
+        addFormulas(file(target), {formula("      77", "复合肥", "2024", " 5", " 1", {QString("15"), QString("15"), QString("15")})});
+        form->databaseMenus().shujukucaidan();
+        const QStringList before = listDatabaseFiles(databaseFolder(dir.path()));
+        atFirstReading.clear();
+        c.open(target);
+        // The file opened: the target, or the one a new database made.
+        QString opened = target;
+        if (std::string_view(c.how) == "新建数据库")
+            for (const QString& name : listDatabaseFiles(databaseFolder(dir.path())))
+                if (!before.contains(name))
+                    opened = name;
+        EXPECT_EQ(currentDatabase(), opened);
+        ASSERT_TRUE(atFirstReading.count(opened)) << "never read";
+        EXPECT_EQ(atFirstReading[opened], all);
+        // Back to the shipped database, in browse state, without a password.
+        if (!form->databaseMenus().Data1()->isEnabled()) {
+            dialogs->answers = {MsgResult::Yes};
+            form->recordEditing().quxiao_Click();
+        }
+        ASSERT_TRUE(form->settings().form2()->writeSetting(QString::fromUtf8(kSettingsPassword), ""));
+        ASSERT_TRUE(form->settings().form2()->writeSetting(QString::fromUtf8(kSettingsDatabaseName), kShippedDatabase));
+        ASSERT_TRUE(reopenCurrentDatabase());
+    }
+    setStoreFailureHook(nullptr);
 }
 
 // A database with far more products than the menu lists: the menu lists the first labels

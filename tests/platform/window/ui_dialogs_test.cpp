@@ -245,8 +245,8 @@ TEST(QtDialogsPrint, TheFileFieldHoldsTheProposedPdf)
 
 // The standard dialogs speak Chinese on a machine whose language is not Chinese: the file
 // dialog's headings, dates and sizes are Chinese, and its columns show their texts whole,
-// the long name of a report too. The child half runs under LANG=C, set up as the program
-// starts.
+// the long name of a report too. The child half runs under LANG=C or C.UTF-8, set up as the
+// program starts.
 class StandardDialogsChildHalf : public ::testing::Test {};
 
 // The width a tree view's column needs for the texts it shows (the view's own measure).
@@ -315,10 +315,8 @@ TEST_F(StandardDialogsChildHalf, ChineseUnderAnotherLanguage)
     shown.openFile({QStringLiteral("打开"), {QStringLiteral("报表文件|*.rpxe")}, 1, QString(), dir.path()});
 
     EXPECT_EQ(dialogLocale, chinese.name());
-    ASSERT_EQ(headings.size(), 4) << headings.join(u'|').toStdString();
-    for (const QString& h : headings)
-        EXPECT_TRUE(std::any_of(h.begin(), h.end(), [](QChar ch) { return ch.script() == QChar::Script_Han; }))
-            << h.toStdString();
+    // As a Chinese desktop heads them (the toolkit's own translation calls the size "体积").
+    EXPECT_EQ(headings.join(u'|').toStdString(), "名称|大小|类型|修改日期");
     const QString date = chinese.toString(stamp, QLocale::ShortFormat);
     EXPECT_EQ(dates, QStringList({date, date}));
     const QString size = QStringLiteral("3.00 MB");
@@ -466,14 +464,17 @@ TEST_F(StandardDialogsChildHalf, EveryFileDialogNamesTypesInChinese)
 
 TEST(QtDialogsLanguage, TheStandardDialogsAreChineseUnderAnotherLanguage)
 {
-    for (const char* half : {"StandardDialogsChildHalf.ChineseUnderAnotherLanguage",
-                             "StandardDialogsChildHalf.EveryFileDialogNamesTypesInChinese"}) {
-        SCOPED_TRACE(half);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        for (const char* name : {"LANG", "LC_ALL", "LC_TIME", "LC_NUMERIC", "LC_MESSAGES", "LANGUAGE"}) env.remove(name);
-        env.insert("LANG", "C");
-        testing::expectChildHalfPasses(half, env);
+    for (const char* language : {"C", "C.UTF-8"}) {
+        for (const char* half : {"StandardDialogsChildHalf.ChineseUnderAnotherLanguage",
+                                 "StandardDialogsChildHalf.EveryFileDialogNamesTypesInChinese"}) {
+            SCOPED_TRACE(std::string(half) + " under LANG=" + language);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            for (const char* name : {"LANG", "LC_ALL", "LC_TIME", "LC_NUMERIC", "LC_MESSAGES", "LANGUAGE"})
+                env.remove(name);
+            env.insert("LANG", language);
+            testing::expectChildHalfPasses(half, env);
+        }
     }
 }
 
