@@ -1,6 +1,7 @@
 // The report file format: a saved report reads back whole, and every damaged, truncated
 // or hostile file is refused with its reason.
 #include "platform/report_file.h"
+#include "platform/report_script.h"
 
 #include "report_sample.h"
 #include "unusual_files.h"
@@ -65,6 +66,129 @@ TEST(ReportFile, AScriptNamingADeletedCellReadsBackAsThatError)
     EXPECT_EQ(read.displayText(2, 2), "#REF!");
     EXPECT_EQ(read.cell(1, 3).script, "B2*2");
     EXPECT_EQ(read.displayText(1, 3), "#REF!");
+}
+
+// Every way the grid comes to hold a script that no longer works out while the report is
+// edited after the script was entered: the report is saved, opened again, and every cell
+// shows what it showed before, the failing script with the grid's error text.
+TEST(ReportFile, AReportHoldingFailingScriptsOpensAgainShowingWhatItShowed)
+{
+    const auto set = [](ReportGrid& g, int c, int r, const QString& script) {
+        ASSERT_EQ(g.setScript(c, r, script), QString()) << script.toStdString();
+    };
+    // Typed at the longest length a script may be typed, each reference two characters.
+    QString longest = QStringLiteral("A9");
+    while (longest.size() + 3 <= kMaxScriptLength) longest += QStringLiteral("+A9");
+    const struct {
+        const char* name;
+        std::function<void(ReportGrid&)> edit;
+        int column, row;   // the cell whose script fails
+        const char* shows;
+    } cases[] = {
+        {"division by zero after the named cell's text became 0",
+         [&](ReportGrid& g) {
+             set(g, 2, 1, "100/A1");
+             g.op87_text(1, 1, QStringLiteral("0"));
+         },
+         2, 1, "#错误"},
+        {"a named cell now holds a word where a number is needed",
+         [&](ReportGrid& g) {
+             set(g, 2, 1, "100/A1");
+             g.op87_text(1, 1, QStringLiteral("尿素"));
+         },
+         2, 1, "#错误"},
+        {"a named cell now holds a number too large to multiply",
+         [&](ReportGrid& g) {
+             set(g, 2, 1, "A1*A1");
+             g.op87_text(1, 1, QStringLiteral("1e200"));
+         },
+         2, 1, "#错误"},
+        {"a script pasted into the cell it names",
+         [&](ReportGrid& g) {
+             set(g, 2, 1, "A1*2");
+             g.op29_copy(2, 1, 2, 1);
+             g.op30_paste(1, 1);
+         },
+         1, 1, "#错误"},
+        {"a cycle of two cells made by a paste",
+         [&](ReportGrid& g) {
+             set(g, 2, 1, "A1+1");
+             set(g, 3, 1, "B1*2");
+             g.op29_copy(3, 1, 3, 1);
+             g.op30_paste(1, 1, false);
+         },
+         2, 1, "#错误"},
+        {"a sum pasted into its own range",
+         [&](ReportGrid& g) {
+             set(g, 1, 4, "SUM(A1:A3)");
+             g.op29_copy(1, 4, 1, 4);
+             g.op30_paste(1, 2);
+         },
+         1, 2, "#错误"},
+        {"a cycle through a chain longer than the evaluation nests, closed by a paste",
+         [&](ReportGrid& g) {
+             g.op68_setRowCount(300);
+             for (int r = 1; r < 300; ++r) set(g, 3, r, QStringLiteral("C%1+1").arg(r + 1));
+             set(g, 2, 1, "C1+1");
+             g.op29_copy(2, 1, 2, 1);
+             g.op30_paste(3, 300);
+         },
+         3, 150, "#错误"},
+        {"a named cell taken away by a smaller row count",
+         [&](ReportGrid& g) {
+             set(g, 2, 1, "A6*2");
+             g.op68_setRowCount(5);
+         },
+         2, 1, "#REF!"},
+        {"a named row deleted", [&](ReportGrid& g) {
+             set(g, 2, 1, "A2*2");
+             g.op23_deleteRows(2, 1);
+         },
+         2, 1, "#REF!"},
+        // Not failing: grown past the length it may be typed at, it still works out.
+        {"a script of the longest typed length whose references grew by an insert",
+         [&](ReportGrid& g) {
+             g.op68_setRowCount(9);
+             g.op87_text(1, 9, QStringLiteral("1"));
+             set(g, 2, 1, longest);
+             g.op19_insertRow(1);
+             ASSERT_GT(g.cell(2, 2).script.size(), kMaxScriptLength);
+             // 编辑脚本 confirmed as it offers the script keeps it; a longer one typed is refused.
+             EXPECT_EQ(g.setScript(2, 2, g.cell(2, 2).script), QString());
+             EXPECT_EQ(g.setScript(2, 2, g.cell(2, 2).script + "+1"), QString::fromUtf8(script_text::kTooLong));
+         },
+         2, 2, "341"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ReportGrid g;
+        g.op114_newReport(3, 6);
+        for (int r = 1; r <= 3; ++r) g.op87_text(1, r, QString::number(r + 3));
+        k.edit(g);
+        ASSERT_EQ(g.displayText(k.column, k.row), QString::fromUtf8(k.shows));
+        QStringList shown, scripts;
+        for (int r = 1; r <= g.rows(); ++r)
+            for (int c = 1; c <= g.columns(); ++c) {
+                shown << g.displayText(c, r);
+                scripts << g.cell(c, r).script;
+            }
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("报表.rpxe"));
+        ASSERT_EQ(saveReportFile(g, path), QString());
+        const ReportParse back = readReportFile(path);
+        ASSERT_TRUE(back.content) << back.error.toStdString();
+        ReportGrid read;
+        read.setContent(*back.content);
+        QStringList shownAgain, scriptsAgain;
+        for (int r = 1; r <= read.rows(); ++r)
+            for (int c = 1; c <= read.columns(); ++c) {
+                shownAgain << read.displayText(c, r);
+                scriptsAgain << read.cell(c, r).script;
+            }
+        EXPECT_EQ(shownAgain, shown);
+        EXPECT_EQ(scriptsAgain, scripts);
+    }
 }
 
 TEST(ReportFile, AFailedSaveSaysWhyAndLeavesNoFile)
@@ -217,15 +341,14 @@ TEST(ReportFile, DamagedTruncatedAndHostileFilesAreRefusedWithTheReason)
              o["page"] = p;
          }),
          "不认识的纸张"},
-        {"script divides by zero", changed([](QJsonObject& o) {
-             setCell(o, 0, QJsonObject{{"c", 1}, {"r", 2}, {"script", "1/(B2-B2)"}});
+        {"script past the grid's last column", changed([](QJsonObject& o) {
+             setCell(o, 0, QJsonObject{{"c", 1}, {"r", 2}, {"script", "IW1*2"}});
          }),
-         "除以零"},
-        {"script refers to itself", changed([](QJsonObject& o) {
-             setCell(o, 0, QJsonObject{{"c", 1}, {"r", 2}, {"script", "A3+1"}});
-             setCell(o, 1, QJsonObject{{"c", 1}, {"r", 3}, {"script", "A2*2"}});
+         "单元格A2的脚本:脚本引用的列超出了表格"},
+        {"script longer than the grid holds", changed([](QJsonObject& o) {
+             setCell(o, 0, QJsonObject{{"c", 1}, {"r", 2}, {"script", QString(kMaxHeldScriptLength + 1, u'1')}});
          }),
-         "循环引用"},
+         "脚本过长"},
         {"script syntax", changed([](QJsonObject& o) {
              setCell(o, 0, QJsonObject{{"c", 1}, {"r", 2}, {"script", "open(\"/etc/passwd\")"}});
          }),
