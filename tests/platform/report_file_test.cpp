@@ -73,84 +73,56 @@ TEST(ReportFile, AScriptNamingADeletedCellReadsBackAsThatError)
 // shows what it showed before, the failing script with the grid's error text.
 TEST(ReportFile, AReportHoldingFailingScriptsOpensAgainShowingWhatItShowed)
 {
-    const auto set = [](ReportGrid& g, int c, int r, const QString& script) {
-        ASSERT_EQ(g.setScript(c, r, script), QString()) << script.toStdString();
+    using Edit = std::function<void(ReportGrid&)>;
+    const auto typed = [](int c, int r, const char* text) -> Edit {
+        return [=](ReportGrid& g) { g.op87_text(c, r, QString::fromUtf8(text)); };
+    };
+    const auto pasted = [](int fromColumn, int fromRow, int c, int r, bool withFormats) -> Edit {
+        return [=](ReportGrid& g) {
+            g.op29_copy(fromColumn, fromRow, fromColumn, fromRow);
+            g.op30_paste(c, r, withFormats);
+        };
     };
     // Typed at the longest length a script may be typed, each reference two characters.
     QString longest = QStringLiteral("A9");
     while (longest.size() + 3 <= kMaxScriptLength) longest += QStringLiteral("+A9");
+    struct Entered {
+        int column, row;
+        QString script;
+    };
     const struct {
         const char* name;
-        std::function<void(ReportGrid&)> edit;
-        int column, row;   // the cell whose script fails
+        int rows;                        // the grid's, its first three rows holding 4, 5, 6 in A
+        std::vector<Entered> scripts;    // entered through the grid's check, in order
+        Edit edit;                       // what the user did after
+        int column, row;                 // a cell whose script fails
         const char* shows;
     } cases[] = {
-        {"division by zero after the named cell's text became 0",
-         [&](ReportGrid& g) {
-             set(g, 2, 1, "100/A1");
-             g.op87_text(1, 1, QStringLiteral("0"));
-         },
-         2, 1, "#错误"},
-        {"a named cell now holds a word where a number is needed",
-         [&](ReportGrid& g) {
-             set(g, 2, 1, "100/A1");
-             g.op87_text(1, 1, QStringLiteral("尿素"));
-         },
-         2, 1, "#错误"},
-        {"a named cell now holds a number too large to multiply",
-         [&](ReportGrid& g) {
-             set(g, 2, 1, "A1*A1");
-             g.op87_text(1, 1, QStringLiteral("1e200"));
-         },
-         2, 1, "#错误"},
-        {"a script pasted into the cell it names",
-         [&](ReportGrid& g) {
-             set(g, 2, 1, "A1*2");
-             g.op29_copy(2, 1, 2, 1);
-             g.op30_paste(1, 1);
-         },
-         1, 1, "#错误"},
-        {"a cycle of two cells made by a paste",
-         [&](ReportGrid& g) {
-             set(g, 2, 1, "A1+1");
-             set(g, 3, 1, "B1*2");
-             g.op29_copy(3, 1, 3, 1);
-             g.op30_paste(1, 1, false);
-         },
-         2, 1, "#错误"},
-        {"a sum pasted into its own range",
-         [&](ReportGrid& g) {
-             set(g, 1, 4, "SUM(A1:A3)");
-             g.op29_copy(1, 4, 1, 4);
-             g.op30_paste(1, 2);
-         },
-         1, 2, "#错误"},
-        {"a cycle through a chain longer than the evaluation nests, closed by a paste",
-         [&](ReportGrid& g) {
-             g.op68_setRowCount(300);
-             for (int r = 1; r < 300; ++r) set(g, 3, r, QStringLiteral("C%1+1").arg(r + 1));
-             set(g, 2, 1, "C1+1");
-             g.op29_copy(2, 1, 2, 1);
-             g.op30_paste(3, 300);
-         },
-         3, 150, "#错误"},
-        {"a named cell taken away by a smaller row count",
-         [&](ReportGrid& g) {
-             set(g, 2, 1, "A6*2");
-             g.op68_setRowCount(5);
-         },
-         2, 1, "#REF!"},
-        {"a named row deleted", [&](ReportGrid& g) {
-             set(g, 2, 1, "A2*2");
-             g.op23_deleteRows(2, 1);
-         },
-         2, 1, "#REF!"},
+        {"division by zero after the named cell's text became 0", 6, {{2, 1, "100/A1"}}, typed(1, 1, "0"), 2, 1,
+         "#错误"},
+        {"a named cell now holds a word where a number is needed", 6, {{2, 1, "100/A1"}}, typed(1, 1, "尿素"), 2, 1,
+         "#错误"},
+        {"a named cell now holds a number too large to multiply", 6, {{2, 1, "A1*A1"}}, typed(1, 1, "1e200"), 2, 1,
+         "#错误"},
+        {"a script pasted into the cell it names", 6, {{2, 1, "A1*2"}}, pasted(2, 1, 1, 1, true), 1, 1, "#错误"},
+        {"a cycle of two cells made by a paste", 6, {{2, 1, "A1+1"}, {3, 1, "B1*2"}}, pasted(3, 1, 1, 1, false), 2,
+         1, "#错误"},
+        {"a sum pasted into its own range", 6, {{1, 4, "SUM(A1:A3)"}}, pasted(1, 4, 1, 2, true), 1, 2, "#错误"},
+        {"a cycle through a chain longer than the evaluation nests, closed by a paste", 300,
+         [] {
+             std::vector<Entered> chain;
+             for (int r = 1; r < 300; ++r) chain.push_back({3, r, QStringLiteral("C%1+1").arg(r + 1)});
+             chain.push_back({2, 1, QStringLiteral("C1+1")});
+             return chain;
+         }(),
+         pasted(2, 1, 3, 300, true), 3, 150, "#错误"},
+        {"a named cell taken away by a smaller row count", 6, {{2, 1, "A6*2"}},
+         [](ReportGrid& g) { g.op68_setRowCount(5); }, 2, 1, "#REF!"},
+        {"a named row deleted", 6, {{2, 1, "A2*2"}}, [](ReportGrid& g) { g.op23_deleteRows(2, 1); }, 2, 1, "#REF!"},
         // Not failing: grown past the length it may be typed at, it still works out.
-        {"a script of the longest typed length whose references grew by an insert",
-         [&](ReportGrid& g) {
-             g.op68_setRowCount(9);
-             g.op87_text(1, 9, QStringLiteral("1"));
-             set(g, 2, 1, longest);
+        {"a script of the longest typed length whose references grew by an insert", 9, {{2, 1, longest}},
+         [](ReportGrid& g) {
+             g.op87_text(1, 9, QStringLiteral("1"));   // A9, then A10
              g.op19_insertRow(1);
              ASSERT_GT(g.cell(2, 2).script.size(), kMaxScriptLength);
              // 编辑脚本 confirmed as it offers the script keeps it; a longer one typed is refused.
@@ -159,19 +131,23 @@ TEST(ReportFile, AReportHoldingFailingScriptsOpensAgainShowingWhatItShowed)
          },
          2, 2, "341"},
     };
+    // Every cell as it shows, with its script.
+    const auto seen = [](const ReportGrid& g) {
+        QStringList cells;
+        for (int r = 1; r <= g.rows(); ++r)
+            for (int c = 1; c <= g.columns(); ++c) cells << g.displayText(c, r) + u'|' + g.cell(c, r).script;
+        return cells;
+    };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         ReportGrid g;
-        g.op114_newReport(3, 6);
+        g.op114_newReport(3, k.rows);
         for (int r = 1; r <= 3; ++r) g.op87_text(1, r, QString::number(r + 3));
+        for (const Entered& e : k.scripts)
+            ASSERT_EQ(g.setScript(e.column, e.row, e.script), QString()) << e.script.toStdString();
         k.edit(g);
         ASSERT_EQ(g.displayText(k.column, k.row), QString::fromUtf8(k.shows));
-        QStringList shown, scripts;
-        for (int r = 1; r <= g.rows(); ++r)
-            for (int c = 1; c <= g.columns(); ++c) {
-                shown << g.displayText(c, r);
-                scripts << g.cell(c, r).script;
-            }
+        const QStringList before = seen(g);
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("报表.rpxe"));
@@ -180,14 +156,7 @@ TEST(ReportFile, AReportHoldingFailingScriptsOpensAgainShowingWhatItShowed)
         ASSERT_TRUE(back.content) << back.error.toStdString();
         ReportGrid read;
         read.setContent(*back.content);
-        QStringList shownAgain, scriptsAgain;
-        for (int r = 1; r <= read.rows(); ++r)
-            for (int c = 1; c <= read.columns(); ++c) {
-                shownAgain << read.displayText(c, r);
-                scriptsAgain << read.cell(c, r).script;
-            }
-        EXPECT_EQ(shownAgain, shown);
-        EXPECT_EQ(scriptsAgain, scripts);
+        EXPECT_EQ(seen(read), before);
     }
 }
 

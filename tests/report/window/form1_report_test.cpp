@@ -193,40 +193,31 @@ TEST_F(ShippedFormulaReport, AScriptFollowsItsCellsThroughTheWindowsCommands)
 TEST_F(ShippedFormulaReport, AReportWhoseScriptsFailedAfterEditsOpensAgainAsItWasSaved)
 {
     const QString file = dir.filePath(QStringLiteral("出错的脚本.rpxe"));
+    using Edit = std::function<void(wek_dayin&)>;
+    const auto typed = [](int c, int r, const char* text) -> Edit {
+        return [=](wek_dayin& w) { w.ReportX1->grid().op87_text(c, r, QString::fromUtf8(text)); };
+    };
+    // 复制 of one cell, 粘贴 at another.
+    const auto pasted = [](int fromColumn, int fromRow, int c, int r) -> Edit {
+        return [=](wek_dayin& w) {
+            w.ReportX1->grid().setSelection({fromColumn, fromRow, fromColumn, fromRow});
+            w.Copy->trigger();
+            w.ReportX1->grid().setCurrentCell(c, r);
+            w.Paste->trigger();
+        };
+    };
     const struct {
         const char* name;
         std::vector<std::pair<const char*, const char*>> scripts;   // cell, script, in order
-        std::function<void(wek_dayin&)> edit;
+        Edit edit;
         const char* fails;   // the cell whose script fails
     } cases[] = {
-        {"the amount a script divides by typed over with 0", {{"A29", "1000/C6"}},
-         [](wek_dayin& w) { w.ReportX1->grid().op87_text(3, 6, QStringLiteral("0")); }, "A29"},
-        {"the amount a script divides by typed over with a word", {{"A29", "1000/C6"}},
-         [](wek_dayin& w) { w.ReportX1->grid().op87_text(3, 6, QStringLiteral("尿素")); }, "A29"},
-        {"a script pasted into the cell it names", {{"A29", "C6*2"}},
-         [](wek_dayin& w) {
-             w.ReportX1->grid().setSelection({1, 29, 1, 29});
-             w.Copy->trigger();
-             w.ReportX1->grid().setCurrentCell(3, 6);
-             w.Paste->trigger();
-         },
-         "C6"},
-        {"two cells naming each other after a paste", {{"A29", "C6+1"}, {"E14", "A29*2"}},
-         [](wek_dayin& w) {
-             w.ReportX1->grid().setSelection({5, 14, 5, 14});
-             w.Copy->trigger();
-             w.ReportX1->grid().setCurrentCell(3, 6);
-             w.Paste->trigger();
-         },
+        {"the amount a script divides by typed over with 0", {{"A29", "1000/C6"}}, typed(3, 6, "0"), "A29"},
+        {"the amount a script divides by typed over with a word", {{"A29", "1000/C6"}}, typed(3, 6, "尿素"), "A29"},
+        {"a script pasted into the cell it names", {{"A29", "C6*2"}}, pasted(1, 29, 3, 6), "C6"},
+        {"two cells naming each other after a paste", {{"A29", "C6+1"}, {"E14", "A29*2"}}, pasted(5, 14, 3, 6),
          "A29"},
-        {"a total pasted into the rows it adds", {{"E14", "SUM(E4:E8)"}},
-         [](wek_dayin& w) {
-             w.ReportX1->grid().setSelection({5, 14, 5, 14});
-             w.Copy->trigger();
-             w.ReportX1->grid().setCurrentCell(5, 5);
-             w.Paste->trigger();
-         },
-         "E5"},
+        {"a total pasted into the rows it adds", {{"E14", "SUM(E4:E8)"}}, pasted(5, 14, 5, 5), "E5"},
     };
     rs().moveFirst();
     for (int i = 0; i < 3; ++i, rs().moveNext())
