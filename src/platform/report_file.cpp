@@ -1,6 +1,7 @@
 #include "platform/report_file.h"
 
 #include "platform/regular_file.h"
+#include "platform/report_script.h"
 #include "platform/system_error.h"
 
 #include <QFile>
@@ -146,7 +147,7 @@ void readCellSettings(const QJsonObject& o, const QString& where, Cell& cell)
 {
     if (o.contains("text")) cell.text = readString(o["text"], kMaxTextLength, where + QStringLiteral("文字"));
     if (o.contains("script"))
-        cell.script = readString(o["script"], kMaxScriptLength, where + QStringLiteral("脚本"));
+        cell.script = readString(o["script"], kMaxHeldScriptLength, where + QStringLiteral("脚本"));
     if (o.contains("size"))
         cell.fontSize = std::int16_t(readInt(o["size"], 1, kMaxFontSize, where + QStringLiteral("字号")));
     if (o.contains("bold")) cell.bold = readBool(o["bold"], where + QStringLiteral("粗体"));
@@ -182,6 +183,21 @@ void readCells(const QJsonObject& root, ReportGrid::Content& c)
         if (col > c.columns || row > c.rows) refuse(where + QStringLiteral("位置不在表格内"));
         readCellSettings(o, where, c.cells[std::size_t(row - 1) * std::size_t(c.columns) + std::size_t(col - 1)]);
     }
+}
+
+// Every script must parse. One that parses but cannot be worked out is read as it is and
+// shows its error, as the grid keeps such a script while the report is edited: a cell it
+// names may since hold a zero or a text, or a paste may have made it count on itself. A
+// file that holds it is one the program saved, and opens again.
+void readScripts(const ReportGrid::Content& c)
+{
+    for (int r = 1; r <= c.rows; ++r)
+        for (int col = 1; col <= c.columns; ++col) {
+            const QString& script = c.cells[std::size_t(r - 1) * std::size_t(c.columns) + std::size_t(col - 1)].script;
+            if (script.isEmpty()) continue;
+            const QString syntax = scriptSyntaxError(script);
+            if (!syntax.isEmpty()) refuse(QStringLiteral("单元格%1的脚本:%2").arg(cellName(col, r), syntax));
+        }
 }
 
 // The merged blocks: each within the grid of `c`, of more than one cell, and overlapping none.
@@ -228,6 +244,7 @@ ReportGrid::Content readContent(const QJsonObject& root)
     c.frozenRows = root.contains("frozenRows") ? readInt(root["frozenRows"], 0, c.rows, QStringLiteral("冻结的行数")) : 0;
     c.page = readPage(root.value("page"));
     readCells(root, c);
+    readScripts(c);
     readMerges(root, c);
     return c;
 }
@@ -277,12 +294,7 @@ ReportParse parseReport(const QByteArray& data)
         return {std::nullopt, QStringLiteral("文件已损坏(第%1个字节处:%2)").arg(err.offset).arg(err.errorString())};
     if (!doc.isObject()) return {std::nullopt, QStringLiteral("这不是报表文件")};
     try {
-        ReportGrid::Content content = readContent(doc.object());
-        // Scripts are checked on the grid they would run in: each must work out.
-        ReportGrid probe;
-        probe.setContent(content);
-        if (const auto bad = probe.firstScriptError()) return {std::nullopt, *bad};
-        return {std::move(content), QString()};
+        return {readContent(doc.object()), QString()};
     } catch (const Refused& r) {
         return {std::nullopt, r.why};
     }

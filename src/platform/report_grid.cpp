@@ -18,32 +18,63 @@ constexpr int kReferenceChainLimit = 200;
 // Works out the scripts' values once per change of the grid: every cell at most once, a
 // cell met again while its own value is being worked out is a cycle, and all the scripts
 // of one state of the grid share one budget of referenced cells, so no file can make the
-// grid work without end.
+// grid work without end. What a cell shows depends on the grid alone, never on the cells
+// asked before it: every script is worked out at once, in the grid's order, and a chain
+// of references longer than the evaluation may nest is worked out from where it was cut
+// first, then again from its start.
 class ScriptEvaluator {
 public:
     explicit ScriptEvaluator(const ReportGrid& g) : g_(g) {}
 
-    ReportGrid::ScriptValue valueOf(int column, int row)
+    void settleAll()
     {
-        const std::size_t i = std::size_t(row - 1) * std::size_t(g_.columns_) + std::size_t(column - 1);
+        for (std::size_t i = 0; i < g_.cells_.size(); ++i)
+            if (!g_.cells_[i].script.isEmpty()) settle(i);
+    }
+
+private:
+    void settle(std::size_t i)
+    {
+        std::vector<std::size_t> pending{i};
+        while (!pending.empty()) {
+            const std::size_t j = pending.back();
+            cut_.reset();
+            const ReportGrid::ScriptValue v = valueOf(j);
+            if (cut_ && std::find(pending.begin(), pending.end(), *cut_) == pending.end()) {
+                pending.push_back(*cut_);
+                continue;
+            }
+            // Cut again at a cell already waiting: a cycle too long to follow to its end.
+            g_.scriptCache_[j] = v;
+            pending.pop_back();
+        }
+    }
+
+    ReportGrid::ScriptValue valueOf(std::size_t i)
+    {
         auto& cached = g_.scriptCache_[i];
         if (cached) return *cached;
         if (std::find(stack_.begin(), stack_.end(), i) != stack_.end())
             return {0, QString::fromUtf8(script_text::kCycle)};
-        if (stack_.size() >= std::size_t(kReferenceChainLimit)) return {0, QString::fromUtf8(script_text::kTooDeep)};
+        if (stack_.size() >= std::size_t(kReferenceChainLimit)) {
+            if (!cut_) cut_ = i;
+            return {0, QString::fromUtf8(script_text::kTooDeep)};
+        }
         stack_.push_back(i);
         const ScriptResult r = evaluateScript(
             g_.cells_[i].script, g_.columns_, g_.rows_,
             [this](int c, int rr) -> ScriptResult {
                 const Cell& cell = g_.cell(c, rr);
                 if (cell.script.isEmpty()) return plainValue(cell.text);
-                const ReportGrid::ScriptValue v = valueOf(c, rr);
+                const ReportGrid::ScriptValue v =
+                    valueOf(std::size_t(rr - 1) * std::size_t(g_.columns_) + std::size_t(c - 1));
                 return {v.value, v.error};
             },
             g_.scriptBudget_);
         stack_.pop_back();
-        cached = ReportGrid::ScriptValue{r.value, r.error};
-        return *cached;
+        const ReportGrid::ScriptValue v{r.value, r.error};
+        if (!cut_) cached = v;   // a value cut short is worked out again
+        return v;
     }
 
     static ScriptResult plainValue(const QString& text)
@@ -55,9 +86,9 @@ public:
         }
     }
 
-private:
     const ReportGrid& g_;
     std::vector<std::size_t> stack_;
+    std::optional<std::size_t> cut_;   // where the chain being worked out met the limit
 };
 
 ReportGrid::ReportGrid() = default;
@@ -638,9 +669,9 @@ std::optional<ReportGrid::ScriptValue> ReportGrid::scriptValue(int column, int r
         scriptCache_.assign(cells_.size(), std::nullopt);
         scriptBudget_ = kScriptWorkBudget;
         scriptsDirty_ = false;
+        ScriptEvaluator(*this).settleAll();
     }
-    ScriptEvaluator e(*this);
-    return e.valueOf(column, row);
+    return scriptCache_[std::size_t(row - 1) * std::size_t(columns_) + std::size_t(column - 1)];
 }
 
 QString ReportGrid::displayText(int column, int row) const
@@ -698,7 +729,11 @@ QString ReportGrid::setScript(int column, int row, const QString& script)
     c.script = trimmed;
     scriptsDirty_ = true;
     if (!trimmed.isEmpty()) {
-        const QString syntax = scriptSyntaxError(trimmed);
+        // A script the grid holds may have grown past the length a script is typed at, as
+        // its references followed their cells; given back unchanged it stays.
+        const QString syntax = trimmed.size() > kMaxScriptLength && trimmed != old
+                                   ? QString::fromUtf8(script_text::kTooLong)
+                                   : scriptSyntaxError(trimmed);
         const QString reason = syntax.isEmpty() ? scriptValue(column, row)->error : syntax;
         if (!reason.isEmpty()) {
             c.script = old;
@@ -710,19 +745,6 @@ QString ReportGrid::setScript(int column, int row, const QString& script)
     if (refused_ && refused_->column == column && refused_->row == row) refused_.reset();
     changed();
     return QString();
-}
-
-std::optional<QString> ReportGrid::firstScriptError() const
-{
-    for (int r = 1; r <= rows_; ++r)
-        for (int c = 1; c <= columns_; ++c) {
-            if (cell(c, r).script.isEmpty()) continue;
-            const QString syntax = scriptSyntaxError(cell(c, r).script);
-            const QString reason = syntax.isEmpty() ? scriptValue(c, r)->error : syntax;
-            if (!reason.isEmpty() && !(syntax.isEmpty() && namesDeletedCell(*scriptValue(c, r))))
-                return QStringLiteral("单元格%1的脚本:%2").arg(cellName(c, r), reason);
-        }
-    return std::nullopt;
 }
 
 // ---------------------------------------------------------------------- whole content

@@ -83,7 +83,11 @@ inline constexpr int kMaxTextLength = 32767;
 // A text as a cell takes it: one longer than a cell holds keeps its start, ending in "…",
 // so that the cell shows what it can and says there is more, instead of refusing it.
 QString heldText(const QString& text);
-inline constexpr int kMaxScriptLength = 1024;
+inline constexpr int kMaxScriptLength = 1024;      // a script as it is typed
+// The longest script the grid holds: a typed one whose references were written anew as
+// lines were inserted and deleted. A reference grows at most from two characters (A1) to
+// seven (IV10000), so a typed script can never outgrow this one.
+inline constexpr int kMaxHeldScriptLength = 4 * kMaxScriptLength;
 inline constexpr int kMaxMargin = 1000;       // 100 mm
 inline constexpr unsigned kMaxColour = 0xFFFFFF;
 
@@ -227,14 +231,12 @@ public:
     // Sets a cell's script (empty clears it) after checking it in place: a script that
     // does not parse, or whose value cannot be worked out (division by zero, a cell that
     // refers to itself, a value out of range), is refused with the reason, and the cell
-    // keeps its old script.
+    // keeps its old script. A script the grid holds may fail later, when a cell it names
+    // changes, and then shows #错误 (or #REF!) until it is mended.
     QString setScript(int column, int row, const QString& script);
     // What 编辑脚本 offers for a cell: the script last refused there, so that it can be
     // mended, or else the cell's script.
     QString scriptToEdit(int column, int row) const;
-    // The first script of the grid whose value cannot be worked out, with its reason. A
-    // script naming a deleted cell is none: it shows #REF! until it is mended.
-    std::optional<QString> firstScriptError() const;
     // True when the value's error is a reference to a deleted cell.
     static bool namesDeletedCell(const ScriptValue& v);
 

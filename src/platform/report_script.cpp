@@ -262,7 +262,7 @@ private:
 ScriptResult evaluateScript(const QString& script, int columns, int rows, const CellValueFn& cellValue,
                             long& budget)
 {
-    if (script.size() > kMaxScriptLength) return {0, QStringLiteral("脚本过长")};
+    if (script.size() > kMaxHeldScriptLength) return {0, QString::fromUtf8(script_text::kTooLong)};
     try {
         Parser p(script, columns, rows, &cellValue, &budget);
         return {p.run(), QString()};
@@ -278,7 +278,7 @@ ScriptResult evaluateScript(const QString& script, int columns, int rows, const 
 
 QString scriptSyntaxError(const QString& script)
 {
-    if (script.size() > kMaxScriptLength) return QStringLiteral("脚本过长");
+    if (script.size() > kMaxHeldScriptLength) return QString::fromUtf8(script_text::kTooLong);
     try {
         Parser p(script, kMaxColumns, kMaxRows, nullptr, nullptr);
         p.run();
@@ -314,7 +314,7 @@ std::optional<std::pair<int, int>> spanAfter(int lo, int hi, const LineChange& c
 
 std::optional<std::vector<ScriptReference>> scriptReferences(const QString& script)
 {
-    if (script.size() > kMaxScriptLength) return std::nullopt;
+    if (script.size() > kMaxHeldScriptLength) return std::nullopt;
     std::vector<ScriptReference> references;
     try {
         Parser p(script, kMaxColumns, kMaxRows, nullptr, nullptr, &references);

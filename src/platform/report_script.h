@@ -80,6 +80,7 @@ std::optional<QString> spreadsheetFormula(const QString& script);
 
 // The reasons a script is refused; shared with the grid's cycle and depth checks.
 namespace script_text {
+inline const char* const kTooLong = "脚本过长";
 inline const char* const kDivisionByZero = "脚本中有除以零的运算";
 inline const char* const kCycle = "脚本引用了它自己所在的单元格(循环引用)";
 inline const char* const kTooDeep = "脚本引用的层次过多";

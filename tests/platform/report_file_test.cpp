@@ -1,6 +1,7 @@
 // The report file format: a saved report reads back whole, and every damaged, truncated
 // or hostile file is refused with its reason.
 #include "platform/report_file.h"
+#include "platform/report_script.h"
 
 #include "report_sample.h"
 #include "unusual_files.h"
@@ -65,6 +66,98 @@ TEST(ReportFile, AScriptNamingADeletedCellReadsBackAsThatError)
     EXPECT_EQ(read.displayText(2, 2), "#REF!");
     EXPECT_EQ(read.cell(1, 3).script, "B2*2");
     EXPECT_EQ(read.displayText(1, 3), "#REF!");
+}
+
+// Every way the grid comes to hold a script that no longer works out while the report is
+// edited after the script was entered: the report is saved, opened again, and every cell
+// shows what it showed before, the failing script with the grid's error text.
+TEST(ReportFile, AReportHoldingFailingScriptsOpensAgainShowingWhatItShowed)
+{
+    using Edit = std::function<void(ReportGrid&)>;
+    const auto typed = [](int c, int r, const char* text) -> Edit {
+        return [=](ReportGrid& g) { g.op87_text(c, r, QString::fromUtf8(text)); };
+    };
+    const auto pasted = [](int fromColumn, int fromRow, int c, int r, bool withFormats) -> Edit {
+        return [=](ReportGrid& g) {
+            g.op29_copy(fromColumn, fromRow, fromColumn, fromRow);
+            g.op30_paste(c, r, withFormats);
+        };
+    };
+    // Typed at the longest length a script may be typed, each reference two characters.
+    QString longest = QStringLiteral("A9");
+    while (longest.size() + 3 <= kMaxScriptLength) longest += QStringLiteral("+A9");
+    struct Entered {
+        int column, row;
+        QString script;
+    };
+    const struct {
+        const char* name;
+        int rows;                        // the grid's, its first three rows holding 4, 5, 6 in A
+        std::vector<Entered> scripts;    // entered through the grid's check, in order
+        Edit edit;                       // what the user did after
+        int column, row;                 // a cell whose script fails
+        const char* shows;
+    } cases[] = {
+        {"division by zero after the named cell's text became 0", 6, {{2, 1, "100/A1"}}, typed(1, 1, "0"), 2, 1,
+         "#错误"},
+        {"a named cell now holds a word where a number is needed", 6, {{2, 1, "100/A1"}}, typed(1, 1, "尿素"), 2, 1,
+         "#错误"},
+        {"a named cell now holds a number too large to multiply", 6, {{2, 1, "A1*A1"}}, typed(1, 1, "1e200"), 2, 1,
+         "#错误"},
+        {"a script pasted into the cell it names", 6, {{2, 1, "A1*2"}}, pasted(2, 1, 1, 1, true), 1, 1, "#错误"},
+        {"a cycle of two cells made by a paste", 6, {{2, 1, "A1+1"}, {3, 1, "B1*2"}}, pasted(3, 1, 1, 1, false), 2,
+         1, "#错误"},
+        {"a sum pasted into its own range", 6, {{1, 4, "SUM(A1:A3)"}}, pasted(1, 4, 1, 2, true), 1, 2, "#错误"},
+        {"a cycle through a chain longer than the evaluation nests, closed by a paste", 300,
+         [] {
+             std::vector<Entered> chain;
+             for (int r = 1; r < 300; ++r) chain.push_back({3, r, QStringLiteral("C%1+1").arg(r + 1)});
+             chain.push_back({2, 1, QStringLiteral("C1+1")});
+             return chain;
+         }(),
+         pasted(2, 1, 3, 300, true), 3, 150, "#错误"},
+        {"a named cell taken away by a smaller row count", 6, {{2, 1, "A6*2"}},
+         [](ReportGrid& g) { g.op68_setRowCount(5); }, 2, 1, "#REF!"},
+        {"a named row deleted", 6, {{2, 1, "A2*2"}}, [](ReportGrid& g) { g.op23_deleteRows(2, 1); }, 2, 1, "#REF!"},
+        // Not failing: grown past the length it may be typed at, it still works out.
+        {"a script of the longest typed length whose references grew by an insert", 9, {{2, 1, longest}},
+         [](ReportGrid& g) {
+             g.op87_text(1, 9, QStringLiteral("1"));   // A9, then A10
+             g.op19_insertRow(1);
+             ASSERT_GT(g.cell(2, 2).script.size(), kMaxScriptLength);
+             // 编辑脚本 confirmed as it offers the script keeps it; a longer one typed is refused.
+             EXPECT_EQ(g.setScript(2, 2, g.cell(2, 2).script), QString());
+             EXPECT_EQ(g.setScript(2, 2, g.cell(2, 2).script + "+1"), QString::fromUtf8(script_text::kTooLong));
+         },
+         2, 2, "341"},
+    };
+    // Every cell as it shows, with its script.
+    const auto seen = [](const ReportGrid& g) {
+        QStringList cells;
+        for (int r = 1; r <= g.rows(); ++r)
+            for (int c = 1; c <= g.columns(); ++c) cells << g.displayText(c, r) + u'|' + g.cell(c, r).script;
+        return cells;
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ReportGrid g;
+        g.op114_newReport(3, k.rows);
+        for (int r = 1; r <= 3; ++r) g.op87_text(1, r, QString::number(r + 3));
+        for (const Entered& e : k.scripts)
+            ASSERT_EQ(g.setScript(e.column, e.row, e.script), QString()) << e.script.toStdString();
+        k.edit(g);
+        ASSERT_EQ(g.displayText(k.column, k.row), QString::fromUtf8(k.shows));
+        const QStringList before = seen(g);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("报表.rpxe"));
+        ASSERT_EQ(saveReportFile(g, path), QString());
+        const ReportParse back = readReportFile(path);
+        ASSERT_TRUE(back.content) << back.error.toStdString();
+        ReportGrid read;
+        read.setContent(*back.content);
+        EXPECT_EQ(seen(read), before);
+    }
 }
 
 TEST(ReportFile, AFailedSaveSaysWhyAndLeavesNoFile)
@@ -217,15 +310,14 @@ TEST(ReportFile, DamagedTruncatedAndHostileFilesAreRefusedWithTheReason)
              o["page"] = p;
          }),
          "不认识的纸张"},
-        {"script divides by zero", changed([](QJsonObject& o) {
-             setCell(o, 0, QJsonObject{{"c", 1}, {"r", 2}, {"script", "1/(B2-B2)"}});
+        {"script past the grid's last column", changed([](QJsonObject& o) {
+             setCell(o, 0, QJsonObject{{"c", 1}, {"r", 2}, {"script", "IW1*2"}});
          }),
-         "除以零"},
-        {"script refers to itself", changed([](QJsonObject& o) {
-             setCell(o, 0, QJsonObject{{"c", 1}, {"r", 2}, {"script", "A3+1"}});
-             setCell(o, 1, QJsonObject{{"c", 1}, {"r", 3}, {"script", "A2*2"}});
+         "单元格A2的脚本:脚本引用的列超出了表格"},
+        {"script longer than the grid holds", changed([](QJsonObject& o) {
+             setCell(o, 0, QJsonObject{{"c", 1}, {"r", 2}, {"script", QString(kMaxHeldScriptLength + 1, u'1')}});
          }),
-         "循环引用"},
+         "脚本过长"},
         {"script syntax", changed([](QJsonObject& o) {
              setCell(o, 0, QJsonObject{{"c", 1}, {"r", 2}, {"script", "open(\"/etc/passwd\")"}});
          }),

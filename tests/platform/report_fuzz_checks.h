@@ -36,8 +36,9 @@ inline bool scriptBehaves(const QString& script)
     const QString why = g.setScript(4, 1, script);
     (void)g.displayText(4, 4);
     (void)scriptSyntaxError(script);
-    // A script that parses still parses after any change of the grid's lines.
-    if (scriptSyntaxError(script).isEmpty())
+    // A script that can be typed and parses still parses after any change of the grid's
+    // lines, however long its references grow.
+    if (script.size() <= kMaxScriptLength && scriptSyntaxError(script).isEmpty())
         for (const LineChange change : {LineChange{false, 1, 1}, LineChange{true, 2, -1}, LineChange{false, 1, -3}})
             if (!scriptSyntaxError(scriptAfter(script, change)).isEmpty()) return false;
     if (!why.isEmpty() || script.trimmed().isEmpty()) return true;

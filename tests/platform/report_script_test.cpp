@@ -100,26 +100,57 @@ TEST_F(ReportScript, ARefusedScriptKeepsTheCellsOldScript)
     EXPECT_EQ(g.displayText(3, 1), "11");
 }
 
-TEST(ReportScriptLimits, LongChainsAndHugeSumsEndWithAReason)
+// A chain of references far longer than the evaluation may nest has its value, whichever
+// cell is asked first; a cycle of the same length ends with a reason.
+TEST(ReportScriptLimits, LongChainsWorkOutWhereverTheyAreAskedAndLongCyclesEnd)
 {
-    ReportGrid g;
-    g.op114_newReport(2, 400);
-    // A chain longer than the reference limit: each cell adds one to the next.
-    for (int r = 1; r < 400; ++r) g.cellRef(1, r).script = QStringLiteral("A%1+1").arg(r + 1);
-    ASSERT_TRUE(g.scriptValue(1, 1));
-    EXPECT_TRUE(g.scriptValue(1, 1)->error.contains(QString::fromUtf8(script_text::kTooDeep)));
-    EXPECT_TRUE(g.firstScriptError().has_value());
+    const struct {
+        const char* name;
+        int askedFirst;   // row
+        bool cycle;       // the last cell refers back to the first
+    } cases[] = {
+        {"chain asked at its head", 1, false},
+        {"chain asked at its middle", 500, false},
+        {"chain asked at its tail", 999, false},
+        {"cycle asked at its head", 1, true},
+        {"cycle asked at its middle", 500, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ReportGrid g;
+        g.op114_newReport(2, 1000);
+        // Each cell adds one to the next; the last adds one to an empty cell or to the first.
+        for (int r = 1; r < 1000; ++r) g.cellRef(1, r).script = QStringLiteral("A%1+1").arg(r + 1);
+        g.cellRef(1, 1000).script = k.cycle ? QStringLiteral("A1+1") : QStringLiteral("B1000+1");
+        QElapsedTimer t;
+        t.start();
+        ASSERT_TRUE(g.scriptValue(1, k.askedFirst));
+        for (int r = 1; r <= 1000; ++r) {
+            const ReportGrid::ScriptValue v = *g.scriptValue(1, r);
+            if (k.cycle) {
+                EXPECT_FALSE(v.error.isEmpty()) << r;
+                EXPECT_EQ(g.displayText(1, r), "#错误") << r;
+            } else {
+                EXPECT_EQ(v.error, QString()) << r;
+                EXPECT_EQ(v.value, 1001 - r) << r;
+            }
+        }
+        EXPECT_LT(t.elapsed(), 5000);
+    }
+}
 
-    // Many scripts each summing the whole grid: the shared budget stops the work.
+// Many scripts each summing the whole grid: the shared budget stops the work.
+TEST(ReportScriptLimits, HugeSumsEndWithAReason)
+{
     ReportGrid h;
     h.op114_newReport(200, 2500);
     for (int r = 1; r <= 2500; r += 2) h.cellRef(1, r).script = QStringLiteral("SUM(B1:GR2500)");
     QElapsedTimer t;
     t.start();
-    const auto bad = h.firstScriptError();
+    QString bad;
+    for (int r = 1; r <= 2500 && bad.isEmpty(); r += 2) bad = h.scriptValue(1, r)->error;
     EXPECT_LT(t.elapsed(), 5000);
-    ASSERT_TRUE(bad.has_value());
-    EXPECT_TRUE(bad->contains(QString::fromUtf8(script_text::kTooMuchWork)));
+    EXPECT_EQ(bad, QString::fromUtf8(script_text::kTooMuchWork));
 }
 
 // A script's references through a change of the grid's lines: each names the cell it named

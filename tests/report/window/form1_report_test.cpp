@@ -1,6 +1,7 @@
 // The main window's print commands: the sheet prepared, the report window made once and
 // shown again, the print mode, the remarks panel, and a window that cannot be made.
 #include "app/window/form1_fixture.h"
+#include "platform/report_script.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_report_grid.h"
 #include "record/window/sheet_binder.h"
@@ -18,6 +19,9 @@
 #include <QTest>
 
 #include <functional>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +195,76 @@ TEST_F(ShippedFormulaReport, AScriptFollowsItsCellsThroughTheWindowsCommands)
         EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
     }
     EXPECT_EQ(grades, (QStringList{"15-15-15", "13-13-13", "20-10-10"}));
+}
+
+// Each formula as it ships, printed, then a script made to fail by the user's later edits
+// in each way the window allows: 保存 and 打开 bring the report back with every cell as it
+// showed, the failing one with the grid's error text, and without a message.
+TEST_F(ShippedFormulaReport, AReportWhoseScriptsFailedAfterEditsOpensAgainAsItWasSaved)
+{
+    const QString file = dir.filePath(QStringLiteral("出错的脚本.rpxe"));
+    using Edit = std::function<void(wek_dayin&)>;
+    const auto typed = [](int c, int r, const char* text) -> Edit {
+        return [=](wek_dayin& w) { w.ReportX1->grid().op87_text(c, r, QString::fromUtf8(text)); };
+    };
+    // 复制 of one cell, 粘贴 at another.
+    const auto pasted = [](int fromColumn, int fromRow, int c, int r) -> Edit {
+        return [=](wek_dayin& w) {
+            w.ReportX1->grid().setSelection({fromColumn, fromRow, fromColumn, fromRow});
+            w.Copy->trigger();
+            w.ReportX1->grid().setCurrentCell(c, r);
+            w.Paste->trigger();
+        };
+    };
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> scripts;   // cell, script, in order
+        Edit edit;
+        const char* fails;   // the cell whose script fails
+    } cases[] = {
+        {"the amount a script divides by typed over with 0", {{"A29", "1000/C6"}}, typed(3, 6, "0"), "A29"},
+        {"the amount a script divides by typed over with a word", {{"A29", "1000/C6"}}, typed(3, 6, "尿素"), "A29"},
+        {"a script pasted into the cell it names", {{"A29", "C6*2"}}, pasted(1, 29, 3, 6), "C6"},
+        {"two cells naming each other after a paste", {{"A29", "C6+1"}, {"E14", "A29*2"}}, pasted(5, 14, 3, 6),
+         "A29"},
+        {"a total pasted into the rows it adds", {{"E14", "SUM(E4:E8)"}}, pasted(5, 14, 5, 5), "E5"},
+    };
+    rs().moveFirst();
+    for (int i = 0; i < 3; ++i, rs().moveNext())
+        for (const auto& k : cases) {
+            form->menus().dayin()->trigger();
+            ASSERT_NE(window(), nullptr);
+            wek_dayin& w = *window();
+            report::ReportGrid& g = w.ReportX1->grid();
+            SCOPED_TRACE(g.cell(5, 2).text.toStdString() + ": " + k.name);
+            const auto place = [&](const char* name) {
+                const auto refs = report::scriptReferences(QString::fromLatin1(name));
+                return std::pair{refs->front().column, refs->front().row};
+            };
+            for (const auto& [at, script] : k.scripts) {
+                g.setCurrentCell(place(at).first, place(at).second);
+                dialogs->inputs.push_back(QString::fromLatin1(script));
+                w.SetScript->trigger();
+                ASSERT_EQ(g.cell(place(at).first, place(at).second).script, script);
+            }
+            k.edit(w);
+            ASSERT_EQ(g.displayText(place(k.fails).first, place(k.fails).second), "#错误");
+            const auto shown = [&] {
+                QStringList texts;
+                for (int r = 1; r <= g.rows(); ++r)
+                    for (int c = 1; c <= g.columns(); ++c) texts << g.displayText(c, r) + "|" + g.cell(c, r).script;
+                return texts;
+            };
+            const QStringList before = shown();
+            dialogs->files.push_back(FileChoice{file, 2});
+            w.Save->trigger();
+            w.New->trigger();
+            ASSERT_NE(shown(), before);
+            dialogs->files.push_back(FileChoice{file, 2});
+            w.Open->trigger();
+            EXPECT_EQ(shown(), before);
+            EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
+        }
 }
 
 TEST_F(Form1Report, AClosedWindowIsMadeAnewByTheNextPrint)

@@ -4,6 +4,7 @@
 
 #include "platform/report_file.h"
 #include "platform/report_painter.h"
+#include "platform/report_script.h"
 #include "platform/window/ui_dialogs.h"
 #include "report/report_formula.h"
 #include "report/printed_pages.h"
@@ -342,14 +343,14 @@ TEST_F(ReportWindow, OpenRecognisesAReportByItsContentAndRefusesAHostileOne)
     QFile f(hostile);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(R"({"format":"talvenor-report","version":1,"columns":1,"rows":1,"columnWidths":[10],)"
-            R"("rowHeights":[10],"cells":[{"c":1,"r":1,"script":"A1*2"}]})");
+            R"("rowHeights":[10],"cells":[{"c":1,"r":1,"script":"system(\"rm\")*2"}]})");
     f.close();
     dialogs->files.push_back(FileChoice{hostile, 2});
     w->Open_Click();
     ASSERT_EQ(dialogs->messages().size(), 1);
     EXPECT_TRUE(dialogs->lastMessage().contains("报表文件无法打开"));
     EXPECT_TRUE(dialogs->lastMessage().contains(QDir::toNativeSeparators(hostile)));
-    EXPECT_TRUE(dialogs->lastMessage().contains("循环引用"));
+    EXPECT_TRUE(dialogs->lastMessage().contains("单元格A1的脚本:脚本中不能用SYSTEM")) << dialogs->lastMessage().toStdString();
     EXPECT_EQ(grid().columns(), 4);   // the report stays as it was
 }
 
@@ -912,6 +913,72 @@ TEST_F(ReportWindow, ScriptsFollowTheirCellsThroughTheWindowsCommands)
                                  dir.filePath("脚本.xlsx")});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.readAllStandardOutput().trimmed(), "=SUM(A2:A3) =100/#REF!");
+    EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
+}
+
+// The formula report with scripts that failed after later edits, as the user makes them:
+// the amount of 尿素 typed over with 0 under a script that divides by it, and a script
+// pasted into the cell it names. 保存 writes the report file and 打开 reads it back,
+// every cell showing what it showed, without a message.
+TEST_F(ReportWindow, AReportWhoseScriptsFailedAfterEditsIsSavedAndOpenedAsItWas)
+{
+    layOutFormulaReport(grid(), testing::sampleFormula(), testing::kSampleTitle, true);
+    w->resize(900, 700);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    // The amount of 尿素 and the first cells below the heading that are plain and empty.
+    std::pair<int, int> amount{0, 0};
+    std::vector<std::pair<int, int>> empty;
+    for (int r = 4; r <= grid().rows(); ++r)
+        for (int c = 1; c <= grid().columns(); ++c) {
+            if (grid().cell(c, r).text.trimmed() == QLatin1String("245")) amount = {c, r};
+            if (grid().cell(c, r).text.isEmpty() && !grid().mergeAt(c, r)) empty.emplace_back(c, r);
+        }
+    ASSERT_NE(amount.first, 0);
+    ASSERT_GE(empty.size(), 2u);
+    const QString amountName = report::cellName(amount.first, amount.second);
+    const auto setScript = [&](std::pair<int, int> at, const QString& script) {
+        grid().setCurrentCell(at.first, at.second);
+        dialogs->inputs.push_back(script);
+        w->SetScript->trigger();
+    };
+    setScript(empty[0], "1000/" + amountName);
+    setScript(empty[1], amountName + "*2");
+    EXPECT_EQ(grid().displayText(empty[1].first, empty[1].second), "490");
+
+    report::ReportX* x = w->ReportX1;
+    grid().setCurrentCell(amount.first, amount.second);
+    QTest::keyClicks(x, "0");
+    ASSERT_TRUE(x->cellEditor() && x->cellEditor()->isVisible());
+    QTest::keyClick(x->cellEditor(), Qt::Key_Return);
+    ASSERT_EQ(grid().cell(amount.first, amount.second).text, "0");
+    EXPECT_EQ(grid().displayText(empty[0].first, empty[0].second), "#错误");
+
+    grid().setSelection({empty[1].first, empty[1].second, empty[1].first, empty[1].second});
+    w->Copy->trigger();
+    grid().setCurrentCell(amount.first, amount.second);
+    w->Paste->trigger();
+    ASSERT_EQ(grid().cell(amount.first, amount.second).script, amountName + "*2");
+    EXPECT_EQ(grid().displayText(amount.first, amount.second), "#错误");
+    EXPECT_EQ(grid().displayText(empty[1].first, empty[1].second), "#错误");
+
+    const auto shown = [&] {
+        QStringList texts;
+        for (int r = 1; r <= grid().rows(); ++r)
+            for (int c = 1; c <= grid().columns(); ++c) texts << grid().displayText(c, r);
+        return texts;
+    };
+    const QStringList before = shown();
+    const QString file = dir.filePath("出错的脚本.rpxe");
+    dialogs->files.push_back(FileChoice{file, 2});
+    w->Save->trigger();
+    ASSERT_TRUE(QFile::exists(file));
+    w->New->trigger();
+    ASSERT_NE(shown(), before);
+    dialogs->files.push_back(FileChoice{file, 2});
+    w->Open->trigger();
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(grid().cell(amount.first, amount.second).script, amountName + "*2");
     EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->lastMessage().toStdString();
 }
 
