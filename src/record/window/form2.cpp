@@ -511,6 +511,10 @@ std::optional<DbError> Form2::storeSetting(const QString& column, const QString&
     Recordset* rs = Data1->recordset();
     if (!rs)
         return DbError(dberr::kNoCurrentRecord, QStringLiteral("设置表中没有记录"), settingsPath());
+    // A file at the name that is no settings file now (gone, emptied, replaced by another
+    // kind of file) is told as it is, and the connection that read the settings is not asked.
+    if (std::optional<DbError> failure = fileAtNameFailure())
+        return failure;
     try {
         // Only this column is written: the boxes' texts take no part, and a change left
         // pending by an earlier failure is dropped first.

@@ -163,7 +163,8 @@ TEST_F(CompanyNameEditorTest, SaveRefusedByTheFileStaysInEditState)
 
 TEST_F(CompanyNameEditorTest, WithoutReadableSettingsTheNameIsNotOpenedForTyping)
 {
-    QFile::remove(settingsPath());
+    const QString kept = settingsPath() + ".kept";
+    ASSERT_TRUE(QFile::rename(settingsPath(), kept));
     form->settings().form2()->close();
     form->settings().form2();   // the holder loads again without its file, and says so
     dialogs->asked.clear();
@@ -174,6 +175,14 @@ TEST_F(CompanyNameEditorTest, WithoutReadableSettingsTheNameIsNotOpenedForTyping
     EXPECT_EQ(f4->cmdOK->text(), QStringLiteral("修  改"));
     EXPECT_FALSE(f4->Text1->isEnabled());
     EXPECT_FALSE(QFile::exists(settingsPath()));
+
+    // The file back: 修改 reads it and opens the name for typing.
+    ASSERT_TRUE(QFile::rename(kept, settingsPath()));
+    dialogs->asked.clear();
+    f4->cmdOK_Click();
+    EXPECT_EQ(dialogs->messages(), QStringList());
+    expectEdit(f4);
+    EXPECT_EQ(f4->Text1->text(), company);
 }
 
 TEST_F(CompanyNameEditorTest, Screenshot)

@@ -6,6 +6,7 @@
 // and once the file is fine again, the editor opens.
 #include "database/window/form3.h"
 #include "database/window/write_refusal_fixture.h"
+#include "scratch_database.h"
 
 #include "database/window/passwords.h"
 #include "platform/database.h"
@@ -504,5 +505,59 @@ TEST_P(SettingsFileChangesTest, TheEditorSaysBeforeTypingWhyItCannotSaveAndNever
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, SettingsFileChangesTest, ::testing::ValuesIn(allCases()), caseName);
+
+// Another program sets or removes the password at each step of a change of password: the
+// change ends at the next step with nothing stored, the password never shown, and says how
+// the change can begin again.
+TEST_F(Form1Fixture, APasswordAnotherProgramChangesDuringAChangeIsNeverWrittenOver)
+{
+    const QString settingsFile = form->settings().form2()->settingsPath();
+    const QString column = QString::fromUtf8(kSettingsPassword);
+    const QString setByOther = "在您修改的时候,其他程序也改了下面的项目,输入的内容没有保存。设置文件中现在是:\n"
+                               "密码:其他程序设置的密码(为保密,这里不显示)\n"
+                               "密码没有修改。要修改,请重新选择“修改密码”,先输入现在的密码。";
+    const QString removedByOther = "在您修改的时候,其他程序也改了下面的项目,输入的内容没有保存。设置文件中现在是:\n"
+                                   "密码:没有密码(其他程序取消了密码)\n"
+                                   "密码没有修改。要修改,请重新选择“修改密码”。";
+    const struct {
+        const char* what;
+        const char* began;          // the password when the change begins
+        int entriesBefore;          // entries the user makes before the other program's change
+        const char* other;          // what the other program stores
+        QString told;
+    } cases[] = {
+        {"set while the new one is verified", "", 1, "zz", setByOther},
+        {"set while the old one is typed", "old", 0, "zz", setByOther},
+        {"changed while the new one is verified", "old", 2, "zz", setByOther},
+        {"removed while the new one is verified", "old", 2, "", removedByOther},
+    };
+    form->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(form->settings().form2()->writeSetting(column, QString::fromUtf8(c.began)));
+        dialogs->asked.clear();
+        form->menus().gongju1()[0]->trigger();
+        Form3* d = form->passwords().passwordDialog();
+        ASSERT_NE(d, nullptr);
+        // The old password when one is set, then the new one twice.
+        QStringList entries;
+        if (*c.began)
+            entries << QString::fromUtf8(c.began);
+        entries << "new1" << "new1";
+        for (int i = 0; i < entries.size(); ++i) {
+            if (i == c.entriesBefore)
+                runOnScratchDatabase(settingsFile, QStringLiteral("UPDATE 配方表各项名称 SET 启动密码 = '%1'").arg(c.other));
+            ASSERT_TRUE(d->isVisible());
+            d->Text1->setText(entries[i]);
+            QTest::keyClick(d->Text1, Qt::Key_Return);
+            if (i == c.entriesBefore)
+                break;
+        }
+        EXPECT_EQ(dialogs->messages(), QStringList(c.told));
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_TRUE(form->isEnabled());
+        EXPECT_EQ(setting(kSettingsPassword), QString::fromUtf8(c.other));
+    }
+}
 
 }  // namespace
