@@ -45,7 +45,7 @@ enum class FileChange {
     FormulaDatabaseOver,   // renamed over by a formula database: a database, but no settings
     TextFileOver,          // renamed over by a file that is no database at all
     EmptyFileOver,
-    FolderAtName,
+    FolderAtName,          // a folder where the file was (no folder can be renamed over a file)
     OtherSettingsOver,     // renamed over by another settings file, with other values
     ReadOnlyFile,
     UnreadableFile,
