@@ -117,6 +117,7 @@ void Form3::setPrompt(PasswordPrompt prompt)
 
 void Form3::ask(const QString& caption, PasswordPrompt prompt)
 {
+    changeBegan_.reset();
     setCaption(caption);
     setPrompt(prompt);
     Text1->clear();
@@ -125,6 +126,13 @@ void Form3::ask(const QString& caption, PasswordPrompt prompt)
     raise();
     activateWindow();
     Text1->setFocus();
+}
+
+void Form3::beginPasswordChange(const QString& stored)
+{
+    xinmima.clear();
+    ask(utf8(kCaptionChangePassword), firstChangePrompt(stored));
+    changeBegan_ = stored;
 }
 
 void Form3::startUp(const QString& caption)
@@ -289,14 +297,32 @@ void Form3::changePasswordStep()
         msgBox(QStringLiteral("不能读取设置数据库中的密码,密码没有修改!"));
         return;
     }
+    // No step is taken on a password another program changed since the change began, nor
+    // towards a save the settings file cannot take now.
+    Form2* settings = doors_.settings();
+    const QString what = settingsItemName(QString::fromUtf8(kSettingsPassword));
+    if (const std::optional<DbError> why = settings->writeRefusal()) {
+        backToMain();
+        msgBox(settingsNotWritableText(what, SettingsEditMoment::PasswordStep, *why, settings->settingsPath()));
+        return;
+    }
+    if (changeBegan_ && *stored != *changeBegan_) {
+        backToMain();
+        msgBox(passwordChangedElsewhereText(!stored->isEmpty()));
+        return;
+    }
     const PasswordChangeStep step = passwordChangeStep(prompt_, Text1->text(), *stored, xinmima);
     xinmima = step.xinmima;
     if (step.store) {
         const QString column = QString::fromUtf8(kSettingsPassword);
-        const bool written = doors_.settings()->writeSetting(column, *step.store);
+        const std::optional<DbError> failed = settings->storeSetting(column, *step.store, changeBegan_);
         backToMain();
-        if (written)
-            msgBox(passwordStoredMessage(doors_.settings()->setting(column)));
+        if (!failed)
+            msgBox(passwordStoredMessage(settings->setting(column)));
+        else if (failed->number() == dberr::kRecordChanged)
+            msgBox(passwordChangedElsewhereText(!settings->setting(column).isEmpty()));
+        else
+            msgBox(settings->storeFailureText(column, *failed));
         return;
     }
     if (!step.prompt) {

@@ -56,6 +56,10 @@ public:
     // ("Talvenor计算-密码-启动"); the wait view shows as long as the start-up is pending
     // (from the load until the start-up step has ended).
     void startUp(const QString& caption);
+    // Shows the dialog for a change of the password `stored` (the settings' now): its first
+    // step, and no new password held yet. The change stores nothing over a password another
+    // program sets meanwhile.
+    void beginPasswordChange(const QString& stored);
 
     void cmdOK_Click();
     void cmdCancel_Click();
@@ -100,6 +104,8 @@ private:
     bool startUpCaption_ = false;
     bool startUpWait_ = false;
     PasswordPrompt prompt_ = PasswordPrompt::Password;
+    // The password a change of password began from; nothing for any other use of the dialog.
+    std::optional<QString> changeBegan_;
 };
 
 }  // namespace talvenor

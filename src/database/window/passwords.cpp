@@ -89,14 +89,17 @@ void Passwords::showStartUpDialog()
 void Passwords::xiugaimima()
 {
     runHandler(QStringLiteral("gongju1_Click(Index As Integer)错误,错误号:"), [&] {
+        // Nothing is typed towards a password the settings file cannot take now.
+        const QString what = settingsItemName(QString::fromUtf8(kSettingsPassword));
+        if (settings_.form2()->refusedWrite(what, SettingsEditMoment::Start))
+            return;
         const std::optional<QString> password = qidongmima();
         if (!password) {
             msgBox(unreadablePassword() + QStringLiteral("\n密码没有修改!"));
             return;
         }
         mainWindow_->setEnabled(false);
-        form3()->xinmima.clear();
-        form3()->ask(QString::fromUtf8(kCaptionChangePassword), firstChangePrompt(*password));
+        form3()->beginPasswordChange(*password);
     });
 }
 

@@ -45,6 +45,9 @@ constexpr int kTabGroups[] = {kMaterialNames, kProductNames, kOrigins, kStorageP
 
 const QColor kEditorBack = bgr(0xCAEFFF);
 
+// What the editor changes, as its messages name it.
+const QString kQuickNames = QStringLiteral("快捷名称");
+
 // The label-buttons, top to bottom, and the states in which each is on: 修改 and 关闭 while
 // browsing, 调整, 保存 and 取消 while editing.
 struct LabelButton {
@@ -253,8 +256,10 @@ void Form2::Label2_Click(int index)
         };
         switch (index) {
         case 0:
-            // The edit begins from the settings as the file holds them now.
-            readAfresh();
+            // The edit begins from the settings as the file holds them now, and only when
+            // they can be saved: else the user is told why before typing anything.
+            if (refusedWrite(kQuickNames, SettingsEditMoment::Start))
+                break;
             nengfoubianji(true);
             requireRow();
             Data1->recordset()->edit();
@@ -275,6 +280,8 @@ void Form2::Label2_Click(int index)
             // A refused write keeps the editor in edit state with the changes pending. Only
             // the items the user changed are written, and none over another program's change
             // to it since the editor showed it.
+            if (refusedWrite(kQuickNames, SettingsEditMoment::Save))
+                break;
             requireRow();
             Recordset::UpdateChecks checks;
             checks.writtenColumnsUnchanged = true;
@@ -386,6 +393,16 @@ void Form2::readAfresh()
 {
     if (editing_)
         return;
+    // A file at the name that cannot be read as the settings (gone, emptied, replaced by
+    // another kind of file) is not read through the connection that read them: what was
+    // read stays shown, and a write is refused with that file's own failure.
+    if (fileAtNameFailure())
+        return;
+    readFileAtName();
+}
+
+void Form2::readFileAtName()
+{
     const SettingsRecord before = state_.settings;
     const QString companyColumn = QString::fromUtf8(kSettingsCompanyName);
     const std::optional<FieldValue> companyBefore = readValue(companyColumn);
@@ -444,6 +461,49 @@ QString Form2::storeFailureText(const QString& column, const DbError& e) const
     return QStringLiteral("设置“%1”没有保存:%2\n%3(错误号:%4)").arg(column, settingsPath(), e.message()).arg(e.number());
 }
 
+std::optional<DbError> Form2::fileAtNameFailure() const
+{
+    const QString path = settingsPath();
+    try {
+        const Recordset atName(Database::open(path, Database::Mode::ReadOnly), QString::fromUtf8(kSettingsTable));
+        if (atName.recordCount() == 0)
+            return DbError(dberr::kNoCurrentRecord, QStringLiteral("设置表中没有记录"), path);
+    } catch (const DbError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+std::optional<DbError> Form2::writeRefusal()
+{
+    const QString path = settingsPath();
+    if (std::optional<DbError> failure = fileAtNameFailure())
+        return failure;
+    if (editing_) {
+        // The edit's values stay; a settings file renamed over them is the one written.
+        try {
+            Data1->followFileAtName();
+        } catch (const DbError&) {
+        }
+    } else {
+        readFileAtName();
+    }
+    if (!available_)
+        return failure_.value_or(DbError(dberr::kCannotOpen, QStringLiteral("设置数据库不可用"), path));
+    const Recordset* rs = Data1->recordset();
+    if (!rs)
+        return DbError(dberr::kNoCurrentRecord, QStringLiteral("设置表中没有记录"), path);
+    return rs->writeRefusal();
+}
+
+bool Form2::refusedWrite(const QString& what, SettingsEditMoment moment)
+{
+    const std::optional<DbError> why = writeRefusal();
+    if (why)
+        msgBox(settingsNotWritableText(what, moment, *why, settingsPath()));
+    return why.has_value();
+}
+
 std::optional<DbError> Form2::storeSetting(const QString& column, const QString& value, const std::optional<QString>& expected)
 {
     if (!available_)
@@ -451,6 +511,10 @@ std::optional<DbError> Form2::storeSetting(const QString& column, const QString&
     Recordset* rs = Data1->recordset();
     if (!rs)
         return DbError(dberr::kNoCurrentRecord, QStringLiteral("设置表中没有记录"), settingsPath());
+    // A file at the name that is no settings file now (gone, emptied, replaced by another
+    // kind of file) is told as it is, and the connection that read the settings is not asked.
+    if (std::optional<DbError> failure = fileAtNameFailure())
+        return failure;
     try {
         // Only this column is written: the boxes' texts take no part, and a change left
         // pending by an earlier failure is dropped first.

@@ -7,6 +7,7 @@
 #include "platform/database.h"
 #include "record/app_state.h"
 #include "record/settings_columns.h"
+#include "record/settings_notices.h"
 
 #include <QString>
 #include <QWidget>
@@ -59,7 +60,9 @@ public:
     // program's write), the file now at the name opened when another was renamed over it
     // (with a notice), a file unreadable at the load tried again. The boxes, and with them
     // the state's settings record, show what was read, and the main window's text pick lists
-    // are filled again when the quick names changed. Nothing while the editor edits.
+    // are filled again when the quick names changed. Nothing while the editor edits, nor
+    // while the file at the name cannot be read as the settings (fileAtNameFailure): what
+    // was read then stays shown.
     void readAfresh();
     // Told the company name a fresh read finds changed (another program's), for the sheet's title.
     void onCompanyNameRead(std::function<void(const QString&)> told) { companyNameRead_ = std::move(told); }
@@ -80,6 +83,21 @@ public:
                                         const std::optional<QString>& expected = std::nullopt);
     // The message of a value that was not stored.
     QString storeFailureText(const QString& column, const DbError& e) const;
+    // Why no setting can be saved now, asked before an editor lets the user type and again
+    // at its save: the file at the settings' name is gone, is no settings database (an empty
+    // file among them), cannot be read, or cannot take a write (Database::writeRefusal: a
+    // read-only file, folder or disk). Nothing when a save can be made. The file at the name
+    // is asked first (fileAtNameFailure), so that its failure is told as it is and what
+    // the boxes show stays as it was read; then the settings are read afresh (a file renamed
+    // over them followed, a file that could not be read loaded again).
+    std::optional<DbError> writeRefusal();
+    // Why the file at the settings' name cannot be read as the settings now (gone, no
+    // settings database, an empty file, unreadable), asked on a connection of its own;
+    // nothing when it can.
+    std::optional<DbError> fileAtNameFailure() const;
+    // writeRefusal's message for the editor of `what` at `moment`, when there is a refusal;
+    // shown, true.
+    bool refusedWrite(const QString& what, SettingsEditMoment moment);
 
     // Refills the main window's five text pick lists from the quick names the boxes show.
     void liebiaokuang();
@@ -115,6 +133,8 @@ private:
     // they are named with the file's values, the others show what the file holds now, and
     // the edit begins again from the file, keeping what was typed.
     void tellChangedElsewhere();
+    // readAfresh's reading, once the file at the name is known to be a settings file.
+    void readFileAtName();
     void buildBoxes();
     void buildEditor();
     void paintButton(std::size_t i, bool lit);

@@ -86,7 +86,11 @@ void form4::Form_Load()
 void form4::cmdOK_Click()
 {
     runHandler(QStringLiteral("cmdOK_Click()错误,错误号:"), [&] {
+        const QString column = QString::fromUtf8(kSettingsCompanyName);
         if (!editing_) {
+            // The name is typed only when it can be saved; else the user is told why first.
+            if (settings_()->refusedWrite(settingsItemName(column), SettingsEditMoment::Start))
+                return;
             editing_ = true;
             cmdOK->setText(kSave);
             cmdCancel->setText(kCancel);
@@ -100,7 +104,8 @@ void form4::cmdOK_Click()
             // another program stored since the edit began is not replaced unseen: the user is
             // shown it, and the next 保存 replaces it.
             Form2* settings = settings_();
-            const QString column = QString::fromUtf8(kSettingsCompanyName);
+            if (settings->refusedWrite(settingsItemName(column), SettingsEditMoment::Save))
+                return;
             if (const std::optional<DbError> e = settings->storeSetting(column, Text1->text(), began_)) {
                 if (e->number() == dberr::kRecordChanged) {
                     began_ = storedName();

@@ -432,13 +432,12 @@ TEST_F(QuickNamesEditorTest, UnreadableSettingsCannotBeEdited)
     QFile::remove(path);
     Form2* f2 = open();
     ASSERT_EQ(dialogs->messages().size(), 1);   // the load named the file
+    // 修改 says before any typing that nothing could be saved, and why; no box takes input.
     click(f2, 0);
-    EXPECT_EQ(dialogs->lastMessage(), QStringLiteral("Label2_Click(Index As Integer)错误,错误号:3021\n无当前记录"));
-    EXPECT_TRUE(f2->editing());
-    f2->chandi[0]->setText(QStringLiteral("typed"));
-    click(f2, 3);
+    EXPECT_EQ(dialogs->lastMessage(), "快捷名称不能修改:设置文件现在不能保存。\n数据库文件:" +
+                                          QDir::toNativeSeparators(path) + "\n找不到数据库文件");
     EXPECT_FALSE(f2->editing());
-    EXPECT_EQ(f2->chandi[0]->text(), QString());
+    EXPECT_FALSE(f2->chandi[0]->isEnabled());
     EXPECT_FALSE(QFile::exists(path));
 }
 

@@ -10,6 +10,7 @@
 #include "record/window/form4.h"
 #include "record/settings_columns.h"
 
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QTest>
@@ -160,13 +161,28 @@ TEST_F(CompanyNameEditorTest, SaveRefusedByTheFileStaysInEditState)
     expectFailedSaveKeepsEditing();
 }
 
-TEST_F(CompanyNameEditorTest, SaveWithoutReadableSettingsStaysInEditState)
+TEST_F(CompanyNameEditorTest, WithoutReadableSettingsTheNameIsNotOpenedForTyping)
 {
-    QFile::remove(settingsPath());
+    const QString kept = settingsPath() + ".kept";
+    ASSERT_TRUE(QFile::rename(settingsPath(), kept));
     form->settings().form2()->close();
     form->settings().form2();   // the holder loads again without its file, and says so
     dialogs->asked.clear();
-    expectFailedSaveKeepsEditing();
+    form4* f4 = open();
+    f4->cmdOK_Click();
+    EXPECT_EQ(dialogs->messages(), QStringList("企业名称不能修改:设置文件现在不能保存。\n数据库文件:" +
+                                               QDir::toNativeSeparators(settingsPath()) + "\n找不到数据库文件"));
+    EXPECT_EQ(f4->cmdOK->text(), QStringLiteral("修  改"));
+    EXPECT_FALSE(f4->Text1->isEnabled());
+    EXPECT_FALSE(QFile::exists(settingsPath()));
+
+    // The file back: 修改 reads it and opens the name for typing.
+    ASSERT_TRUE(QFile::rename(kept, settingsPath()));
+    dialogs->asked.clear();
+    f4->cmdOK_Click();
+    EXPECT_EQ(dialogs->messages(), QStringList());
+    expectEdit(f4);
+    EXPECT_EQ(f4->Text1->text(), company);
 }
 
 TEST_F(CompanyNameEditorTest, Screenshot)
