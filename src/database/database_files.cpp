@@ -73,6 +73,10 @@ void copyTemplate(const QString& templatePath, const QString& target)
 {
     if (!QFileInfo(templatePath).isFile())
         throw DbError(copyerr::kTemplateMissing, QStringLiteral("找不到模板数据库"), templatePath);
+    // A template that is no whole formula database (emptied or cut short by another
+    // program) would make a database as unusable: the failure names the template.
+    Database::open(templatePath, Database::Mode::ReadOnly)
+        ->execute(QStringLiteral("SELECT rowid FROM %1 LIMIT 1").arg(quoteIdentifier(QString::fromUtf8(kFormulaTable))));
     if (QFileInfo::exists(target))
         throw DbError(copyerr::kNameTaken, QStringLiteral("已有同名的文件,没有覆盖"), target);
     const QString folder = QFileInfo(target).absolutePath();
