@@ -295,7 +295,8 @@ bool DatabaseMenus::refusedWithoutDatabase(const QString& operation)
     }
     const std::optional<DbError>& failure = Data1_->failure();
     const QString file = failure && !failure->file().isEmpty() ? failure->file() : Data1_->databaseName();
-    msgBox(noDatabaseMessage(operation, file, failure ? failure->message() : QStringLiteral("数据库没有打开")));
+    msgBox(noDatabaseMessage(operation, file, failure ? failure->message() : QStringLiteral("数据库没有打开"),
+                             databaseRemedies(state_.programDir, state_.database.current)));
     return true;
 }
 
