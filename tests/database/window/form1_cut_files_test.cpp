@@ -119,6 +119,16 @@ public:
 
 void nothing(CutFilesFixture&) {}
 
+// The edit menu's item `item` (添加, 复制, 修改), then a name typed into the sheet.
+template <std::size_t item>
+void beginAndType(CutFilesFixture& t)
+{
+    t.form->menus().bianji()[item]->trigger();
+    t.typeIntoSheet();
+}
+
+void save(CutFilesFixture& t) { t.form->menus().baocun()->trigger(); }
+
 const CommandCase kCommands[] = {
     // The current formula database, the record browsed.
     {"previous", Target::CurrentDatabase, [](CutFilesFixture& t) { t.form->databaseMenus().Data1()->navigateNext(); },
@@ -134,29 +144,10 @@ const CommandCase kCommands[] = {
     {"combinedQuery", Target::CurrentDatabase, nothing,
      [](CutFilesFixture& t) { t.form->menus().zonghechaxun()->trigger(); }, Kept::Nothing},
     // The current formula database, a record being typed.
-    {"saveModified", Target::CurrentDatabase,
-     [](CutFilesFixture& t) {
-         t.form->menus().bianji()[3]->trigger();
-         t.typeIntoSheet();
-     },
-     [](CutFilesFixture& t) { t.form->menus().baocun()->trigger(); }, Kept::Sheet},
-    {"saveAdded", Target::CurrentDatabase,
-     [](CutFilesFixture& t) {
-         t.form->menus().bianji()[0]->trigger();
-         t.typeIntoSheet();
-     },
-     [](CutFilesFixture& t) { t.form->menus().baocun()->trigger(); }, Kept::Sheet},
-    {"saveCopied", Target::CurrentDatabase,
-     [](CutFilesFixture& t) {
-         t.form->menus().bianji()[1]->trigger();
-         t.typeIntoSheet();
-     },
-     [](CutFilesFixture& t) { t.form->menus().baocun()->trigger(); }, Kept::Sheet},
-    {"cancelModified", Target::CurrentDatabase,
-     [](CutFilesFixture& t) {
-         t.form->menus().bianji()[3]->trigger();
-         t.typeIntoSheet();
-     },
+    {"saveModified", Target::CurrentDatabase, beginAndType<3>, save, Kept::Sheet},
+    {"saveAdded", Target::CurrentDatabase, beginAndType<0>, save, Kept::Sheet},
+    {"saveCopied", Target::CurrentDatabase, beginAndType<1>, save, Kept::Sheet},
+    {"cancelModified", Target::CurrentDatabase, beginAndType<3>,
      [](CutFilesFixture& t) { t.form->menus().quxiao()->trigger(); }, Kept::Nothing},
     // Another database met by a command.
     {"copyTo", Target::SecondDatabase, nothing,

@@ -467,24 +467,31 @@ TEST_F(StandardDialogsChildHalf, EveryFileDialogNamesTypesInChinese)
     }
 }
 
+// Runs the child half `half` of this test program in the environment `env` and expects it
+// to pass.
+void expectChildHalfPasses(const char* half, const QProcessEnvironment& env)
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    testing::startChildHalf(child, half);
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(120000)) << "the child half did not end";
+    const QString out = QString::fromUtf8(child.readAll());
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+}
+
 TEST(QtDialogsLanguage, TheStandardDialogsAreChineseUnderAnotherLanguage)
 {
     for (const char* half : {"StandardDialogsChildHalf.ChineseUnderAnotherLanguage",
                              "StandardDialogsChildHalf.EveryFileDialogNamesTypesInChinese"}) {
         SCOPED_TRACE(half);
-        QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         for (const char* name : {"LANG", "LC_ALL", "LC_TIME", "LC_NUMERIC", "LC_MESSAGES", "LANGUAGE"}) env.remove(name);
         env.insert("LANG", "C");
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        testing::startChildHalf(child, half);
-        ASSERT_TRUE(child.waitForStarted());
-        ASSERT_TRUE(child.waitForFinished(60000)) << "the child half did not end";
-        const QString out = QString::fromUtf8(child.readAll());
-        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
-        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        expectChildHalfPasses(half, env);
     }
 }
 
@@ -614,17 +621,9 @@ TEST(QtDialogsMessage, EveryBoxFitsASmallScreen)
                     .arg(screen.height)
                     .toUtf8());
         f.close();
-        QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        testing::startChildHalf(child, "MessageBoxOnSmallScreenChildHalf.EveryBoxFitsTheScreenWithItsReasonAndButtons");
-        ASSERT_TRUE(child.waitForStarted());
-        ASSERT_TRUE(child.waitForFinished(120000)) << "the child half did not end";
-        const QString out = QString::fromUtf8(child.readAll());
-        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
-        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        expectChildHalfPasses("MessageBoxOnSmallScreenChildHalf.EveryBoxFitsTheScreenWithItsReasonAndButtons", env);
     }
 }
 
