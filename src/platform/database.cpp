@@ -368,9 +368,9 @@ std::shared_ptr<Database> Database::connect(const DatabaseFile& file, const QByt
     giveSqlFunctions(handle);
     // The file is read with ordinary reads, never mapped into memory: another program may
     // cut a file short at any moment, and a read of a mapped page past the file's new end
-    // ends the process (SIGBUS), which nothing can catch. A read that finds the file short
-    // is a failure the engine reports, and the message tells it. Set whatever the engine's
-    // default, so that no build of the library maps the file.
+    // ends the process (SIGBUS), which nothing can catch. A file found short is told as
+    // cut (requireWhole, asked before every statement and write). Set whatever the
+    // engine's default, so that no build of the library maps the file.
     sqlite3_exec(handle, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
     // SQLite reads the file lazily; read its schema now so that a file that is no
     // database fails here and not at the first record (and a cut write is undone here).
