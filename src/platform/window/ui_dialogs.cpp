@@ -173,7 +173,10 @@ private:
         int row = 0, column = 0, rows = 1, columns = 1;
         grid->getItemPosition(index, &row, &column, &rows, &columns);
         grid->activate();   // the text's place as the box's size leaves it
-        const int textWidth = std::max(text->width(), text->minimumSizeHint().width());
+        // A text that does not wrap keeps its widest line whole beside the scroll bar, with
+        // room for a glyph that reaches past its advance (the fallback face's ideographs).
+        const int textWidth = (text->wordWrap() ? text->width() : std::max(text->width(), text->sizeHint().width())) +
+                              text->fontMetrics().height() / 2;
         const int textHeight = text->heightForWidth(textWidth) > 0 ? text->heightForWidth(textWidth) : text->sizeHint().height();
         grid->removeWidget(text);
         auto* area = new QScrollArea(this);
