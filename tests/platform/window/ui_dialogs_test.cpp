@@ -467,21 +467,6 @@ TEST_F(StandardDialogsChildHalf, EveryFileDialogNamesTypesInChinese)
     }
 }
 
-// Runs the child half `half` of this test program in the environment `env` and expects it
-// to pass.
-void expectChildHalfPasses(const char* half, const QProcessEnvironment& env)
-{
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    testing::startChildHalf(child, half);
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(120000)) << "the child half did not end";
-    const QString out = QString::fromUtf8(child.readAll());
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-}
-
 TEST(QtDialogsLanguage, TheStandardDialogsAreChineseUnderAnotherLanguage)
 {
     for (const char* half : {"StandardDialogsChildHalf.ChineseUnderAnotherLanguage",
@@ -491,7 +476,7 @@ TEST(QtDialogsLanguage, TheStandardDialogsAreChineseUnderAnotherLanguage)
         env.insert("QT_QPA_PLATFORM", "offscreen");
         for (const char* name : {"LANG", "LC_ALL", "LC_TIME", "LC_NUMERIC", "LC_MESSAGES", "LANGUAGE"}) env.remove(name);
         env.insert("LANG", "C");
-        expectChildHalfPasses(half, env);
+        testing::expectChildHalfPasses(half, env);
     }
 }
 
@@ -623,7 +608,8 @@ TEST(QtDialogsMessage, EveryBoxFitsASmallScreen)
         f.close();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
-        expectChildHalfPasses("MessageBoxOnSmallScreenChildHalf.EveryBoxFitsTheScreenWithItsReasonAndButtons", env);
+        testing::expectChildHalfPasses("MessageBoxOnSmallScreenChildHalf.EveryBoxFitsTheScreenWithItsReasonAndButtons",
+                                       env);
     }
 }
 
