@@ -73,6 +73,10 @@ void copyTemplate(const QString& templatePath, const QString& target)
 {
     if (!QFileInfo(templatePath).isFile())
         throw DbError(copyerr::kTemplateMissing, QStringLiteral("找不到模板数据库"), templatePath);
+    // A template that is no whole formula database (emptied or cut short by another
+    // program) would make a database as unusable: the failure names the template.
+    Database::open(templatePath, Database::Mode::ReadOnly)
+        ->execute(QStringLiteral("SELECT rowid FROM %1 LIMIT 1").arg(quoteIdentifier(QString::fromUtf8(kFormulaTable))));
     if (QFileInfo::exists(target))
         throw DbError(copyerr::kNameTaken, QStringLiteral("已有同名的文件,没有覆盖"), target);
     const QString folder = QFileInfo(target).absolutePath();
@@ -102,14 +106,50 @@ void refuseFixedDatabase(const QString& path)
         throw DbError(dberr::kCannotOpen, QStringLiteral("这是程序的模板数据库或初始化数据库,不能作为当前数据库"), path);
 }
 
-QString noDatabaseMessage(const QString& operation, const QString& file, const QString& reason)
+namespace {
+
+// Whether a file of that path could be opened at all (its path not too long).
+bool reachable(const QString& path)
+{
+    try {
+        resolveDatabaseFile(path);
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+DatabaseRemedies databaseRemedies(const QString& programDir, const QString& current)
+{
+    DatabaseRemedies can;
+    const QString folder = databaseFolder(programDir);
+    can.create = QFileInfo(fixedDatabasePath(programDir, kTemplateDatabase)).isFile() &&
+                 files::writeDenied(QFile::encodeName(folder).constData()) == 0 &&
+                 reachable(formulaDatabasePath(programDir, newDatabaseName(0, QDate::currentDate())));
+    for (const QString& name : listDatabaseFiles(folder))
+        if (name != current && reachable(formulaDatabasePath(programDir, name))) {
+            can.choose = true;
+            break;
+        }
+    return can;
+}
+
+QString noDatabaseMessage(const QString& operation, const QString& file, const QString& reason, DatabaseRemedies remedies)
 {
     QString text = QStringLiteral("没有可用的配方数据库,不能%1!").arg(operation);
     if (!file.isEmpty())
         text += QStringLiteral("\n数据库文件:") + QDir::toNativeSeparators(file);
     if (!reason.isEmpty())
         text += u'\n' + reason;
-    return text + QStringLiteral("\n请用“工具”菜单“选择数据库”中的“新建数据库”建立一个数据库,或在其中选择另一个数据库。");
+    if (remedies.create && remedies.choose)
+        text += QStringLiteral("\n请用“工具”菜单“选择数据库”中的“新建数据库”建立一个数据库,或在其中选择另一个数据库。");
+    else if (remedies.create)
+        text += QStringLiteral("\n请用“工具”菜单“选择数据库”中的“新建数据库”建立一个数据库。");
+    else if (remedies.choose)
+        text += QStringLiteral("\n请在“工具”菜单“选择数据库”中选择另一个数据库。");
+    return text;
 }
 
 namespace {

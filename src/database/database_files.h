@@ -74,8 +74,20 @@ void protectFixedDatabases(const QString& programDir);
 // database. Throws DbError (kCannotOpen) naming it when `path` is one of them.
 void refuseFixedDatabase(const QString& path);
 
+// What the user can do to have a formula database in the program folder `programDir`
+// whose current database is `current`: make a new one (the template is there, the folder
+// takes a write and the new file's path is not too long to open), choose another one (the
+// folder lists one whose path is not too long). Advice that cannot be followed is not given.
+struct DatabaseRemedies {
+    bool create = false;
+    bool choose = false;
+};
+DatabaseRemedies databaseRemedies(const QString& programDir, const QString& current);
+
 // The one message of a record command (添加, 保存, 查询 …) refused while no formula database
-// is open: the file that could not be used, why, and how to go on.
-QString noDatabaseMessage(const QString& operation, const QString& file, const QString& reason);
+// is open: the file that could not be used, why, and how to go on, as far as it can be
+// done (in a folder too deep to open any database, neither is advised).
+QString noDatabaseMessage(const QString& operation, const QString& file, const QString& reason,
+                          DatabaseRemedies remedies);
 
 }  // namespace talvenor

@@ -366,10 +366,12 @@ std::shared_ptr<Database> Database::connect(const DatabaseFile& file, const QByt
     }
     sqlite3_busy_handler(handle, &Database::waitWhileLocked, db.get());
     giveSqlFunctions(handle);
-    // The file's pages are read where the system caches them, not copied into the
-    // engine's own cache: a large table is walked at the speed of memory. (A failure
-    // leaves the ordinary reads, which serve as well.)
-    sqlite3_exec(handle, "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr);
+    // The file is read with ordinary reads, never mapped into memory: another program may
+    // cut a file short at any moment, and a read of a mapped page past the file's new end
+    // ends the process (SIGBUS), which nothing can catch. A file found short is told as
+    // cut (requireWhole, asked before every statement and write). Set whatever the
+    // engine's default, so that no build of the library maps the file.
+    sqlite3_exec(handle, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
     // SQLite reads the file lazily; read its schema now so that a file that is no
     // database fails here and not at the first record (and a cut write is undone here).
     char* err = nullptr;
@@ -377,6 +379,7 @@ std::shared_ptr<Database> Database::connect(const DatabaseFile& file, const QByt
     sqlite3_free(err);
     if (check != SQLITE_OK)
         db->fail(check);
+    db->requireWhole();
     return db;
 }
 
@@ -457,10 +460,85 @@ Failure statementFailure(const QString& engine, const QString& path)
 
 }  // namespace
 
+namespace {
+
+// The bytes every database file begins with.
+constexpr char kFileHeader[] = "SQLite format 3";   // and its terminating zero: 16 bytes
+
+// A database file cut short, as another program cuts a file in place: the start of the
+// engine's header and nothing after it, or a header whose pages the file no longer holds
+// whole. Why the file cannot be read, in words; empty when it is not such a file (an
+// empty file, a file of another kind, a whole file, one that cannot be read). The file is
+// read through the engine's own handle of it: a handle of ours closed again would let go
+// of every lock the engine holds on the file (the system's locks are the process's).
+QString cutShortWords(sqlite3* db)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return QString();
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size <= 0)
+        return QString();
+    unsigned char head[100] = {};
+    const int got = int(std::min<sqlite3_int64>(size, sizeof head));
+    if (file->pMethods->xRead(file, head, got, 0) != SQLITE_OK)
+        return QString();
+    const std::size_t magic = sizeof kFileHeader;   // with its zero
+    if (std::memcmp(head, kFileHeader, std::min(std::size_t(got), magic)) != 0)
+        return QString();
+    if (got < int(sizeof head))
+        return QStringLiteral("数据库文件不完整,已被截短:现在只有 %1 字节,连文件头(100 字节)也不完整").arg(size);
+    const auto word = [&head](int at) {
+        return quint32(head[at]) << 24 | quint32(head[at + 1]) << 16 | quint32(head[at + 2]) << 8 | quint32(head[at + 3]);
+    };
+    const quint32 stored = quint32(head[16]) << 8 | head[17];
+    const qint64 pageSize = stored == 1 ? 65536 : stored;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        return QString();
+    // The header's count of pages holds when it was written by the same change as the
+    // counter beside it; bytes after the pages it counts are not read. Without it, the
+    // file's last page is whole or not.
+    const qint64 whole = word(92) == word(24) ? qint64(word(28)) * pageSize : 0;
+    if (whole > 0 ? size >= whole : size % pageSize == 0)
+        return QString();
+    // Another program writing the file (holding the engine's reserved lock or more) may
+    // have written the header's new count before the pages it counts.
+    int writing = 0;
+    if (file->pMethods->xCheckReservedLock(file, &writing) == SQLITE_OK && writing)
+        return QString();
+    QString words = QStringLiteral("数据库文件不完整,已被截短:现在只有 %1 字节").arg(size);
+    if (whole > 0)
+        words += QStringLiteral(",应有 %1 字节").arg(whole);
+    else
+        words += QStringLiteral(",最后一页不完整(每页 %1 字节)").arg(pageSize);
+    return words;
+}
+
+}  // namespace
+
+std::optional<DbError> Database::cutShort() const
+{
+    const QString words = cutShortWords(db_);
+    if (words.isEmpty())
+        return std::nullopt;
+    return DbError(dberr::kCannotOpen, words, path_);
+}
+
+void Database::requireWhole() const
+{
+    if (std::optional<DbError> cut = cutShort())
+        throw *cut;
+}
+
 void Database::fail(int rc) const
 {
     const int code = rc & 0xFF;
     Failure f;
+    // A file cut short reads as damaged or as no database, or fails a read: say that it
+    // was cut.
+    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_IOERR)
+        if (std::optional<DbError> cut = cutShort())
+            throw *cut;
     const auto plain = std::find_if(std::begin(kPlainFailures), std::end(kPlainFailures),
                                     [code](const PlainFailure& p) { return p.code == code; });
     if (plain != std::end(kPlainFailures)) {
@@ -637,9 +715,13 @@ QStringList Database::tableColumns(const QString& table) const
 
 Database::Transaction::Transaction(Database& db) : db_(db)
 {
-    if (db_.savepoints_ == 0)
+    if (db_.savepoints_ == 0) {
         if (const std::optional<DbError> refusal = db_.writeRefusal())
             throw *refusal;
+        // Nothing is written into a file cut short: pages written into it would stand
+        // among pages it no longer holds.
+        db_.requireWhole();
+    }
     name_ = QStringLiteral("talvenor_sp%1").arg(++db_.savepoints_);
     try {
         db_.execute(QStringLiteral("SAVEPOINT ") + name_);

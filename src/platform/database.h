@@ -166,6 +166,13 @@ public:
     // file made read-only while it is open is not written, whoever runs the program.
     // Every outermost Transaction asks it before it begins.
     std::optional<DbError> writeRefusal() const;
+    // The file cut short by another program since it was written (its header, or the pages
+    // its header counts, no longer whole), as kCannotOpen with how long it is and should
+    // be; nothing when it is whole, empty, or another program holds it locked (writing).
+    // The engine reads the part of a page that is gone as zeros, without a failure:
+    // every statement and every write asks this first.
+    std::optional<DbError> cutShort() const;
+    void requireWhole() const;   // throws cutShort()
     // Whether the engine holds the file for reading only: it was opened so, or could not
     // be written when it was opened.
     bool openedReadOnly() const;

@@ -175,6 +175,7 @@ QByteArrayView Recordset::Fingerprint::column(std::size_t i) const
 std::optional<Recordset::Fingerprint> Recordset::fetchRecord(std::int64_t key, std::vector<FieldValue>* row,
                                                              std::vector<bool>* cut)
 {
+    db_->requireWhole();   // the statement was prepared before
     sqlite3_stmt* st = fetch_.get();
     sqlite3_reset(st);
     bindAll(*db_, st, params_);

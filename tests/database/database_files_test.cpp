@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace talvenor;
 using namespace talvenor::testing;
 
@@ -182,9 +184,54 @@ TEST(FormulaDatabaseCheck, TheTemplateAndTheInitialDatabaseNeverServeAsTheCurren
         EXPECT_EQ(dbErrorNumberOf([&] { rs.addNew(); }), dberr::kReadOnly);
     }
     EXPECT_NO_THROW(checkFormulaDatabase(copy));
-    const QString message = noDatabaseMessage(QStringLiteral("添加"), copy, QStringLiteral("找不到数据库文件"));
-    EXPECT_TRUE(message.startsWith(QStringLiteral("没有可用的配方数据库,不能添加!\n")));
-    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(copy)));
-    EXPECT_TRUE(message.contains(QStringLiteral("新建数据库")));
-    EXPECT_TRUE(message.contains(QStringLiteral("选择数据库")));
+    const QString message = noDatabaseMessage(QStringLiteral("添加"), copy, QStringLiteral("找不到数据库文件"), {true, true});
+    EXPECT_EQ(message, "没有可用的配方数据库,不能添加!\n数据库文件:" + QDir::toNativeSeparators(copy) +
+                           "\n找不到数据库文件\n请用“工具”菜单“选择数据库”中的“新建数据库”建立一个数据库,或在其中选择另一个数据库。");
+}
+
+// The refusal without a database advises only what can be done in the program folder: a
+// new database where the template is there, the folder takes a write and the new file's
+// path can be opened; another database where the folder lists one whose path can be.
+TEST(DatabaseFiles, TheAdviceWithoutADatabaseIsOnlyWhatCanBeDone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString current = QStringLiteral("00-当前");
+    const QString other = QStringLiteral("01-另一个");
+    const QString templ = fixedDatabasePath(dir.path(), kTemplateDatabase);
+    const auto make = [&](const QString& path) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        ASSERT_TRUE(QFile::copy(builtTemplate(), path));
+    };
+    make(templ);
+    make(formulaDatabasePath(dir.path(), current));
+    const QString folder = databaseFolder(dir.path());
+    const QString createOnly = "\n请用“工具”菜单“选择数据库”中的“新建数据库”建立一个数据库。";
+    const QString both = "\n请用“工具”菜单“选择数据库”中的“新建数据库”建立一个数据库,或在其中选择另一个数据库。";
+    const QString chooseOnly = "\n请在“工具”菜单“选择数据库”中选择另一个数据库。";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        QString advice;
+    } cases[] = {
+        {"the current database alone", [] {}, createOnly},
+        {"another database beside it", [&] { make(formulaDatabasePath(dir.path(), other)); }, both},
+        {"the template gone", [&] { ASSERT_TRUE(QFile::remove(templ)); }, chooseOnly},
+        {"the other database gone too", [&] { ASSERT_TRUE(QFile::remove(formulaDatabasePath(dir.path(), other))); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const QString message =
+            noDatabaseMessage(QStringLiteral("添加"), formulaDatabasePath(dir.path(), current), QStringLiteral("找不到数据库文件"),
+                              databaseRemedies(dir.path(), current));
+        EXPECT_EQ(message, "没有可用的配方数据库,不能添加!\n数据库文件:" + formulaDatabasePath(dir.path(), current) +
+                               "\n找不到数据库文件" + c.advice);
+    }
+    // A folder that takes no write makes no new database (the mode bits count for root too).
+    make(templ);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    EXPECT_FALSE(databaseRemedies(dir.path(), current).create);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    EXPECT_TRUE(databaseRemedies(dir.path(), current).create);
 }

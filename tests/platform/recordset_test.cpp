@@ -1272,3 +1272,79 @@ TEST_F(RecordsetTest, ANameWithNoRoomForItsJournalIsReadButTakesNoWrite)
         }
     }
 }
+
+namespace {
+
+// A file another program cuts short in place is told as cut, with how long it is and should
+// be, whether it is opened after the cut or was open already: no read takes the part of a
+// page that is gone for zeros, and nothing is written into it. A file that is merely longer
+// than its pages, or holds no header of a database, is no cut file.
+TEST_F(RecordsetTest, AFileCutShortIsToldAsCutAndTakesNoWrite)
+{
+    QString rows;
+    for (int i = 0; i < 300; ++i)
+        rows += QStringLiteral("%1('k%2', '%3', NULL)").arg(i ? "," : "").arg(i).arg(QString(100, u'a'));
+    freshTable(rows.toUtf8().constData());
+    const QByteArray whole = bytesOfFile();
+    ASSERT_GT(whole.size(), 3 * 4096);
+    const QString should = QStringLiteral(",应有 %1 字节").arg(whole.size());
+    const struct {
+        const char* what;
+        QByteArray bytes;   // the file after the other program's change
+        QString words;      // empty: the file reads as before
+    } cases[] = {
+        {"a few bytes of its header", whole.left(7), "数据库文件不完整,已被截短:现在只有 7 字节,连文件头(100 字节)也不完整"},
+        {"at a page's end", whole.left(4096), "数据库文件不完整,已被截短:现在只有 4096 字节" + should},
+        {"in a page", whole.left(2 * 4096 + 100), "数据库文件不完整,已被截短:现在只有 8292 字节" + should},
+        // The engine itself reads the part of its last page that is gone as zeros.
+        {"in its last page", whole.left(whole.size() - 2048),
+         QStringLiteral("数据库文件不完整,已被截短:现在只有 %1 字节").arg(whole.size() - 2048) + should},
+        {"longer than its pages", whole + QByteArray(100, 'x'), QString()},
+        {"a few bytes of another kind", QByteArray("abcdefg"), "文件不是数据库,或已损坏"},
+    };
+    for (const auto& c : cases) {
+        for (const bool openBefore : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (openBefore ? ", open before" : ", opened after"));
+            {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(whole);
+            }
+            std::unique_ptr<Recordset> open;
+            if (openBefore)
+                open = std::make_unique<Recordset>(db(), "SELECT * FROM t ORDER BY k");
+            {
+                // Cut in place, as truncate does: the same file, shorter.
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(f.resize(0));
+                f.write(c.bytes);
+            }
+            const auto readAll = [&] {
+                Recordset& rs = open ? *open : *(open = std::make_unique<Recordset>(db(), "SELECT * FROM t ORDER BY k"));
+                rs.requery();
+                for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                    rs.text("a");
+            };
+            if (c.words.isEmpty()) {
+                EXPECT_NO_THROW(readAll());
+                continue;
+            }
+            const DbError read = dbErrorOf(readAll);
+            EXPECT_EQ(read.message(), c.words);
+            EXPECT_EQ(read.number(), dberr::kCannotOpen);
+            EXPECT_EQ(read.file(), path);
+            if (open) {
+                const DbError write = dbErrorOf([&] {
+                    open->addNew();
+                    open->setValue("k", QStringLiteral("新"));
+                    open->update();
+                });
+                EXPECT_EQ(write.message(), c.words);
+            }
+            EXPECT_EQ(bytesOfFile(), c.bytes);
+        }
+    }
+}
+
+}  // namespace

@@ -61,6 +61,12 @@ DatabaseMenus::DatabaseMenus(QWidget* mainWindow, QWidget* sheetFrame, AppState&
     bindSheetToRecord();
     noticeContext_ = std::make_unique<QObject>();
     QObject::connect(Data1_, &DataControl::repositioned, noticeContext_.get(), [this] { noteShownRecord(); });
+    // A move of the buttons that could not read the file (cut short, no longer a database)
+    // says why; the record shown stays.
+    QObject::connect(Data1_, &DataControl::error, noticeContext_.get(), [this](int, const QString& words) {
+        msgBox(operationFailureText(QStringLiteral("移动记录"),
+                                    dbFailureDetails(DbError(dberr::kEngine, words), Data1_->databaseName())));
+    });
 }
 
 void DatabaseMenus::noteShownRecord()
@@ -286,7 +292,8 @@ bool DatabaseMenus::refusedWithoutDatabase(const QString& operation)
     }
     const std::optional<DbError>& failure = Data1_->failure();
     const QString file = failure && !failure->file().isEmpty() ? failure->file() : Data1_->databaseName();
-    msgBox(noDatabaseMessage(operation, file, failure ? failure->message() : QStringLiteral("数据库没有打开")));
+    msgBox(noDatabaseMessage(operation, file, failure ? failure->message() : QStringLiteral("数据库没有打开"),
+                             databaseRemedies(state_.programDir, state_.database.current)));
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -29,6 +30,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTextBoundaryFinder>
@@ -101,6 +105,110 @@ int widestRun(const QWidget* parent)
     return screen ? std::min(screen->availableGeometry().width() / 2, 500) : 500;
 }
 
+// A path in a box's text: it begins with "/" at the start of a line or after a blank, a
+// colon or an opening quote, and runs to the next blank or closing quote.
+const QRegularExpression& pathInText()
+{
+    static const QRegularExpression path(QStringLiteral("(?:^|(?<=[\\s:\uFF1A\u201C\"'(\uFF08]))/[^\\s\u201D\"']+"),
+                                         QRegularExpression::MultilineOption);
+    return path;
+}
+
+// The lines a path may fill in a box: a longer one (a program folder deep in a user's
+// folders) shows its start and its end, the file's name, with "…" between, so that the
+// lines after it, the reason and the buttons, stay on the screen.
+constexpr int kPathLines = 3;
+
+QString shortenedPaths(const QString& text, const QFont& font, int lineWidth)
+{
+    const QFontMetrics fm(font);
+    const int room = kPathLines * lineWidth;
+    QString out;
+    qsizetype from = 0;
+    QRegularExpressionMatchIterator paths = pathInText().globalMatch(text);
+    while (paths.hasNext()) {
+        const QRegularExpressionMatch path = paths.next();
+        out += text.mid(from, path.capturedStart() - from);
+        const QString whole = path.captured();
+        out += fm.horizontalAdvance(whole) <= room ? whole : fm.elidedText(whole, Qt::ElideMiddle, room);
+        from = path.capturedEnd();
+    }
+    return out + text.mid(from);
+}
+
+// The room a window has on its screen, its frame (the title bar) left out: a frame not
+// yet known counts as a title bar of the title font's height.
+QSize roomOnScreen(const QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QSize frame = window.frameGeometry().size() - window.size();
+    const int titleBar = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).height() + 16;
+    return screen->availableGeometry().size() - QSize(std::max(frame.width(), 8), std::max(frame.height(), titleBar));
+}
+
+// A message box that fits the screen it opens on: a text taller than the screen allows
+// (many lines) scrolls in its place, the box's icon and buttons staying in view.
+class ScreenFittingMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QMessageBox::showEvent(e);   // the box takes the size its text asks
+        scrollTextIfTooTall();
+    }
+
+private:
+    void scrollTextIfTooTall()
+    {
+        const QSize room = roomOnScreen(*this);
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        auto* text = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (height() <= room.height() || !grid || !text || scrolled_)
+            return;
+        scrolled_ = true;
+        const int index = grid->indexOf(text);
+        if (index < 0)
+            return;
+        int row = 0, column = 0, rows = 1, columns = 1;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        grid->activate();   // the text's place as the box's size leaves it
+        // A text that does not wrap keeps its widest line whole beside the scroll bar, with
+        // room for a glyph that reaches past its advance (the fallback face's ideographs).
+        const int textWidth = (text->wordWrap() ? text->width() : std::max(text->width(), text->sizeHint().width())) +
+                              text->fontMetrics().height() / 2;
+        const int textHeight = text->heightForWidth(textWidth) > 0 ? text->heightForWidth(textWidth) : text->sizeHint().height();
+        grid->removeWidget(text);
+        auto* area = new QScrollArea(this);
+        area->setObjectName(QStringLiteral("talvenorScrolledText"));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        area->setWidgetResizable(true);
+        area->setWidget(text);
+        text->show();
+        const int bar = area->verticalScrollBar()->sizeHint().width();
+        const int shown = std::max(textHeight - (height() - room.height()), text->fontMetrics().lineSpacing() * 3);
+        area->setFixedSize(textWidth + bar, shown);
+        grid->addWidget(area, row, column, rows, columns);
+        area->show();
+        grid->activate();
+        setFixedSize(std::min(width() + bar, room.width()), std::min(grid->totalMinimumSize().height(), room.height()));
+        // In the middle of the screen, as the box would stand.
+        if (const QScreen* screen = this->screen()) {
+            QRect placed = frameGeometry();
+            placed.moveCenter(screen->availableGeometry().center());
+            move(placed.topLeft().x() < screen->availableGeometry().left() ? screen->availableGeometry().left()
+                                                                           : placed.topLeft().x(),
+                 std::max(placed.topLeft().y(), screen->availableGeometry().top()));
+        }
+    }
+    bool scrolled_ = false;
+};
+
 // Message and input boxes size themselves to their layouts when shown: a spacer across
 // the layout keeps the box at least as wide as its title bar needs.
 void widenForTitle(QDialog& box)
@@ -118,10 +226,11 @@ void widenForTitle(QDialog& box)
 
 MsgResult QtDialogs::message(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title)
 {
-    QMessageBox box(parentWindow());
+    ScreenFittingMessageBox box(parentWindow());
     frameBox(box);
     box.setWindowTitle(shownTitle(title));
-    box.setText(breakableText(dialogDisplayText(text), box.font(), widestRun(box.parentWidget())));
+    const int widest = widestRun(box.parentWidget());
+    box.setText(breakableText(shortenedPaths(dialogDisplayText(text), box.font(), widest * 3 / 4), box.font(), widest));
     switch (icon) {
     case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
     case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;

@@ -308,8 +308,12 @@ TEST_F(ProgramFolderPastTheSystemsLimitTest, EveryDatabaseCommandSaysThePathIsTo
             if (!m.endsWith("吗?"))
                 refusals << m;
         ASSERT_FALSE(refusals.isEmpty()) << dialogs->messages().join('|').toStdString();
-        for (const QString& m : refusals)
+        // Neither a new database nor another one can be opened here: neither is advised.
+        for (const QString& m : refusals) {
             EXPECT_TRUE(m.contains("的路径太长(")) << m.toStdString();
+            EXPECT_FALSE(m.contains("“新建数据库”")) << m.toStdString();
+            EXPECT_FALSE(m.contains("“选择数据库”")) << m.toStdString();
+        }
     }
     form.reset();
     ASSERT_EQ(::rename("数据库", QFile::encodeName(programDir() + "/数据库").constData()), 0);

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QProcess>
@@ -27,6 +28,8 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTranslator>
 
@@ -69,6 +72,139 @@ TEST(QtDialogsMessage, AnswersWithThePressedButton)
     };
     for (const auto& c : cases)
         EXPECT_EQ(answerWith(c.buttons, c.press), c.answer) << int(c.buttons) << " " << int(c.press);
+}
+
+}  // namespace
+}  // namespace talvenor
+
+namespace talvenor {
+namespace {
+
+// Every message box fits the screen it opens on, a small one too: a path of a program
+// folder about 4,000 bytes deep shows its start and its end with "…" between, so the
+// reason under it and the buttons stand on the screen; a text of many lines scrolls in its
+// place. The child half runs on an offscreen screen of the size its parent gives.
+class MessageBoxOnSmallScreenChildHalf : public ::testing::Test {};
+
+struct ShownBox {
+    QRect box, screen;
+    std::vector<QRect> buttons;   // on the screen
+    QString text;                 // as the box shows it, without its marks of where a line may break
+    bool wholeTextShown = false;  // no part of the text is scrolled out of view
+    bool scrolls = false;         // the text scrolls, and has more to show
+};
+
+ShownBox showMessage(const QString& text, MsgButtons buttons, MsgIcon icon)
+{
+    ShownBox shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QApplication::processEvents();
+        shown.box = box->frameGeometry();
+        shown.screen = box->screen()->availableGeometry();
+        for (QAbstractButton* b : box->buttons())
+            shown.buttons.push_back(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()));
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        shown.text = label->text().remove(QChar(0x200B));
+        shown.wholeTextShown = label->visibleRegion().boundingRect() == label->rect();
+        if (auto* area = box->findChild<QScrollArea*>())
+            shown.scrolls = area->isVisible() && area->verticalScrollBar()->maximum() > 0;
+        box->buttons().first()->click();
+    });
+    QtDialogs().message(text, buttons, icon, QStringLiteral("Talvenor"));
+    return shown;
+}
+
+TEST_F(MessageBoxOnSmallScreenChildHalf, EveryBoxFitsTheScreenWithItsReasonAndButtons)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().height(), 768) << "not on the small screen";
+    // A program folder of 19 folders of 200 bytes, 3,800 bytes and more below the root.
+    QString deep = QStringLiteral("/home/技术员");
+    for (int i = 0; i < 19; ++i)
+        deep += u'/' + QString(200, QChar(u'a' + i));
+    const QString reason = QStringLiteral("数据库文件的路径太长(4096 字节),超过了能打开的 4095 字节;请把程序放到路径较短的文件夹中");
+    const QString file = deep + QStringLiteral("/数据库/00-配方表(2026年12月01日)");
+    QStringList many;
+    for (int i = 1; i <= 80; ++i)
+        many << QStringLiteral("第 %1 行:配方 %1 没有复制").arg(i);
+    const struct {
+        const char* what;
+        QString text;
+        QString lastLine;   // must be seen without scrolling; empty: the text may scroll
+    } texts[] = {
+        {"path and reason", QStringLiteral("没有可用的配方数据库,不能添加!\n数据库文件:") + file + u'\n' + reason, reason},
+        {"path in quotes", QStringLiteral("  确实要使用并将当前记录复制到:\r\"") + file + QStringLiteral("\"\r数据库吗?"),
+         QStringLiteral("数据库吗?")},
+        {"many lines", many.join(u'\n'), QString()},
+    };
+    const struct {
+        const char* what;
+        MsgIcon icon;
+        MsgButtons buttons;
+    } kinds[] = {
+        {"information", MsgIcon::Information, MsgButtons::Ok},
+        {"warning", MsgIcon::Exclamation, MsgButtons::Ok},
+        {"question", MsgIcon::Question, MsgButtons::YesNo},
+        {"critical", MsgIcon::Critical, MsgButtons::OkCancel},
+    };
+    for (const auto& text : texts)
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(text.what) + ", " + kind.what);
+            const ShownBox shown = showMessage(text.text, kind.buttons, kind.icon);
+            ASSERT_FALSE(shown.screen.isEmpty());
+            EXPECT_TRUE(shown.screen.contains(shown.box)) << shown.box.height() << " pixels tall on "
+                                                          << shown.screen.height();
+            ASSERT_FALSE(shown.buttons.empty());
+            for (const QRect& button : shown.buttons)
+                EXPECT_TRUE(shown.screen.contains(button));
+            if (!text.lastLine.isEmpty()) {
+                EXPECT_TRUE(shown.wholeTextShown);
+                EXPECT_FALSE(shown.scrolls);
+                EXPECT_TRUE(shown.text.endsWith(text.lastLine)) << shown.text.toStdString();
+                // The path's start and its file's name, the middle left out.
+                EXPECT_TRUE(shown.text.contains(QStringLiteral("/home/技术员/aaaa"))) << shown.text.toStdString();
+                EXPECT_TRUE(shown.text.contains(QStringLiteral("…"))) << shown.text.toStdString();
+                EXPECT_TRUE(shown.text.contains(QStringLiteral("/数据库/00-配方表(2026年12月01日)")))
+                    << shown.text.toStdString();
+            } else {
+                EXPECT_TRUE(shown.scrolls);
+                EXPECT_EQ(shown.text, text.text);
+            }
+        }
+    // A short path and a short text are shown whole, as they were.
+    const QString shortText = QStringLiteral("没有可用的配方数据库,不能添加!\n数据库文件:/home/技术员/数据库/00-配方表");
+    const ShownBox shown = showMessage(shortText, MsgButtons::Ok, MsgIcon::Exclamation);
+    EXPECT_EQ(shown.text, shortText);
+    EXPECT_TRUE(shown.wholeTextShown);
+    EXPECT_FALSE(shown.scrolls);
+}
+
+TEST(QtDialogsMessage, EveryBoxFitsASmallScreen)
+{
+    const struct {
+        const char* what;
+        int width, height;
+    } screens[] = {{"1024x768", 1024, 768}, {"1366x768", 1366, 768}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString config = dir.filePath("screen.json");
+        QFile f(config);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": %1, "height": %2,)"
+                               R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                    .arg(screen.width)
+                    .arg(screen.height)
+                    .toUtf8());
+        f.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+        testing::expectChildHalfPasses("MessageBoxOnSmallScreenChildHalf.EveryBoxFitsTheScreenWithItsReasonAndButtons",
+                                       env);
+    }
 }
 
 }  // namespace
