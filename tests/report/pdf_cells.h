@@ -1,7 +1,7 @@
 #pragma once
 // A report printed to PDF read back as a reader's tool places its words (pdftotext -bbox):
-// every word must lie inside the cell it starts in and on the page, and the words of a cell
-// must make its whole text. A text cut by its cell still stands whole in the PDF's text
+// every word must lie inside the cell it starts in, across and down, and on the page, and
+// the words of a cell must make its whole text. A text cut by its cell still stands whole in the PDF's text
 // layer, so only the words' boxes show what the paper shows.
 #include "platform/report_painter.h"
 #include "program_output.h"
@@ -89,6 +89,13 @@ inline QStringList textsNotWholeOnPaper(const report::ReportGrid& g, const QStri
                           .arg(w.box.right())
                           .arg(x(b.left))
                           .arg(x(b.right + 1));
+        if (w.box.top() < y(b.top) - kSlack || w.box.bottom() > y(b.bottom + 1) + kSlack)
+            faults << QStringLiteral("\"%1\" leaves cell %2: %3 to %4 down in %5 to %6")
+                          .arg(w.text, name(b))
+                          .arg(w.box.top())
+                          .arg(w.box.bottom())
+                          .arg(y(b.top))
+                          .arg(y(b.bottom + 1));
         shown[{b.left, b.top}] += w.text;
     }
     const auto bare = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
