@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <map>
@@ -124,6 +125,15 @@ inline QStringList textsNotWholeOnPaper(const report::ReportGrid& g, const QStri
             if (wanted != got) faults << QStringLiteral("cell %1 shows \"%2\" for \"%3\"").arg(name(b), got, wanted);
         }
     return faults;
+}
+
+// The same of the report printed to a PDF of its own; the reason when it cannot be written.
+inline QStringList textsNotWholeWhenPrinted(const report::ReportGrid& g)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    if (const QString failed = report::writePdf(g, pdf); !failed.isEmpty()) return {failed};
+    return textsNotWholeOnPaper(g, pdf);
 }
 
 }  // namespace talvenor::testing

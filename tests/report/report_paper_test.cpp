@@ -155,11 +155,8 @@ TEST(ReportOnPaper, ThePageReportShowsEveryTextWholeOnPaper)
         SCOPED_TRACE(k.what);
         ReportGrid g;
         ASSERT_EQ(layOutQueryPageReport(g, k.page), std::nullopt);
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath("综合查询.pdf");
-        ASSERT_EQ(report::writePdf(g, pdf), QString());
         EXPECT_EQ(report::layoutPages(g).pages.size(), 1u);
-        const QStringList faults = testing::textsNotWholeOnPaper(g, pdf);
+        const QStringList faults = testing::textsNotWholeWhenPrinted(g);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     }
 }
@@ -234,10 +231,7 @@ TEST(ReportOnPaper, TheFormulaReportShowsEveryTextWholeOnPaper)
             page.portrait = paper.portrait;
             g.setPage(page);
             for (int c = 1; c <= g.columns(); ++c) EXPECT_EQ(g.columnWidth(c), designed.columnWidth(c)) << c;
-            QTemporaryDir dir;
-            const QString pdf = dir.filePath("配方.pdf");
-            ASSERT_EQ(report::writePdf(g, pdf), QString());
-            const QStringList faults = testing::textsNotWholeOnPaper(g, pdf);
+            const QStringList faults = testing::textsNotWholeWhenPrinted(g);
             EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         }
     }

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -319,10 +318,7 @@ TEST_F(Form1ShippedReport, EveryShippedFormulaPrintsEveryTextWhole)
         ASSERT_NE(window(), nullptr);
         const report::ReportGrid& g = window()->ReportX1->grid();
         ASSERT_EQ(g.cell(10, 2).text, number.trimmed());
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath("配方.pdf");
-        ASSERT_EQ(report::writePdf(g, pdf), QString());
-        const QStringList faults = testing::textsNotWholeOnPaper(g, pdf);
+        const QStringList faults = testing::textsNotWholeWhenPrinted(g);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     }
     EXPECT_TRUE(dialogs->messages().isEmpty());
