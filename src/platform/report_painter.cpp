@@ -152,12 +152,36 @@ double widest(const QStringList& lines, const QFont& font)
     return w;
 }
 
-// A row whose cells from left to right hold nothing and belong to no merged cell.
+// A row that a wrapping text above it may take: its cells from left to right hold nothing,
+// belong to no merged cell, and no rule parts them from the row above (a text stays inside
+// the ruled box of a table).
 bool freeRow(const ReportGrid& g, int left, int right, int row)
 {
-    for (int c = left; c <= right; ++c)
+    for (int c = left; c <= right; ++c) {
         if (g.mergeAt(c, row) || !g.displayText(c, row).isEmpty()) return false;
+        if (g.cell(c, row).edges[EdgeTop - 1].weight > 0) return false;
+        if (row > 1 && g.cell(c, row - 1).edges[EdgeBottom - 1].weight > 0) return false;
+    }
     return true;
+}
+
+// A value of a table keeps its own lines when they fit its cell in a size down to this share
+// of the cell's; in a smaller size still it is broken into more lines.
+constexpr double kLeastUnbrokenShare = 0.75;
+
+// The largest size, in half points down to kLeastUnbrokenShare of the cell's, at which the
+// text's own lines fit within room and height; 0 when none does.
+double unbrokenSize(const QStringList& lines, const Cell& cell, double room, double height)
+{
+    for (double points = cell.fontSize; points >= cell.fontSize * kLeastUnbrokenShare && points >= kMinPoints;
+         points -= 0.5) {
+        const QFont font = cellFont(points, cell.bold);
+        // One pixel spare, as a printer's hinting may draw a glyph a hair wider.
+        if (lines.size() * QFontMetricsF(font, measuringDevice()).height() <= height &&
+            widest(lines, font) <= room - 1)
+            return points;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -180,12 +204,23 @@ TextFit fitText(const ReportGrid& g, int column, int row)
         fit.lines = text.split(u'\n');
     } else {
         QFont font = cellFont(fit.points, cell.bold);
-        // More lines than the smallest size shows in the largest room the text may take are
-        // never wanted: breaking stops there.
+        // The largest room the text may take: its block and the empty rows below.
         Block largest = block;
         while (largest.bottom < g.rows() && largest.bottom - block.bottom < kMaxGrowRows &&
                freeRow(g, block.left, block.right, largest.bottom + 1))
             ++largest.bottom;
+        // A cell one column wide holds one value of a table (a name, a number, a heading):
+        // a slightly smaller size reads better than the value broken in two.
+        if (const double unbroken = block.width() == 1 ? unbrokenSize(text.split(u'\n'), cell, room, height(largest)) : 0) {
+            fit.points = unbroken;
+            fit.lines = text.split(u'\n');
+            const double pitch = QFontMetricsF(cellFont(unbroken, cell.bold), measuringDevice()).height();
+            while (fit.lines.size() * pitch > height(fit.area)) ++fit.area.bottom;
+            fit.topAligned = fit.lines.size() > 1;
+            return fit;
+        }
+        // More lines than the smallest size shows in the largest room are never wanted:
+        // breaking stops there.
         const qsizetype most =
             qsizetype(height(largest) / QFontMetricsF(cellFont(kMinPoints, cell.bold), measuringDevice()).height()) + 2;
         fit.lines = breakLines(text, font, room, most);
@@ -229,7 +264,7 @@ int wholeTextWidth(const ReportGrid& g, int column, int row)
     return int(std::ceil(widest(text.split(u'\n'), cellFont(cell.fontSize, cell.bold)) + 2 * kTextPadding)) + 1;
 }
 
-void keepTextsWhole(ReportGrid& g)
+void keepTextsWhole(ReportGrid& g, ColumnWidths widths)
 {
     const int most = std::min(kMaxExtent, int(layoutPages(g).printable.width()));
     // The cells that show a text, each by its block's first cell.
@@ -241,7 +276,7 @@ void keepTextsWhole(ReportGrid& g)
             if (const int need = wholeTextWidth(g, c, r)) texts.push_back({m ? *m : Block{c, r, c, r}, need});
         }
     for (const auto& [b, need] : texts)
-        if (b.width() == 1 && need > g.columnWidth(b.left))
+        if (widths == ColumnWidths::Grow && b.width() == 1 && need > g.columnWidth(b.left))
             g.op46_columnWidth(b.left, std::max(g.columnWidth(b.left), std::min(need, most)));
     for (const auto& [b, need] : texts)
         if (need > g.columnLeft(b.right + 1) - g.columnLeft(b.left)) g.setWrap(b.left, b.top, true);

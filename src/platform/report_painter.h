@@ -24,7 +24,10 @@ struct PaintStyle {
 };
 
 // How a cell's text is drawn: over its cell (its merged block), or for a wrapping text
-// over the empty rows below it too, in its font or a smaller one, line by line.
+// over the empty, unruled rows below it too, in its font or a smaller one, line by line. A wrapping
+// text of a cell one column wide (a table's value) keeps its own lines in a slightly smaller
+// size where they fit so, and is broken into more lines only where that size would be much
+// smaller.
 struct TextFit {
     Block area;
     double points = 0;          // font size
@@ -38,11 +41,13 @@ TextFit fitText(const ReportGrid& grid, int column, int row);
 // cell's padding: the least width of its block that shows it whole; 0 for no text.
 int wholeTextWidth(const ReportGrid& grid, int column, int row);
 
-// Lays a report out so that every text shows whole, on the screen and on paper: a column
-// takes the width of its longest text (a text of a block one column wide), up to the
-// page's printable width; a text that is wider still, or that spans several columns, wraps
-// (Cell::wrap), so that fitText breaks it into lines and gives it a smaller size.
-void keepTextsWhole(ReportGrid& grid);
+// Lays a report out so that every text shows whole, on the screen and on paper: with Grow,
+// a column takes the width of its longest text (a text of a block one column wide), up to
+// the page's printable width; a text that is wider still, or that spans several columns, or
+// any text wider than its block when the report's designed widths Stay, wraps (Cell::wrap),
+// so that fitText gives it a smaller size, on its own lines or broken into more.
+enum class ColumnWidths { Grow, Stay };
+void keepTextsWhole(ReportGrid& grid, ColumnWidths widths = ColumnWidths::Grow);
 
 // Paints the cells of the block (and the merged cells reaching into it) with the grid's
 // pixels as the painter's units: cell (c, r) lies at (columnLeft(c), rowTop(r)). The

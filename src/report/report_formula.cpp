@@ -1,5 +1,6 @@
 #include "report/report_formula.h"
 
+#include "platform/report_painter.h"
 #include "platform/vbnum.h"
 #include "record/handler_guard.h"
 
@@ -294,6 +295,9 @@ void layOutFormulaReport(ReportGrid& grid, const SheetValue& sheet, const QStrin
     r.lowerRows();
     r.borders();
     r.margins();
+    // Every text whole within the designed widths: a text wider than its cell (a long stored
+    // name, a heading in a wider face) is drawn in a smaller size.
+    skipFailure([&] { report::keepTextsWhole(grid, report::ColumnWidths::Stay); });
 }
 
 }  // namespace talvenor

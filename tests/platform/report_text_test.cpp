@@ -1,10 +1,12 @@
 // How the painter fits a cell's text: a wrapping text breaks into lines, grows into the
-// empty rows below its cell and then takes a smaller font, so that every character is
+// empty, unruled rows below its cell and then takes a smaller font, so that every character is
 // drawn; a centred text too wide for its cell starts at the cell's left edge.
 #include "platform/report_painter.h"
 
 #include <QImage>
 #include <QPainter>
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -83,10 +85,58 @@ TEST(ReportText, AWrappingTextUsesOnlyEmptyRowsBelowAndShrinksInstead)
     ReportGrid merged = remarksGrid(text);
     merged.op24_merge(3, 3, 4, 3);
     EXPECT_EQ(fitText(merged, 1, 2).area, (Block{1, 2, 10, 2}));
+    // A rule between the rows parts them: the text stays inside its ruled box.
+    for (const auto& [column, row, edge] : {std::tuple{5, 2, EdgeBottom}, std::tuple{10, 3, EdgeTop}}) {
+        ReportGrid ruled = remarksGrid(text);
+        ruled.op61_border(column, row, edge, 1, 0);
+        const TextFit inside = fitText(ruled, 1, 2);
+        EXPECT_EQ(inside.area, (Block{1, 2, 10, 2})) << column << "," << row;
+        EXPECT_EQ(inside.lines.join(QString()), text);
+    }
     ReportGrid plain = remarksGrid(text);
     plain.setWrap(1, 2, false);
     EXPECT_EQ(fitText(plain, 1, 2).lines, QStringList{text});
     EXPECT_EQ(fitText(plain, 1, 2).points, 14);
+}
+
+// A value of a table (a cell one column wide) a little wider than its column keeps its one
+// line in a slightly smaller size; one far wider is broken into lines; a text across
+// several columns (a remark) is broken into lines in its own size first.
+TEST(ReportText, ATableValueTakesASmallerSizeBeforeItIsBroken)
+{
+    const struct {
+        const char* what;
+        int width, height;   // the cell's column and row
+        int columns;         // the text's block
+        QString text;
+        int lines;
+        bool smaller;
+    } cases[] = {
+        {"a heading a hair wider", 68, 40, 1, QStringLiteral("化验单号"), 1, true},
+        {"a lab number a little wider", 68, 30, 1, QStringLiteral("HY-202212"), 1, true},
+        {"a heading that fits", 70, 40, 1, QStringLiteral("存放"), 1, false},
+        {"a name twice as wide", 67, 30, 1, QStringLiteral("磷酸二氢钾(农用)"), 2, true},
+        {"the same text across two columns", 40, 40, 2, QStringLiteral("化验单号啊"), 2, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        ReportGrid g;
+        g.op114_newReport(3, 3);
+        for (int c = 1; c <= 3; ++c) g.op46_columnWidth(c, k.width);
+        for (int r = 1; r <= 3; ++r) g.op47_rowHeight(r, k.height);
+        if (k.columns > 1) g.op24_merge(1, 1, k.columns, 1);
+        g.op32_fontSize(1, 1, 12);
+        g.op87_text(1, 1, k.text);
+        g.op87_text(1, 2, QStringLiteral("下"));   // no row to grow into
+        keepTextsWhole(g, ColumnWidths::Stay);
+        EXPECT_EQ(g.columnWidth(1), k.width);
+        const TextFit fit = fitText(g, 1, 1);
+        EXPECT_EQ(fit.lines.size(), k.lines) << fit.lines.join(u'|').toStdString();
+        EXPECT_EQ(fit.lines.join(QString()), k.text);
+        EXPECT_EQ(fit.points < 12, k.smaller) << fit.points;
+        EXPECT_GE(fit.points, 6);
+        EXPECT_EQ(fit.area, (Block{1, 1, k.columns, 1}));
+    }
 }
 
 // A text that no size fits into its cell and the empty row below (a remark of thousands of

@@ -1,7 +1,7 @@
 #pragma once
 // A report printed to PDF read back as a reader's tool places its words (pdftotext -bbox):
-// every word must lie inside the cell it starts in and on the page, and the words of a cell
-// must make its whole text. A text cut by its cell still stands whole in the PDF's text
+// every word must lie inside the cell it starts in, across and down (down to the empty rows
+// a wrapping text takes), and on the page, and the words of a cell must make its whole text. A text cut by its cell still stands whole in the PDF's text
 // layer, so only the words' boxes show what the paper shows.
 #include "platform/report_painter.h"
 #include "program_output.h"
@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <map>
@@ -67,9 +68,25 @@ inline QStringList textsNotWholeOnPaper(const report::ReportGrid& g, const QStri
         return (l.printable.left() + (g.columnLeft(c) - g.columnLeft(page.left)) * l.scale) * kPoint;
     };
     const auto y = [&](int r) { return (l.printable.top() + (g.rowTop(r) - g.rowTop(page.top)) * l.scale) * kPoint; };
-    const auto blockOf = [&](int c, int r) {
+    const auto cellBlock = [&](int c, int r) {
         const report::Block* m = g.mergeAt(c, r);
         return m ? *m : report::Block{c, r, c, r};
+    };
+    // A wrapping text may take the empty rows below its cell: they are its cell's on paper.
+    std::map<std::pair<int, int>, report::Block> grownOver;   // cell → the block whose text covers it
+    std::map<std::pair<int, int>, int> lastRow;               // first cell → the last row its text takes
+    for (int r = page.top; r <= page.bottom; ++r)
+        for (int c = page.left; c <= page.right; ++c) {
+            const report::Block b = cellBlock(c, r);
+            if (b.left != c || b.top != r) continue;
+            const report::Block area = report::fitText(g, c, r).area;
+            lastRow[{c, r}] = area.bottom;
+            for (int below = b.bottom + 1; below <= area.bottom; ++below)
+                for (int across = area.left; across <= area.right; ++across) grownOver[{across, below}] = b;
+        }
+    const auto blockOf = [&](int c, int r) {
+        const auto it = grownOver.find({c, r});
+        return it != grownOver.end() ? it->second : cellBlock(c, r);
     };
     const auto name = [](const report::Block& b) { return QStringLiteral("(%1,%2)").arg(b.left).arg(b.top); };
     constexpr double kSlack = 0.5;   // points: a glyph's box may touch its cell's line
@@ -89,17 +106,34 @@ inline QStringList textsNotWholeOnPaper(const report::ReportGrid& g, const QStri
                           .arg(w.box.right())
                           .arg(x(b.left))
                           .arg(x(b.right + 1));
+        const int bottom = std::max(b.bottom, lastRow[{b.left, b.top}]);
+        if (w.box.top() < y(b.top) - kSlack || w.box.bottom() > y(bottom + 1) + kSlack)
+            faults << QStringLiteral("\"%1\" leaves cell %2: %3 to %4 down in %5 to %6")
+                          .arg(w.text, name(b))
+                          .arg(w.box.top())
+                          .arg(w.box.bottom())
+                          .arg(y(b.top))
+                          .arg(y(bottom + 1));
         shown[{b.left, b.top}] += w.text;
     }
     const auto bare = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
     for (int r = page.top; r <= page.bottom; ++r)
         for (int c = page.left; c <= page.right; ++c) {
-            const report::Block b = blockOf(c, r);
-            if (b.left != c || b.top != r) continue;
+            const report::Block b = cellBlock(c, r);
+            if (b.left != c || b.top != r || grownOver.count({c, r})) continue;
             const QString wanted = bare(g.displayText(c, r)), got = bare(shown[{c, r}]);
             if (wanted != got) faults << QStringLiteral("cell %1 shows \"%2\" for \"%3\"").arg(name(b), got, wanted);
         }
     return faults;
+}
+
+// The same of the report printed to a PDF of its own; the reason when it cannot be written.
+inline QStringList textsNotWholeWhenPrinted(const report::ReportGrid& g)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    if (const QString failed = report::writePdf(g, pdf); !failed.isEmpty()) return {failed};
+    return textsNotWholeOnPaper(g, pdf);
 }
 
 }  // namespace talvenor::testing

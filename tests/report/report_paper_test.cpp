@@ -194,12 +194,85 @@ TEST(ReportOnPaper, ThePageReportShowsEveryTextWholeOnPaper)
         SCOPED_TRACE(k.what);
         ReportGrid g;
         ASSERT_EQ(layOutQueryPageReport(g, k.page), std::nullopt);
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath("综合查询.pdf");
-        ASSERT_EQ(report::writePdf(g, pdf), QString());
         EXPECT_EQ(report::layoutPages(g).pages.size(), 1u);
-        const QStringList faults = testing::textsNotWholeOnPaper(g, pdf);
+        const QStringList faults = testing::textsNotWholeWhenPrinted(g);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
+}
+
+// The formula report on paper shows every text whole within its designed column widths,
+// on every paper and orientation: texts as long as their boxes take, in Chinese and in wide
+// Latin letters, and longer ones another tool stored, with empty ruled rows below them.
+TEST(ReportOnPaper, TheFormulaReportShowsEveryTextWholeOnPaper)
+{
+    struct Texts {
+        const char *title, *product, *number, *material, *origin, *lab, *store, *maker;
+        int materials;   // rows filled, the rest empty
+    };
+    const struct {
+        const char* what;
+        Texts t;
+        bool atLimits;   // each text as long as its box takes
+    } sheets[] = {
+        {"Chinese at the boxes' limits",
+         {"山东省临沂市金丰公社复合肥料有限责任公司总厂", "硫酸钾复合", "PF202212", "磷酸二铵", "内蒙古", "20221231",
+          "一号仓库", "欧阳明月华", 10},
+         true},
+        {"wide Latin at the boxes' limits",
+         {"WWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWWWWW", "88888888",
+          "WWWWWWWW", "WWWWWWWWWW", 10},
+         true},
+        {"longer texts another tool stored",
+         {"金丰复合肥厂", "有机无机复混肥料硫酸钾型", "PF-2022-1231", "磷酸二氢钾(农用)", "内蒙古自治区",
+          "HY-2022-12-31", "东区三号仓库北侧", "欧阳明月华夏", 2},
+         false},
+    };
+    const struct {
+        const char* what;
+        report::Paper paper;
+        bool portrait;
+    } papers[] = {
+        {"A4 portrait", report::Paper::A4, true},
+        {"A4 landscape", report::Paper::A4, false},
+        {"A5 portrait", report::Paper::A5, true},
+        {"A5 landscape", report::Paper::A5, false},
+    };
+    ReportGrid designed;
+    layOutFormulaReport(designed, testing::sampleFormula(), testing::kSampleTitle, true);
+    for (const auto& k : sheets) {
+        SCOPED_TRACE(k.what);
+        const auto text = [](const char* t) { return QString::fromUtf8(t); };
+        SheetValue s = testing::sampleFormula();
+        s.fuhefeimingcheng = text(k.t.product);
+        s.peifangbianhao = text(k.t.number);
+        s.zhibiao = text(k.t.maker);
+        for (std::size_t i = 0; i < kSheetRows; ++i) {
+            const bool filled = int(i) < k.t.materials;
+            s.mingcheng[i] = filled ? text(k.t.material) : QString();
+            s.chandi[i] = filled ? text(k.t.origin) : QString();
+            s.huayandanhao[i] = filled ? text(k.t.lab) : QString();
+            s.cunfangweizhi[i] = filled ? text(k.t.store) : QString();
+        }
+        if (k.atLimits) {
+            EXPECT_EQ(text(k.t.title).size(), 22);
+            EXPECT_EQ(gbkByteLength(s.fuhefeimingcheng), 10);
+            EXPECT_EQ(gbkByteLength(s.mingcheng[0]), 8);
+            EXPECT_EQ(gbkByteLength(s.chandi[0]), 6);
+            EXPECT_EQ(gbkByteLength(s.cunfangweizhi[0]), 8);
+            EXPECT_EQ(gbkByteLength(s.zhibiao), 10);
+        }
+        for (const auto& paper : papers) {
+            SCOPED_TRACE(paper.what);
+            ReportGrid g;
+            layOutFormulaReport(g, s, text(k.t.title), true);
+            report::PageSetup page = g.page();
+            page.paper = paper.paper;
+            page.portrait = paper.portrait;
+            g.setPage(page);
+            for (int c = 1; c <= g.columns(); ++c) EXPECT_EQ(g.columnWidth(c), designed.columnWidth(c)) << c;
+            const QStringList faults = testing::textsNotWholeWhenPrinted(g);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        }
     }
 }
 

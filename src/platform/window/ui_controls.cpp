@@ -459,7 +459,11 @@ QString VbLabel::shownText() const
     const QFontMetrics fm(font());
     if (fm.horizontalAdvance(whole) <= room)
         return whole;
-    return fm.elidedText(whole, Qt::ElideRight, room);
+    // The toolkit's elision may leave the "…" a pixel past the room it was given.
+    QString shown = fm.elidedText(whole, Qt::ElideRight, room);
+    for (int less = 1; fm.horizontalAdvance(shown) > room && less < room; ++less)
+        shown = fm.elidedText(whole, Qt::ElideRight, room - less);
+    return shown;
 }
 
 void VbLabel::paintEvent(QPaintEvent* e)

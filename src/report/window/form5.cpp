@@ -69,15 +69,20 @@ void setLabelBack(QLabel* l, const QColor& c)
     l->setAutoFillBackground(false);
 }
 
+// A label of the window: a text wider than the label even in the smallest size it may take
+// (see showTextWhole) shows its start and "…", never a start cut through a character.
 QLabel* styledLabel(QWidget* parent, const QString& text, unsigned fore, double points, Qt::Alignment align)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new VbLabel(text, parent);
     l->setFont(designFont(QStringLiteral("宋体"), points));
     setForeColor(l, bgr(fore));
     setLabelBack(l, bgr(kCream));
     l->setAlignment(align | Qt::AlignVCenter);
     return l;
 }
+
+// The font size of the records' rows.
+constexpr double kRowPoints = 10.5;
 
 // A heading, title or page word: its index among the Label1 texts, where it stands, its
 // colour, font size and alignment.
@@ -233,7 +238,7 @@ void Form5::buildTable()
     for (const Column& c : columns) {
         Label1[c.index] = makeHeading(Frame1, {c.index, c.heading, c.headLeft, c.headTop, c.headWidth});
         for (int i = 0; i < kQueryPageRows; ++i) {
-            QLabel* l = styledLabel(Frame1, QString(), kMagenta, 10.5, Qt::AlignLeft);
+            QLabel* l = styledLabel(Frame1, QString(), kMagenta, kRowPoints, Qt::AlignLeft);
             placeLabel(l, c.rowLeft, 840 + 300 * i, c.rowWidth, c.rows == &shengsunlv ? 210 : 195);
             (*c.rows)[std::size_t(i)] = l;
         }
@@ -394,8 +399,11 @@ void Form5::xianshibaobiao()
         for (int r = 0; r < kQueryPageRows; ++r) {
             const QueryRowTexts& texts = page_.rows[std::size_t(r)] = chaxunshuju.rowTexts(first + r);
             const auto labels = rowLabels(r);
-            for (std::size_t c = 0; c < labels.size(); ++c)
+            for (std::size_t c = 0; c < labels.size(); ++c) {
                 setIfDifferent(labels[c], texts[c]);
+                // A long name or number takes a smaller size of the row's face in its column.
+                showTextWhole(labels[c], designFont(QStringLiteral("宋体"), kRowPoints));
+            }
         }
         page_.page = QString::number(chaxunshuju.dangqianye() + 1);
         page_.pageCount = QString::number(chaxunshuju.pageCount());

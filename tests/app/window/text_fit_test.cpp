@@ -477,6 +477,34 @@ const State kStates[] = {
          TextFitTest::settle();
          return std::vector<Look>{{QStringLiteral("the combined query"), t.program().combinedQuery().queryWindow()}};
      }},
+    {"CombinedQueryOfLongNames",
+     [](TextFitTest& t) {
+         // The shipped formulas named and numbered as long as their boxes take, and names and a
+         // number longer than their columns, as another tool stored them; the window on a
+         // screen 1024 and 1366 pixels wide.
+         runOnScratchDatabase(t.program().databaseMenus().databasePath(testing::kShippedDatabase),
+                              "UPDATE 配方 SET 复合肥名称 = CASE 配方编号 WHEN '1' THEN '硫酸钾型18-8-14' WHEN '2' "
+                              "THEN 'WWWWWWWWWW' ELSE '15-15-15-89' END, 配方编号 = CASE 配方编号 WHEN '1' "
+                              "THEN '88888888' WHEN '2' THEN 'WWWWWWWW' ELSE 'PF-2022-1231' END");
+         t.program().databaseMenus().shujukucaidan();
+         EXPECT_TRUE(t.program().databaseMenus().openCurrentDatabase());
+         for (const int width : {1024, 1366}) {
+             Form5::screenWidth = [width] { return width; };
+             t.program().menus().zonghechaxun()->trigger();
+             TextFitTest::settle();
+             auto* query = qobject_cast<Form5*>(t.program().combinedQuery().queryWindow());
+             EXPECT_NE(query, nullptr);
+             if (!query) break;
+             const QStringList names = {query->mingcheng[0]->text(), query->mingcheng[1]->text(),
+                                        query->mingcheng[2]->text()};
+             EXPECT_TRUE(names.contains(QStringLiteral("15-15-15-89"))) << names.join(u'|').toStdString();
+             EXPECT_TRUE(everyTextFits(query, QStringLiteral("the combined query at %1 wide").arg(width)));
+             testing::keepPicture(query->grab().toImage(), QStringLiteral("text_fit-CombinedQueryOfLongNames-%1").arg(width));
+             t.program().combinedQuery().closeQueryWindow();
+             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         }
+         return std::vector<Look>{};
+     }},
     {"MessageBoxesOfTheRecordCycle",
      [](TextFitTest& t) {
          const MainMenus& m = t.program().menus();

@@ -495,19 +495,21 @@ TEST(LabelFont, ATextTooWideEvenSmallerShowsItsStartAndThatThereIsMore)
 {
     VbLabel l;
     const QFont design = designFont(QStringLiteral("宋体"), 10.5);
-    l.resize(56, 17);
     const struct {
         const char* text;
         bool cut;
+        int width = 56;
     } cases[] = {
         {"山东", false},
         {"999999.0", false},
         {"山东省临沂市兰山区化肥厂原料库", true},
         {"12345678901234.5", true},
+        {"PF-2022-12-31-0001", true, 65},   // the toolkit's elision leaves it a pixel too wide
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);
         SCOPED_TRACE(c.text);
+        l.resize(c.width, 17);
         l.setText(text);
         showTextWhole(&l, design);
         EXPECT_EQ(l.text(), text);

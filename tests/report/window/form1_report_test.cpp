@@ -9,6 +9,7 @@
 #include "report/window/form_wek_dayin.h"
 #include "report/report_formula.h"
 #include "report/printed_pages.h"
+#include "report/pdf_cells.h"
 #include "report/sample_sheet.h"
 #include "platform/report_painter.h"
 
@@ -378,6 +379,25 @@ TEST_F(Form1ShippedReport, RowsAndColumnsSelectedByTheirHeadingsAreDeleted)
         if (k.at) {
             EXPECT_EQ(k.rows ? g.cell(1, k.at).text : g.cell(k.at, 3).text, k.shows);
         }
+    }
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+// Every shipped formula's report, printed through the menu and written to PDF, shows every
+// text whole in its cell within the report's designed column widths.
+TEST_F(Form1ShippedReport, EveryShippedFormulaPrintsEveryTextWhole)
+{
+    ASSERT_GT(rs().recordCount(), 0);
+    for (int i = 0; i < rs().recordCount(); ++i) {
+        i == 0 ? rs().moveFirst() : rs().moveNext();
+        const QString number = form->binder().read().peifangbianhao;
+        SCOPED_TRACE(number.toStdString());
+        form->menus().dayin()->trigger();
+        ASSERT_NE(window(), nullptr);
+        const report::ReportGrid& g = window()->ReportX1->grid();
+        ASSERT_EQ(g.cell(10, 2).text, number.trimmed());
+        const QStringList faults = testing::textsNotWholeWhenPrinted(g);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     }
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }

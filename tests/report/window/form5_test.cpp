@@ -5,6 +5,7 @@
 // the window closing before a database change and with the main window.
 #include "app/window/form1_fixture.h"
 #include "database/scratch_formulas.h"
+#include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
 #include "platform/window/ui_report_grid.h"
 #include "report/window/form5.h"
@@ -13,7 +14,6 @@
 #include "screenshot.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -329,11 +329,69 @@ TEST_F(Form5ShippedFormulas, ThePageReportShowsEveryTextWholeOnPaper)
     ASSERT_NE(report, nullptr);
     const report::ReportGrid& g = report->ReportX1->grid();
     for (int r = 0; r < 3; ++r) EXPECT_EQ(g.cell(3, r + 5).text, w->rowLabels(r)[kColMingcheng]->text()) << r;
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("综合查询.pdf");
-    ASSERT_EQ(report::writePdf(g, pdf), QString());
-    const QStringList faults = testing::textsNotWholeOnPaper(g, pdf);
+    const QStringList faults = testing::textsNotWholeWhenPrinted(g);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+// A name or number wider than its column takes a smaller size of the row's face; one wider
+// still shows its start and "…"; a short text on the next page has the row's own size again.
+TEST_F(Form5Test, ALongNameTakesASmallerSizeAndOneWiderStillEndsInAnEllipsis)
+{
+    const struct {
+        const char* what;
+        const char *number, *name;
+        bool whole, smaller;
+    } cases[] = {
+        {"as long as the boxes take", "88888888", "15-15-15-89", true, false},
+        {"a little longer than the columns", "PF-2022-1231", "硫酸钾型18-8-14", true, true},
+        {"far longer", "PF-2022-12-31-0001", "硫酸钾型18-8-14-96", false, true},
+    };
+    const QString path = dir.path() + QStringLiteral("/数据库/long-names");
+    ASSERT_TRUE(testing::makeFormulaDatabase(path));
+    std::vector<Formula> formulas;
+    for (int i = 1; i <= kQueryPageRows + 1; ++i) formulas.push_back(queryFormula(i));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        formulas[i] = testing::formula(QString::fromUtf8(cases[i].number), QString::fromUtf8(cases[i].name),
+                                       QStringLiteral("2022"), QStringLiteral(" 6"), QStringLiteral("%1").arg(i + 1, 2));
+    testing::addFormulas(path, formulas);
+    form->databaseMenus().Data1()->setDatabaseName(path);
+    for (const int width : {1024, 1366}) {
+        SCOPED_TRACE(width);
+        screen = width;
+        Form5* w = open();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        const int design = QFontInfo(w->mingcheng[14]->font()).pixelSize();
+        for (const auto& k : cases) {
+            SCOPED_TRACE(k.what);
+            int found = 0;   // the case's number and name
+            for (QLabel* label : {w->bianhao[0], w->mingcheng[0], w->bianhao[1], w->mingcheng[1], w->bianhao[2], w->mingcheng[2]}) {
+                if (label->text() != QString::fromUtf8(k.name) && label->text() != QString::fromUtf8(k.number)) continue;
+                ++found;
+                auto* shown = qobject_cast<VbLabel*>(label);
+                ASSERT_NE(shown, nullptr);
+                const QString drawn = shown->shownText();
+                if (k.whole) {
+                    EXPECT_EQ(drawn, label->text());
+                } else {
+                    EXPECT_TRUE(drawn.endsWith(u'…')) << drawn.toStdString();
+                    EXPECT_TRUE(label->text().startsWith(drawn.chopped(1))) << drawn.toStdString();
+                    EXPECT_GE(drawn.size(), 5) << drawn.toStdString();
+                }
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(drawn), label->contentsRect().width());
+                EXPECT_EQ(QFontInfo(label->font()).pixelSize() < design, k.smaller) << label->text().toStdString();
+                EXPECT_EQ(label->font().family(), w->mingcheng[14]->font().family());
+            }
+            EXPECT_EQ(found, 2);
+        }
+        w->Command1[2]->click();
+        EXPECT_EQ(pageLine(w), "2/2");
+        EXPECT_EQ(QFontInfo(w->mingcheng[0]->font()).pixelSize(), design) << w->mingcheng[0]->text().toStdString();
+        EXPECT_EQ(QFontInfo(w->bianhao[0]->font()).pixelSize(), design) << w->bianhao[0]->text().toStdString();
+        form->combinedQuery().closeQueryWindow();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
