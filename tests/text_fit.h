@@ -459,6 +459,15 @@ inline bool scrolledContents(const QWidget* w)
            static_cast<const QAbstractScrollArea*>(p->parentWidget())->viewport() == p;
 }
 
+// The surface a widget is drawn on: `window`, or a window of its own inside it (a balloon,
+// a box), which the desktop lays over the window wherever it puts it. A text is cut or
+// covered only by what is drawn on its own surface.
+inline const QWidget* surfaceOf(const QWidget* w, const QWidget* window)
+{
+    while (w != window && !w->isWindow() && w->parentWidget()) w = w->parentWidget();
+    return w;
+}
+
 // The part of a text rectangle that a widget around it cuts off, named.
 inline QString clippedBy(const QWidget* w, QRect rect, const QWidget* window)
 {
@@ -540,8 +549,9 @@ inline std::vector<Misfit> misfits(QWidget* window)
     std::vector<Misfit> out;
     struct Drawn {
         const QWidget* widget;
+        const QWidget* surface;
         QString text;
-        QRect rect;   // in the window
+        QRect rect;   // on its surface
     };
     std::vector<Drawn> drawn;
     window->ensurePolished();
@@ -564,16 +574,17 @@ inline std::vector<Misfit> misfits(QWidget* window)
         if (!look.isEmpty()) out.push_back({name, p.text, look.join(QLatin1String("; "))});
         if (p.text.trimmed().isEmpty()) continue;   // blanks show nothing to cut
         if (p.rect.isValid()) {
-            const QString by = text_fit::clippedBy(w, p.rect, window);
+            const QWidget* surface = text_fit::surfaceOf(w, window);
+            const QString by = text_fit::clippedBy(w, p.rect, surface);
             if (!by.isEmpty()) p.why << QStringLiteral("cut off by %1").arg(by);
-            // Where it shows on the window, for the texts around it.
+            // Where it shows on its surface, for the texts around it there.
+            const QRect here(w->mapTo(surface, p.rect.topLeft()), p.rect.size());
             for (const Drawn& d : drawn) {
-                const QRect here(w->mapTo(window, p.rect.topLeft()), p.rect.size());
-                if (d.text != p.text && !d.widget->isAncestorOf(w) && !w->isAncestorOf(d.widget) &&
-                    here.intersects(d.rect) && !text_fit::oneHidesTheOther(d.widget, w))
+                if (d.surface == surface && d.text != p.text && !d.widget->isAncestorOf(w) &&
+                    !w->isAncestorOf(d.widget) && here.intersects(d.rect) && !text_fit::oneHidesTheOther(d.widget, w))
                     p.why << QStringLiteral("overlaps %1 (\"%2\")").arg(text_fit::pathOf(d.widget, window), d.text);
             }
-            drawn.push_back({w, p.text, QRect(w->mapTo(window, p.rect.topLeft()), p.rect.size())});
+            drawn.push_back({w, surface, p.text, here});
         }
         if (!p.why.isEmpty()) out.push_back({name, p.text, p.why.join(QLatin1String("; "))});
     }

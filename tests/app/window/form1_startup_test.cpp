@@ -1,6 +1,7 @@
 // The main window's start-up (the load and the start-up step of the first refresh pass),
 // its size on the screen, the end of the program, the help menu and the option tips.
 #include "app/window/form1_fixture.h"
+#include "app/window/scoped_cursor.h"
 #include "app/help_texts.h"
 #include "app/startup_rules.h"
 #include "database/database_files.h"
@@ -19,8 +20,6 @@
 #include "report/window/form_wek_dayin.h"
 
 #include <QAction>
-#include <QCursor>
-#include <QEnterEvent>
 #include <QFile>
 #include <QScreen>
 #include <QScrollArea>
@@ -403,10 +402,8 @@ TEST_F(StartUpTest, ABalloonShowsWhenThePointerRestsOnItsOption)
     EXPECT_FALSE(balloon->isVisible());
 
     QWidget* option = form->calculation().Check4();
-    const QPoint inside = option->rect().center();
-    QCursor::setPos(option->mapToGlobal(inside));
-    QEnterEvent enter(inside, option->mapTo(form.get(), inside), option->mapToGlobal(inside));
-    QCoreApplication::sendEvent(option, &enter);
+    const ScopedCursorPosition kept;
+    restPointerOn(option);
     EXPECT_TRUE(QTest::qWaitFor([&] { return balloon->isVisible(); }, 10000));
 
     QEvent leave(QEvent::Leave);

@@ -5,6 +5,7 @@
 #include "app/window/form1_fixture.h"
 #include "app/window/long_search_sheet.h"
 #include "app/window/pick_list_fields.h"
+#include "app/window/scoped_cursor.h"
 #include "scratch_database.h"
 #include "screenshot.h"
 #include "text_fit.h"
@@ -36,6 +37,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace talvenor {
 namespace {
@@ -73,6 +75,9 @@ public:
         };
         setDialogs(shown);
         Form5::screenWidth = [] { return 1920; };
+        // The pointer rests beside the window, wherever an earlier test left it: a state
+        // shows what its own steps open, not a balloon of the control under the pointer.
+        pointer.emplace(form->frameGeometry().bottomRight() + QPoint(40, 40));
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         settle();
@@ -86,6 +91,7 @@ public:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Form5::screenWidth = nullptr;
         Form1Fixture::TearDown();
+        pointer.reset();
     }
 
     // The window's timers have mirrored the boxes into their labels.
@@ -208,7 +214,17 @@ public:
     // The first part of the names of the pictures the test keeps.
     virtual QString pictureName() const { return QStringLiteral("main-window"); }
 
+    // The pointer resting on `control`, as a user's rests there, until the balloon that
+    // explains it shows; the balloon, nullptr when none shows.
+    static QWidget* balloonOnRestingPointer(QWidget* control, const cToolTip& tip)
+    {
+        testing::restPointerOn(control);
+        QWidget* balloon = tip.balloon();
+        return balloon && QTest::qWaitFor([&] { return balloon->isVisible(); }, 10000) ? balloon : nullptr;
+    }
+
     ScopedRecordingLauncher launcher;   // nothing outside the test starts
+    std::optional<testing::ScopedCursorPosition> pointer;
     std::shared_ptr<testing::ShownMessageBoxes> shown = std::make_shared<testing::ShownMessageBoxes>();
     int boxes = 0;
 };
@@ -357,6 +373,19 @@ const State kStates[] = {
                  balloon->hide();
              }
          return mainWindow(t, "the main window in edit state");
+     }},
+    {"PriceFirstBalloonInEditState",
+     [](TextFitTest& t) {
+         // The balloon is a window of its own over the sheet: its texts are whole in it, and
+         // the sheet's under it are not cut by it.
+         t.program().menus().bianji()[3]->trigger();
+         TextFitTest::settle();
+         const CalculationStrip& strip = t.program().calculation();
+         QWidget* balloon = TextFitTest::balloonOnRestingPointer(strip.Check4(), *strip.tishijihe()[3].begin()->second);
+         EXPECT_NE(balloon, nullptr);
+         std::vector<Look> looks = mainWindow(t, "the main window in edit state, the 价格优先 balloon showing");
+         if (balloon) looks.push_back({QStringLiteral("the 价格优先 balloon"), balloon});
+         return looks;
      }},
     {"ProgressOfALongSearch",
      [](TextFitTest& t) {
@@ -634,6 +663,32 @@ List* list(QWidget* parent, const QStringList& items, const QRect& at)
     return l;
 }
 
+// A balloon of the window: a window of its own named "balloon", where the window's `at`
+// lies on the screen (shown with the window).
+QWidget* balloon(QWidget* window, const QRect& at)
+{
+    auto* b = new QWidget(window, Qt::ToolTip | Qt::FramelessWindowHint);
+    b->setObjectName(QStringLiteral("balloon"));
+    b->setGeometry(QRect(window->mapToGlobal(at.topLeft()), at.size()));
+    return b;
+}
+
+// A caption in a panel of `parent` too narrow for it.
+void captionCutByAPanel(QWidget* parent)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("panel"));
+    panel->setGeometry(10, 10, 50, 30);
+    label(panel, "caption", QStringLiteral("过磷酸钙"), QRect(0, 0, 80, 17));
+}
+
+// Two captions of `parent`, the second over the first.
+void captionsOverEachOther(QWidget* parent)
+{
+    label(parent, "first", QStringLiteral("工具(G)"), QRect(10, 10, 60, 17));
+    label(parent, "second", QStringLiteral("示范复合肥"), QRect(40, 12, 80, 17));
+}
+
 const Fault kFaults[] = {
     {"Fitting",
      [](QWidget* w) {
@@ -662,12 +717,7 @@ const Fault kFaults[] = {
          make<QPlainTextEdit>(frame, "memo", QString(), QRect(4, 4, 190, 90));
      },
      "frame", "covered by memo"},
-    {"TextsOverEachOther",
-     [](QWidget* w) {
-         label(w, "first", QStringLiteral("工具(G)"), QRect(10, 10, 60, 17));
-         label(w, "second", QStringLiteral("示范复合肥"), QRect(40, 12, 80, 17));
-     },
-     "second", "overlaps"},
+    {"TextsOverEachOther", [](QWidget* w) { captionsOverEachOther(w); }, "second", "overlaps"},
     {"TextHiddenUnderAPanel",
      [](QWidget* w) {
          label(w, "below", QStringLiteral("示范复合肥"), QRect(10, 10, 80, 17));
@@ -759,14 +809,19 @@ const Fault kFaults[] = {
          }
      },
      "", ""},
-    {"TextCutByItsParent",
+    {"TextCutByItsParent", [](QWidget* w) { captionCutByAPanel(w); }, "caption", "cut off by panel"},
+    {"BalloonOverTheWindowsTexts",
      [](QWidget* w) {
-         auto* panel = new QWidget(w);
-         panel->setObjectName(QStringLiteral("panel"));
-         panel->setGeometry(10, 10, 50, 30);
-         label(panel, "caption", QStringLiteral("过磷酸钙"), QRect(0, 0, 80, 17));
+         // It reaches past the window's edge and lies over its caption: the desktop draws
+         // it above the window, nothing cuts it.
+         label(w, "caption", QStringLiteral("价格优先"), QRect(160, 130, 80, 17));
+         label(balloon(w, QRect(150, 120, 220, 60)), "tip", QStringLiteral("“价格优先”表示"), QRect(10, 10, 180, 17));
      },
-     "caption", "cut off by panel"},
+     "", ""},
+    {"TextCutInsideABalloon", [](QWidget* w) { captionCutByAPanel(balloon(w, QRect(20, 20, 200, 60))); }, "caption",
+     "cut off by panel"},
+    {"TextsOverEachOtherInABalloon", [](QWidget* w) { captionsOverEachOther(balloon(w, QRect(20, 20, 200, 60))); },
+     "second", "overlaps"},
 };
 
 void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
@@ -780,6 +835,7 @@ TEST_P(TextFitCheck, NamesTheWindowTheWidgetAndTheText)
     window.resize(300, 200);
     GetParam().build(&window);
     window.show();
+    for (QWidget* balloon : window.findChildren<QWidget*>(QStringLiteral("balloon"))) balloon->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const ::testing::AssertionResult result = everyTextFits(&window, QStringLiteral("a window"));
     if (!*GetParam().says) {
