@@ -6,6 +6,8 @@
 // that cannot be made keeps the typed text on the sheet, or in the editor, for the user.
 // Run on the sample formulas as they ship.
 #include "app/window/form1_fixture.h"
+#include "database/window/form3.h"
+#include "database/window/passwords.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
 #include "record/window/form2.h"
@@ -57,8 +59,9 @@ class CutFilesFixture;
 enum class Target { CurrentDatabase, SecondDatabase, Template, Initial, Settings };
 
 // What the user must still see after the command: what was typed, the record shown, the
-// current database (a file the start-up reads only on its way to it, cut, is passed over).
-enum class Kept { Nothing, Shown, Sheet, CompanyName, QuickNames, CurrentDatabase };
+// current database (a file the start-up reads only on its way to it, cut, is passed over),
+// or no editor open for typing.
+enum class Kept { Nothing, Shown, Sheet, CompanyName, QuickNames, CurrentDatabase, NoTyping };
 
 struct CommandCase {
     const char* name;
@@ -157,7 +160,14 @@ const CommandCase kCommands[] = {
     {"startUp", Target::Initial, nothing, [](CutFilesFixture& t) { t.restartForm(); }, Kept::CurrentDatabase},
     {"newDatabase", Target::Template, nothing,
      [](CutFilesFixture& t) { t.form->databaseMenus().shujuku1()[0]->trigger(); }, Kept::Nothing},
-    // The settings file.
+    // The settings file: an editor does not open for typing over a file it cannot save to.
+    {"companyNameOpened", Target::Settings, [](CutFilesFixture& t) { t.form->menus().gongju1()[1]->trigger(); },
+     [](CutFilesFixture& t) { t.companyNameEditor()->cmdOK_Click(); }, Kept::NoTyping},   // 修  改
+    {"quickNamesOpened", Target::Settings, [](CutFilesFixture& t) { t.form->menus().gongju1()[2]->trigger(); },
+     [](CutFilesFixture& t) { t.quickNamesEditor()->Label2_Click(0); }, Kept::NoTyping},   // 修改
+    {"passwordChanged", Target::Settings, nothing,
+     [](CutFilesFixture& t) { t.form->menus().gongju1()[0]->trigger(); }, Kept::NoTyping},   // 修改密码
+    // The settings file, a name being typed.
     {"companyNameSaved", Target::Settings,
      [](CutFilesFixture& t) {
          t.form->menus().gongju1()[1]->trigger();
@@ -217,6 +227,11 @@ TEST_P(CutFilesTest, TheCommandSaysTheFileIsCutAndKeepsWhatWasTyped)
         ASSERT_NE(companyNameEditor(), nullptr);
         EXPECT_TRUE(companyNameEditor()->isVisible());
         EXPECT_EQ(companyNameEditor()->Text1->text(), kTyped);
+        break;
+    case Kept::NoTyping:
+        EXPECT_FALSE(quickNamesEditor() && quickNamesEditor()->editing());
+        EXPECT_FALSE(companyNameEditor() && companyNameEditor()->Text1->isEnabled());
+        EXPECT_FALSE(form->passwords().passwordDialog() && form->passwords().passwordDialog()->isVisible());
         break;
     case Kept::QuickNames:
         EXPECT_TRUE(quickNamesEditor()->isVisible());
