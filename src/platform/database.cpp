@@ -44,6 +44,7 @@ QString ownFailureText(int number)
     case dberr::kNoCurrentRecord: return QStringLiteral("无当前记录");
     case dberr::kReadOnly: return QStringLiteral("记录源不能更新");
     case dberr::kRecordDeleted: return QStringLiteral("记录已被删除");
+    case dberr::kRecordChanged: return QStringLiteral("记录已被其他程序修改");
     default: return QStringLiteral("数据库错误 %1").arg(number);
     }
 }
@@ -63,6 +64,11 @@ QString fileReplacedLead(const QString& file)
     if (!file.isEmpty())
         text += QStringLiteral("\n数据库文件:") + QDir::toNativeSeparators(file);
     return text;
+}
+
+QString fileReplacedByUnusableWords(const QString& why)
+{
+    return replacedWords() + QStringLiteral(",新文件不能使用:") + why;
 }
 
 QString dbFailureDetails(const DbError& e, const QString& file)
@@ -272,6 +278,30 @@ qsizetype currentFolderBytes()
         fd = parent;
     }
     return -1;
+}
+
+// What became of a file's content that no write can go into: emptied, no database any
+// more, cut in the middle of a page; empty when its first bytes are a database's. A file
+// cut at a page's end looks whole from here, and the engine's own reading tells it.
+QString contentWords(const QByteArray& file, qint64 size)
+{
+    if (size == 0)
+        return QStringLiteral("数据库文件是空的(0 字节),不再是数据库");
+    static constexpr char kMagic[] = "SQLite format 3";
+    unsigned char head[100] {};
+    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return QString();   // the state of the name tells the rest
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    ::close(fd);
+    if (got < 0)
+        return QString();
+    if (got < ssize_t(sizeof head) || std::memcmp(head, kMagic, sizeof kMagic) != 0)
+        return QStringLiteral("数据库文件已不是数据库(内容已被截短或改写,现在 %1 字节)").arg(size);
+    const qint64 pageSize = head[16] == 0 && head[17] == 1 ? 65536 : (qint64(head[16]) << 8 | head[17]);
+    if (pageSize >= 512 && size % pageSize != 0)
+        return QStringLiteral("数据库文件已被截短(现在 %1 字节,不是完整的数据库)").arg(size);
+    return QString();
 }
 
 }  // namespace
@@ -523,6 +553,12 @@ QString Database::fileStateWords() const
         return replacedWords();
     // The rest is asked of the file the links lead to, where the engine writes.
     const QByteArray real = QFile::encodeName(file_.real);
+    // Unreadable is not read-only: a file whose mode lets nobody read it (which a process
+    // that permissions do not stop could read all the same) or that this process may not read.
+    if ((st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) == 0 || ::access(real.constData(), R_OK) != 0)
+        return QStringLiteral("数据库文件不能读取(没有读取它的权限)");
+    if (const QString cut = contentWords(real, st.st_size); !cut.isEmpty())
+        return cut;
     if (const int e = files::writeDenied(real.constData()))
         return e == EROFS ? QStringLiteral("数据库文件所在的磁盘是只读的,不能写入")
                           : QStringLiteral("数据库文件是只读的,不能写入");

@@ -795,7 +795,7 @@ TEST_F(RecordsetTest, AWriteToAFileThatWentAwaySaysWhatBecameOfIt)
              ASSERT_TRUE(text.open(QIODevice::WriteOnly));
              text.write(QByteArray(4096, 'x'));
          },
-         "数据库文件已被另一个文件替换(被移走或改名后,又放入了同名的文件)"},
+         "数据库文件已被另一个文件替换(被移走或改名后,又放入了同名的文件),新文件不能使用:文件不是数据库,或已损坏"},
         {"a folder",
          [&] {
              QFile::rename(path, moved);

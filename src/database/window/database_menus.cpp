@@ -58,6 +58,7 @@ DatabaseMenus::DatabaseMenus(QWidget* mainWindow, QWidget* sheetFrame, AppState&
     Data1_->setCaption(QString::fromUtf8(kReadingDataCaption));
     Data1_->setTextReadLimit(storedTextReadLimit());
     Data1_->setReplacementHandler([this](const FileReplacement& r) { fileReplaced(r); });
+    Data1_->setIdentityColumns(formulaIdentityColumns());
     bindSheetToRecord();
     noticeContext_ = std::make_unique<QObject>();
     QObject::connect(Data1_, &DataControl::repositioned, noticeContext_.get(), [this] { noteShownRecord(); });

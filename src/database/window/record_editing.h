@@ -73,6 +73,18 @@ private:
     // The record the edit began on shown again; the last one when it is gone or its
     // database is not the current one.
     void showStartRecord();
+    // Why a save cannot be made, as its message, asked before its question: the file at
+    // the name cannot take the write (Recordset::writeRefusal), or the record being modified
+    // is gone or is another formula now. Nothing when the save may go on.
+    std::optional<QString> saveRefusal();
+    // A modify or delete refused before its question, with its message, when the file no
+    // longer holds the record shown (the set is then read anew) or, for a delete, holds it
+    // changed by another program (it is then shown as stored). A modify's record is shown as
+    // the file holds it now.
+    bool refusedGoneRecord(PendingOperation operation);
+    // The data control let go of the set when the file at the database's name cannot serve
+    // (Recordset::unusableFileAtName): the sheet shows no record of the file it replaced.
+    bool unboundFromUnusableFile();
     // The record at `position`, or the last one when there is none there.
     void showRecordAt(std::optional<int> position);
     // The current record shown as the file holds it now; when it is gone, the set read

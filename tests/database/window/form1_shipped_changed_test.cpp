@@ -58,7 +58,7 @@ protected:
     }
     QString notice(FileReplacement::Shown shown, FileReplacement::Pending pending)
     {
-        return fileReplacedText({shipped, shown, pending});
+        return fileReplacedText({shipped, shown, pending, {}});
     }
     void modify()
     {

@@ -114,8 +114,8 @@ TEST_P(ByUser, AFileMadeReadOnlyDuringAnEditKeepsTheEditUntilItCanBeSaved)
         const auto before = checksums(folder);
         dialogs->asked.clear();
         EXPECT_FALSE(form->recordEditing().baocun_Click());
-        EXPECT_EQ(dialogs->messages(), QStringList({"确实要_保存_吗?", "保存_出现错误!请检查...\n数据库文件:" + shipped +
-                                                                        "\n数据库文件是只读的,不能写入"}));
+        EXPECT_EQ(dialogs->messages(), QStringList{"保存_出现错误!请检查...\n数据库文件:" + shipped +
+                                                   "\n数据库文件是只读的,不能写入\n输入的内容没有保存,仍在表上。"});
         EXPECT_TRUE(editing());
         EXPECT_EQ(form->sheet().fuhefeimingcheng()->text(), "输入的");
         EXPECT_EQ(form->sheet().mingcheng()[3]->text(), "氯化钾");
