@@ -93,6 +93,10 @@ private:
     // The copy itself once the target may be switched to; false (after one message) when
     // no copy was made.
     bool copyInto(const QString& target, const SheetValue& source, const QStringList& cutInCopy);
+    // Why a copy into the database `target` cannot be made (the lines after copyNotMadeText's
+    // lead): it does not open as a formula database that takes a write, its next number is
+    // too wide, the menu lacks it. Nothing when it can.
+    std::optional<QString> copyTargetRefusal(const QString& target);
     bool returnToSourceDatabase();
 
     AppState& state_;

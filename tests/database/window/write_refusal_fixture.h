@@ -136,6 +136,7 @@ protected:
     {
         return "复制到_出现错误!请检查...\n当前记录没有复制到“" + kSecondDatabase + "”数据库。" + details;
     }
+public:
     // A fault that keeps a copy to the second database from being made, the details of
     // its message (after copyNotMade's first lines), and its undoing.
     struct CopyToFault {
@@ -144,6 +145,8 @@ protected:
         QString details;
         std::function<void()> undo;
     };
+
+protected:
     // The settings cannot take the target's name: the disk is full (an injected failure).
     CopyToFault fullDiskAtTheSettings()
     {
