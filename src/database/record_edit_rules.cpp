@@ -52,7 +52,7 @@ QString fileReplacedText(const FileReplacement& replacement)
     using Shown = FileReplacement::Shown;
     using Pending = FileReplacement::Pending;
     if (!replacement.unusable.isEmpty()) {
-        QString text = fileReplacedByUnusableWords(replacement.unusable);
+        QString text = replacement.unusable;
         if (!replacement.file.isEmpty())
             text += QStringLiteral("\n数据库文件:") + QDir::toNativeSeparators(replacement.file);
         return text + u'\n' +

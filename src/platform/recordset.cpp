@@ -302,38 +302,55 @@ bool Recordset::requireStoredAsRead(std::int64_t key)
 
 namespace {
 
-// The plain file at `name` by its device and inode; nothing when none is there.
-std::optional<std::pair<std::uint64_t, std::uint64_t>> plainFileAt(const QString& name)
+// What the name leads to: nothing, or a file, folder or other thing by its device and inode.
+struct AtName {
+    bool exists = false;
+    bool plain = false;
+    std::pair<std::uint64_t, std::uint64_t> id{0, 0};
+};
+
+AtName atName(const QString& name)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(name).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return std::make_pair(std::uint64_t(st.st_dev), std::uint64_t(st.st_ino));
+    if (::stat(QFile::encodeName(name).constData(), &st) != 0)
+        return {};
+    return {true, S_ISREG(st.st_mode), {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)}};
 }
 
 }  // namespace
 
 bool Recordset::followFileAtName()
 {
-    if (!lost_ && !db_->replacedAtName())
+    const AtName at = atName(db_->path());
+    const std::pair<std::uint64_t, std::uint64_t> read{db_->file().device, db_->file().inode};
+    // Nothing at the name (deleted, or renamed away for a moment): the set stays on the file
+    // it read, and every write is refused as writeRefusal says.
+    if (!at.exists || (!lost_ && (at.id == read || !db_->file().found())))
         return false;
-    const auto at = plainFileAt(db_->path());
     // A file that could not serve is told of once, while it is there.
-    if (lost_ && (!at || *at == lostAt_))
+    if (lost_ && at.id == lostAt_)
         return false;
+    if (lost_ && at.id == read) {
+        // The file read is back at the name: read from it again, as it is.
+        lost_.reset();
+        readAgainFrom(db_, false);
+        return true;
+    }
     FileReplacement told;
     try {
+        if (!at.plain)
+            throw DbError(dberr::kCannotOpen, QString());
         told = readAgainFrom(Database::open(db_->path(), db_->mode()), true);
         lost_.reset();
     } catch (const DbError& e) {
-        if (!at)
-            return false;   // nothing at the name after all: the write refusal tells it
         // The records of the file read are not those of the file at the name: none is shown,
         // and nothing is written or read again until a file that serves is there.
-        lost_ = DbError(dberr::kCannotOpen, fileReplacedByUnusableWords(e.message()), db_->path());
-        lostAt_ = *at;
+        const std::optional<DbError> state = db_->writeRefusal();
+        lost_ = DbError(dberr::kCannotOpen,
+                        at.plain || !state ? fileReplacedByUnusableWords(e.message()) : state->message(), db_->path());
+        lostAt_ = at.id;
         told.file = db_->path();
-        told.unusable = e.message();
+        told.unusable = lost_->message();
         told.shown = FileReplacement::Shown::NoRecord;
         told.pending = mode_ == EditMode::Edit  ? FileReplacement::Pending::Edit
                        : mode_ == EditMode::Add ? FileReplacement::Pending::Add

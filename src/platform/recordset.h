@@ -37,9 +37,9 @@ struct FileReplacement {
     // checked against the new file's record when it is written, an AddNew goes into the new file.
     enum class Pending { None, Edit, Add };
     Pending pending = Pending::None;
-    // Why the file now at the name cannot be read as the set's (no database, an empty file,
-    // no such table); empty when it can. The set then shows no record of either file, and
-    // a pending change stays pending but cannot be written.
+    // Why what is now at the name cannot be read as the set's, in words (another file that is
+    // no database, is empty or lacks the table; a folder); empty when it can. The set then
+    // shows no record of either, and a pending change stays pending but cannot be written.
     QString unusable;
 };
 
@@ -210,10 +210,12 @@ public:
     // The record shown is the same record by the identity columns (setIdentityColumns),
     // wherever the new file holds it; when it holds none such, the record next to where it
     // would stand in the set's order (the one that would follow it, else the one before).
-    // A plain file at the name that cannot be read as the set's (an empty file, no
-    // database, no such table) is told at once too (FileReplacement::unusable): the set
-    // shows no record from then on, a pending change stays pending, and every write and
-    // requery is refused with that reason until a file that serves is at the name; true then.
+    // Something at the name that cannot be read as the set's (an empty file, no database, no
+    // such table, a folder) is told at once too (FileReplacement::unusable): the set shows no
+    // record from then on, a pending change stays pending, and every write and requery is
+    // refused with that reason until a file that serves is at the name; true then. Nothing at
+    // the name (a file deleted, or renamed away for a moment) leaves the set as it is, and
+    // its writes are refused as writeRefusal says.
     bool followFileAtName();
     // Reads the source's columns and the set again from the same file, after columns were
     // added to its table (by another connection): the current record stays current, read
