@@ -283,7 +283,9 @@ qsizetype currentFolderBytes()
 // What became of a file's content that no write can go into: emptied, no database any
 // more, cut in the middle of a page; empty when its first bytes are a database's. A file
 // cut at a page's end looks whole from here, and the engine's own reading tells it.
-QString contentWords(const QByteArray& file, qint64 size)
+// `foreign`: also a file whose first bytes are no database's (which the engine's own words
+// tell as well).
+QString contentWords(const QByteArray& file, qint64 size, bool foreign = true)
 {
     if (size == 0)
         return QStringLiteral("数据库文件是空的(0 字节),不再是数据库");
@@ -297,7 +299,7 @@ QString contentWords(const QByteArray& file, qint64 size)
     if (got < 0)
         return QString();
     if (got < ssize_t(sizeof head) || std::memcmp(head, kMagic, sizeof kMagic) != 0)
-        return QStringLiteral("数据库文件已不是数据库(内容已被截短或改写,现在 %1 字节)").arg(size);
+        return !foreign ? QString() : QStringLiteral("数据库文件已不是数据库(内容已被截短或改写,现在 %1 字节)").arg(size);
     const qint64 pageSize = head[16] == 0 && head[17] == 1 ? 65536 : (qint64(head[16]) << 8 | head[17]);
     if (pageSize >= 512 && size % pageSize != 0)
         return QStringLiteral("数据库文件已被截短(现在 %1 字节,不是完整的数据库)").arg(size);
@@ -361,6 +363,8 @@ std::shared_ptr<Database> Database::open(const DatabaseFile& file, Mode mode)
         throw DbError(dberr::kCannotOpen, QStringLiteral("这是一个文件夹,不是数据库文件"), path);
     if (!info.isFile())
         throw DbError(dberr::kCannotOpen, QStringLiteral("这不是一个普通文件(设备、管道等),不是数据库文件"), path);
+    if (!info.isReadable() || (info.permissions() & (QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther)) == 0)
+        throw DbError(dberr::kCannotOpen, QStringLiteral("数据库文件不能读取(没有读取它的权限)"), path);
     const EngineName engine = engineName(file);
     // A file the program may not write is held for reading only, whatever the mode asks, so
     // that the engine writes nothing into it either (not even the undoing of a cut write).
@@ -495,6 +499,13 @@ void Database::fail(int rc) const
                                     [code](const PlainFailure& p) { return p.code == code; });
     if (plain != std::end(kPlainFailures)) {
         f = {plain->number, QString::fromUtf8(plain->words)};
+        // A file that reads as no database: say what became of it when its size tells (cut
+        // short or emptied by another program).
+        struct stat st {};
+        const QByteArray real = QFile::encodeName(file_.real);
+        if ((code == SQLITE_CORRUPT || code == SQLITE_NOTADB) && ::stat(real.constData(), &st) == 0 && S_ISREG(st.st_mode))
+            if (const QString cut = contentWords(real, st.st_size, false); !cut.isEmpty())
+                f.words = cut;
     } else if (code == SQLITE_ERROR) {
         f = statementFailure(engineText(sqlite3_errmsg(db_)), path_);
     } else if (code == SQLITE_CANTOPEN) {

@@ -863,6 +863,92 @@ TEST_F(RecordsetTest, AFileRenamedOverTheSetsFileIsFollowedOnTheSameRecord)
     }
 }
 
+// A set whose records are named by columns across files (a number and a name): a file renamed
+// over it that holds the record shown at another row shows that record; one that lacks it
+// shows the record next to where it would stand in the set's order (the one after it, else
+// the one before), whatever record holds its old row.
+TEST_F(RecordsetTest, AFileRenamedOverIsFollowedToTheSameRecordByItsIdentity)
+{
+    using Shown = FileReplacement::Shown;
+    const struct {
+        const char* what;
+        const char* replacement;
+        const char* shown;   // k of the record current afterwards
+        Shown told;
+    } cases[] = {
+        {"the same records in the reverse order",
+         "CREATE TABLE c AS SELECT * FROM t ORDER BY rowid DESC; DELETE FROM t; INSERT INTO t SELECT * FROM c; DROP TABLE c",
+         "n2", Shown::SameRecord},
+        {"blanks around the number", "UPDATE t SET a = ' 2 ' WHERE k = 'n2'", "n2", Shown::SameRecord},
+        {"its row holding another record, it elsewhere",
+         "UPDATE t SET k = 'n9', a = '9' WHERE rowid = 2; INSERT INTO t VALUES ('n2', '2', '20')", "n2", Shown::SameRecord},
+        {"gone, another record at its row", "UPDATE t SET k = 'n9', a = '9', b = '90' WHERE rowid = 2", "n3",
+         Shown::NearestRecord},
+        {"renamed: another record", "UPDATE t SET k = 'renamed' WHERE rowid = 2", "renamed", Shown::NearestRecord},
+        {"gone, the others at other rows",
+         "CREATE TABLE c AS SELECT * FROM t WHERE k <> 'n2' ORDER BY rowid DESC; DELETE FROM t;"
+         "INSERT INTO t SELECT * FROM c; DROP TABLE c",
+         "n3", Shown::NearestRecord},
+        {"gone with those after it", "DELETE FROM t WHERE k IN ('n2', 'n3')", "n1", Shown::NearestRecord},
+    };
+    const QString beside = dir.filePath("写在旁边");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Rows in another order than the set's (by b).
+        freshTable("('n3', '3', '30'), ('n2', '2', '20'), ('n1', '1', '10');");
+        Recordset rs(db(), "select * from t order by b");
+        rs.setIdentityColumns({"a", "k"});
+        std::vector<FileReplacement> told;
+        rs.setReplacementHandler([&told](const FileReplacement& r) { told.push_back(r); });
+        rs.moveFirst();
+        rs.moveNext();
+        ASSERT_EQ(rs.text("k"), "n2");
+        ASSERT_NO_FATAL_FAILURE(renameChangedCopyOver(path, beside, QString::fromUtf8(c.replacement)));
+        EXPECT_TRUE(rs.followFileAtName());
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].shown, c.told);
+        EXPECT_EQ(rs.text("k"), QString::fromUtf8(c.shown));
+    }
+}
+
+// An edit of a record that a file renamed over the set's file holds at another row is written
+// there; one whose record that file lacks is refused, and no record at its old row is written.
+TEST_F(RecordsetTest, AnEditIsWrittenToItsRecordWhereverTheNewFileHoldsIt)
+{
+    const struct {
+        const char* what;
+        const char* replacement;
+        bool stored;
+    } cases[] = {
+        {"at another row",
+         "CREATE TABLE c AS SELECT * FROM t ORDER BY rowid DESC; DELETE FROM t; INSERT INTO t SELECT * FROM c; DROP TABLE c",
+         true},
+        {"another record at its row", "UPDATE t SET k = 'n9', a = '9' WHERE rowid = 2", false},
+    };
+    const QString beside = dir.filePath("写在旁边");
+    Recordset::UpdateChecks checked;
+    checked.recordUnchanged = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshTable("('n1', '1', '10'), ('n2', '2', '20'), ('n3', '3', '30');");
+        Recordset rs(db(), "t");
+        rs.setIdentityColumns({"k", "a"});
+        rs.moveNext();
+        rs.edit();
+        rs.setValue("b", QString("typed"));
+        ASSERT_NO_FATAL_FAILURE(renameChangedCopyOver(path, beside, QString::fromUtf8(c.replacement)));
+        const QByteArray before = bytesOfFile();
+        EXPECT_EQ(dbErrorNumberOf([&] { rs.update(checked); }), c.stored ? 0 : dberr::kRecordDeleted);
+        Recordset fresh(db(), "select * from t order by k");
+        if (c.stored) {
+            EXPECT_EQ(column(fresh, "b"), QStringList({"10", "typed", "30"}));
+        } else {
+            EXPECT_EQ(bytesOfFile(), before);
+            EXPECT_FALSE(rs.editedRecordInSet());
+        }
+    }
+}
+
 // An edit in progress when another file is renamed over the set's file keeps every value set;
 // its write is checked against the new file's record as against another program's change:
 // stored there when the record is as the edit read it, refused when it differs or is gone.

@@ -26,7 +26,8 @@ namespace talvenor {
 
 void RecordEditing::fuzhidao_Click(const QString& target)
 {
-    if (databases_.refusedWithoutDatabase(QStringLiteral("复制到")))
+    const int told = databases_.replacementsTold();
+    if (databases_.refusedWithoutDatabase(QStringLiteral("复制到")) || refusedOffFormula(told, QStringLiteral("复制到")))
         return;
     noteStartRecord();
     // A copy that cannot be made is refused before the question.

@@ -164,6 +164,8 @@ void DatabaseMenus::fileReplaced(const FileReplacement& replacement)
         }
     }
     takeScan(std::move(scan));
+    ++replacementsTold_;
+    lastReplacement_ = replacement;
     msgBox(fileReplacedText(replacement));
 }
 

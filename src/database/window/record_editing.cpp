@@ -167,9 +167,24 @@ void RecordEditing::startEditOperation(PendingOperation operation)
 
 bool RecordEditing::startUnlessRefused(PendingOperation operation)
 {
-    if (refused(databases_, operation))
+    const int told = databases_.replacementsTold();
+    if (refused(databases_, operation) ||
+        (operation != PendingOperation::Add && refusedOffFormula(told, operationText(operation))))
         return false;
     startEditOperation(operation);
+    return true;
+}
+
+bool RecordEditing::refusedOffFormula(int toldBefore, const QString& operation)
+{
+    if (databases_.replacementsTold() == toldBefore ||
+        databases_.lastReplacement().shown == FileReplacement::Shown::SameRecord)
+        return false;
+    const FileReplacement& replacement = databases_.lastReplacement();
+    const DbError why = replacement.unusable.isEmpty()
+                            ? DbError(dberr::kRecordDeleted, QStringLiteral("开始%1时显示的配方在新文件中已没有,没有%1").arg(operation))
+                            : DbError(dberr::kCannotOpen, replacement.unusable);
+    msgBox(failureText(operation, why, databases_.Data1()->databaseName()));
     return true;
 }
 

@@ -73,6 +73,10 @@ private:
     // The record the edit began on shown again; the last one when it is gone or its
     // database is not the current one.
     void showStartRecord();
+    // A command on the formula shown refused, with its message, when its start found the
+    // file at the database's name replaced (a notice given since `toldBefore` notices) by
+    // one that lacks that formula: it acts on no other formula the sheet shows now.
+    bool refusedOffFormula(int toldBefore, const QString& operation);
     // Why a save cannot be made, as its message, asked before its question: the file at
     // the name cannot take the write (Recordset::writeRefusal), or the record being modified
     // is gone or is another formula now. Nothing when the save may go on.

@@ -125,13 +125,19 @@ TEST_P(ReplacedDatabaseTest, TheNextCommandShowsTheSameRecordOfTheFileNowAtTheNa
     EXPECT_EQ(checksums(folder), before);
 
     // Replaced again while 41 is shown, this time without it: 修改 shows the record that
-    // followed it and says so; the edit begun there is stored in the new file.
+    // followed it, says so and modifies nothing; the edit begun there then is stored in the
+    // new file.
     renameOver("DELETE FROM 配方 WHERE trim(配方编号) = '41'");
     dialogs->asked.clear();
-    modify();
+    form->menus().bianji()[3]->trigger();
     EXPECT_EQ(dialogs->messages(),
-              QStringList({notice("原来显示的记录在新文件中已没有,显示的是新文件中与它最近的记录。"), "确实要_修改_吗?"}));
+              QStringList({notice("原来显示的记录在新文件中已没有,显示的是新文件中与它最近的记录。"),
+                           "修改_出现错误!请检查...\n数据库文件:" + shipped + "\n开始修改时显示的配方在新文件中已没有,没有修改"}));
+    EXPECT_FALSE(editing());
     EXPECT_EQ(form->binder().read().peifangbianhao, "7");
+    dialogs->asked.clear();
+    modify();
+    EXPECT_EQ(dialogs->messages(), QStringList{"确实要_修改_吗?"});
     dialogs->asked.clear();
     ASSERT_TRUE(form->recordEditing().baocun_Click()) << dialogs->messages().join('|').toStdString();
     EXPECT_EQ(dialogs->messages(), QStringList{"确实要_保存_吗?"});
