@@ -3,15 +3,13 @@
 // user on 20-10-10): the program goes on, a refusal gives the true reason and comes before any
 // question, no formula the user did not choose is touched, what was typed stays on the sheet,
 // and the sheet shows no record of a file that is gone from the name.
-#include "app/window/form1_fixture.h"
-#include "database/scratch_formulas.h"
 #include "file_changes.h"
-#include "other_user.h"
 #include "platform/database.h"
 #include "platform/recordset.h"
 #include "platform/window/ui_controls.h"
 #include "platform/window/ui_data_control.h"
 #include "record/window/sheet_binder.h"
+#include "write_refusal_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,11 +20,9 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <tuple>
 
-#include <pwd.h>
 
 using namespace talvenor;
 using namespace talvenor::testing;
@@ -121,7 +117,7 @@ bool isRefusal(const QString& text)
     return text.contains(QStringLiteral("出现错误")) || text.contains(QStringLiteral("错误号"));
 }
 
-class FileChangeTest : public Form1Fixture,
+class FileChangeTest : public WriteRefusalTest,
                        public ::testing::WithParamInterface<std::tuple<std::size_t, std::size_t>> {
 protected:
     const FileChange& change() const { return file_changes::formulaFileChanges()[std::get<0>(GetParam())]; }
@@ -130,38 +126,7 @@ protected:
     void SetUp() override
     {
         keepShippedFormulas = true;
-        Form1Fixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        folder = programDir() + "/数据库";
-        shipped = form->databaseMenus().databasePath(kShippedDatabase);
-        const QString second = form->databaseMenus().databasePath(kSecondDatabase);
-        ASSERT_TRUE(makeFormulaDatabase(second));
-        addFormulas(second, {formula("25", "丁", "2023", " 5", " 5")});
-        ASSERT_TRUE(reopenCurrentDatabase());
-    }
-    void TearDown() override
-    {
-        form.reset();
-        asNobody.reset();
-        ::chmod(QFile::encodeName(folder).constData(), 0755);
-        ::chmod(QFile::encodeName(shipped).constData(), 0644);
-        Form1Fixture::TearDown();
-    }
-    // The program started as a user whom permissions stop; false when the machine allows none.
-    bool startUnprivileged()
-    {
-        if (!other_user::runningAsRoot())
-            return true;
-        form.reset();
-        const passwd* nobody = other_user::nobodyUser();
-        if (!nobody || !other_user::giveTree(dir.path(), nobody->pw_uid, nobody->pw_gid))
-            return false;
-        asNobody = std::make_unique<other_user::AsNobody>();
-        if (!asNobody->active())
-            return false;
-        restartForm();
-        return true;
+        WriteRefusalTest::SetUp();
     }
     // Whether the engine reads the database through a memory map, which a file cut short
     // under it turns into the end of the process.
@@ -174,21 +139,15 @@ protected:
             });
         return mapped;
     }
-
-    QString folder, shipped;
-    std::unique_ptr<other_user::AsNobody> asNobody;
 };
 
 TEST_P(FileChangeTest, TheCommandTellsTheTruthAndTouchesNoOtherFormula)
 {
     if (change().cutInPlace && readThroughMemoryMap())
         GTEST_SKIP() << "the database is read through a memory map here";
-    if (change().unprivileged && !startUnprivileged())
+    if (!startAs(change().unprivileged ? User::Unprivileged : User::Root))
         GTEST_SKIP() << "cannot run as an unprivileged user here";
-    form->show();
-    Recordset* rs = form->databaseMenus().Data1()->recordset();
-    ASSERT_NE(rs, nullptr);
-    rs->moveLast();
+    rs().moveLast();
     ASSERT_EQ(form->binder().read().fuhefeimingcheng, "20-10-10");
     if (command().modifyFirst) {
         form->menus().bianji()[3]->trigger();

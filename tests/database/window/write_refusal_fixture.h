@@ -48,7 +48,8 @@ inline std::string wayName(Way way)
     return {};
 }
 
-// The current database holds three formulas of 2024 (numbers 5, 41 and 7 by date), a second
+// The current database holds three formulas of 2024 (numbers 5, 41 and 7 by date), or the
+// sample formulas as they ship when a test keeps them (keepShippedFormulas), a second
 // database one formula (25); the window has run its start-up step, as the user the test
 // names.
 class WriteRefusalTest : public Form1Fixture {
@@ -62,7 +63,8 @@ protected:
         shipped = form->databaseMenus().databasePath(kShippedDatabase);
         second = form->databaseMenus().databasePath(kSecondDatabase);
         settingsFile = form->settings().form2()->settingsPath();
-        makeThreeFormulasOf2024(shipped);
+        if (!keepShippedFormulas)
+            makeThreeFormulasOf2024(shipped);
         ASSERT_TRUE(makeFormulaDatabase(second));
         addFormulas(second, {formula("25", "丁", "2023", " 5", " 5")});
         ASSERT_TRUE(reopenCurrentDatabase());
