@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -95,6 +96,28 @@ TEST(RecordSource, QueryCarriesRowidAndItsOrder)
     };
     for (const Case& c : cases)
         EXPECT_EQ(recordSourceQuery(QString::fromUtf8(c.source)), QString::fromUtf8(c.query)) << c.source;
+}
+
+// The terms a source orders its rows by, as expressions that can be compared: none for the
+// table's own order; nothing for an order that comparing them cannot give.
+TEST(RecordSource, OrderTermsAreTheExpressionsOfAnAscendingOrder)
+{
+    const struct {
+        const char* source;
+        std::optional<QStringList> terms;
+    } cases[] = {
+        {"配方", QStringList()},
+        {"select  * from 配方", QStringList()},
+        {"select * from t order by a", QStringList{"a"}},
+        {"select * from t order by ifnull(\"年\",'')||ifnull(\"月\",''), b ASC;", QStringList{"ifnull(\"年\",'')||ifnull(\"月\",'')", "b"}},
+        {"select * from t where a in (select a from u order by a desc) order by b limit 2", QStringList{"b"}},
+        {"select * from t order by a, b desc", std::nullopt},
+        {"select * from t order by a nulls last", std::nullopt},
+        {"select a, b from t order by 2", std::nullopt},
+        {"select a from t union select a from u order by a", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(recordSourceOrderTerms(QString::fromUtf8(c.source)), c.terms) << c.source;
 }
 
 TEST(DatabaseFiles, JoinAddsOneSeparator)
@@ -1179,6 +1202,42 @@ TEST_F(RecordsetTest, AWriteRefusedByAReadOnlyFileOrFolderSaysWhichOne)
 // Whether a file can take a write is asked at every write, from the file's mode bits as well
 // as the process's access: a file made read-only while it is open takes nothing, whoever
 // runs the program, and takes the write once it is writable again.
+// A file whose content or mode another program changed in place is refused a write with
+// what became of it, asked of the file without the engine reading it: unreadable is not
+// read-only, an empty file says "0 字节".
+TEST_F(RecordsetTest, AWriteToAFileChangedInPlaceSaysWhatBecameOfIt)
+{
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* words;
+    } cases[] = {
+        {"emptied", [&] { ASSERT_TRUE(QFile::resize(path, 0)); }, "数据库文件是空的(0 字节),不再是数据库"},
+        {"cut in a page", [&] { ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() - 100)); }, "截短"},
+        {"written over",
+         [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write(QByteArray(64, 'x'));
+         },
+         "已不是数据库"},
+        {"unreadable", [&] { ASSERT_TRUE(QFile::setPermissions(path, QFile::WriteOwner | QFile::WriteUser)); },
+         "数据库文件不能读取(没有读取它的权限)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshTable("('x', '1', NULL), ('y', '2', NULL), ('z', '3', NULL);");
+        const std::shared_ptr<Database> open = db();
+        c.change();
+        const std::optional<DbError> refusal = open->writeRefusal();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_EQ(refusal->number(), dberr::kReadOnly);
+        EXPECT_TRUE(refusal->message().contains(QString::fromUtf8(c.words))) << refusal->message().toStdString();
+        EXPECT_FALSE(refusal->message().contains("只读")) << refusal->message().toStdString();
+    }
+}
+
 TEST_F(RecordsetTest, AFileMadeReadOnlyWhileOpenTakesNoWriteUntilItIsWritableAgain)
 {
     Recordset rs(db(), "t");
