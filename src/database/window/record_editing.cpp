@@ -431,9 +431,11 @@ std::optional<QString> RecordEditing::saveRefusal()
         // the user has been told.
         if (!rs->editedRecordInSet())
             return editedRecordGoneText(data->databaseName());
-        // Still there, and the same formula.
+        // Still there, and as the edit read it: another program's change is not written over.
         if (const std::optional<DbError> gone = rs->editedRecordRefusal())
             return saveRefusedText(*gone, data->databaseName());
+        if (!rs->columnsChangedSinceRead().isEmpty())
+            return saveRefusedText(DbError(dberr::kRecordChanged), data->databaseName());
     } catch (const DbError& e) {
         return saveRefusedText(e, data->databaseName());
     }

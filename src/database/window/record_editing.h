@@ -79,7 +79,8 @@ private:
     bool refusedOffFormula(int toldBefore, const QString& operation);
     // Why a save cannot be made, as its message, asked before its question: the file at
     // the name cannot take the write (Recordset::writeRefusal), or the record being modified
-    // is gone or is another formula now. Nothing when the save may go on.
+    // is gone from it or was changed there by another program. Nothing when the save may go
+    // on (its transaction checks the record again).
     std::optional<QString> saveRefusal();
     // A modify or delete refused before its question, with its message, when the file no
     // longer holds the record shown (the set is then read anew) or, for a delete, holds it

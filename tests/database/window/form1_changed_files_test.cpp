@@ -172,8 +172,8 @@ TEST_P(ReplacedDatabaseTest, AnEditsSaveIsCheckedAgainstTheRecordOfTheNewFile)
     const auto before = checksums(folder);
     dialogs->asked.clear();
     EXPECT_FALSE(form->recordEditing().baocun_Click());
-    EXPECT_EQ(dialogs->messages(), QStringList({keptNotice, "确实要_保存_吗?",
-                                                "保存_出现错误!请检查...\n数据库文件:" + shipped + "\n" + kChangedByOther}));
+    EXPECT_EQ(dialogs->messages(),
+              QStringList({keptNotice, "保存_出现错误!请检查...\n数据库文件:" + shipped + "\n" + kChangedByOther}));
     expectEditKept(before);
     // Cancelled, the window shows the record as the new file holds it.
     dialogs->asked.clear();
@@ -229,8 +229,8 @@ TEST_P(ReplacedDatabaseTest, AnOlderFileRenamedOverAnEditTakesTheWholeRecord)
                                     "确实要_保存_吗?"};
         if (c.refused) {
             EXPECT_FALSE(form->recordEditing().baocun_Click());
-            EXPECT_EQ(dialogs->messages(), toldFirst + QStringList{"保存_出现错误!请检查...\n数据库文件:" + shipped + "\n" +
-                                                                   kChangedByOther});
+            EXPECT_EQ(dialogs->messages(), QStringList({toldFirst[0], "保存_出现错误!请检查...\n数据库文件:" + shipped +
+                                                                          "\n" + kChangedByOther}));
             EXPECT_TRUE(editing());
             EXPECT_EQ(storedColumn("备注"), "别处改的");
             EXPECT_EQ(storedName("5"), nameBefore);

@@ -75,19 +75,16 @@ protected:
                          [&numbers](const std::vector<FieldValue>& row) { numbers << row[0].value_or("<null>"); });
         return numbers;
     }
-    // A's save refused: the message with its reason, the edit and what was typed kept,
-    // nothing written anywhere in the folder. A record gone is known before the question; a
-    // change is found inside the save's transaction.
+    // A's save refused before its question: the message with its reason, the edit and what
+    // was typed kept, nothing written anywhere in the folder.
     void expectRefusedSave(const QString& reason)
     {
         const auto before = checksums(folder);
         dialogs->asked.clear();
         EXPECT_FALSE(form->recordEditing().baocun_Click());
         const QString refusal = "保存_出现错误!请检查...\n数据库文件:" + shipped + "\n" + reason;
-        if (reason == kChangedByOther)
-            EXPECT_EQ(dialogs->messages(), QStringList({"确实要_保存_吗?", refusal}));
-        else
-            EXPECT_EQ(dialogs->messages(), QStringList{refusal + "\n输入的内容没有保存,仍在表上。"});
+        EXPECT_EQ(dialogs->messages(),
+                  QStringList{reason == kChangedByOther ? refusal : refusal + "\n输入的内容没有保存,仍在表上。"});
         EXPECT_TRUE(inEditState(*form));
         EXPECT_EQ(form->sheet().fuhefeimingcheng()->text(), "AAA-name");
         EXPECT_EQ(form->sheet().mingcheng()[2]->text(), "硫酸钾");
