@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include <cerrno>
 
 namespace talvenor {
@@ -69,10 +71,12 @@ QString freeDatabaseName(const QString& folder, int listed, const QDate& date)
     return name;
 }
 
-void copyTemplate(const QString& templatePath, const QString& target)
+void checkTemplateCopy(const QString& templatePath, const QString& target)
 {
     if (!QFileInfo(templatePath).isFile())
         throw DbError(copyerr::kTemplateMissing, QStringLiteral("找不到模板数据库"), templatePath);
+    if (::access(QFile::encodeName(templatePath).constData(), R_OK) != 0)
+        throw DbError(copyerr::kCopyFailed, QStringLiteral("模板数据库不能读取(没有读取它的权限)"), templatePath);
     // A template that is no whole formula database (emptied or cut short by another
     // program) would make a database as unusable: the failure names the template.
     Database::open(templatePath, Database::Mode::ReadOnly)
@@ -86,6 +90,11 @@ void copyTemplate(const QString& templatePath, const QString& target)
                       (e == EROFS ? QStringLiteral("数据库文件夹所在的磁盘是只读的") : QStringLiteral("数据库文件夹是只读的")) +
                           QStringLiteral(",不能在其中新建数据库"),
                       target);
+}
+
+void copyTemplate(const QString& templatePath, const QString& target)
+{
+    checkTemplateCopy(templatePath, target);
     // The copy is written under a temporary name and then given its own, so a copy that
     // fails halfway leaves nothing behind.
     if (!QFile::copy(templatePath, target))

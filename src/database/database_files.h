@@ -55,6 +55,9 @@ inline constexpr int kCopyFailed = 75;        // path/file access error
 // permissions, its mode bits alone, a read-only disk) is refused before anything is
 // written (kReadOnly). Throws DbError naming the file concerned.
 void copyTemplate(const QString& templatePath, const QString& target);
+// What copyTemplate refuses before it writes anything, without writing: the template
+// missing or unreadable, the name taken, a folder that cannot take a new file.
+void checkTemplateCopy(const QString& templatePath, const QString& target);
 
 // Opens a formula database to see that it can be used: it opens (waiting about a second
 // for a lock) and holds table 配方; an empty file holds none; the template and the initial

@@ -34,16 +34,32 @@ QString editedRecordGoneWords()
 
 }  // namespace
 
+QString saveRefusedText(const DbError& e, const QString& file)
+{
+    QString text = operationFailureText(QStringLiteral("保存"), dbFailureDetails(e, file));
+    if (e.number() == dberr::kRecordChanged)
+        return text + QStringLiteral("\n输入的内容没有保存;取消后可以看到现在保存的记录");
+    return text + QStringLiteral("\n输入的内容没有保存,仍在表上。");
+}
+
 QString editedRecordGoneText(const QString& file)
 {
-    return operationFailureText(QStringLiteral("保存"),
-                                dbFailureDetails(DbError(dberr::kRecordDeleted, editedRecordGoneWords()), file));
+    return saveRefusedText(DbError(dberr::kRecordDeleted, editedRecordGoneWords()), file);
 }
 
 QString fileReplacedText(const FileReplacement& replacement)
 {
     using Shown = FileReplacement::Shown;
     using Pending = FileReplacement::Pending;
+    if (!replacement.unusable.isEmpty()) {
+        QString text = replacement.unusable;
+        if (!replacement.file.isEmpty())
+            text += QStringLiteral("\n数据库文件:") + QDir::toNativeSeparators(replacement.file);
+        return text + u'\n' +
+               (replacement.pending == Pending::None
+                    ? QStringLiteral("原来文件中的记录不再显示。")
+                    : QStringLiteral("输入的内容都保留着,但不能保存到这个文件;取消后不再显示原来文件中的记录。"));
+    }
     QString text = fileReplacedLead(replacement.file) + u'\n';
     switch (replacement.pending) {
     case Pending::None:

@@ -34,6 +34,10 @@ QString fileReplacedText(const FileReplacement& replacement);
 // cancel shows the new file's record.
 QString editedRecordGoneText(const QString& file);
 
+// What a save that was refused tells: "保存_出现错误!请检查...", the file and the reason
+// (`e`), and that what was typed was not saved and is still on the sheet.
+QString saveRefusedText(const DbError& e, const QString& file);
+
 // Today's date as a new record holds it: the four-digit year, the month and the day each
 // right-aligned to two characters (2024-3-5 gives "2024", " 3", " 5").
 struct RecordDate {

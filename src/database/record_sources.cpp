@@ -62,6 +62,8 @@ QString sortRecordSource(int index)
     return key.isEmpty() ? QString() : QStringLiteral("select  * from %1 order by %2").arg(formulaTable(), key);
 }
 
+QStringList formulaIdentityColumns() { return {QStringLiteral("配方编号"), QStringLiteral("复合肥名称")}; }
+
 const std::vector<SortIndex>& sortIndexes()
 {
     static const std::vector<SortIndex> indexes = {{QStringLiteral("talvenor_order_by_name"), kSortByName},

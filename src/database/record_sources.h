@@ -5,6 +5,7 @@
 #include "platform/database.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -40,6 +41,10 @@ const std::vector<SortIndex>& sortIndexes();
 void addFormulaIndexes(const DatabaseFile& file);
 // The same for the file a name leads to now.
 void addFormulaIndexes(const QString& path);
+
+// The columns that name a formula: a record of another file renamed over the database is
+// the formula the user had only when it holds the same number and product name.
+QStringList formulaIdentityColumns();
 
 // A search: its statement and the value it looks for.
 struct RecordSearch {

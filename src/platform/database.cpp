@@ -44,6 +44,7 @@ QString ownFailureText(int number)
     case dberr::kNoCurrentRecord: return QStringLiteral("无当前记录");
     case dberr::kReadOnly: return QStringLiteral("记录源不能更新");
     case dberr::kRecordDeleted: return QStringLiteral("记录已被删除");
+    case dberr::kRecordChanged: return QStringLiteral("记录已被其他程序修改");
     default: return QStringLiteral("数据库错误 %1").arg(number);
     }
 }
@@ -63,6 +64,11 @@ QString fileReplacedLead(const QString& file)
     if (!file.isEmpty())
         text += QStringLiteral("\n数据库文件:") + QDir::toNativeSeparators(file);
     return text;
+}
+
+QString fileReplacedByUnusableWords(const QString& why)
+{
+    return replacedWords() + QStringLiteral(",新文件不能使用:") + why;
 }
 
 QString dbFailureDetails(const DbError& e, const QString& file)
@@ -331,6 +337,8 @@ std::shared_ptr<Database> Database::open(const DatabaseFile& file, Mode mode)
         throw DbError(dberr::kCannotOpen, QStringLiteral("这是一个文件夹,不是数据库文件"), path);
     if (!info.isFile())
         throw DbError(dberr::kCannotOpen, QStringLiteral("这不是一个普通文件(设备、管道等),不是数据库文件"), path);
+    if (!info.isReadable() || (info.permissions() & (QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther)) == 0)
+        throw DbError(dberr::kCannotOpen, QStringLiteral("数据库文件不能读取(没有读取它的权限)"), path);
     const EngineName engine = engineName(file);
     // A file the program may not write is held for reading only, whatever the mode asks, so
     // that the engine writes nothing into it either (not even the undoing of a cut write).
@@ -465,63 +473,73 @@ namespace {
 // The bytes every database file begins with.
 constexpr char kFileHeader[] = "SQLite format 3";   // and its terminating zero: 16 bytes
 
-// A database file cut short, as another program cuts a file in place: the start of the
-// engine's header and nothing after it, or a header whose pages the file no longer holds
-// whole. Why the file cannot be read, in words; empty when it is not such a file (an
-// empty file, a file of another kind, a whole file, one that cannot be read). The file is
-// read through the engine's own handle of it: a handle of ours closed again would let go
-// of every lock the engine holds on the file (the system's locks are the process's).
-QString cutShortWords(sqlite3* db)
+// What another program made of the content of the file the engine has open: emptied, no
+// database any more, cut short in place (the start of the engine's header and nothing
+// after it, or a header whose pages the file no longer holds whole); Whole for a whole
+// file and for one that cannot be read. The file is read through the engine's own handle
+// of it: a handle of ours closed again would let go of every lock the engine holds on the
+// file (the system's locks are the process's).
+struct FileContent {
+    enum Kind { Whole, Empty, Foreign, Cut } kind = Whole;
+    QString words;   // why the file cannot be read, in words; empty when Whole
+};
+
+// `journal`: a journal of an interrupted write lies beside the file; its undoing, at the
+// engine's next reading, gives the file back the pages the header counts.
+FileContent fileContent(sqlite3* db, bool journal)
 {
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
-        return QString();
+        return {};
     sqlite3_int64 size = 0;
-    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size <= 0)
-        return QString();
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size < 0)
+        return {};
+    if (size == 0)
+        return {FileContent::Empty, QStringLiteral("数据库文件是空的(0 字节),不再是数据库")};
     unsigned char head[100] = {};
     const int got = int(std::min<sqlite3_int64>(size, sizeof head));
     if (file->pMethods->xRead(file, head, got, 0) != SQLITE_OK)
-        return QString();
+        return {};
     const std::size_t magic = sizeof kFileHeader;   // with its zero
     if (std::memcmp(head, kFileHeader, std::min(std::size_t(got), magic)) != 0)
-        return QString();
+        return {FileContent::Foreign, QStringLiteral("数据库文件已不是数据库(内容已被截短或改写,现在 %1 字节)").arg(size)};
     if (got < int(sizeof head))
-        return QStringLiteral("数据库文件不完整,已被截短:现在只有 %1 字节,连文件头(100 字节)也不完整").arg(size);
+        return {FileContent::Cut,
+                QStringLiteral("数据库文件不完整,已被截短:现在只有 %1 字节,连文件头(100 字节)也不完整").arg(size)};
     const auto word = [&head](int at) {
         return quint32(head[at]) << 24 | quint32(head[at + 1]) << 16 | quint32(head[at + 2]) << 8 | quint32(head[at + 3]);
     };
     const quint32 stored = quint32(head[16]) << 8 | head[17];
     const qint64 pageSize = stored == 1 ? 65536 : stored;
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
-        return QString();
+        return {};
     // The header's count of pages holds when it was written by the same change as the
     // counter beside it; bytes after the pages it counts are not read. Without it, the
     // file's last page is whole or not.
     const qint64 whole = word(92) == word(24) ? qint64(word(28)) * pageSize : 0;
     if (whole > 0 ? size >= whole : size % pageSize == 0)
-        return QString();
+        return {};
     // Another program writing the file (holding the engine's reserved lock or more) may
     // have written the header's new count before the pages it counts.
     int writing = 0;
-    if (file->pMethods->xCheckReservedLock(file, &writing) == SQLITE_OK && writing)
-        return QString();
+    if (journal || (file->pMethods->xCheckReservedLock(file, &writing) == SQLITE_OK && writing))
+        return {};
     QString words = QStringLiteral("数据库文件不完整,已被截短:现在只有 %1 字节").arg(size);
     if (whole > 0)
         words += QStringLiteral(",应有 %1 字节").arg(whole);
     else
         words += QStringLiteral(",最后一页不完整(每页 %1 字节)").arg(pageSize);
-    return words;
+    return {FileContent::Cut, words};
 }
 
 }  // namespace
 
 std::optional<DbError> Database::cutShort() const
 {
-    const QString words = cutShortWords(db_);
-    if (words.isEmpty())
+    const FileContent content = fileContent(db_, journalBeside(QFile::encodeName(file_.real)));
+    if (content.kind != FileContent::Cut)
         return std::nullopt;
-    return DbError(dberr::kCannotOpen, words, path_);
+    return DbError(dberr::kCannotOpen, content.words, path_);
 }
 
 void Database::requireWhole() const
@@ -543,6 +561,10 @@ void Database::fail(int rc) const
                                     [code](const PlainFailure& p) { return p.code == code; });
     if (plain != std::end(kPlainFailures)) {
         f = {plain->number, QString::fromUtf8(plain->words)};
+        // A file that reads as no database: say so when another program emptied it.
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+            if (const FileContent content = fileContent(db_, false); content.kind == FileContent::Empty)
+                f.words = content.words;
     } else if (code == SQLITE_ERROR) {
         f = statementFailure(engineText(sqlite3_errmsg(db_)), path_);
     } else if (code == SQLITE_CANTOPEN) {
@@ -601,6 +623,12 @@ QString Database::fileStateWords() const
         return replacedWords();
     // The rest is asked of the file the links lead to, where the engine writes.
     const QByteArray real = QFile::encodeName(file_.real);
+    // Unreadable is not read-only: a file whose mode lets nobody read it (which a process
+    // that permissions do not stop could read all the same) or that this process may not read.
+    if ((st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) == 0 || ::access(real.constData(), R_OK) != 0)
+        return QStringLiteral("数据库文件不能读取(没有读取它的权限)");
+    if (const FileContent content = fileContent(db_, journalBeside(real)); content.kind != FileContent::Whole)
+        return content.words;
     if (const int e = files::writeDenied(real.constData()))
         return e == EROFS ? QStringLiteral("数据库文件所在的磁盘是只读的,不能写入")
                           : QStringLiteral("数据库文件是只读的,不能写入");

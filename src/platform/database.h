@@ -28,7 +28,8 @@ class DbError : public std::runtime_error {
 public:
     DbError(int number, const QString& message, const QString& file = QString(), bool refusedStatement = false);
     // One of the record store's own failures with its one text: kUpdateWithoutEdit,
-    // kNoCurrentRecord, kReadOnly (a source that cannot be written) or kRecordDeleted.
+    // kNoCurrentRecord, kReadOnly (a source that cannot be written), kRecordDeleted or
+    // kRecordChanged.
     explicit DbError(int number);
     int number() const { return number_; }
     QString message() const { return message_; }
@@ -52,6 +53,9 @@ QString dbFailureDetails(const DbError& e, const QString& file = QString());
 // another file than the one read (renamed over it): that the new file is used now, and the
 // file. What it means for what is shown follows on a line of its own.
 QString fileReplacedLead(const QString& file);
+// Why nothing can be read or written through a database whose name now leads to another
+// file that cannot serve as it: that it was replaced, and what the new file is (`why`).
+QString fileReplacedByUnusableWords(const QString& why);
 
 namespace dberr {
 inline constexpr int kUpdateWithoutEdit = 3020;   // Update/CancelUpdate with no AddNew or Edit

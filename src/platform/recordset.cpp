@@ -5,14 +5,32 @@
 #include "platform/statement.h"
 #include "platform/store_failures.h"
 
+#include <QFile>
 #include <QHashFunctions>
 #include <QSet>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
 namespace talvenor {
+
+namespace {
+
+// A text without the blanks around it, as a number right-aligned in its field is read.
+QString blanksAround(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from] == u' ')
+        ++from;
+    while (to > from && text[to - 1] == u' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
+}  // namespace
 
 Recordset::Recordset(std::shared_ptr<Database> db, const QString& source, std::vector<FieldValue> params,
                      int textLimit)
@@ -134,8 +152,6 @@ int Recordset::findFirst(const std::vector<std::pair<QString, QString>>& equal,
 
 namespace {
 
-// The words of a write refused because the record is not what it was when it was read.
-const char kRecordChangedWords[] = "记录已被其他程序修改";
 
 // Adds one value as the engine holds it to a fingerprint: its type, its length and its
 // bytes, so that no two different rows give the same fingerprint. A long value (one another
@@ -282,18 +298,69 @@ bool Recordset::requireStoredAsRead(std::int64_t key)
         if (!inTable)
             return false;
     }
-    throw DbError(dberr::kRecordChanged, QString::fromUtf8(kRecordChangedWords), db_->path());
+    throw DbError(dberr::kRecordChanged, DbError(dberr::kRecordChanged).message(), db_->path());
 }
+
+namespace {
+
+// What the name leads to: nothing, or a file, folder or other thing by its device and inode.
+struct AtName {
+    bool exists = false;
+    bool plain = false;
+    std::pair<std::uint64_t, std::uint64_t> id{0, 0};
+};
+
+AtName atName(const QString& name)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(name).constData(), &st) != 0)
+        return {};
+    return {true, S_ISREG(st.st_mode), {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)}};
+}
+
+}  // namespace
 
 bool Recordset::followFileAtName()
 {
-    if (!db_->replacedAtName())
+    const AtName at = atName(db_->path());
+    const std::pair<std::uint64_t, std::uint64_t> read{db_->file().device, db_->file().inode};
+    // Nothing at the name (deleted, or renamed away for a moment): the set stays on the file
+    // it read, and every write is refused as writeRefusal says.
+    if (!at.exists || (!lost_ && (at.id == read || !db_->file().found())))
         return false;
+    // A file that could not serve is told of once, while it is there.
+    if (lost_ && at.id == lostAt_)
+        return false;
+    if (lost_ && at.id == read) {
+        // The file read is back at the name: read from it again, as it is.
+        lost_.reset();
+        readAgainFrom(db_, false);
+        return true;
+    }
     FileReplacement told;
     try {
+        if (!at.plain)
+            throw DbError(dberr::kCannotOpen, QString());
         told = readAgainFrom(Database::open(db_->path(), db_->mode()), true);
-    } catch (const DbError&) {
-        return false;   // a file that cannot serve leaves the set as it is
+        lost_.reset();
+    } catch (const DbError& e) {
+        // The records of the file read are not those of the file at the name: none is shown,
+        // and nothing is written or read again until a file that serves is there.
+        const std::optional<DbError> state = db_->writeRefusal();
+        lost_ = DbError(dberr::kCannotOpen,
+                        at.plain || !state ? fileReplacedByUnusableWords(e.message()) : state->message(), db_->path());
+        lostAt_ = at.id;
+        told.file = db_->path();
+        told.unusable = lost_->message();
+        told.shown = FileReplacement::Shown::NoRecord;
+        told.pending = mode_ == EditMode::Edit  ? FileReplacement::Pending::Edit
+                       : mode_ == EditMode::Add ? FileReplacement::Pending::Add
+                                                : FileReplacement::Pending::None;
+        editInFile_ = false;
+        if (mode_ == EditMode::None) {
+            showNothing();
+            notify();
+        }
     }
     if (onReplaced_)
         onReplaced_(told);
@@ -316,6 +383,9 @@ FileReplacement Recordset::readAgainFrom(std::shared_ptr<Database> db, bool anot
     const std::unique_ptr<Recordset> fresh = std::make_unique<Recordset>(std::move(db), source_, params_, textLimit_);
     const std::vector<std::int64_t> oldKeys = std::move(keys_);
     const QStringList oldColumns = columns_;
+    // What the record shown (or being edited) held as it was read: what names it in the new
+    // file, and where it would stand there.
+    const std::vector<FieldValue> oldRow = deleted_ ? std::vector<FieldValue>() : row_;
     const std::optional<std::int64_t> key =
         mode_ == EditMode::Edit ? std::optional<std::int64_t>(editKey_)
         : (!deleted_ && pos_ >= 0 && pos_ < int(oldKeys.size())) ? std::optional<std::int64_t>(oldKeys[std::size_t(pos_)])
@@ -332,19 +402,33 @@ FileReplacement Recordset::readAgainFrom(std::shared_ptr<Database> db, bool anot
     writeColumns_ = std::move(fresh->writeColumns_);
     keys_ = std::move(fresh->keys_);
 
-    // The place: the same record, else the nearest one of the old set that the new one
-    // holds (those that followed it first), else the same position.
+    // The place: the same record, else the one next to where it would stand in the new
+    // set's order, else (the order cannot be told from values) the nearest one of the old set
+    // that the new one holds (those that followed it first), else the same position.
     FileReplacement told;
     told.file = db_->path();
     const auto at = [this](std::int64_t k) { return positionOf(k); };
-    std::optional<int> place = key ? at(*key) : std::nullopt;
+    const bool byIdentity = anotherFile && !identity_.isEmpty();
+    std::optional<int> place;
+    if (byIdentity)
+        place = oldRow.empty() ? std::nullopt : placeOfSame(identityOf(oldColumns, oldRow), key);
+    else if (key)
+        place = at(*key);
+    if (mode_ == EditMode::Edit) {
+        editInFile_ = place.has_value();
+        if (place)
+            editKey_ = keys_[std::size_t(*place)];
+    }
     if (!place) {
         told.shown = FileReplacement::Shown::NearestRecord;
+        if (const std::optional<int> before = oldRow.empty() ? std::nullopt : placeInOrder(oldColumns, oldRow, key);
+            before && !keys_.empty())
+            place = std::min(*before, recordCount() - 1);
         const int from = std::clamp(pos_, -1, int(oldKeys.size()));
-        for (int i = from + (key ? 1 : 0); !place && i < int(oldKeys.size()); ++i)
+        for (int i = from + (key ? 1 : 0); !byIdentity && !place && i < int(oldKeys.size()); ++i)
             if (i >= 0)
                 place = at(oldKeys[std::size_t(i)]);
-        for (int i = from - 1; !place && i >= 0; --i)
+        for (int i = from - 1; !byIdentity && !place && i >= 0; --i)
             if (i < int(oldKeys.size()))
                 place = at(oldKeys[std::size_t(i)]);
         if (!place && !keys_.empty())
@@ -436,6 +520,102 @@ std::optional<int> Recordset::positionOf(std::int64_t key) const
     return int(it - keys_.begin());
 }
 
+std::vector<FieldValue> Recordset::identityOf(const QStringList& columns, const std::vector<FieldValue>& row) const
+{
+    std::vector<FieldValue> values;
+    for (const QString& name : identity_) {
+        FieldValue v;
+        for (qsizetype c = 0; c < columns.size() && std::size_t(c) < row.size(); ++c)
+            if (columns[c].compare(name, Qt::CaseInsensitive) == 0) {
+                v = row[std::size_t(c)];
+                break;
+            }
+        values.push_back(blanksAround(v.value_or(QString())));
+    }
+    return values;
+}
+
+std::optional<int> Recordset::placeOfSame(const std::vector<FieldValue>& identity,
+                                          std::optional<std::int64_t> preferred) const
+{
+    std::vector<FieldValue> params = params_;
+    QStringList conditions;
+    for (std::size_t i = 0; i < identity.size() && i < std::size_t(identity_.size()); ++i) {
+        params.push_back(identity[i]);
+        conditions << QStringLiteral("trim(ifnull(CAST(%1 AS TEXT),''),' ')=?%2")
+                          .arg(quoteIdentifier(identity_[qsizetype(i)]))
+                          .arg(params.size());
+    }
+    QSet<std::int64_t> hits;
+    try {
+        db_->forEachRawRow(QStringLiteral("SELECT %1 FROM (%2) WHERE %3")
+                               .arg(quoteIdentifier(QString::fromLatin1(kRowidColumn)), query_,
+                                    conditions.join(QStringLiteral(" AND "))),
+                           params, [&hits](const std::vector<Database::RawValue>& row) {
+                               if (row[0])
+                                   hits.insert(row[0]->toLongLong());
+                           });
+    } catch (const DbError&) {
+        return std::nullopt;   // the file lacks a column that names a record: none is the same
+    }
+    if (preferred && hits.contains(*preferred))
+        return positionOf(*preferred);
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        if (hits.contains(keys_[i]))
+            return int(i);
+    return std::nullopt;
+}
+
+std::optional<int> Recordset::placeInOrder(const QStringList& columns, const std::vector<FieldValue>& row,
+                                           std::optional<std::int64_t> key) const
+{
+    const std::optional<QStringList> terms = recordSourceOrderTerms(source_);
+    if (!terms)
+        return std::nullopt;
+    if (terms->isEmpty()) {
+        if (!key || !sortKeys_)
+            return std::nullopt;
+        return int(std::lower_bound(keys_.begin(), keys_.end(), *key) - keys_.begin());
+    }
+    // The order's terms of the record as it was read, compared with those of every record
+    // of the set: the ones that come before it.
+    std::vector<FieldValue> params = params_;
+    QStringList values;
+    for (qsizetype c = 0; c < columns.size() && std::size_t(c) < row.size(); ++c) {
+        params.push_back(row[std::size_t(c)]);
+        values << QStringLiteral("?%1 AS %2").arg(params.size()).arg(quoteIdentifier(columns[c]));
+    }
+    const QString list = terms->join(u',');
+    int before = -1;
+    try {
+        db_->forEachRawRow(QStringLiteral("SELECT count(*) FROM (%1) WHERE (%2) < (SELECT %2 FROM (SELECT %3))")
+                               .arg(query_, list, values.join(u',')),
+                           params, [&before](const std::vector<Database::RawValue>& r) {
+                               if (r[0])
+                                   before = int(r[0]->toLongLong());
+                           });
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+    if (before < 0)
+        return std::nullopt;
+    return before;
+}
+
+std::optional<DbError> Recordset::editedRecordRefusal()
+{
+    followFileAtName();
+    if (mode_ != EditMode::Edit || lost_)
+        return std::nullopt;
+    if (!editInFile_ || !positionOf(editKey_))
+        return DbError(dberr::kRecordDeleted);
+    // In the file it was read from a record is its row: one another program changed there is
+    // still the record, and the Update's check tells the change.
+    if (!fetchRecord(editKey_, nullptr))
+        return DbError(dberr::kRecordDeleted);
+    return std::nullopt;
+}
+
 bool Recordset::bof() const { return keys_.empty() || (pos_ < 0 && !deleted_); }
 bool Recordset::eof() const { return keys_.empty() || (pos_ >= recordCount() && !deleted_); }
 
@@ -455,6 +635,18 @@ void Recordset::discardPending()
     pending_.clear();
     dirty_.clear();
     carried_.clear();
+    // Over a file at the name that cannot serve, no record of the file read is shown again.
+    if (lost_)
+        showNothing();
+}
+
+void Recordset::showNothing()
+{
+    keys_.clear();
+    pos_ = -1;
+    deleted_ = false;
+    row_.clear();
+    cut_.clear();
 }
 
 // MoveFirst and MoveLast: to the first or the last record of a set that is not empty.
@@ -570,6 +762,8 @@ bool Recordset::isCut(const QString& column) const
 
 std::optional<DbError> Recordset::writeRefusal() const
 {
+    if (lost_)
+        return lost_;
     if (table_.isEmpty())
         return DbError(dberr::kReadOnly);
     const QString why = db_->writeProtection();
@@ -615,6 +809,7 @@ void Recordset::edit()
     requireCurrent();
     mode_ = EditMode::Edit;
     editKey_ = keys_[std::size_t(pos_)];
+    editInFile_ = true;
     pending_ = row_;
     dirty_.assign(std::size_t(columns_.size()), false);
 }
@@ -637,7 +832,7 @@ void Recordset::update(const UpdateChecks& checks)
     followFileAtName();
     prepareWrite();
     // An Edit writes the record it began on, by its rowid, whatever the set holds now.
-    if (mode_ == EditMode::Edit && (deleted_ || row_.empty()))
+    if (mode_ == EditMode::Edit && (deleted_ || row_.empty() || !editInFile_))
         throw DbError(dberr::kRecordDeleted);
     // The checks and the write in one transaction: no other program's write comes between.
     // An Edit that changed no field is checked all the same: a save must not report as
@@ -650,7 +845,7 @@ void Recordset::update(const UpdateChecks& checks)
         if (!stored)
             throw DbError(dberr::kRecordDeleted);
         if (!differingColumns(*stored, true).isEmpty())
-            throw DbError(dberr::kRecordChanged, QString::fromUtf8(kRecordChangedWords), db_->path());
+            throw DbError(dberr::kRecordChanged, DbError(dberr::kRecordChanged).message(), db_->path());
     }
     if (checks.beforeWrite)
         checks.beforeWrite(*this);
@@ -755,6 +950,8 @@ void Recordset::setTextReadLimit(int characters)
 void Recordset::requery()
 {
     followFileAtName();
+    if (lost_)
+        throw *lost_;
     discardPending();
     load();
     notify();

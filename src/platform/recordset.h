@@ -27,8 +27,8 @@ class Recordset;
 // file than the one it read (see Recordset::followFileAtName).
 struct FileReplacement {
     enum class Shown {
-        SameRecord,      // the record with the same rowid, as the new file holds it
-        NearestRecord,   // the new file lacks it: the nearest record of those that followed or preceded it
+        SameRecord,      // the same record (see Recordset::setIdentityColumns), as the new file holds it
+        NearestRecord,   // the new file lacks it: the record next to where it would stand in the set's order
         NoRecord,        // the new file gives the set no record
     };
     QString file;                                       // the database's name
@@ -37,6 +37,10 @@ struct FileReplacement {
     // checked against the new file's record when it is written, an AddNew goes into the new file.
     enum class Pending { None, Edit, Add };
     Pending pending = Pending::None;
+    // Why what is now at the name cannot be read as the set's, in words (another file that is
+    // no database, is empty or lacks the table; a folder); empty when it can. The set then
+    // shows no record of either, and a pending change stays pending but cannot be written.
+    QString unusable;
 };
 
 // What an Update checks inside its transaction, before it writes anything, so that nothing
@@ -145,7 +149,24 @@ public:
     QStringList columnsChangedSinceRead();
     // Whether a pending Edit's record is one of the set's: false once the file met at the
     // database's name lacks it (followFileAtName), when its Update can only be refused.
-    bool editedRecordInSet() const { return mode_ == EditMode::Edit && positionOf(editKey_).has_value(); }
+    bool editedRecordInSet() const
+    {
+        return mode_ == EditMode::Edit && editInFile_ && !lost_ && positionOf(editKey_).has_value();
+    }
+    // Why a pending Edit's Update cannot be made, asked of the file as it is now without
+    // writing: kRecordDeleted when the file no longer holds its record (a file met at the
+    // name lacks it, or another program deleted it); nothing when it does, or when no Edit
+    // is pending. A record another program changed is left to the Update's own check.
+    std::optional<DbError> editedRecordRefusal();
+
+    // The columns that name a record across files. In the file it was read from, a record is
+    // its row; in another file met at the database's name (followFileAtName) it is the record
+    // that holds the same texts in these columns (blanks around them aside), at whatever row
+    // (the same row first when several do); none (the default): the record with the same rowid.
+    void setIdentityColumns(const QStringList& columns) { identity_ = columns; }
+    // Why the file now at the database's name cannot be read as this set's (see
+    // followFileAtName); nothing while the set reads the file at the name.
+    const std::optional<DbError>& unusableFileAtName() const { return lost_; }
 
     // The position of the first record, in this set's order, whose named columns hold the
     // given texts (no value counting as the empty text), -1 when none does. Asks the file
@@ -186,6 +207,15 @@ public:
     // name leads to the file it read (or to nothing, or to a file that cannot be opened as
     // the set's: the set stays on the file it has, and writes are refused as writeRefusal
     // says). Every move, AddNew, Edit, Update, Delete, reread and requery asks it first.
+    // The record shown is the same record by the identity columns (setIdentityColumns),
+    // wherever the new file holds it; when it holds none such, the record next to where it
+    // would stand in the set's order (the one that would follow it, else the one before).
+    // Something at the name that cannot be read as the set's (an empty file, no database, no
+    // such table, a folder) is told at once too (FileReplacement::unusable): the set shows no
+    // record from then on, a pending change stays pending, and every write and requery is
+    // refused with that reason until a file that serves is at the name; true then. Nothing at
+    // the name (a file deleted, or renamed away for a moment) leaves the set as it is, and
+    // its writes are refused as writeRefusal says.
     bool followFileAtName();
     // Reads the source's columns and the set again from the same file, after columns were
     // added to its table (by another connection): the current record stays current, read
@@ -241,7 +271,21 @@ private:
     // met in place of the one read, whose columns say which of the read it lacks. Throws
     // when the source cannot be read from `db`, leaving the set as it was.
     FileReplacement readAgainFrom(std::shared_ptr<Database> db, bool anotherFile);
+    // The place in this set of the record holding the texts `identity` in the identity
+    // columns: the one with the rowid `preferred` when it is such, else the first such in
+    // the set's order; nothing when none is.
+    std::optional<int> placeOfSame(const std::vector<FieldValue>& identity, std::optional<std::int64_t> preferred) const;
+    // The identity columns' values of a record read with the columns `columns`.
+    std::vector<FieldValue> identityOf(const QStringList& columns, const std::vector<FieldValue>& row) const;
+    // How many records of this set come before a record holding `row` in `columns` in the
+    // set's order (the place it would stand at); nothing when the order cannot be told from
+    // the values (an order by position, a descending one, a column the file lacks). A set in
+    // the table's own order places it by its rowid `key`.
+    std::optional<int> placeInOrder(const QStringList& columns, const std::vector<FieldValue>& row,
+                                    std::optional<std::int64_t> key) const;
     void discardPending();
+    // The set holds no record (the file at the name cannot serve).
+    void showNothing();
     void moveToEnd(bool last);
     void requireCurrent() const;
     // The start of every write: refused as writeRefusal says; a file the engine was given
@@ -282,6 +326,12 @@ private:
     std::function<void()> onReposition_;
     std::function<void(const FileReplacement&)> onReplaced_;
     std::int64_t editKey_ = 0;         // the rowid of the record a pending Edit changes
+    bool editInFile_ = true;           // the set's file holds that record (false: a file met since lacks it)
+    QStringList identity_;             // the columns that name a record across files
+    // Why the file at the name cannot be read as the set's, and that file (device, inode),
+    // while it is there: told once, and the set shows no record.
+    std::optional<DbError> lost_;
+    std::pair<std::uint64_t, std::uint64_t> lostAt_{0, 0};
     int textLimit_ = 0;
 };
 

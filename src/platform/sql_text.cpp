@@ -2,6 +2,7 @@
 
 #include "platform/database.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace talvenor {
@@ -168,6 +169,72 @@ QString recordSourceQuery(const QString& source)
         out.append(tail);
     out.insert(insertAt, u' ' + rowidColumn + u',');
     return out;
+}
+
+namespace {
+
+// The texts between the top-level commas of sql[from, to), trimmed.
+QStringList splitAtTopLevelCommas(const QString& sql, qsizetype from, qsizetype to)
+{
+    QStringList parts;
+    int depth = 0;
+    qsizetype start = from;
+    for (qsizetype i = from; i < to; ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            const qsizetype e = sql.indexOf(close, i + 1);
+            i = e < 0 ? to : e;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u',' && depth == 0) {
+            parts << sql.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+    }
+    parts << sql.mid(start, to - start).trimmed();
+    return parts;
+}
+
+}  // namespace
+
+std::optional<QStringList> recordSourceOrderTerms(const QString& source)
+{
+    const QString sql = stripTrailingSemicolons(source);
+    const std::vector<Word> words = topLevelWords(sql);
+    if (words.empty() || words.front().pos != 0 || words.front().upper != QLatin1String("SELECT"))
+        return QStringList();   // a table name
+    qsizetype byEnd = -1;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const QString& w = words[k].upper;
+        if (w == QLatin1String("UNION") || w == QLatin1String("INTERSECT") || w == QLatin1String("EXCEPT"))
+            return std::nullopt;
+        if (k + 1 < words.size() && w == QLatin1String("ORDER") && words[k + 1].upper == QLatin1String("BY"))
+            byEnd = words[k + 1].end;
+    }
+    if (byEnd < 0)
+        return QStringList();
+    qsizetype end = sql.size();
+    for (const Word& w : words)
+        if (w.pos > byEnd && w.upper == QLatin1String("LIMIT"))
+            end = std::min(end, w.pos);
+    QStringList terms;
+    for (QString term : splitAtTopLevelCommas(sql, byEnd, end)) {
+        const std::vector<Word> own = topLevelWords(term);
+        for (const Word& w : own)
+            if (w.upper == QLatin1String("DESC") || w.upper == QLatin1String("NULLS"))
+                return std::nullopt;
+        if (!own.empty() && own.back().upper == QLatin1String("ASC") && own.back().end == term.size())
+            term = term.left(own.back().pos).trimmed();
+        bool position = false;
+        term.toInt(&position);
+        if (term.isEmpty() || position)
+            return std::nullopt;
+        terms << term;
+    }
+    return terms;
 }
 
 bool inRowidOrderAlone(const QString& source)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace talvenor {
 
 // An identifier quoted for SQL ("配方" → "\"配方\"").
@@ -27,6 +29,13 @@ inline constexpr const char* kRowidColumn = "talvenor_rowid";
 // source's own columns, ordered by the source's order and then the rowid. A source is a
 // table name (quoted or not) or a SELECT text.
 QString recordSourceQuery(const QString& source);
+
+// The terms of the order `source` gives its rows (before the rowid that breaks its ties),
+// each an expression over its columns, ascending: none for a table name or a SELECT without
+// ORDER BY. Nothing when its order cannot be told by comparing those expressions: a term
+// that is a column's position, a descending term, NULLS FIRST or LAST, a compound of
+// several selections.
+std::optional<QStringList> recordSourceOrderTerms(const QString& source);
 
 // Whether the rows of `source` come in the table's own order alone (recordSourceQuery
 // gives it no order but the rowid's): no order of its own, no LIMIT that takes rows by

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -95,6 +96,28 @@ TEST(RecordSource, QueryCarriesRowidAndItsOrder)
     };
     for (const Case& c : cases)
         EXPECT_EQ(recordSourceQuery(QString::fromUtf8(c.source)), QString::fromUtf8(c.query)) << c.source;
+}
+
+// The terms a source orders its rows by, as expressions that can be compared: none for the
+// table's own order; nothing for an order that comparing them cannot give.
+TEST(RecordSource, OrderTermsAreTheExpressionsOfAnAscendingOrder)
+{
+    const struct {
+        const char* source;
+        std::optional<QStringList> terms;
+    } cases[] = {
+        {"配方", QStringList()},
+        {"select  * from 配方", QStringList()},
+        {"select * from t order by a", QStringList{"a"}},
+        {"select * from t order by ifnull(\"年\",'')||ifnull(\"月\",''), b ASC;", QStringList{"ifnull(\"年\",'')||ifnull(\"月\",'')", "b"}},
+        {"select * from t where a in (select a from u order by a desc) order by b limit 2", QStringList{"b"}},
+        {"select * from t order by a, b desc", std::nullopt},
+        {"select * from t order by a nulls last", std::nullopt},
+        {"select a, b from t order by 2", std::nullopt},
+        {"select a from t union select a from u order by a", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(recordSourceOrderTerms(QString::fromUtf8(c.source)), c.terms) << c.source;
 }
 
 TEST(DatabaseFiles, JoinAddsOneSeparator)
@@ -795,7 +818,7 @@ TEST_F(RecordsetTest, AWriteToAFileThatWentAwaySaysWhatBecameOfIt)
              ASSERT_TRUE(text.open(QIODevice::WriteOnly));
              text.write(QByteArray(4096, 'x'));
          },
-         "数据库文件已被另一个文件替换(被移走或改名后,又放入了同名的文件)"},
+         "数据库文件已被另一个文件替换(被移走或改名后,又放入了同名的文件),新文件不能使用:文件不是数据库,或已损坏"},
         {"a folder",
          [&] {
              QFile::rename(path, moved);
@@ -860,6 +883,92 @@ TEST_F(RecordsetTest, AFileRenamedOverTheSetsFileIsFollowedOnTheSameRecord)
         EXPECT_FALSE(rs.followFileAtName());
         EXPECT_EQ(told.size(), 1u);
         EXPECT_FALSE(rs.writeRefusal().has_value());
+    }
+}
+
+// A set whose records are named by columns across files (a number and a name): a file renamed
+// over it that holds the record shown at another row shows that record; one that lacks it
+// shows the record next to where it would stand in the set's order (the one after it, else
+// the one before), whatever record holds its old row.
+TEST_F(RecordsetTest, AFileRenamedOverIsFollowedToTheSameRecordByItsIdentity)
+{
+    using Shown = FileReplacement::Shown;
+    const struct {
+        const char* what;
+        const char* replacement;
+        const char* shown;   // k of the record current afterwards
+        Shown told;
+    } cases[] = {
+        {"the same records in the reverse order",
+         "CREATE TABLE c AS SELECT * FROM t ORDER BY rowid DESC; DELETE FROM t; INSERT INTO t SELECT * FROM c; DROP TABLE c",
+         "n2", Shown::SameRecord},
+        {"blanks around the number", "UPDATE t SET a = ' 2 ' WHERE k = 'n2'", "n2", Shown::SameRecord},
+        {"its row holding another record, it elsewhere",
+         "UPDATE t SET k = 'n9', a = '9' WHERE rowid = 2; INSERT INTO t VALUES ('n2', '2', '20')", "n2", Shown::SameRecord},
+        {"gone, another record at its row", "UPDATE t SET k = 'n9', a = '9', b = '90' WHERE rowid = 2", "n3",
+         Shown::NearestRecord},
+        {"renamed: another record", "UPDATE t SET k = 'renamed' WHERE rowid = 2", "renamed", Shown::NearestRecord},
+        {"gone, the others at other rows",
+         "CREATE TABLE c AS SELECT * FROM t WHERE k <> 'n2' ORDER BY rowid DESC; DELETE FROM t;"
+         "INSERT INTO t SELECT * FROM c; DROP TABLE c",
+         "n3", Shown::NearestRecord},
+        {"gone with those after it", "DELETE FROM t WHERE k IN ('n2', 'n3')", "n1", Shown::NearestRecord},
+    };
+    const QString beside = dir.filePath("写在旁边");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Rows in another order than the set's (by b).
+        freshTable("('n3', '3', '30'), ('n2', '2', '20'), ('n1', '1', '10');");
+        Recordset rs(db(), "select * from t order by b");
+        rs.setIdentityColumns({"a", "k"});
+        std::vector<FileReplacement> told;
+        rs.setReplacementHandler([&told](const FileReplacement& r) { told.push_back(r); });
+        rs.moveFirst();
+        rs.moveNext();
+        ASSERT_EQ(rs.text("k"), "n2");
+        ASSERT_NO_FATAL_FAILURE(renameChangedCopyOver(path, beside, QString::fromUtf8(c.replacement)));
+        EXPECT_TRUE(rs.followFileAtName());
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].shown, c.told);
+        EXPECT_EQ(rs.text("k"), QString::fromUtf8(c.shown));
+    }
+}
+
+// An edit of a record that a file renamed over the set's file holds at another row is written
+// there; one whose record that file lacks is refused, and no record at its old row is written.
+TEST_F(RecordsetTest, AnEditIsWrittenToItsRecordWhereverTheNewFileHoldsIt)
+{
+    const struct {
+        const char* what;
+        const char* replacement;
+        bool stored;
+    } cases[] = {
+        {"at another row",
+         "CREATE TABLE c AS SELECT * FROM t ORDER BY rowid DESC; DELETE FROM t; INSERT INTO t SELECT * FROM c; DROP TABLE c",
+         true},
+        {"another record at its row", "UPDATE t SET k = 'n9', a = '9' WHERE rowid = 2", false},
+    };
+    const QString beside = dir.filePath("写在旁边");
+    Recordset::UpdateChecks checked;
+    checked.recordUnchanged = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshTable("('n1', '1', '10'), ('n2', '2', '20'), ('n3', '3', '30');");
+        Recordset rs(db(), "t");
+        rs.setIdentityColumns({"k", "a"});
+        rs.moveNext();
+        rs.edit();
+        rs.setValue("b", QString("typed"));
+        ASSERT_NO_FATAL_FAILURE(renameChangedCopyOver(path, beside, QString::fromUtf8(c.replacement)));
+        const QByteArray before = bytesOfFile();
+        EXPECT_EQ(dbErrorNumberOf([&] { rs.update(checked); }), c.stored ? 0 : dberr::kRecordDeleted);
+        Recordset fresh(db(), "select * from t order by k");
+        if (c.stored) {
+            EXPECT_EQ(column(fresh, "b"), QStringList({"10", "typed", "30"}));
+        } else {
+            EXPECT_EQ(bytesOfFile(), before);
+            EXPECT_FALSE(rs.editedRecordInSet());
+        }
     }
 }
 
@@ -1093,6 +1202,42 @@ TEST_F(RecordsetTest, AWriteRefusedByAReadOnlyFileOrFolderSaysWhichOne)
 // Whether a file can take a write is asked at every write, from the file's mode bits as well
 // as the process's access: a file made read-only while it is open takes nothing, whoever
 // runs the program, and takes the write once it is writable again.
+// A file whose content or mode another program changed in place is refused a write with
+// what became of it, asked of the file without the engine reading it: unreadable is not
+// read-only, an empty file says "0 字节".
+TEST_F(RecordsetTest, AWriteToAFileChangedInPlaceSaysWhatBecameOfIt)
+{
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* words;
+    } cases[] = {
+        {"emptied", [&] { ASSERT_TRUE(QFile::resize(path, 0)); }, "数据库文件是空的(0 字节),不再是数据库"},
+        {"cut in a page", [&] { ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() - 100)); }, "截短"},
+        {"written over",
+         [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write(QByteArray(64, 'x'));
+         },
+         "已不是数据库"},
+        {"unreadable", [&] { ASSERT_TRUE(QFile::setPermissions(path, QFile::WriteOwner | QFile::WriteUser)); },
+         "数据库文件不能读取(没有读取它的权限)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshTable("('x', '1', NULL), ('y', '2', NULL), ('z', '3', NULL);");
+        const std::shared_ptr<Database> open = db();
+        c.change();
+        const std::optional<DbError> refusal = open->writeRefusal();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_EQ(refusal->number(), dberr::kReadOnly);
+        EXPECT_TRUE(refusal->message().contains(QString::fromUtf8(c.words))) << refusal->message().toStdString();
+        EXPECT_FALSE(refusal->message().contains("只读")) << refusal->message().toStdString();
+    }
+}
+
 TEST_F(RecordsetTest, AFileMadeReadOnlyWhileOpenTakesNoWriteUntilItIsWritableAgain)
 {
     Recordset rs(db(), "t");
@@ -1292,6 +1437,7 @@ TEST_F(RecordsetTest, AFileCutShortIsToldAsCutAndTakesNoWrite)
         const char* what;
         QByteArray bytes;   // the file after the other program's change
         QString words;      // empty: the file reads as before
+        QString written = {};   // what a write says, when it knows more than the read
     } cases[] = {
         {"a few bytes of its header", whole.left(7), "数据库文件不完整,已被截短:现在只有 7 字节,连文件头(100 字节)也不完整"},
         {"at a page's end", whole.left(4096), "数据库文件不完整,已被截短:现在只有 4096 字节" + should},
@@ -1300,7 +1446,8 @@ TEST_F(RecordsetTest, AFileCutShortIsToldAsCutAndTakesNoWrite)
         {"in its last page", whole.left(whole.size() - 2048),
          QStringLiteral("数据库文件不完整,已被截短:现在只有 %1 字节").arg(whole.size() - 2048) + should},
         {"longer than its pages", whole + QByteArray(100, 'x'), QString()},
-        {"a few bytes of another kind", QByteArray("abcdefg"), "文件不是数据库,或已损坏"},
+        {"a few bytes of another kind", QByteArray("abcdefg"), "文件不是数据库,或已损坏",
+         "数据库文件已不是数据库(内容已被截短或改写,现在 7 字节)"},
     };
     for (const auto& c : cases) {
         for (const bool openBefore : {false, true}) {
@@ -1340,7 +1487,7 @@ TEST_F(RecordsetTest, AFileCutShortIsToldAsCutAndTakesNoWrite)
                     open->setValue("k", QStringLiteral("新"));
                     open->update();
                 });
-                EXPECT_EQ(write.message(), c.words);
+                EXPECT_EQ(write.message(), c.written.isEmpty() ? c.words : c.written);
             }
             EXPECT_EQ(bytesOfFile(), c.bytes);
         }

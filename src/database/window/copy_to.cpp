@@ -26,9 +26,15 @@ namespace talvenor {
 
 void RecordEditing::fuzhidao_Click(const QString& target)
 {
-    if (databases_.refusedWithoutDatabase(QStringLiteral("复制到")))
+    const int told = databases_.replacementsTold();
+    if (databases_.refusedWithoutDatabase(QStringLiteral("复制到")) || refusedOffFormula(told, QStringLiteral("复制到")))
         return;
     noteStartRecord();
+    // A copy that cannot be made is refused before the question.
+    if (const std::optional<QString> why = copyTargetRefusal(target)) {
+        msgBox(copyNotMadeText(target, *why));
+        return;
+    }
     const QChar cr(13);
     if (!askYesNo(QStringLiteral("  确实要使用并将当前记录复制到:") + cr + u'"' + target + u'"' + cr +
                   QStringLiteral("数据库吗?")))
@@ -74,21 +80,9 @@ bool RecordEditing::copyInto(const QString& target, const SheetValue& source, co
         msgBox(copyNotMadeText(target, details));
         return false;
     };
-    // The target is looked at before anything changes: it must open as a formula database
-    // and be able to take the record, under a number that fits. (The switch adds the columns
-    // an older target lacks, so a copy refused after it would leave the target changed.)
-    const QString path = databases_.databasePath(target);
-    std::optional<QString> number;
-    if (const auto failed = failureOf(path, [&] {
-            const DatabaseFile file = resolveDatabaseFile(path);
-            checkWritableFormulaDatabase(file);
-            number = nextFormulaNumber(largestFormulaNumber(*Database::open(file, Database::Mode::ReadOnly)));
-        }))
-        return notMade(withErrorNumber(failed->details, failed->number));
-    if (!number)
-        return notMade(u'\n' + numberTooWideText(operationText(PendingOperation::CopyToDatabase)));
-    if (!databases_.hasDatabase(target))
-        return notMade(QStringLiteral("\n数据库菜单中没有这个数据库"));
+    // Looked at again: the password may have taken a while.
+    if (const std::optional<QString> why = copyTargetRefusal(target))
+        return notMade(*why);
     state_.database.shuaxinbiaozhi = RequeryFlag::Pending;
     state_.database.fuzhidaobiaozhi = SwitchReason::CopyTo;
     state_.edit.begin(PendingOperation::CopyToDatabase);
@@ -104,6 +98,26 @@ bool RecordEditing::copyInto(const QString& target, const SheetValue& source, co
     if (appendRecord(&source, &appendFailure, cutInCopy))
         return true;
     return notMade(appendFailure);
+}
+
+std::optional<QString> RecordEditing::copyTargetRefusal(const QString& target)
+{
+    // The target is looked at before anything changes: it must open as a formula database
+    // and be able to take the record, under a number that fits. (The switch adds the columns
+    // an older target lacks, so a copy refused after it would leave the target changed.)
+    const QString path = databases_.databasePath(target);
+    std::optional<QString> number;
+    if (const auto failed = failureOf(path, [&] {
+            const DatabaseFile file = resolveDatabaseFile(path);
+            checkWritableFormulaDatabase(file);
+            number = nextFormulaNumber(largestFormulaNumber(*Database::open(file, Database::Mode::ReadOnly)));
+        }))
+        return withErrorNumber(failed->details, failed->number);
+    if (!number)
+        return u'\n' + numberTooWideText(operationText(PendingOperation::CopyToDatabase));
+    if (!databases_.hasDatabase(target))
+        return QStringLiteral("\n数据库菜单中没有这个数据库");
+    return std::nullopt;
 }
 
 bool RecordEditing::returnToSourceDatabase()

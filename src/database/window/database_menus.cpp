@@ -58,6 +58,7 @@ DatabaseMenus::DatabaseMenus(QWidget* mainWindow, QWidget* sheetFrame, AppState&
     Data1_->setCaption(QString::fromUtf8(kReadingDataCaption));
     Data1_->setTextReadLimit(storedTextReadLimit());
     Data1_->setReplacementHandler([this](const FileReplacement& r) { fileReplaced(r); });
+    Data1_->setIdentityColumns(formulaIdentityColumns());
     bindSheetToRecord();
     noticeContext_ = std::make_unique<QObject>();
     QObject::connect(Data1_, &DataControl::repositioned, noticeContext_.get(), [this] { noteShownRecord(); });
@@ -148,6 +149,15 @@ void DatabaseMenus::shujukucaidan()
 
 bool DatabaseMenus::newDatabase()
 {
+    // A database that cannot be made is refused before the question.
+    const QString folder = databaseFolder(state_.programDir);
+    const QString target = databasePath(freeDatabaseName(folder, int(items_.size()), QDate::currentDate()));
+    if (const auto failed = failureOf(target, [&] {
+            checkTemplateCopy(fixedDatabasePath(state_.programDir, kTemplateDatabase), target);
+        })) {
+        msgBox(switchFailureText() + QString::number(failed->number) + failed->details);
+        return false;
+    }
     if (!askYesNo(QStringLiteral("确实_新建数据库_吗?")))
         return false;
     doors_.databaseChanging();
@@ -172,6 +182,14 @@ bool DatabaseMenus::chooseDatabase(const QString& name, std::optional<HandlerFai
         return false;
     const SwitchReason reason = state_.database.fuzhidaobiaozhi;
     const bool copying = !state_.database.switchAsksUser();
+    // A file that cannot serve as the current database is refused before the question.
+    if (!copying) {
+        const QString path = databasePath(name);
+        if (const auto failed = failureOf(path, [&] { checkFormulaDatabase(resolveDatabaseFile(path)); })) {
+            msgBox(switchFailureText() + QString::number(failed->number) + failed->details);
+            return false;
+        }
+    }
     if (!copying && !askYesNo(QStringLiteral("确实使用 \"") + name + QStringLiteral("\" 数据库吗?")))
         return false;
     doors_.databaseChanging();

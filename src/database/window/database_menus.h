@@ -130,6 +130,10 @@ public:
     bool refusedReadOnly(const QString& operation);
     // The older-format part of refusedReadOnly alone: for a save, whose edit has begun.
     bool refusedOlderFormat(const QString& operation);
+    // How many notices of a file replaced at the database's name were given, and the last:
+    // a command whose start met one learns from it whether the sheet still shows its formula.
+    int replacementsTold() const { return replacementsTold_; }
+    const FileReplacement& lastReplacement() const { return lastReplacement_; }
     // The data control is off while a record is edited.
     void showEditState(bool editing);
 
@@ -173,6 +177,8 @@ private:
     // reaches a part that is gone.
     std::unique_ptr<QObject> noticeContext_;
     bool cutNoticePending_ = false;
+    int replacementsTold_ = 0;
+    FileReplacement lastReplacement_;
     QString cutToldFor_;   // the record last told of (its file and rowid), empty for none
 };
 

@@ -157,13 +157,15 @@ void DatabaseMenus::fileReplaced(const FileReplacement& replacement)
     // The largest number and the query menu's labels are those of the new file, which the
     // pass reads without moving the record shown (it reports nothing of its own).
     FormulaScan scan;
-    if (const Recordset* rs = Data1_->recordset()) {
+    if (const Recordset* rs = Data1_->recordset(); rs && replacement.unusable.isEmpty()) {
         try {
             scan = scanFormulas(*rs->database());
         } catch (const DbError&) {
         }
     }
     takeScan(std::move(scan));
+    ++replacementsTold_;
+    lastReplacement_ = replacement;
     msgBox(fileReplacedText(replacement));
 }
 

@@ -167,9 +167,24 @@ void RecordEditing::startEditOperation(PendingOperation operation)
 
 bool RecordEditing::startUnlessRefused(PendingOperation operation)
 {
-    if (refused(databases_, operation))
+    const int told = databases_.replacementsTold();
+    if (refused(databases_, operation) ||
+        (operation != PendingOperation::Add && refusedOffFormula(told, operationText(operation))))
         return false;
     startEditOperation(operation);
+    return true;
+}
+
+bool RecordEditing::refusedOffFormula(int toldBefore, const QString& operation)
+{
+    if (databases_.replacementsTold() == toldBefore ||
+        databases_.lastReplacement().shown == FileReplacement::Shown::SameRecord)
+        return false;
+    const FileReplacement& replacement = databases_.lastReplacement();
+    const DbError why = replacement.unusable.isEmpty()
+                            ? DbError(dberr::kRecordDeleted, QStringLiteral("开始%1时显示的配方在新文件中已没有,没有%1").arg(operation))
+                            : DbError(dberr::kCannotOpen, replacement.unusable);
+    msgBox(failureText(operation, why, databases_.Data1()->databaseName()));
     return true;
 }
 
@@ -249,7 +264,7 @@ void RecordEditing::beginModify()
 {
     if (!startUnlessRefused(PendingOperation::Modify))
         return;
-    if (!askYesNo(QStringLiteral("确实要_修改_吗?")))
+    if (refusedGoneRecord(PendingOperation::Modify) || !askYesNo(QStringLiteral("确实要_修改_吗?")))
         return;
     if (const Recordset* rs = databases_.Data1()->recordset())
         state_.edit.zhizheng = rs->absolutePosition();
@@ -271,7 +286,7 @@ void RecordEditing::beginDelete()
         msgBox(QStringLiteral("不能删除最后一个记录!"));
         return;
     }
-    if (!askYesNo(QStringLiteral("确实要_删除_吗?")))
+    if (refusedGoneRecord(PendingOperation::Delete) || !askYesNo(QStringLiteral("确实要_删除_吗?")))
         return;
     if (!passwords_.handedToPasswordDialog(QString::fromUtf8(kCaptionDelete)))
         deleteRecord();
@@ -339,11 +354,10 @@ bool RecordEditing::baocun_Click()
     if (databases_.refusedWithoutDatabase(QStringLiteral("保存")) || databases_.refusedOlderFormat(QStringLiteral("保存")))
         return false;
     DataControl* data = databases_.Data1();
-    // The record being modified is gone from the file now at the database's name, as the
-    // user has been told: no question whose answer could not be carried out.
-    if (const Recordset* rs = data->recordset();
-        rs && rs->editMode() == Recordset::EditMode::Edit && !rs->editedRecordInSet()) {
-        msgBox(editedRecordGoneText(data->databaseName()));
+    // Everything that can be known before the question is asked first: no question whose
+    // answer could not be carried out. The sheet stays in edit state with what was typed.
+    if (const std::optional<QString> refusal = saveRefusal()) {
+        msgBox(*refusal);
         return false;
     }
     if (!doors_.formatNumbers())
@@ -382,10 +396,7 @@ bool RecordEditing::baocun_Click()
     } catch (const DbError& e) {
         // Nothing was stored: the sheet stays in edit state with what the user typed.
         busy.end();
-        QString text = failureText(QStringLiteral("保存"), e, data->databaseName());
-        if (e.number() == dberr::kRecordChanged)
-            text += QStringLiteral("\n输入的内容没有保存;取消后可以看到现在保存的记录");
-        msgBox(text);
+        msgBox(saveRefusedText(e, data->databaseName()));
         return false;
     }
     const std::optional<std::int64_t> saved = data->recordset() ? data->recordset()->lastWrittenKey() : std::nullopt;
@@ -400,6 +411,75 @@ bool RecordEditing::baocun_Click()
     showRecordAt(rs && saved ? rs->positionOf(*saved) : std::nullopt);
     if (renumbered)
         msgBox(renumberedText(renumbered->first, renumbered->second));
+    return true;
+}
+
+std::optional<QString> RecordEditing::saveRefusal()
+{
+    DataControl* data = databases_.Data1();
+    Recordset* rs = data->recordset();
+    if (!rs)
+        return std::nullopt;
+    try {
+        // The file at the name: readable and writable, a database of the set's records, its
+        // folder taking a write.
+        if (const std::optional<DbError> refusal = rs->writeRefusal())
+            return saveRefusedText(*refusal, data->databaseName());
+        if (rs->editMode() != Recordset::EditMode::Edit)
+            return std::nullopt;
+        // The record being modified is gone from the file now at the database's name, as
+        // the user has been told.
+        if (!rs->editedRecordInSet())
+            return editedRecordGoneText(data->databaseName());
+        // Still there, and as the edit read it: another program's change is not written over.
+        if (const std::optional<DbError> gone = rs->editedRecordRefusal())
+            return saveRefusedText(*gone, data->databaseName());
+        if (!rs->columnsChangedSinceRead().isEmpty())
+            return saveRefusedText(DbError(dberr::kRecordChanged), data->databaseName());
+    } catch (const DbError& e) {
+        return saveRefusedText(e, data->databaseName());
+    }
+    return std::nullopt;
+}
+
+bool RecordEditing::refusedGoneRecord(PendingOperation operation)
+{
+    DataControl* data = databases_.Data1();
+    Recordset* rs = data->recordset();
+    if (!rs || !rs->hasCurrent())
+        return false;
+    try {
+        if (operation == PendingOperation::Delete) {
+            // A record another program changed since it was shown is not deleted unseen: it
+            // is shown as stored, and a delete of it is the user's next choice.
+            if (rs->columnsChangedSinceRead().isEmpty())
+                return false;
+            msgBox(failureText(operationText(operation), DbError(dberr::kRecordChanged), data->databaseName()));
+        } else {
+            // An edit begins from the record as the file holds it now, which the question is
+            // about.
+            if (rs->rereadCurrent())
+                return false;
+            msgBox(failureText(operationText(operation), DbError(dberr::kRecordDeleted), data->databaseName()));
+        }
+    } catch (const DbError& e) {
+        msgBox(failureText(operationText(operation), e, data->databaseName()));
+    }
+    try {
+        showCurrentAsStored();
+    } catch (const DbError&) {
+    }
+    return true;
+}
+
+bool RecordEditing::unboundFromUnusableFile()
+{
+    DataControl* data = databases_.Data1();
+    const Recordset* rs = data->recordset();
+    if (!rs || !rs->unusableFileAtName())
+        return false;
+    const DbError why = *rs->unusableFileAtName();
+    data->unbind(why);
     return true;
 }
 
@@ -418,14 +498,19 @@ bool RecordEditing::quxiao_Click()
     DataControl* data = databases_.Data1();
     sheet_.zifuchangdukongzhi(0);
     step([&] { data->updateControls(); });
+    // A file renamed over the database during the edit is told of once, as on every other
+    // path, and the record the notice names is the one shown afterwards.
+    if (!state_.edit.cancelReturnsToSource())
+        step([&] {
+            if (data->followFileAtName())
+                noteStartRecord();
+        });
+    // A file at the name that cannot serve: no record of the file it replaced is shown.
+    if (!state_.edit.cancelReturnsToSource() && unboundFromUnusableFile()) {
+        sheet_.nengfoubianji(false);
+        return true;
+    }
     if (state_.edit.cancelReturnsToRecord()) {
-        // A file renamed over the database during an add or a copy is told of once, as on
-        // every other path, and the record the notice names is the one shown afterwards.
-        if (!state_.edit.cancelReturnsToSource())
-            step([&] {
-                if (data->followFileAtName())
-                    noteStartRecord();
-            });
         step([&] { data->refresh(); });
         if (state_.edit.cancelReturnsToSource())
             returnToSourceDatabase();

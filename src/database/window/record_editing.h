@@ -73,6 +73,23 @@ private:
     // The record the edit began on shown again; the last one when it is gone or its
     // database is not the current one.
     void showStartRecord();
+    // A command on the formula shown refused, with its message, when its start found the
+    // file at the database's name replaced (a notice given since `toldBefore` notices) by
+    // one that lacks that formula: it acts on no other formula the sheet shows now.
+    bool refusedOffFormula(int toldBefore, const QString& operation);
+    // Why a save cannot be made, as its message, asked before its question: the file at
+    // the name cannot take the write (Recordset::writeRefusal), or the record being modified
+    // is gone from it or was changed there by another program. Nothing when the save may go
+    // on (its transaction checks the record again).
+    std::optional<QString> saveRefusal();
+    // A modify or delete refused before its question, with its message, when the file no
+    // longer holds the record shown (the set is then read anew) or, for a delete, holds it
+    // changed by another program (it is then shown as stored). A modify's record is shown as
+    // the file holds it now.
+    bool refusedGoneRecord(PendingOperation operation);
+    // The data control let go of the set when the file at the database's name cannot serve
+    // (Recordset::unusableFileAtName): the sheet shows no record of the file it replaced.
+    bool unboundFromUnusableFile();
     // The record at `position`, or the last one when there is none there.
     void showRecordAt(std::optional<int> position);
     // The current record shown as the file holds it now; when it is gone, the set read
@@ -81,6 +98,10 @@ private:
     // The copy itself once the target may be switched to; false (after one message) when
     // no copy was made.
     bool copyInto(const QString& target, const SheetValue& source, const QStringList& cutInCopy);
+    // Why a copy into the database `target` cannot be made (the lines after copyNotMadeText's
+    // lead): it does not open as a formula database that takes a write, its next number is
+    // too wide, the menu lacks it. Nothing when it can.
+    std::optional<QString> copyTargetRefusal(const QString& target);
     bool returnToSourceDatabase();
 
     AppState& state_;

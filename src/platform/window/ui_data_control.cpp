@@ -51,6 +51,7 @@ void DataControl::refresh()
         auto db = Database::open(databaseName_);
         auto rs = std::make_unique<Recordset>(db, recordSource_, params_, textLimit_);
         rs->setRepositionHandler([this] { onReposition(); });
+        rs->setIdentityColumns(identity_);
         rs->setReplacementHandler([this](const FileReplacement& r) {
             if (onReplaced_)
                 onReplaced_(r);

@@ -58,6 +58,9 @@ public:
     // Told what is shown when the recordset finds the file at the database's name replaced
     // (Recordset::followFileAtName); given to every recordset the control opens.
     void setReplacementHandler(std::function<void(const FileReplacement&)> handler);
+    // The columns that name a record across files (Recordset::setIdentityColumns); given to
+    // every recordset the control opens.
+    void setIdentityColumns(const QStringList& columns) { identity_ = columns; }
     // Opens the file now at the database's name when it is another than the one read (see
     // Recordset::followFileAtName); true then.
     bool followFileAtName() { return recordset_ && recordset_->followFileAtName(); }
@@ -159,6 +162,7 @@ private:
     std::vector<FieldValue> params_;
     std::unique_ptr<Recordset> recordset_;
     std::function<void(const FileReplacement&)> onReplaced_;
+    QStringList identity_;
     std::optional<DbError> failure_;
     QString failureCaption_;
     int textLimit_ = 0;

@@ -71,13 +71,14 @@ protected:
     // Another file renamed over the current database: a copy of it, changed by `sql`, written
     // beside it under a name the program does not list and renamed over it.
     void renameOver(const QString& sql) { renameChangedCopyOver(shipped, folder + "/.同步中", sql); }
-    QString storedName(const QString& number)
+    QString storedName(const QString& number) { return stored("复合肥名称", number); }
+    QString stored(const QString& column, const QString& number)
     {
-        QString name = "<none>";
+        QString value = "<none>";
         Database::open(shipped, Database::Mode::ReadOnly)
-            ->forEachRow("SELECT 复合肥名称 FROM 配方 WHERE trim(配方编号) = ?1", {number},
-                         [&name](const std::vector<FieldValue>& row) { name = row[0].value_or("<null>"); });
-        return name;
+            ->forEachRow("SELECT \"" + column + "\" FROM 配方 WHERE trim(配方编号) = ?1", {number},
+                         [&value](const std::vector<FieldValue>& row) { value = row[0].value_or("<null>"); });
+        return value;
     }
     QString notice(const QString& shown)
     {
@@ -106,14 +107,14 @@ TEST_P(ReplacedDatabaseTest, TheNextCommandShowsTheSameRecordOfTheFileNowAtTheNa
     if (!startAs(GetParam()))
         GTEST_SKIP() << "cannot run as an unprivileged user here";
     ASSERT_EQ(form->binder().read().peifangbianhao, "5");
-    renameOver("UPDATE 配方 SET 复合肥名称 = '新文件里的' WHERE trim(配方编号) = '5';"
+    renameOver("UPDATE 配方 SET 备注 = '新文件里的' WHERE trim(配方编号) = '5';"
                "INSERT INTO 配方 (配方编号, 复合肥名称, 年, 月, 日) VALUES ('90', '早先的', '2023', ' 1', ' 1')");
     const auto before = checksums(folder);
     dialogs->asked.clear();
     form->databaseMenus().Data1()->navigateNext();
     EXPECT_EQ(dialogs->messages(), QStringList{notice("显示的是新文件中的同一个记录。")});
     EXPECT_EQ(form->binder().read().peifangbianhao, "5");
-    EXPECT_EQ(form->binder().read().fuhefeimingcheng, "新文件里的");
+    EXPECT_EQ(form->binder().read().beizhu_Text, "新文件里的");
     // A new record is numbered after the largest number of the new file.
     EXPECT_EQ(form->state().database.bianhaomax, 90);
     // Said once: the next move moves.
@@ -124,18 +125,24 @@ TEST_P(ReplacedDatabaseTest, TheNextCommandShowsTheSameRecordOfTheFileNowAtTheNa
     EXPECT_EQ(checksums(folder), before);
 
     // Replaced again while 41 is shown, this time without it: 修改 shows the record that
-    // followed it and says so; the edit begun there is stored in the new file.
+    // followed it, says so and modifies nothing; the edit begun there then is stored in the
+    // new file.
     renameOver("DELETE FROM 配方 WHERE trim(配方编号) = '41'");
     dialogs->asked.clear();
-    modify();
+    form->menus().bianji()[3]->trigger();
     EXPECT_EQ(dialogs->messages(),
-              QStringList({notice("原来显示的记录在新文件中已没有,显示的是新文件中与它最近的记录。"), "确实要_修改_吗?"}));
+              QStringList({notice("原来显示的记录在新文件中已没有,显示的是新文件中与它最近的记录。"),
+                           "修改_出现错误!请检查...\n数据库文件:" + shipped + "\n开始修改时显示的配方在新文件中已没有,没有修改"}));
+    EXPECT_FALSE(editing());
     EXPECT_EQ(form->binder().read().peifangbianhao, "7");
+    dialogs->asked.clear();
+    modify();
+    EXPECT_EQ(dialogs->messages(), QStringList{"确实要_修改_吗?"});
     dialogs->asked.clear();
     ASSERT_TRUE(form->recordEditing().baocun_Click()) << dialogs->messages().join('|').toStdString();
     EXPECT_EQ(dialogs->messages(), QStringList{"确实要_保存_吗?"});
     EXPECT_EQ(storedName("7"), "输入的名称");
-    EXPECT_EQ(storedName("5"), "新文件里的");
+    EXPECT_EQ(stored("备注", "5"), "新文件里的");
     EXPECT_EQ(storedName("41"), "<none>");
 }
 
@@ -161,19 +168,19 @@ TEST_P(ReplacedDatabaseTest, AnEditsSaveIsCheckedAgainstTheRecordOfTheNewFile)
     form->databaseMenus().Data1()->recordset()->moveFirst();
     ASSERT_EQ(form->binder().read().peifangbianhao, "5");
     modify();
-    renameOver("UPDATE 配方 SET 复合肥名称 = '新文件里的' WHERE trim(配方编号) = '5'");
+    renameOver("UPDATE 配方 SET 备注 = '新文件里的' WHERE trim(配方编号) = '5'");
     const auto before = checksums(folder);
     dialogs->asked.clear();
     EXPECT_FALSE(form->recordEditing().baocun_Click());
-    EXPECT_EQ(dialogs->messages(), QStringList({keptNotice, "确实要_保存_吗?",
-                                                "保存_出现错误!请检查...\n数据库文件:" + shipped + "\n" + kChangedByOther}));
+    EXPECT_EQ(dialogs->messages(),
+              QStringList({keptNotice, "保存_出现错误!请检查...\n数据库文件:" + shipped + "\n" + kChangedByOther}));
     expectEditKept(before);
     // Cancelled, the window shows the record as the new file holds it.
     dialogs->asked.clear();
     ASSERT_TRUE(form->recordEditing().quxiao_Click());
     EXPECT_EQ(dialogs->messages(), QStringList{"确实要_取消_吗?"});
-    EXPECT_EQ(form->binder().read().fuhefeimingcheng, "新文件里的");
-    EXPECT_EQ(storedName("5"), "新文件里的");
+    EXPECT_EQ(form->binder().read().beizhu_Text, "新文件里的");
+    EXPECT_EQ(stored("备注", "5"), "新文件里的");
 }
 
 // An older file (without the last two columns) renamed over the database while a record is
@@ -222,8 +229,8 @@ TEST_P(ReplacedDatabaseTest, AnOlderFileRenamedOverAnEditTakesTheWholeRecord)
                                     "确实要_保存_吗?"};
         if (c.refused) {
             EXPECT_FALSE(form->recordEditing().baocun_Click());
-            EXPECT_EQ(dialogs->messages(), toldFirst + QStringList{"保存_出现错误!请检查...\n数据库文件:" + shipped + "\n" +
-                                                                   kChangedByOther});
+            EXPECT_EQ(dialogs->messages(), QStringList({toldFirst[0], "保存_出现错误!请检查...\n数据库文件:" + shipped +
+                                                                          "\n" + kChangedByOther}));
             EXPECT_TRUE(editing());
             EXPECT_EQ(storedColumn("备注"), "别处改的");
             EXPECT_EQ(storedName("5"), nameBefore);
@@ -292,7 +299,8 @@ TEST_P(ReplacedDatabaseTest, ASaveOfARecordGoneFromTheNewFileAsksNothing)
     renameOver("DELETE FROM 配方 WHERE trim(配方编号) = '5'");
     const auto before = checksums(folder);
     const QString refused = "保存_出现错误!请检查...\n数据库文件:" + shipped +
-                            "\n正在修改的记录在新文件中已没有,不能保存;取消后可以看到新文件中的记录。";
+                            "\n正在修改的记录在新文件中已没有,不能保存;取消后可以看到新文件中的记录。"
+                            "\n输入的内容没有保存,仍在表上。";
     dialogs->asked.clear();
     EXPECT_FALSE(form->recordEditing().baocun_Click());
     EXPECT_EQ(dialogs->messages(),

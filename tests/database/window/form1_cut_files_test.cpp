@@ -39,7 +39,7 @@ struct CutCase {
     const char* reason;   // what a message about the cut file says of it
 };
 const CutCase kCuts[] = {
-    {Cut::Empty, "empty", "(文件是空的,0 字节)"},
+    {Cut::Empty, "empty", "0 字节"},
     {Cut::FewBytes, "fewBytes", "数据库文件不完整,已被截短:现在只有 7 字节,连文件头(100 字节)也不完整"},
     {Cut::MidPage, "midPage", "数据库文件不完整,已被截短:现在只有 6144 字节"},
 };

@@ -261,9 +261,8 @@ TEST_P(KeptByUser, AnInterruptedWriteThatCannotBeUndoneIsToldAndNothingIsWritten
                                 "(写入时要在其中建立临时文件)";
     const QString details = "\n数据库文件:" + second + "\n" + words;
     const QStringList told =
-        way == Way::Choose ? QStringList{chooseQuestion(), "shujuku1_Click(Index As Integer)错误,错误号:3027" + details}
-        : way == Way::CopyTo
-            ? QStringList{copyQuestion(kSecondDatabase), copyNotMade(details + "(错误号:3027)")}
+        way == Way::Choose   ? QStringList{"shujuku1_Click(Index As Integer)错误,错误号:3027" + details}
+        : way == Way::CopyTo ? QStringList{copyNotMade(details + "(错误号:3027)")}
             : QStringList{"paixu_Click_出现错误!错误号:3027" + details};
     EXPECT_EQ(dialogs->messages(), told);
     EXPECT_EQ(checksums(folder), before);
@@ -314,7 +313,7 @@ TEST_F(InterruptedWriteTest, AJournalTheUserCannotWriteIsNamedAndNothingIsWritte
     dialogs->asked.clear();
     meetSecond(Way::Choose);
     EXPECT_EQ(dialogs->messages(),
-              QStringList({chooseQuestion(), "shujuku1_Click(Index As Integer)错误,错误号:3027\n数据库文件:" + second +
+              QStringList({"shujuku1_Click(Index As Integer)错误,错误号:3027\n数据库文件:" + second +
                                                  "\n数据库文件有一次中断的写入等待撤消,但旁边记录这次写入的日志文件“" +
                                                  kSecondDatabase + "-journal”不能写入"}));
     EXPECT_EQ(checksums(folder), before);

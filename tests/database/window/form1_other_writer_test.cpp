@@ -30,6 +30,8 @@ namespace {
 // The write tests' folder, whose current database holds three formulas of 2024 (numbers 5,
 // 41 and 7 by date, the file's rows 1 to 3); instance A (`form`) and instance B (`other`)
 // have started on it, each showing formula 7, the file's record 3.
+const QString kChangedByOther = "记录已被其他程序修改\n输入的内容没有保存;取消后可以看到现在保存的记录";
+
 class OtherWriterTest : public WriteRefusalTest {
 protected:
     void SetUp() override
@@ -73,15 +75,16 @@ protected:
                          [&numbers](const std::vector<FieldValue>& row) { numbers << row[0].value_or("<null>"); });
         return numbers;
     }
-    // A's save refused: the message with its reason, the edit and what was typed kept,
-    // nothing written anywhere in the folder.
+    // A's save refused before its question: the message with its reason, the edit and what
+    // was typed kept, nothing written anywhere in the folder.
     void expectRefusedSave(const QString& reason)
     {
         const auto before = checksums(folder);
         dialogs->asked.clear();
         EXPECT_FALSE(form->recordEditing().baocun_Click());
+        const QString refusal = "保存_出现错误!请检查...\n数据库文件:" + shipped + "\n" + reason;
         EXPECT_EQ(dialogs->messages(),
-                  QStringList({"确实要_保存_吗?", "保存_出现错误!请检查...\n数据库文件:" + shipped + "\n" + reason}));
+                  QStringList{reason == kChangedByOther ? refusal : refusal + "\n输入的内容没有保存,仍在表上。"});
         EXPECT_TRUE(inEditState(*form));
         EXPECT_EQ(form->sheet().fuhefeimingcheng()->text(), "AAA-name");
         EXPECT_EQ(form->sheet().mingcheng()[2]->text(), "硫酸钾");
@@ -99,7 +102,6 @@ protected:
     std::unique_ptr<Form1> other;
 };
 
-const QString kChangedByOther = "记录已被其他程序修改\n输入的内容没有保存;取消后可以看到现在保存的记录";
 
 // A modifies record 3 and does not save; B changes or deletes it; A's save is refused. After
 // a cancel A shows what B left, and an edit begun from that is stored.
@@ -153,7 +155,8 @@ TEST_F(OtherWriterTest, ASaveOverWhatAnotherInstanceStoredIsRefused)
     }
 }
 
-// A record B changed while A showed it: A's delete is refused and A shows what B stored; an
+// A record B changed while A showed it: A's delete is refused before its question and A shows
+// what B stored; an
 // edit A begins starts from the record as stored then, not as it was shown.
 TEST_F(OtherWriterTest, AnEditOrADeleteBeginsFromTheRecordAsStoredNow)
 {
@@ -167,8 +170,8 @@ TEST_F(OtherWriterTest, AnEditOrADeleteBeginsFromTheRecordAsStoredNow)
     const auto before = checksums(folder);
     dialogs->asked.clear();
     form->menus().bianji()[5]->trigger();   // 删除, answered 是
-    EXPECT_EQ(dialogs->messages(), QStringList({"确实要_删除_吗?", "删除_出现错误!请检查...\n数据库文件:" + shipped +
-                                                                    "\n记录已被其他程序修改"}));
+    EXPECT_EQ(dialogs->messages(),
+              QStringList({"删除_出现错误!请检查...\n数据库文件:" + shipped + "\n记录已被其他程序修改"}));
     EXPECT_EQ(checksums(folder), before);
     EXPECT_EQ(records(*form).recordCount(), 3);
     EXPECT_EQ(form->binder().read().fuhefeimingcheng, "BBB-name");

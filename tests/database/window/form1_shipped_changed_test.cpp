@@ -58,7 +58,7 @@ protected:
     }
     QString notice(FileReplacement::Shown shown, FileReplacement::Pending pending)
     {
-        return fileReplacedText({shipped, shown, pending});
+        return fileReplacedText({shipped, shown, pending, {}});
     }
     void modify()
     {
@@ -94,7 +94,9 @@ TEST_P(ShippedReplacedTest, AnOlderCopyTakesTheSaveOfAModify)
                                     "确实要_保存_吗?"};
         if (c.refused) {
             EXPECT_FALSE(form->recordEditing().baocun_Click());
-            EXPECT_EQ(dialogs->messages().mid(0, 2), toldFirst);
+            // Refused before the question.
+            ASSERT_EQ(dialogs->messages().size(), 2) << dialogs->messages().join('|').toStdString();
+            EXPECT_EQ(dialogs->messages()[0], toldFirst[0]);
             EXPECT_TRUE(dialogs->lastMessage().contains("记录已被其他程序修改")) << dialogs->lastMessage().toStdString();
             EXPECT_TRUE(editing());
             EXPECT_EQ(stored("复合肥名称"), "输入的名称");   // the first case's save

@@ -63,8 +63,8 @@ TEST_F(WriteRefusalTest, ADatabaseWhoseNameLeavesNoRoomForItsJournalIsRefusedBef
         QAction* copy = itemFor(form->databaseMenus().fuzhidao1(), name);
         ASSERT_NE(copy, nullptr);
         copy->trigger();
-        EXPECT_EQ(dialogs->messages(), QStringList({copyQuestion(name), "复制到_出现错误!请检查...\n当前记录没有复制到“" + name +
-                                                                           "”数据库。" + details + "(错误号:3027)"}));
+        EXPECT_EQ(dialogs->messages(), QStringList{"复制到_出现错误!请检查...\n当前记录没有复制到“" + name + "”数据库。" +
+                                                   details + "(错误号:3027)"});
         expectWhereTheCopyBegan();
         EXPECT_EQ(checksums(folder), before);
 

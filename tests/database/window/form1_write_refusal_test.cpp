@@ -20,6 +20,7 @@
 #include "scratch_database.h"
 #include "write_refusal_fixture.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 
@@ -39,6 +40,17 @@ using namespace talvenor::testing;
 namespace {
 
 class ByUser : public WriteRefusalTest, public ::testing::WithParamInterface<User> {};
+
+// What a copy to the second database that is not made tells: a fault of the target itself is
+// known before the question, which is not asked; one met by the switch (the settings, the
+// target's reading once switched to) comes after it.
+QStringList toldOfCopyNotMade(const WriteRefusalTest::CopyToFault& c)
+{
+    const QString notMade = "复制到_出现错误!请检查...\n当前记录没有复制到“" + kSecondDatabase + "”数据库。" + c.details;
+    if (c.details.contains("设置“") || c.details.contains("注入的故障"))
+        return {"  确实要使用并将当前记录复制到:\r\"" + kSecondDatabase + "\"\r数据库吗?", notMade};
+    return {notMade};
+}
 
 // Add, copy, modify and delete on a file or folder that cannot take a write are refused
 // before anything starts, with the message a refused save gives; so is a new database in a
@@ -79,11 +91,11 @@ TEST_P(ByUser, TheEditMenuIsRefusedBeforeEditStateOnAReadOnlyFileOrFolder)
         }
         if (place.unwritable == folder) {
             dialogs->asked.clear();
+            const QString made = form->databaseMenus().databasePath(
+                freeDatabaseName(folder, int(form->databaseMenus().shujuku1().size()) - 2, QDate::currentDate()));
             form->databaseMenus().shujuku1()[0]->trigger();   // 新建数据库
-            const QString made = form->databaseMenus().databasePath(form->state().database.shujukumingcheng);
-            EXPECT_EQ(dialogs->messages(),
-                      QStringList({"确实_新建数据库_吗?", "shujuku1_Click(Index As Integer)错误,错误号:3027\n数据库文件:" +
-                                                          made + "\n数据库文件夹是只读的,不能在其中新建数据库"}));
+            EXPECT_EQ(dialogs->messages(), QStringList{"shujuku1_Click(Index As Integer)错误,错误号:3027\n数据库文件:" +
+                                                       made + "\n数据库文件夹是只读的,不能在其中新建数据库"});
             EXPECT_FALSE(QFile::exists(made));
             EXPECT_EQ(form->databaseMenus().Data1()->databaseName(), shipped);
         }
@@ -114,8 +126,8 @@ TEST_P(ByUser, AFileMadeReadOnlyDuringAnEditKeepsTheEditUntilItCanBeSaved)
         const auto before = checksums(folder);
         dialogs->asked.clear();
         EXPECT_FALSE(form->recordEditing().baocun_Click());
-        EXPECT_EQ(dialogs->messages(), QStringList({"确实要_保存_吗?", "保存_出现错误!请检查...\n数据库文件:" + shipped +
-                                                                        "\n数据库文件是只读的,不能写入"}));
+        EXPECT_EQ(dialogs->messages(), QStringList{"保存_出现错误!请检查...\n数据库文件:" + shipped +
+                                                   "\n数据库文件是只读的,不能写入\n输入的内容没有保存,仍在表上。"});
         EXPECT_TRUE(editing());
         EXPECT_EQ(form->sheet().fuhefeimingcheng()->text(), "输入的");
         EXPECT_EQ(form->sheet().mingcheng()[3]->text(), "氯化钾");
@@ -156,7 +168,7 @@ TEST_P(ByUser, ACopyToThatIsNotMadeLeavesAnOlderTargetAsItWas)
         copy->trigger();
         EXPECT_EQ(checksums(dir.path()), before);
         c.undo();
-        EXPECT_EQ(dialogs->messages(), QStringList({copyQuestion(kSecondDatabase), copyNotMade(c.details)}));
+        EXPECT_EQ(dialogs->messages(), toldOfCopyNotMade(c));
         expectWhereTheCopyBegan();
         EXPECT_EQ(Database::open(second)->tableColumns("配方").size(), kFormulaColumnCount - 2);
     }
@@ -210,9 +222,7 @@ TEST_F(WriteRefusalTest, EveryFailedCopyToSaysTheCopyWasNotMadeAndStaysWhereItBe
             EXPECT_EQ(formulaRecords(second), target);
         }
         c.undo();
-        EXPECT_EQ(dialogs->messages(),
-                  QStringList({copyQuestion(kSecondDatabase),
-                               copyNotMade(c.details)}));
+        EXPECT_EQ(dialogs->messages(), toldOfCopyNotMade(c));
         expectWhereTheCopyBegan();
     }
     // Nothing of the failures stays: the same copy is made now.
@@ -236,8 +246,7 @@ TEST_F(WriteRefusalTest, ACopyToALockedDatabaseSaysItIsLocked)
     copy->trigger();
     lock.release();
     EXPECT_EQ(dialogs->messages(),
-              QStringList({copyQuestion(kSecondDatabase),
-                           copyNotMade("\n数据库文件:" + second + "\n数据库文件正被其他程序锁定,请稍后再试(错误号:3218)")}));
+              QStringList{copyNotMade("\n数据库文件:" + second + "\n数据库文件正被其他程序锁定,请稍后再试(错误号:3218)")});
     expectWhereTheCopyBegan();
 }
 

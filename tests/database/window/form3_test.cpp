@@ -238,8 +238,9 @@ TEST_F(PasswordDialogTest, ChoosingADatabaseWaitsForThePassword)
 
 TEST_F(PasswordDialogTest, AChoiceOrCreationThatFailsIsNeverReportedAsDone)
 {
+    // A database when it is chosen, emptied by another program while the password is typed.
     const QString empty = QStringLiteral("02-空文件");
-    QFile(form->databaseMenus().databasePath(empty)).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::copy(form->databaseMenus().Data1()->databaseName(), form->databaseMenus().databasePath(empty)));
     form->databaseMenus().shujukucaidan();
     setPassword("pw");
     const QString shipped = form->databaseMenus().Data1()->databaseName();
@@ -250,6 +251,7 @@ TEST_F(PasswordDialogTest, AChoiceOrCreationThatFailsIsNeverReportedAsDone)
     ASSERT_GE(item, 2);
 
     EXPECT_FALSE(form->databaseMenus().chooseDatabase(empty));
+    ASSERT_TRUE(QFile::resize(form->databaseMenus().databasePath(empty), 0));
     dialogs->asked.clear();
     enter("pw");
     ASSERT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();
@@ -262,8 +264,8 @@ TEST_F(PasswordDialogTest, AChoiceOrCreationThatFailsIsNeverReportedAsDone)
     EXPECT_FALSE(dlg().isVisible());
 
     // No template to copy: the new database is not made, and not said to be.
-    ASSERT_TRUE(QFile::remove(fixedDatabasePath(dir.path(), kTemplateDatabase)));
     EXPECT_FALSE(form->databaseMenus().newDatabase());
+    ASSERT_TRUE(QFile::remove(fixedDatabasePath(dir.path(), kTemplateDatabase)));
     dialogs->asked.clear();
     enter("pw");
     ASSERT_EQ(dialogs->messages().size(), 1) << dialogs->messages().join("|").toStdString();

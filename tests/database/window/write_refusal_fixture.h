@@ -48,7 +48,8 @@ inline std::string wayName(Way way)
     return {};
 }
 
-// The current database holds three formulas of 2024 (numbers 5, 41 and 7 by date), a second
+// The current database holds three formulas of 2024 (numbers 5, 41 and 7 by date), or the
+// sample formulas as they ship when a test keeps them (keepShippedFormulas), a second
 // database one formula (25); the window has run its start-up step, as the user the test
 // names.
 class WriteRefusalTest : public Form1Fixture {
@@ -62,7 +63,8 @@ protected:
         shipped = form->databaseMenus().databasePath(kShippedDatabase);
         second = form->databaseMenus().databasePath(kSecondDatabase);
         settingsFile = form->settings().form2()->settingsPath();
-        makeThreeFormulasOf2024(shipped);
+        if (!keepShippedFormulas)
+            makeThreeFormulasOf2024(shipped);
         ASSERT_TRUE(makeFormulaDatabase(second));
         addFormulas(second, {formula("25", "丁", "2023", " 5", " 5")});
         ASSERT_TRUE(reopenCurrentDatabase());
@@ -136,6 +138,7 @@ protected:
     {
         return "复制到_出现错误!请检查...\n当前记录没有复制到“" + kSecondDatabase + "”数据库。" + details;
     }
+public:
     // A fault that keeps a copy to the second database from being made, the details of
     // its message (after copyNotMade's first lines), and its undoing.
     struct CopyToFault {
@@ -144,6 +147,8 @@ protected:
         QString details;
         std::function<void()> undo;
     };
+
+protected:
     // The settings cannot take the target's name: the disk is full (an injected failure).
     CopyToFault fullDiskAtTheSettings()
     {
