@@ -42,15 +42,15 @@ inline void startChildHalf(QProcess& child, const char* test)
 }
 
 // Runs the child half `test` ("Suite.Test") in a new process of this test program with the
-// environment `env`, and expects it to pass.
-inline void expectChildHalfPasses(const char* test, const QProcessEnvironment& env)
+// environment `env`, and expects it to pass within `timeoutMs`.
+inline void expectChildHalfPasses(const char* test, const QProcessEnvironment& env, int timeoutMs = 60000)
 {
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     startChildHalf(child, test);
     ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(60000)) << "the child half did not end";
+    ASSERT_TRUE(child.waitForFinished(timeoutMs)) << "the child half did not end";
     const QString out = QString::fromUtf8(child.readAll());
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();

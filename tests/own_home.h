@@ -64,18 +64,10 @@ inline void expectHomeUntouchedBy(const char* half)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     setUserFolders(env, home.path());
     env.remove(QString::fromLatin1(kOwnHomeVariable));   // a user's session, not a test program's
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    startChildHalf(child, half);
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(120000)) << "the child half did not end";
-    const QString out = QString::fromUtf8(child.readAll());
-    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectChildHalfPasses(half, env, 120000));
     QStringList written;
     QDirIterator it(home.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
