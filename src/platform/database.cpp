@@ -484,9 +484,9 @@ struct FileContent {
     QString words;   // why the file cannot be read, in words; empty when Whole
 };
 
-// `journal`: a journal of an interrupted write lies beside the file; its undoing, at the
-// engine's next reading, gives the file back the pages the header counts.
-FileContent fileContent(sqlite3* db, bool journal)
+// `real`: the file's name, to look beside it for the journal of an interrupted write, whose
+// undoing at the engine's next reading gives the file back the pages the header counts.
+FileContent fileContent(sqlite3* db, const QByteArray& real)
 {
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
@@ -522,7 +522,7 @@ FileContent fileContent(sqlite3* db, bool journal)
     // Another program writing the file (holding the engine's reserved lock or more) may
     // have written the header's new count before the pages it counts.
     int writing = 0;
-    if (journal || (file->pMethods->xCheckReservedLock(file, &writing) == SQLITE_OK && writing))
+    if ((file->pMethods->xCheckReservedLock(file, &writing) == SQLITE_OK && writing) || journalBeside(real))
         return {};
     QString words = QStringLiteral("数据库文件不完整,已被截短:现在只有 %1 字节").arg(size);
     if (whole > 0)
@@ -536,7 +536,7 @@ FileContent fileContent(sqlite3* db, bool journal)
 
 std::optional<DbError> Database::cutShort() const
 {
-    const FileContent content = fileContent(db_, journalBeside(QFile::encodeName(file_.real)));
+    const FileContent content = fileContent(db_, QFile::encodeName(file_.real));
     if (content.kind != FileContent::Cut)
         return std::nullopt;
     return DbError(dberr::kCannotOpen, content.words, path_);
@@ -563,7 +563,7 @@ void Database::fail(int rc) const
         f = {plain->number, QString::fromUtf8(plain->words)};
         // A file that reads as no database: say so when another program emptied it.
         if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
-            if (const FileContent content = fileContent(db_, false); content.kind == FileContent::Empty)
+            if (const FileContent content = fileContent(db_, QFile::encodeName(file_.real)); content.kind == FileContent::Empty)
                 f.words = content.words;
     } else if (code == SQLITE_ERROR) {
         f = statementFailure(engineText(sqlite3_errmsg(db_)), path_);
@@ -627,7 +627,7 @@ QString Database::fileStateWords() const
     // that permissions do not stop could read all the same) or that this process may not read.
     if ((st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) == 0 || ::access(real.constData(), R_OK) != 0)
         return QStringLiteral("数据库文件不能读取(没有读取它的权限)");
-    if (const FileContent content = fileContent(db_, journalBeside(real)); content.kind != FileContent::Whole)
+    if (const FileContent content = fileContent(db_, real); content.kind != FileContent::Whole)
         return content.words;
     if (const int e = files::writeDenied(real.constData()))
         return e == EROFS ? QStringLiteral("数据库文件所在的磁盘是只读的,不能写入")
