@@ -444,6 +444,9 @@ void startFrom(QPrinter& printer, const PrintChoice& last, const QString& pdfFil
     printer.setCollateCopies(last.collate);
     printer.setPageOrder(last.lastFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
     printer.setColorMode(last.grayscale ? QPrinter::GrayScale : QPrinter::Color);
+    printer.setDuplex(last.sides == PrintSides::LongEdge    ? QPrinter::DuplexLongSide
+                      : last.sides == PrintSides::ShortEdge ? QPrinter::DuplexShortSide
+                                                            : QPrinter::DuplexNone);
 }
 
 PrintChoice chosenOn(const QPrinter& printer)

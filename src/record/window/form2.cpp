@@ -352,6 +352,14 @@ QString Form2::settingsPath() const
     return fixedDatabasePath(state_.programDir, kSettingsDatabase);
 }
 
+namespace {
+// The settings table holds no row: nothing to show and nowhere to write.
+DbError noSettingsRow(const QString& path)
+{
+    return DbError(dberr::kNoCurrentRecord, QStringLiteral("设置表中没有记录"), path);
+}
+}  // namespace
+
 void Form2::Form_Load(bool quiet)
 {
     nengfoubianji(false);
@@ -362,7 +370,7 @@ void Form2::Form_Load(bool quiet)
         Data1->setRecordSource(QString::fromUtf8(kSettingsTable));
         Data1->refresh();
         if (!Data1->recordset() || Data1->recordset()->recordCount() == 0)
-            throw DbError(dberr::kNoCurrentRecord, QStringLiteral("设置表中没有记录"));
+            throw noSettingsRow(QString());
         available_ = true;
         failure_.reset();
     } catch (const DbError& e) {
@@ -467,7 +475,7 @@ std::optional<DbError> Form2::fileAtNameFailure() const
     try {
         const Recordset atName(Database::open(path, Database::Mode::ReadOnly), QString::fromUtf8(kSettingsTable));
         if (atName.recordCount() == 0)
-            return DbError(dberr::kNoCurrentRecord, QStringLiteral("设置表中没有记录"), path);
+            return noSettingsRow(path);
     } catch (const DbError& e) {
         return e;
     }
@@ -483,7 +491,8 @@ std::optional<DbError> Form2::writeRefusal()
         // The edit's values stay; a settings file renamed over them is the one written.
         try {
             Data1->followFileAtName();
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            return e;   // the file now at the name could not be followed: no save can be made
         }
     } else {
         readFileAtName();
@@ -492,7 +501,7 @@ std::optional<DbError> Form2::writeRefusal()
         return failure_.value_or(DbError(dberr::kCannotOpen, QStringLiteral("设置数据库不可用"), path));
     const Recordset* rs = Data1->recordset();
     if (!rs)
-        return DbError(dberr::kNoCurrentRecord, QStringLiteral("设置表中没有记录"), path);
+        return noSettingsRow(path);
     return rs->writeRefusal();
 }
 
@@ -510,7 +519,7 @@ std::optional<DbError> Form2::storeSetting(const QString& column, const QString&
         return DbError(dberr::kCannotOpen, QStringLiteral("设置数据库不可用"), settingsPath());
     Recordset* rs = Data1->recordset();
     if (!rs)
-        return DbError(dberr::kNoCurrentRecord, QStringLiteral("设置表中没有记录"), settingsPath());
+        return noSettingsRow(settingsPath());
     // A file at the name that is no settings file now (gone, emptied, replaced by another
     // kind of file) is told as it is, and the connection that read the settings is not asked.
     if (std::optional<DbError> failure = fileAtNameFailure())
