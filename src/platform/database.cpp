@@ -509,6 +509,10 @@ FileContent fileContent(sqlite3* db, const QByteArray& real)
     const auto word = [&head](int at) {
         return quint32(head[at]) << 24 | quint32(head[at + 1]) << 16 | quint32(head[at + 2]) << 8 | quint32(head[at + 3]);
     };
+    // A file in write-ahead mode takes its pages from the log at checkpoints, which another
+    // program makes without the lock looked at below: its size is no measure of a cut.
+    if (head[18] == 2 || head[19] == 2)
+        return {};
     const quint32 stored = quint32(head[16]) << 8 | head[17];
     const qint64 pageSize = stored == 1 ? 65536 : stored;
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)

@@ -4,6 +4,7 @@
 #include "platform/sql_text.h"
 #include "platform/statement.h"
 #include "platform/store_failures.h"
+#include "platform/vbnum.h"
 
 #include <QFile>
 #include <QHashFunctions>
@@ -17,18 +18,6 @@
 namespace talvenor {
 
 namespace {
-
-// A text without the blanks around it, as a number right-aligned in its field is read.
-QString blanksAround(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from] == u' ')
-        ++from;
-    while (to > from && text[to - 1] == u' ')
-        --to;
-    return text.mid(from, to - from);
-}
 
 }  // namespace
 
@@ -308,6 +297,7 @@ struct AtName {
     bool exists = false;
     bool plain = false;
     std::pair<std::uint64_t, std::uint64_t> id{0, 0};
+    std::pair<std::int64_t, std::int64_t> written{0, 0};   // size and time of the last change
 };
 
 AtName atName(const QString& name)
@@ -315,7 +305,8 @@ AtName atName(const QString& name)
     struct stat st {};
     if (::stat(QFile::encodeName(name).constData(), &st) != 0)
         return {};
-    return {true, S_ISREG(st.st_mode), {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)}};
+    return {true, S_ISREG(st.st_mode), {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)},
+            {std::int64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec}};
 }
 
 }  // namespace
@@ -328,8 +319,9 @@ bool Recordset::followFileAtName()
     // it read, and every write is refused as writeRefusal says.
     if (!at.exists || (!lost_ && (at.id == read || !db_->file().found())))
         return false;
-    // A file that could not serve is told of once, while it is there.
-    if (lost_ && at.id == lostAt_)
+    // A file that could not serve is told of once, while it is there as it was; written
+    // again in place (an emptied file given its tables back), it is tried again.
+    if (lost_ && at.id == lostAt_ && at.written == lostWritten_)
         return false;
     if (lost_ && at.id == read) {
         // The file read is back at the name: read from it again, as it is.
@@ -344,12 +336,17 @@ bool Recordset::followFileAtName()
         told = readAgainFrom(Database::open(db_->path(), db_->mode()), true);
         lost_.reset();
     } catch (const DbError& e) {
+        // A file its writer still holds is tried again at the next command; the set stays
+        // on the file it read meanwhile, and writes are refused as writeRefusal says.
+        if (e.number() == dberr::kLocked)
+            return false;
         // The records of the file read are not those of the file at the name: none is shown,
         // and nothing is written or read again until a file that serves is there.
         const std::optional<DbError> state = db_->writeRefusal();
         lost_ = DbError(dberr::kCannotOpen,
                         at.plain || !state ? fileReplacedByUnusableWords(e.message()) : state->message(), db_->path());
         lostAt_ = at.id;
+        lostWritten_ = at.written;
         told.file = db_->path();
         told.unusable = lost_->message();
         told.shown = FileReplacement::Shown::NoRecord;
@@ -530,7 +527,7 @@ std::vector<FieldValue> Recordset::identityOf(const QStringList& columns, const 
                 v = row[std::size_t(c)];
                 break;
             }
-        values.push_back(blanksAround(v.value_or(QString())));
+        values.push_back(vb::trimSpaces(v.value_or(QString())).toString());
     }
     return values;
 }

@@ -332,6 +332,7 @@ private:
     // while it is there: told once, and the set shows no record.
     std::optional<DbError> lost_;
     std::pair<std::uint64_t, std::uint64_t> lostAt_{0, 0};
+    std::pair<std::int64_t, std::int64_t> lostWritten_{0, 0};   // its size and time then
     int textLimit_ = 0;
 };
 

@@ -842,6 +842,39 @@ TEST_F(RecordsetTest, AWriteToAFileThatWentAwaySaysWhatBecameOfIt)
 // Another file renamed over the file the set reads (written beside it and renamed, as sync
 // and backup tools do): the next step of the set opens the file now at the name and goes on
 // there, on the record with the same rowid (the nearest when it is gone), and says so once.
+// A file at the name that could not serve (renamed over empty) is told of once; given its
+// tables back in place by another program, the same file is tried again and read.
+TEST_F(RecordsetTest, AFileThatCouldNotServeIsTriedAgainOnceWrittenInPlace)
+{
+    freshTable("('x', '1', NULL), ('y', '2', '');");
+    const QByteArray whole = bytesOfFile();
+    Recordset rs(db(), "t");
+    std::vector<FileReplacement> told;
+    rs.setReplacementHandler([&told](const FileReplacement& r) { told.push_back(r); });
+    const QString beside = dir.filePath("写在旁边");
+    {
+        QFile empty(beside);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()), 0);
+    EXPECT_TRUE(rs.followFileAtName());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_FALSE(told[0].unusable.isEmpty());
+    EXPECT_FALSE(rs.hasCurrent());
+    EXPECT_FALSE(rs.followFileAtName());   // told once while it stays as it is
+    {
+        QFile same(path);   // the same file, written again in place
+        ASSERT_TRUE(same.open(QIODevice::WriteOnly));
+        ASSERT_EQ(same.write(whole), whole.size());
+    }
+    EXPECT_TRUE(rs.followFileAtName());
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(told[1].unusable.isEmpty());
+    ASSERT_TRUE(rs.hasCurrent());
+    EXPECT_EQ(rs.recordCount(), 2);
+    EXPECT_FALSE(rs.writeRefusal().has_value());
+}
+
 TEST_F(RecordsetTest, AFileRenamedOverTheSetsFileIsFollowedOnTheSameRecord)
 {
     using Shown = FileReplacement::Shown;

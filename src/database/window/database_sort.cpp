@@ -155,15 +155,17 @@ void DatabaseMenus::takeScan(FormulaScan scan)
 void DatabaseMenus::fileReplaced(const FileReplacement& replacement)
 {
     // The largest number and the query menu's labels are those of the new file, which the
-    // pass reads without moving the record shown (it reports nothing of its own).
-    FormulaScan scan;
+    // pass reads without moving the record shown (it reports nothing of its own). A file
+    // that cannot serve changes neither: no record is added or found while it is there, and
+    // the file read may come back to the name, which is read again without a notice.
     if (const Recordset* rs = Data1_->recordset(); rs && replacement.unusable.isEmpty()) {
+        FormulaScan scan;
         try {
             scan = scanFormulas(*rs->database());
         } catch (const DbError&) {
         }
+        takeScan(std::move(scan));
     }
-    takeScan(std::move(scan));
     ++replacementsTold_;
     lastReplacement_ = replacement;
     msgBox(fileReplacedText(replacement));
