@@ -1,8 +1,8 @@
 #pragma once
 // What the user chose in a print dialog, and the pages a print paints for it: the pages
 // asked for (a range or a list), in their order or the last first, as many copies as
-// asked, collated or not. Every choice the print dialog offers is carried out here, on a
-// printer and into a PDF file alike.
+// asked, collated or not, on a printer and into a PDF file alike. The print itself gives
+// the device the rest of the choice: colour, sides, and the copies a printer makes itself.
 #include <QString>
 
 #include <utility>

@@ -726,6 +726,12 @@ QString ReportGrid::setScript(int column, int row, const QString& script)
     const QString trimmed = script.trimmed();
     Cell& c = cellRef(column, row);
     const QString old = c.script;
+    // The script the cell holds, given back unchanged, stays as it is, working or not (a
+    // reference to a deleted cell, a cell it names holding a text now): nothing was refused.
+    if (!trimmed.isEmpty() && trimmed == old) {
+        if (refused_ && refused_->column == column && refused_->row == row) refused_.reset();
+        return QString();
+    }
     c.script = trimmed;
     scriptsDirty_ = true;
     if (!trimmed.isEmpty()) {

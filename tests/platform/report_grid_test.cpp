@@ -187,6 +187,29 @@ TEST(ReportGridScripts, TheRefusedScriptIsOfferedAgainForItsCell)
     EXPECT_EQ(g.scriptToEdit(2, 2), "");
 }
 
+// A script that fails only after later edits (its cell deleted, a text where it counts on a
+// number), given back unchanged in the script box, stays without a refusal.
+TEST(ReportGridScripts, AFailingScriptGivenBackUnchangedIsNotRefused)
+{
+    ReportGrid g;
+    g.op114_newReport(3, 6);
+    g.op87_text(1, 1, "5");
+    g.op87_text(1, 2, "4");
+    ASSERT_EQ(g.setScript(3, 3, "A1*2"), QString());
+    ASSERT_EQ(g.setScript(3, 4, "A2+1"), QString());
+    g.op87_text(1, 1, "尿素");
+    g.op23_deleteRows(2, 1);
+    ASSERT_EQ(g.cell(3, 3).script, "#REF!+1");
+    for (const auto& [row, script] : {std::pair{2, "A1*2"}, std::pair{3, "#REF!+1"}}) {
+        SCOPED_TRACE(script);
+        ASSERT_EQ(g.cell(3, row).script, script);
+        EXPECT_EQ(g.setScript(3, row, script), QString());
+        EXPECT_EQ(g.cell(3, row).script, script);
+        EXPECT_EQ(g.scriptToEdit(3, row), script);
+    }
+    EXPECT_FALSE(g.setScript(3, 2, "A1*2+").isEmpty());   // a changed one is still judged
+}
+
 TEST(ReportGrid, DeletingMoreLinesThanRemainStopsAtTheEdge)
 {
     ReportGrid g = labelled(3, 3);

@@ -424,6 +424,13 @@ QtDialogs::QtDialogs()
 std::optional<FileChoice> QtDialogs::openFile(const FileQuestion& q) { return askFile(q, QFileDialog::AcceptOpen); }
 std::optional<FileChoice> QtDialogs::saveFile(const FileQuestion& q) { return askFile(q, QFileDialog::AcceptSave); }
 
+QPrinter::DuplexMode duplexOf(PrintSides sides)
+{
+    return sides == PrintSides::LongEdge    ? QPrinter::DuplexLongSide
+           : sides == PrintSides::ShortEdge ? QPrinter::DuplexShortSide
+                                            : QPrinter::DuplexNone;
+}
+
 namespace {
 // The printer a print dialog starts from: the last destination and the last way of
 // printing (the pages asked for excepted: a print starts with every page), and the PDF file
@@ -444,9 +451,7 @@ void startFrom(QPrinter& printer, const PrintChoice& last, const QString& pdfFil
     printer.setCollateCopies(last.collate);
     printer.setPageOrder(last.lastFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
     printer.setColorMode(last.grayscale ? QPrinter::GrayScale : QPrinter::Color);
-    printer.setDuplex(last.sides == PrintSides::LongEdge    ? QPrinter::DuplexLongSide
-                      : last.sides == PrintSides::ShortEdge ? QPrinter::DuplexShortSide
-                                                            : QPrinter::DuplexNone);
+    printer.setDuplex(duplexOf(last.sides));
 }
 
 PrintChoice chosenOn(const QPrinter& printer)

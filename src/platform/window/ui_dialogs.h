@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/dialogs.h"
 
+#include <QPrinter>
+
 namespace talvenor {
 
 // The program's dialogs: QMessageBox, QInputDialog, QFileDialog and the print dialogs.
@@ -21,5 +23,8 @@ public:
     std::optional<PrintChoice> preview(const report::PageSetup& page, const PageRenderer& render,
                                        const PageChanged& changed, const QString& pdfFile = QString()) override;
 };
+
+// The printer's two-sided mode for the sides chosen.
+QPrinter::DuplexMode duplexOf(PrintSides sides);
 
 }  // namespace talvenor

@@ -7,6 +7,7 @@
 #include "platform/report_xlsx.h"
 #include "platform/vkeys.h"
 #include "platform/window/ui_controls.h"
+#include "platform/window/ui_dialogs.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -34,9 +35,9 @@ QString failureText(const char* what, const QString& file, const QString& why)
 // A cell or a block as the user names it: "B3", "B3:D4".
 QString blockName(const Block& b)
 {
-    const QString first = columnLetters(b.left) + QString::number(b.top);
+    const QString first = cellName(b.left, b.top);
     if (b.width() == 1 && b.height() == 1) return first;
-    return first + u':' + columnLetters(b.right) + QString::number(b.bottom);
+    return first + u':' + cellName(b.right, b.bottom);
 }
 
 // A block of cells in grid pixels.
@@ -516,15 +517,14 @@ bool ReportX::op91_print(bool askUser)
     printer.setCopyCount(deviceCopies ? std::max(1, lastPrint_.copies) : 1);
     printer.setCollateCopies(lastPrint_.collate);
     printer.setColorMode(lastPrint_.grayscale ? QPrinter::GrayScale : QPrinter::Color);
-    printer.setDuplex(lastPrint_.sides == PrintSides::LongEdge    ? QPrinter::DuplexLongSide
-                      : lastPrint_.sides == PrintSides::ShortEdge ? QPrinter::DuplexShortSide
-                                                                  : QPrinter::DuplexNone);
+    printer.setDuplex(duplexOf(lastPrint_.sides));
     printer.setCreator(QStringLiteral("Talvenor"));
     printer.setDocName(reportTitle(grid_));
     printer.setFullPage(true);
     const std::vector<int> pages = pagesToPaint(pageCount, lastPrint_, deviceCopies);
     if (pages.empty()) {
-        msgBox(QStringLiteral("所选的页不在报表中(报表共 %1 页),没有打印。").arg(pageCount));
+        msgBox(pageCount == 0 ? QStringLiteral("报表中没有单元格,没有打印。")
+                              : QStringLiteral("所选的页不在报表中(报表共 %1 页),没有打印。").arg(pageCount));
         return false;
     }
     bool printed = printer.isValid() && renderPages(printer, grid_, pages) > 0;
