@@ -488,7 +488,6 @@ PageLayout layoutPages(const ReportGrid& g)
     // Margins that leave no room are not honoured: the whole paper is used instead.
     if (printable.width() < w / 4 || printable.height() < h / 4) printable = QRectF(0, 0, w, h);
     l.printable = printable;
-    if (page.fitToWidth && g.totalWidth() > printable.width()) l.scale = printable.width() / g.totalWidth();
     if (g.columns() == 0 || g.rows() == 0) return l;
 
     // The report reaches as far as its ink: empty rows and columns after the last text or
@@ -506,6 +505,10 @@ PageLayout layoutPages(const ReportGrid& g)
         l.pages.push_back({1, 1, 1, 1});
         return l;
     }
+    // Fitted to the page's width, the columns that print fill it; empty ones after them do
+    // not make the report smaller.
+    const double used = g.columnLeft(lastColumn + 1) - g.columnLeft(1);
+    if (page.fitToWidth && used > printable.width()) l.scale = printable.width() / used;
 
     // A page break never falls inside a merged cell, nor inside the rows a wrapping text
     // takes below its cell.

@@ -258,6 +258,17 @@ TEST(ReportPages, AWideReportIsShrunkToThePageOrSplitAcross)
     ASSERT_FALSE(shrunk.pages.empty());
     EXPECT_EQ(shrunk.pages[0].right, 20);
     EXPECT_EQ(shrunk.pages.size(), 1u);
+
+    // Only the columns that print are fitted: ten empty ones after them shrink nothing.
+    ReportGrid half;
+    half.op114_newReport(20, 10);
+    for (int c = 1; c <= 20; ++c) half.op46_columnWidth(c, 100);
+    for (int c = 1; c <= 10; ++c) half.op87_text(c, 1, QStringLiteral("文字"));
+    half.setPage(fit);
+    const PageLayout fitted = layoutPages(half);
+    EXPECT_NEAR(fitted.scale, fitted.printable.width() / 1000.0, 1e-9);
+    ASSERT_EQ(fitted.pages.size(), 1u);
+    EXPECT_EQ(fitted.pages[0].right, 10);
 }
 
 // The pages hold what the report's rows and columns need: empty rows and columns after the
